@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs what Quorvane needs on Debian 12, builds it, then starts it ("run") or runs the
+# test suite ("test").
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+what=${1:-}
+case "$what" in
+  run|test) ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
+
+packages=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev
+          libgl-dev libgtest-dev libgmock-dev libbenchmark-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO=sudo
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+fi
+
+jobs=$(nproc)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$jobs"
+
+if [ "$what" = run ]; then
+  exec build/bin/quorvane
+fi
+cd build
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 300

@@ -1,0 +1,131 @@
+#include "comm/links.h"
+
+#include <QSerialPortInfo>
+
+namespace qv {
+
+QStringList SystemSerialPorts::ports() const {
+    QStringList names;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        names << info.systemLocation();
+    return names;
+}
+
+// ---- serial ----
+
+SerialLink::SerialLink(QObject* parent) : QObject(parent), port_(new QSerialPort) {
+    applySettings();
+    connect(port_.get(), &QSerialPort::readyRead, this, &SerialLink::dataAvailable);
+}
+
+SerialLink::~SerialLink() = default;
+
+void SerialLink::applySettings() {
+    port_->setBaudRate(kBaud);
+    port_->setDataBits(QSerialPort::Data8);
+    port_->setParity(QSerialPort::NoParity);
+    port_->setStopBits(QSerialPort::TwoStop);
+    port_->setFlowControl(QSerialPort::NoFlowControl);
+}
+
+void SerialLink::setPort(const QString& name) {
+    if (port_->isOpen()) port_->close();
+    port_->setPortName(name);
+}
+
+QString SerialLink::port() const { return port_->portName(); }
+
+bool SerialLink::open() {
+    if (port_->isOpen()) port_->close();
+    applySettings();
+    if (!port_->open(QIODevice::ReadWrite)) return false;
+    applySettings();
+    return true;
+}
+
+bool SerialLink::isOpen() const { return port_->isOpen(); }
+
+void SerialLink::close() {
+    if (port_->isOpen()) port_->close();
+}
+
+void SerialLink::flush() {
+    if (port_->isOpen()) {
+        port_->flush();
+        port_->waitForBytesWritten(100);
+    }
+}
+
+qint64 SerialLink::write(const QByteArray& bytes) {
+    if (!port_->isOpen()) return -1;
+    qint64 n = port_->write(bytes);
+    port_->flush();
+    return n;
+}
+
+QByteArray SerialLink::readAll() { return port_->isOpen() ? port_->readAll() : QByteArray(); }
+
+QString SerialLink::errorString() const { return port_->errorString(); }
+
+qint32 SerialLink::baudRate() const { return port_->baudRate(); }
+int SerialLink::dataBits() const { return static_cast<int>(port_->dataBits()); }
+int SerialLink::stopBits() const { return port_->stopBits() == QSerialPort::TwoStop ? 2 : 1; }
+bool SerialLink::hasParity() const { return port_->parity() != QSerialPort::NoParity; }
+bool SerialLink::hasFlowControl() const {
+    return port_->flowControl() != QSerialPort::NoFlowControl;
+}
+
+// ---- TCP ----
+
+TcpLink::TcpLink(QObject* parent) : QObject(parent), socket_(new QTcpSocket) {
+    connect(socket_.get(), &QTcpSocket::readyRead, this, &TcpLink::dataAvailable);
+    connect(socket_.get(), &QTcpSocket::bytesWritten, this, [this](qint64) {
+        if (socket_->bytesToWrite() == 0) emit sendComplete(false);
+    });
+    connect(socket_.get(), &QTcpSocket::errorOccurred, this,
+            [this](QAbstractSocket::SocketError e) {
+                lastError_ = static_cast<int>(e) + 1;  // 0 stays "no error"
+                emit failed(lastError_);
+            });
+    connect(socket_.get(), &QTcpSocket::disconnected, this, &TcpLink::disconnected);
+}
+
+TcpLink::~TcpLink() = default;
+
+void TcpLink::setAddress(const QString& address) { address_ = address; }
+QString TcpLink::address() const { return address_; }
+void TcpLink::setPort(quint16 port) { port_ = port; }
+quint16 TcpLink::port() const { return port_; }
+
+void TcpLink::connectToHost() {
+    lastError_ = 0;
+    socket_->abort();
+    if (address_.isEmpty() || port_ == 0) return;  // nothing to connect to
+    socket_->connectToHost(address_, port_);
+}
+
+bool TcpLink::isConnected() const {
+    return socket_->state() == QAbstractSocket::ConnectedState;
+}
+
+bool TcpLink::isConnecting() const {
+    auto s = socket_->state();
+    return s == QAbstractSocket::HostLookupState || s == QAbstractSocket::ConnectingState;
+}
+
+int TcpLink::lastErrorCode() const { return lastError_; }
+
+void TcpLink::close() {
+    socket_->abort();
+}
+
+qint64 TcpLink::write(const QByteArray& bytes) {
+    if (!isConnected()) return -1;
+    return socket_->write(bytes);
+}
+
+QByteArray TcpLink::readAll() { return socket_->readAll(); }
+
+qint64 TcpLink::bytesToWrite() const { return socket_->bytesToWrite(); }
+
+}  // namespace qv

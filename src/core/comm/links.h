@@ -1,0 +1,111 @@
+#pragma once
+// The transport edge: the only place that names QSerialPort or QTcpSocket.
+// Main holds two of each (the current device's link and the one for other devices).
+
+#include <QByteArray>
+#include <QObject>
+#include <QSerialPort>
+#include <QStringList>
+#include <QTcpSocket>
+#include <memory>
+
+namespace qv {
+
+// Lists the machine's serial ports by name; a device's `comprt` is an index into this list.
+class SerialPortProvider {
+public:
+    virtual ~SerialPortProvider() = default;
+    virtual QStringList ports() const = 0;
+};
+
+// The system's serial ports.
+class SystemSerialPorts : public SerialPortProvider {
+public:
+    QStringList ports() const override;
+};
+
+// A fixed list, e.g. pseudo-terminal paths offered by a test.
+class FixedSerialPorts : public SerialPortProvider {
+public:
+    explicit FixedSerialPorts(QStringList names) : names_(std::move(names)) {}
+    QStringList ports() const override { return names_; }
+    void setPorts(QStringList names) { names_ = std::move(names); }
+
+private:
+    QStringList names_;
+};
+
+// A serial link to a processor: 115200 bit/s, 8 data bits, no parity, 2 stop bits,
+// no flow control.
+class SerialLink : public QObject {
+    Q_OBJECT
+public:
+    static constexpr qint32 kBaud = 115200;
+
+    explicit SerialLink(QObject* parent = nullptr);
+    ~SerialLink() override;
+
+    void setPort(const QString& name);
+    QString port() const;
+    // Applies the line settings again and opens the port for reading and writing.
+    bool open();
+    bool isOpen() const;
+    void close();
+    void flush();
+    qint64 write(const QByteArray& bytes);
+    QByteArray readAll();
+    QString errorString() const;
+
+    qint32 baudRate() const;
+    int dataBits() const;
+    int stopBits() const;  // 1 or 2
+    bool hasParity() const;
+    bool hasFlowControl() const;
+
+signals:
+    void dataAvailable();
+
+private:
+    void applySettings();
+    std::unique_ptr<QSerialPort> port_;
+};
+
+// A TCP client link to a processor.
+class TcpLink : public QObject {
+    Q_OBJECT
+public:
+    static constexpr quint16 kPort = 10001;
+
+    explicit TcpLink(QObject* parent = nullptr);
+    ~TcpLink() override;
+
+    void setAddress(const QString& address);
+    QString address() const;
+    void setPort(quint16 port);
+    quint16 port() const;
+    // Starts connecting; poll `isConnected` / `lastErrorCode` for the result.
+    void connectToHost();
+    bool isConnected() const;
+    bool isConnecting() const;
+    // The socket's last error code, or 0 when it has none.
+    int lastErrorCode() const;
+    void close();
+    qint64 write(const QByteArray& bytes);
+    QByteArray readAll();
+    qint64 bytesToWrite() const;
+
+signals:
+    void dataAvailable();
+    // All written bytes have left; the flag is whether the send was cancelled.
+    void sendComplete(bool cancelled);
+    void failed(int errorCode);
+    void disconnected();
+
+private:
+    std::unique_ptr<QTcpSocket> socket_;
+    QString address_;
+    quint16 port_ = 0;
+    int lastError_ = 0;
+};
+
+}  // namespace qv

@@ -1,0 +1,117 @@
+#include "model/main.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QtDebug>
+#include <exception>
+
+namespace qv {
+
+Main::Main(QObject* parent) : QObject(parent) {
+    settingsDir_ = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                                : QDir::currentPath();
+    Timer1.setTimerType(Qt::PreciseTimer);
+    Timer1.setSingleShot(false);
+    Timer1.setInterval(kTickMs);
+    connect(&TCPSocket1, &TcpLink::dataAvailable, this,
+            [this] { guarded("TCPSocket1", [this] { TCPSocket1_DataAvailable(); }); });
+    connect(&Serial1, &SerialLink::dataAvailable, this,
+            [this] { guarded("Serial1", [this] { Serial1_DataAvailable(); }); });
+    connect(&Timer1, &QTimer::timeout, this,
+            [this] { guarded("Timer1", [this] { Timer1_Action(); }); });
+    connect(&Serial2, &SerialLink::dataAvailable, this,
+            [this] { guarded("Serial2", [this] { Serial2_DataAvailable(); }); });
+    connect(&TCPSocket2, &TcpLink::sendComplete, this, [this](bool cancelled) {
+        guarded("TCPSocket2", [this, cancelled] { TCPSocket2_SendComplete(cancelled); });
+    });
+    Timer1.start();
+}
+
+Main::~Main() = default;
+
+QString Main::settingsPath() const { return QDir(settingsDir_).filePath("quorvane.ini"); }
+
+bool Main::guarded(const char* where, const std::function<void()>& fn) {
+    try {
+        fn();
+        return true;
+    } catch (const std::exception& e) {
+        qWarning("%s: dropped: %s", where, e.what());
+    } catch (...) {
+        qWarning("%s: dropped: unknown error", where);
+    }
+    return false;
+}
+
+void Main::param_init() {
+    device& d = dev.at(curdev);  // throws before anything is written
+    d.numin = 8;
+    d.numout = 8;
+    for (int c = 0; c <= 15; ++c) {
+        d.gain[c] = 160;
+        d.mute[c] = false;
+        d.pol[c] = 0;
+        d.delay[c] = 0;
+        for (int j = 0; j <= 1; ++j) {
+            d.xover[c].typ[j] = 0;
+            d.xover[c].freq[j] = 0;
+            d.xover[c].slope[j] = 0;
+        }
+        for (int j = 0; j <= 5; ++j) d.name[c].name[j] = 0;
+        d.prodname[c] = 0;
+    }
+    for (int k = 0; k <= 7; ++k) {
+        d.geqbp[k] = 0;
+        d.cmt[k] = 80;
+        d.cma[k] = 0;
+        d.cmr[k] = 0;
+        d.cmx[k] = 0;
+        d.lma[k] = 0;
+        d.lmt[k] = 0;
+        d.lmr[k] = 0;
+        for (int j = 1; j <= 7; ++j) d.mix[k].lvl[j] = 0;
+        d.mix[k].lvl[0] = 161;
+        for (int c = 0; c <= 15; ++c) {
+            peqstrct& p = d.peq[c];
+            p.bp[k] = 0;
+            p.bw[k] = 0;
+            p.typ[k] = 0;
+            p.lvl[k] = 120;
+            p.frq[k] = 980;
+        }
+        for (int j = 0; j <= 30; ++j) d.geq[k].lvl[j] = 120;
+        for (int j = 0; j <= 1; ++j) {
+            d.fir[k].typ[j] = 0;
+            d.fir[k].freq[j] = 0;
+        }
+    }
+}
+
+void Main::closewindows() {
+    static const Win list[] = {Win::window1, Win::Window2, Win::Window3, Win::Window4,
+                               Win::Window5, Win::Window6, Win::Window7, Win::meters,
+                               Win::Livewin, Win::mic,     Win::FIR,     Win::Delay,
+                               Win::limiter, Win::compressor};
+    for (Win w : list)
+        if (views().isVisible(w)) views().close(w);
+}
+
+QString Main::stripendspaces(const QString& s) {
+    int p = static_cast<int>(s.size());
+    while (p > 0 && s.at(p - 1) == QChar(' ')) --p;
+    return s.left(p);
+}
+
+void Main::Event_Close() {
+    writeconfig();
+    if (comtyp == 0) {
+        Serial1.flush();
+        Serial1.close();
+    } else {
+        TCPSocket1.close();
+    }
+    Timer1.stop();
+    QCoreApplication::exit(0);
+}
+
+}  // namespace qv

@@ -1,0 +1,207 @@
+#pragma once
+// Main: the program's shared state and the engine that every window reaches.
+// Its backdrop window lives in the windows layer and owns nothing.
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <memory>
+#include <vector>
+
+#include "comm/links.h"
+#include "model/checked.h"
+#include "model/clock.h"
+#include "model/prompts.h"
+#include "model/records.h"
+#include "model/views.h"
+
+namespace qv {
+
+// Transfer modes of the engine (there is no mode 2).
+enum Mode : Int32 {
+    modeidle = 0,
+    moderead = 1,
+    modeedit = 3,
+    modereaddone = 4,
+    modedownload = 5,
+    modepreset = 6,
+    modepresetdone = 7,
+    modeupload = 8,
+    modeuploaddone = 9,
+    modefirmware = 10,
+};
+
+// The device records, 0..size-1, every access checked.
+class DeviceArray {
+public:
+    DeviceArray() : items_(1) {}
+    int size() const { return static_cast<int>(items_.size()); }
+    int upper() const { return size() - 1; }
+    device& at(int i) {
+        check(i);
+        return items_[static_cast<size_t>(i)];
+    }
+    const device& at(int i) const {
+        check(i);
+        return items_[static_cast<size_t>(i)];
+    }
+    device& operator[](int i) { return at(i); }
+    const device& operator[](int i) const { return at(i); }
+    bool inBounds(int i) const { return i >= 0 && i < size(); }
+    // Resizes to n records (at least one); new records are empty.
+    void resize(int n) { items_.resize(static_cast<size_t>(n < 1 ? 1 : n)); }
+
+private:
+    void check(int i) const {
+        if (!inBounds(i)) throwOutOfRange(i, upper());
+    }
+    std::vector<device> items_;
+};
+
+class Main : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kMaxDevices = 16;
+    static constexpr int kTickMs = 350;
+
+    explicit Main(QObject* parent = nullptr);
+    ~Main() override;
+
+    // ---- the services handed in at start (defaults do nothing) ----
+    void setPrompts(Prompts* p) { prompts_ = p ? p : &nullPrompts_; }
+    void setViews(Views* v) { views_ = v ? v : &nullViews_; }
+    void setClock(Clock* c) { clock_ = c ? c : &systemClock_; }
+    void setSerialPorts(SerialPortProvider* p) { serialPorts_ = p ? p : &systemPorts_; }
+    Prompts& prompts() const { return *prompts_; }
+    Views& views() const { return *views_; }
+    Clock& clock() const { return *clock_; }
+    SerialPortProvider& serialPorts() const { return *serialPorts_; }
+    // Folder of the settings file "quorvane.ini" (beside the program by default).
+    void setSettingsDir(const QString& dir) { settingsDir_ = dir; }
+    QString settingsDir() const { return settingsDir_; }
+    QString settingsPath() const;
+
+    // Runs `fn`, catching anything it throws: the edge of every event handler, slot and
+    // timer tick. Returns false when it threw.
+    bool guarded(const char* where, const std::function<void()>& fn);
+
+    // ---- properties ----
+    QByteArray inbuf;
+    Int32 chnlselect = 0;
+    Int32 ioselect = 0;
+    Int32 mixselect = 0;
+    Int32 mode = 0;
+    Int32 numdevices = 0;
+    Checked2<Int32, 30, 13> pname;
+    Int32 sendcmd = 0;
+    QByteArray sendstr;
+    Int32 dlytmp = 0;
+    QString dlyunit;
+    Checked<Int32, 16> ip1, ip2, ip3, ip4;
+    Checked<Int32, 16> online;
+    Checked<Int32, 16> comprt;
+    Checked<lnkstrct, 31> lnk;
+    Checked2<Int32, 16, 3> col;
+    Int32 plotmax = 0;
+    Int32 plotmin = 0;
+    Checked<Int32, 4> rect;
+    plots plot;
+    Int32 blockptr = 0;
+    std::unique_ptr<QIODevice> stream;
+    Int32 winstarted = 0;
+    Int32 plotupd = 0;
+    DeviceArray dev;
+    Int32 curdev = 0;
+    Int32 comtyp = 0;
+    Int32 curpst = 0;
+    QString ff;
+    Int32 serwatch = 0;
+    QByteArray rqststr;
+    QByteArray rqststr2;
+    Int32 fadermode = 0;
+    Int32 curdev2 = 0;
+    Int32 ack1 = 0;
+    Int32 tcpack1 = 0;
+    Int32 tcpack2 = 0;
+
+    // The current device's record.
+    device& cur() { return dev.at(curdev); }
+
+    // ---- the five link and timer controls ----
+    TcpLink TCPSocket1;
+    SerialLink Serial1;
+    QTimer Timer1;
+    SerialLink Serial2;
+    TcpLink TCPSocket2;
+
+    // ---- start-up and shutdown ----
+    void Event_Open();
+    void Event_Close();
+
+    // ---- defaults and housekeeping ----
+    void param_init();
+    void closewindows();
+    static QString stripendspaces(const QString& s);
+
+    // ---- name character code ----
+    static QString numtoasc(Int32 n);
+    static Int32 asctonum(const QString& c);
+    QString nameconvert(Int32 ch);
+    void dumpname(const QString& name);
+
+    // ---- command encoding ----
+    QByteArray fillvalue(Int32 dev, const QString& code, Int32 ch, Int32 io, Int32 idx,
+                         Int32 nolink, Int32 value);
+    void writerqst(const QString& code, Int32 ch, Int32 io, Int32 idx, Int32 nolink, Int32 value);
+    static Int32 checksum(const QByteArray& s);
+
+    // ---- communication engine ----
+    void TCPSocket1_DataAvailable();
+    void Serial1_DataAvailable();
+    void Serial2_DataAvailable();
+    void TCPSocket2_SendComplete(bool cancelled);
+    void Timer1_Action();
+    bool startup();
+    void askmeters();
+    Int32 evaluatestring(const QByteArray& buf, Int32 pos);
+    void sendstring(const QByteArray& frame);
+    void storevalue(const QString& code, Int32 dev, Int32 ch, Int32 io, Int32 idx, Int32 idx2,
+                    Int32 value);
+    void writevalue(const QString& code, Int32 ch, Int32 io, Int32 idx, Int32 nolink, Int32 value);
+    void cleargeq(Int32 ch);
+    void clearpeq(Int32 ch);
+    void sendmic();
+    void sendphant();
+    void sendmiclvl();
+    void sendtaps();
+    bool switchdevice(Int32 n);
+    bool getnextdata();
+    void senddevicestring(Int32 dev, const QByteArray& frame);
+    bool _ToolsSYNCHRONIZE_Action();
+
+    // ---- firmware upload ----
+    QByteArray getnextblock();
+    Int32 getdevadr();
+    static Int32 h2b(const QString& s);
+    bool _UpgradeFirmware_Action();
+
+    // ---- settings and configuration files, link propagation ----
+    void readconfig();
+    void writeconfig();
+    void checklinks(const QString& code, Int32 ch, Int32 io, Int32 idx, Int32 value);
+
+private:
+    NullPrompts nullPrompts_;
+    NullViews nullViews_;
+    SystemClock systemClock_;
+    SystemSerialPorts systemPorts_;
+    Prompts* prompts_ = &nullPrompts_;
+    Views* views_ = &nullViews_;
+    Clock* clock_ = &systemClock_;
+    SerialPortProvider* serialPorts_ = &systemPorts_;
+    QString settingsDir_;
+};
+
+}  // namespace qv

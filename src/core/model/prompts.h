@@ -1,0 +1,45 @@
+#pragma once
+// What the core asks of a person: messages, questions, file dialogs, colours, printing.
+// The windows layer shows real dialogs; tests use a scripted double.
+
+#include <QString>
+#include <optional>
+
+namespace qv {
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+    // A modal message box with one OK button.
+    virtual void message(const QString& text) = 0;
+    // A modal Yes/No question; true for Yes.
+    virtual bool askYesNo(const QString& text) = 0;
+    // Open dialog; the chosen path, or empty when cancelled. `filter` is a Qt name filter.
+    virtual QString openFile(const QString& title, const QString& filter) = 0;
+    // Save dialog; the chosen path, or empty when cancelled.
+    virtual QString saveFile(const QString& title, const QString& suggestedName,
+                             const QString& filter) = 0;
+    // Colour picker; nothing when cancelled.
+    virtual std::optional<Rgb> pickColor(const QString& prompt, Rgb initial) = 0;
+    // Print dialog and printing of styled (HTML) text; false when cancelled or failed.
+    virtual bool print(const QString& html) = 0;
+};
+
+// Answers every question with No and every dialog with Cancel. Used until the windows
+// layer hands the core its real prompts.
+class NullPrompts : public Prompts {
+public:
+    void message(const QString&) override {}
+    bool askYesNo(const QString&) override { return false; }
+    QString openFile(const QString&, const QString&) override { return {}; }
+    QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<Rgb> pickColor(const QString&, Rgb) override { return std::nullopt; }
+    bool print(const QString&) override { return false; }
+};
+
+}  // namespace qv

@@ -1,0 +1,44 @@
+#pragma once
+// Start-up: the services, Main, its backdrop and the window registry, in that order.
+
+#include <QApplication>
+#include <memory>
+
+#include "app/backdrop.h"
+#include "app/qtprompts.h"
+#include "app/windowregistry.h"
+#include "model/main.h"
+
+namespace qv {
+
+struct StartOptions {
+    Prompts* prompts = nullptr;              // real dialogs when empty
+    SerialPortProvider* serialPorts = nullptr;  // the system's ports when empty
+    QString settingsDir;                     // beside the program when empty
+    bool fullScreen = true;
+};
+
+class Application {
+public:
+    explicit Application(const StartOptions& options = {});
+    ~Application();
+
+    // Shows the backdrop and runs Main's opening (settings, defaults, connect question).
+    void start();
+
+    Main& main() { return *main_; }
+    WindowRegistry& windows() { return *windows_; }
+    MainBackdrop& backdrop() { return *backdrop_; }
+
+private:
+    StartOptions options_;
+    QtPrompts qtPrompts_;
+    std::unique_ptr<Main> main_;
+    std::unique_ptr<WindowRegistry> windows_;
+    std::unique_ptr<MainBackdrop> backdrop_;
+};
+
+// The whole program: start-up, the event loop, the exit status.
+int runQuorvane(QApplication& app, const StartOptions& options = {});
+
+}  // namespace qv

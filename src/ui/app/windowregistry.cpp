@@ -1,0 +1,127 @@
+#include "app/windowregistry.h"
+
+namespace qv {
+
+WindowRegistry::WindowRegistry(QObject* parent) : QObject(parent) {}
+
+WindowRegistry::~WindowRegistry() {
+    for (auto& w : windows_)
+        if (w) delete w.data();
+}
+
+void WindowRegistry::registerWindow(Win w, Factory factory) {
+    factories_[static_cast<int>(w)] = std::move(factory);
+}
+
+bool WindowRegistry::hasFactory(Win w) const { return factories_.contains(static_cast<int>(w)); }
+
+QWidget* WindowRegistry::existing(Win w) const {
+    auto it = windows_.find(static_cast<int>(w));
+    return it == windows_.end() ? nullptr : it->data();
+}
+
+QWidget* WindowRegistry::get(Win w) {
+    if (QWidget* existingWindow = existing(w)) return existingWindow;
+    auto f = factories_.find(static_cast<int>(w));
+    if (f == factories_.end()) return nullptr;
+    QWidget* created = (*f)();
+    if (!created) return nullptr;
+    created->setAttribute(Qt::WA_DeleteOnClose, true);
+    created->setObjectName(winName(w));
+    windows_[static_cast<int>(w)] = created;
+    return created;
+}
+
+void WindowRegistry::registerMenuEntry(const QString& name, std::function<void(bool)> setVisible) {
+    menu_[name] = std::move(setVisible);
+}
+
+ModelView* WindowRegistry::view(Win w) const { return dynamic_cast<ModelView*>(existing(w)); }
+
+bool WindowRegistry::isVisible(Win w) const {
+    QWidget* x = existing(w);
+    return x && x->isVisible();
+}
+
+void WindowRegistry::show(Win w) {
+    if (QWidget* x = get(w)) {
+        x->show();
+        x->raise();
+    }
+}
+
+void WindowRegistry::showAt(Win w, int left, int top) {
+    if (QWidget* x = get(w)) {
+        x->move(left, top);
+        x->show();
+        x->raise();
+    }
+}
+
+void WindowRegistry::hide(Win w) {
+    if (QWidget* x = existing(w)) x->hide();
+}
+
+void WindowRegistry::close(Win w) {
+    if (QWidget* x = existing(w)) {
+        windows_.remove(static_cast<int>(w));
+        x->close();
+        if (!x->testAttribute(Qt::WA_DeleteOnClose)) x->deleteLater();
+    }
+}
+
+void WindowRegistry::refresh(Win w) {
+    if (ModelView* v = view(w)) v->refresh();
+}
+
+void WindowRegistry::refreshMeters(Win w) {
+    if (ModelView* v = view(w)) v->refreshMeters();
+}
+
+void WindowRegistry::redrawGraph() {
+    if (ModelView* v = view(Win::Window2)) v->redrawGraph();
+}
+
+void WindowRegistry::setText(Text t, const QString& text) {
+    Win w = Win::window1;
+    switch (t) {
+        case Text::window1Status: w = Win::window1; break;
+        case Text::window6Text: w = Win::Window6; break;
+        case Text::devlistTitle: w = Win::devlist; break;
+    }
+    if (t == Text::window1Status) {
+        if (ModelView* v = view(w)) v->setStaticText(t, text);
+        return;
+    }
+    get(w);
+    if (ModelView* v = view(w)) v->setStaticText(t, text);
+}
+
+void WindowRegistry::setMenuItemVisible(const QString& name, bool visible) {
+    auto it = menu_.find(name);
+    if (it != menu_.end()) (*it)(visible);
+}
+
+void WindowRegistry::devlistClear() {
+    rows_.clear();
+    emit devlistChanged();
+}
+
+void WindowRegistry::devlistAppend(const QString& row) {
+    rows_.append(row);
+    emit devlistChanged();
+}
+
+void WindowRegistry::devlistRemove(int row) {
+    if (row >= 0 && row < rows_.size()) rows_.removeAt(row);
+    emit devlistChanged();
+}
+
+void WindowRegistry::devlistInsert(int row, const QString& text) {
+    if (row < 0) row = 0;
+    if (row > rows_.size()) row = static_cast<int>(rows_.size());
+    rows_.insert(row, text);
+    emit devlistChanged();
+}
+
+}  // namespace qv

@@ -1,0 +1,74 @@
+#pragma once
+// The single instance of every window, created on first use through its factory and
+// destroyed when closed. It is also the core's Views: refreshes reach the window of a
+// name only while it exists.
+
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+#include "model/views.h"
+
+namespace qv {
+
+// A window that shows model state implements this to be refreshed by the core.
+class ModelView {
+public:
+    virtual ~ModelView() = default;
+    virtual void refresh() {}
+    virtual void refreshMeters() {}
+    virtual void setStaticText(Text, const QString&) {}
+    virtual void redrawGraph() {}
+};
+
+class WindowRegistry : public QObject, public Views {
+    Q_OBJECT
+public:
+    using Factory = std::function<QWidget*()>;
+
+    explicit WindowRegistry(QObject* parent = nullptr);
+    ~WindowRegistry() override;
+
+    void registerWindow(Win w, Factory factory);
+    bool hasFactory(Win w) const;
+    // The window if it exists now; never creates it.
+    QWidget* existing(Win w) const;
+    // The window, created on first reference (nullptr when no factory is known).
+    QWidget* get(Win w);
+
+    // Menu entries by name; the menu bar registers its actions here.
+    void registerMenuEntry(const QString& name, std::function<void(bool)> setVisible);
+
+    // The device list rows as the core last wrote them.
+    QStringList devlistRows() const { return rows_; }
+
+    // Views
+    bool isVisible(Win w) const override;
+    void show(Win w) override;
+    void showAt(Win w, int left, int top) override;
+    void hide(Win w) override;
+    void close(Win w) override;
+    void refresh(Win w) override;
+    void refreshMeters(Win w) override;
+    void redrawGraph() override;
+    void setText(Text t, const QString& text) override;
+    void setMenuItemVisible(const QString& name, bool visible) override;
+    void devlistClear() override;
+    void devlistAppend(const QString& row) override;
+    void devlistRemove(int row) override;
+    void devlistInsert(int row, const QString& text) override;
+
+signals:
+    void devlistChanged();
+
+private:
+    ModelView* view(Win w) const;
+    QHash<int, Factory> factories_;
+    QHash<int, QPointer<QWidget>> windows_;
+    QHash<QString, std::function<void(bool)>> menu_;
+    QStringList rows_;
+};
+
+}  // namespace qv

@@ -1,0 +1,79 @@
+#pragma once
+// Test doubles of the core's services: scripted prompts, recording views, a stepped clock.
+
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <deque>
+
+#include "model/clock.h"
+#include "model/prompts.h"
+#include "model/views.h"
+
+namespace qv::test {
+
+// Answers from a script, records every question. An unscripted Yes/No answers No;
+// an unscripted file dialog is cancelled.
+class ScriptedPrompts : public Prompts {
+public:
+    std::deque<bool> answers;
+    std::deque<QString> files;
+    std::deque<std::optional<Rgb>> colors;
+    bool printResult = true;
+
+    QStringList messages;
+    QStringList questions;
+    QStringList dialogs;  // titles of open and save dialogs
+    QStringList printed;
+
+    void message(const QString& text) override { messages << text; }
+    bool askYesNo(const QString& text) override;
+    QString openFile(const QString& title, const QString& filter) override;
+    QString saveFile(const QString& title, const QString& suggestedName,
+                     const QString& filter) override;
+    std::optional<Rgb> pickColor(const QString& prompt, Rgb initial) override;
+    bool print(const QString& html) override;
+};
+
+// Records every call as a line of text ("refresh window1", "text window1Status Off Line").
+// `visible` says which windows pretend to be shown.
+class RecordingViews : public Views {
+public:
+    QStringList calls;
+    QStringList rows;  // the device list as written
+    QList<Win> visible;
+    QHash<int, QString> texts;
+    QHash<QString, bool> menu;
+
+    bool isVisible(Win w) const override { return visible.contains(w); }
+    void show(Win w) override;
+    void showAt(Win w, int left, int top) override;
+    void hide(Win w) override;
+    void close(Win w) override;
+    void refresh(Win w) override { calls << "refresh " + winName(w); }
+    void refreshMeters(Win w) override { calls << "meters " + winName(w); }
+    void redrawGraph() override { calls << "graph"; }
+    void setText(Text t, const QString& text) override;
+    void setMenuItemVisible(const QString& name, bool v) override;
+    void devlistClear() override;
+    void devlistAppend(const QString& row) override;
+    void devlistRemove(int row) override;
+    void devlistInsert(int row, const QString& text) override;
+
+    int count(const QString& call) const { return static_cast<int>(calls.count(call)); }
+};
+
+// A clock that only moves when told; each yield runs pending events and moves it by
+// `stepPerYield` ticks so that time limits run out without sleeping.
+class ManualClock : public Clock {
+public:
+    qint64 now = 0;
+    qint64 stepPerYield = 1;
+    bool processEvents = true;
+
+    qint64 ticks() const override { return now; }
+    void yield() override;
+    void advance(qint64 t) { now += t; }
+};
+
+}  // namespace qv::test
