@@ -5,5 +5,8 @@ namespace qv {
 
 void Main::readconfig() {}
 void Main::writeconfig() {}
+void Main::saveconfigfile() {}
+bool Main::_ConfigureOpen_Action() { return true; }
+bool Main::_ConfigureSave_Action() { return true; }
 
 }  // namespace qv

@@ -190,6 +190,9 @@ public:
     // ---- settings and configuration files, link propagation ----
     void readconfig();
     void writeconfig();
+    void saveconfigfile();
+    bool _ConfigureOpen_Action();
+    bool _ConfigureSave_Action();
     void checklinks(const QString& code, Int32 ch, Int32 io, Int32 idx, Int32 value);
 
 private:
