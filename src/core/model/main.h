@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "comm/links.h"
+#include "config/copysender.h"
 #include "model/checked.h"
 #include "model/clock.h"
 #include "model/prompts.h"
@@ -194,6 +195,38 @@ public:
     bool _ConfigureOpen_Action();
     bool _ConfigureSave_Action();
     void checklinks(const QString& code, Int32 ch, Int32 io, Int32 idx, Int32 value);
+
+    // The configuration text (66 lines, CR LF). The caller opens the stream and closes or
+    // commits it; savefile says whether every byte was taken.
+    bool savefile(QIODevice& out);
+    void readconfigfile(QIODevice& in);
+    // The cut of a line: from after its first ">" up to and including its last "<".
+    static QString stripheader(const QString& line);
+    // Elements 0..n-1 as a comma list.
+    static QString combine(int n, const Checked<Int32, 16>& table);
+    static QString combine(int n, const Checked<Int32, 4>& table);
+    // Field k (1 enable .. 13 modmix, the file's order) of the 32 link groups as a list.
+    QString combinechk(int k) const;
+    // Member device / channel numbers of one slot (0..7) of the 32 link groups as a list.
+    QString combinedev(int slot) const;
+    QString combinechn(int slot) const;
+    // Item i of a cut into element i; items past the table are dropped.
+    static void splitvars(const QString& cut, Checked<Int32, 16>& table);
+    static void splitvars(const QString& cut, Checked<Int32, 4>& table);
+    void splitcolors(const QString& cut, int row);
+    void splitLNKvars(const QString& cut, int k);
+    void splitstrings(const QString& cut);
+    void splitlnkDev(const QString& cut, int slot);
+    void splitlnkChan(const QString& cut, int slot);
+
+    // The copy sender: one value into any device's record and on to that device at once.
+    // Created on first use.
+    CopySender& copywin();
+
+private:
+    std::unique_ptr<CopySender> copywin_;
+
+public:
 
 private:
     NullPrompts nullPrompts_;
