@@ -1,8 +1,7 @@
-#include <QApplication>
-
 #include "app/application.h"
+#include "app/guardedapp.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    qv::GuardedApplication app(argc, argv);
     return qv::runQuorvane(app);
 }
