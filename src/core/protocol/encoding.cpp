@@ -27,17 +27,9 @@ QByteArray Main::fillvalue(Int32 d, const QString& code, Int32 ch, Int32 io, Int
     proto::CommandArgs a{d, ch, io, idx, value, {}};
     if (row->names) a.names = channelName(dev.at(d), ch, io);
 
-    switch (row->effect) {
-        case proto::Effect::Upload:
-            mode = modeupload;
-            break;
-        case proto::Effect::Firmware:
-            mode = modefirmware;
-            break;
-        default:
-            break;
-    }
     const QByteArray frame = proto::buildCommand(*row, code, a);
+    // A command whose address its fields cannot carry is not built and has no effect.
+    if (frame.isEmpty()) return {};
     switch (row->effect) {
         case proto::Effect::Read:
             if (mode != modepreset && mode != modeupload) mode = moderead;
@@ -52,10 +44,14 @@ QByteArray Main::fillvalue(Int32 d, const QString& code, Int32 ch, Int32 io, Int
                 mode = modepreset;
             }
             break;
+        case proto::Effect::Upload:
+            mode = modeupload;
+            break;
         case proto::Effect::Idle:
             mode = modeidle;
             break;
         case proto::Effect::Firmware:
+            mode = modefirmware;
             inbuf.clear();
             break;
         default:
