@@ -6,19 +6,19 @@ namespace qv::proto {
 
 namespace {
 
-constexpr FieldSpec D{devtag, Arg::Dev};
-constexpr FieldSpec IO{iotag, Arg::Io};
-constexpr FieldSpec CH{chtag, Arg::Ch};
-constexpr FieldSpec IX{idxtag, Arg::Idx};
-constexpr FieldSpec IO0{iotag, Arg::Zero};
-constexpr FieldSpec CH0{chtag, Arg::Zero};
-constexpr FieldSpec IX0{idxtag, Arg::Zero};
-constexpr FieldSpec I20{idx2tag, Arg::Zero};
+constexpr FieldDef D{devtag, Arg::Dev};
+constexpr FieldDef IO{iotag, Arg::Io};
+constexpr FieldDef CH{chtag, Arg::Ch};
+constexpr FieldDef IX{idxtag, Arg::Idx};
+constexpr FieldDef IO0{iotag, Arg::Zero};
+constexpr FieldDef CH0{chtag, Arg::Zero};
+constexpr FieldDef IX0{idxtag, Arg::Zero};
+constexpr FieldDef I20{idx2tag, Arg::Zero};
 
-constexpr CodeRow param(const char* code, std::array<FieldSpec, 5> f, int n, int width) {
+constexpr CodeRow param(const char* code, std::array<FieldDef, 5> f, int n, int width) {
     return {code, 'W', f, n, width, -1, false, false, false, Effect::None};
 }
-constexpr CodeRow sys(const char* code, char op, std::array<FieldSpec, 5> f, int n, int width,
+constexpr CodeRow sys(const char* code, char op, std::array<FieldDef, 5> f, int n, int width,
                       Effect e, int fixed = -1, bool closed = false) {
     return {code, op, f, n, width, fixed, true, false, closed, e};
 }

@@ -12,7 +12,7 @@ namespace qv::proto {
 // Where an address field's number comes from.
 enum class Arg : unsigned char { Dev, Io, Ch, Idx, Zero };
 
-struct FieldSpec {
+struct FieldDef {
     char tag;
     Arg arg;
 };
@@ -30,7 +30,7 @@ enum class Effect : unsigned char {
 struct CodeRow {
     const char* code;
     char op;  // 'W', or 'R' for the read request
-    std::array<FieldSpec, 5> fields;
+    std::array<FieldDef, 5> fields;
     int fieldCount;
     int width;       // value digits, 0 = no value field
     int fixedValue;  // value sent whatever the argument; -1 = the argument
