@@ -3,6 +3,8 @@
 
 #include <set>
 #include <tuple>
+#include <variant>
+#include <vector>
 
 #include "model/main.h"
 
@@ -262,4 +264,111 @@ TEST(CopySender, OutOfRangeChangesNothing) {
     EXPECT_THROW(s.copydata("EQL1", 1, 0, 0, 32, 0, 5), OutOfRange);
     EXPECT_TRUE(m.dev[0] == before0);
     EXPECT_TRUE(m.dev[1] == before1);
+}
+
+// ---- frames ----
+
+namespace {
+
+using Sent = std::vector<std::pair<int, QByteArray>>;
+
+// One command frame with its checksum character and end character.
+QByteArray framed(std::initializer_list<std::variant<int, const char*>> parts) {
+    QByteArray f;
+    for (const auto& p : parts) {
+        if (std::holds_alternative<int>(p))
+            f.append(char(std::get<int>(p)));
+        else
+            f.append(std::get<const char*>(p));
+    }
+    f.append(char(Main::checksum(f)));
+    f.append('\x02');
+    return f;
+}
+
+// A gain command: device d, side io, channel ch, value 77 (two digits: 0, 77).
+QByteArray gainFrame(int d, int io, int ch) {
+    return framed({1, "W", 127, 3, "LVL0", 8, 32 + d, 9, 32 + io, 10, 32 + ch, 11, 32, 17, 32,
+                   32 + kValue, 31});
+}
+
+struct Recorder {
+    Sent sent;
+    explicit Recorder(Main& m) {
+        m.copywin().setSink([this](Int32 d, const QByteArray& f) { sent.push_back({d, f}); });
+    }
+};
+
+}  // namespace
+
+TEST(CopySenderFrames, OneCommandPerValueToTheTargetDevice) {
+    Main m;
+    setUp(m, 2, 0);
+    Recorder r(m);
+    m.rqststr = "queued";
+    m.mode = modeidle;
+    m.copywin().copydata("EQB0", 1, 2, 1, 4, 0, 31);
+    m.copywin().copydata("MIX0", 1, 5, 1, 0, 0, 161);
+    const Sent expected{
+        {1, framed({1, "W", 127, 3, "EQB0", 8, 33, 9, 33, 10, 34, 11, 36, 17, 32, 63, 31})},
+        {1, framed({1, "W", 127, 3, "MIX0", 8, 33, 9, 33, 10, 37, 11, 32, 17, 33, 32 + 65, 31})},
+    };
+    EXPECT_EQ(r.sent, expected);
+    m.copywin().copydata("EQb0", 1, 2, 1, 4, 0, 1);
+    ASSERT_EQ(r.sent.size(), 3u);
+    EXPECT_TRUE(r.sent[2].second.startsWith(QByteArray("\x01W\x7f\x03" "EQb0")));
+    EXPECT_EQ(m.rqststr, "queued");  // the pending request is not touched
+    EXPECT_EQ(m.mode, modeidle);
+}
+
+TEST(LinkPropagationFrames, BothModesInGroupThenSlotOrderWithoutMerging) {
+    Main m;
+    setUp(m, 3, 1);
+    Recorder r(m);
+    group(m, 2, 1, 0, {{1, 8}, {2, 0}, {3, 5}}).modgain = 1;     // devices mode
+    group(m, 4, 0, 0, {{3, 1}, {2, 4}, {3, 1}, {1, 2}}).modgain = 1;  // member list
+    m.checklinks("LVL0", 3, 0, 5, kValue);
+    const Sent expected{
+        {0, gainFrame(0, 0, 3)}, {2, gainFrame(2, 0, 3)},  // group 2
+        {2, gainFrame(2, 0, 0)}, {2, gainFrame(2, 0, 0)},  // group 4, (3,1) listed twice
+        {0, gainFrame(0, 0, 1)},
+    };
+    EXPECT_EQ(r.sent, expected);
+}
+
+TEST(LinkPropagationFrames, TheIndexTravelsExceptForChannelStripCodes) {
+    Main m;
+    setUp(m, 2, 0);
+    Recorder r(m);
+    lnkstrct& g = group(m, 0, 1, 1, {{2, 0}});
+    g.modmix = 1;
+    g.moddelay = 1;
+    m.checklinks("MIX0", 6, 1, 3, 161);
+    m.checklinks("DLY3", 6, 1, 3, 96);
+    ASSERT_EQ(r.sent.size(), 2u);
+    EXPECT_EQ(r.sent[0].second,
+              framed({1, "W", 127, 3, "MIX0", 8, 33, 9, 33, 10, 38, 11, 35, 17, 33, 32 + 65, 31}));
+    EXPECT_EQ(r.sent[1].second.mid(4, 4), "DLY3");
+    EXPECT_EQ(m.dev[1].mix[6].lvl[3], 161);
+    EXPECT_EQ(m.dev[1].delay[14], 96);
+}
+
+TEST(LinkPropagationFrames, QueuedChangesPropagateOnlyOutsideADragAndWithoutNolink) {
+    struct Case {
+        Int32 fadermode, nolink;
+        bool propagates;
+    };
+    for (const Case c : {Case{0, 0, true}, Case{1, 0, false}, Case{2, 0, false},
+                         Case{0, 1, false}}) {
+        Main m;
+        setUp(m, 2, 0);
+        Recorder r(m);
+        group(m, 0, 1, 0, {{2, 0}}).modgain = 1;
+        m.fadermode = c.fadermode;
+        m.writerqst("LVL0", 2, 0, 0, c.nolink, kValue);
+        EXPECT_FALSE(m.rqststr.isEmpty());  // the edit itself is queued either way
+        EXPECT_EQ(r.sent.size(), c.propagates ? 1u : 0u)
+            << "fadermode " << c.fadermode << " nolink " << c.nolink;
+        EXPECT_EQ(m.dev[1].gain[2] == kValue, c.propagates);
+    }
 }
