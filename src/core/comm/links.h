@@ -54,6 +54,9 @@ public:
     void flush();
     qint64 write(const QByteArray& bytes);
     QByteArray readAll();
+    // Received bytes not read yet, and written bytes not yet handed to the line.
+    qint64 bytesAvailable() const;
+    qint64 bytesToWrite() const;
     QString errorString() const;
 
     qint32 baudRate() const;
@@ -64,6 +67,8 @@ public:
 
 signals:
     void dataAvailable();
+    // The port went away while open (adapter unplugged, line hung up).
+    void failed();
 
 private:
     void applySettings();
@@ -83,7 +88,9 @@ public:
     QString address() const;
     void setPort(quint16 port);
     quint16 port() const;
-    // Starts connecting; poll `isConnected` / `lastErrorCode` for the result.
+    // Starts connecting; poll `isConnected` / `lastErrorCode` for the result. Only a literal
+    // IP address is connected to: anything else fails at once as "host not found", so a
+    // malformed address in the settings never turns into a name lookup.
     void connectToHost();
     bool isConnected() const;
     bool isConnecting() const;
@@ -92,6 +99,7 @@ public:
     void close();
     qint64 write(const QByteArray& bytes);
     QByteArray readAll();
+    qint64 bytesAvailable() const;
     qint64 bytesToWrite() const;
 
 signals:
