@@ -135,7 +135,11 @@ void TcpLink::close() {
 
 qint64 TcpLink::write(const QByteArray& bytes) {
     if (!isConnected()) return -1;
-    return socket_->write(bytes);
+    const qint64 n = socket_->write(bytes);
+    // Hand the frame to the system at once: a link that is closed right after (the next
+    // device of a connect sequence) must not discard it.
+    socket_->flush();
+    return n;
 }
 
 QByteArray TcpLink::readAll() { return socket_->readAll(); }

@@ -2,6 +2,7 @@
 #include <QtDebug>
 
 #include "model/main.h"
+#include "protocol/frame.h"
 
 namespace qv {
 
@@ -22,13 +23,6 @@ private:
     bool before_;
 };
 }  // namespace
-
-QByteArray Main::withTrailer(const QByteArray& frame) {
-    QByteArray out = frame;
-    out += static_cast<char>(checksum(frame));
-    out += kFrmEnd;
-    return out;
-}
 
 int Main::deviceCount() const { return qMin<int>(numdevices, dev.size()); }
 
@@ -64,7 +58,7 @@ void Main::linkLost() {
 // ---- sending ----
 
 void Main::sendstring(const QByteArray& frame) {
-    sendstr = withTrailer(frame);
+    sendstr = proto::withTrailer(frame);
     if (!dev.inBounds(curdev) || cur().connected != 1) return;
     sendcmd = 1;
     if (comtyp == 1)
@@ -188,8 +182,7 @@ void Main::Timer1_Action() {
     // 3. The queued request.
     if (!rqststr.isEmpty()) {
         if (dev.inBounds(curdev) && cur().connected == 1) {
-            if (!rqststr2.isEmpty()) rqststr += rqststr2;
-            const QByteArray frame = withTrailer(rqststr);
+            const QByteArray frame = proto::pendingFrame(rqststr, rqststr2);
             sendcmd = 1;
             if (comtyp == 1)
                 TCPSocket1.write(frame);

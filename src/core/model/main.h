@@ -205,8 +205,6 @@ public:
     static QString rowConnecting(int n);
     static QString rowNotConnected(int n);
     static QString rowConnected(int n, const QString& name);
-    // The trailer that goes after every frame: its checksum character and frmend.
-    static QByteArray withTrailer(const QByteArray& frame);
 
     // Steps that belong to other parts of the program and run from the request pump and the
     // value store; each does nothing until its owner installs it.
