@@ -126,6 +126,7 @@ bool Main::startup() {
         // A device that connects but never sends its state is given up like a silent serial
         // one, so the devices after it are still read.
         serwatch = kWatchdogTicks;
+        readLinkDown_ = false;
         return true;
     }
 
@@ -160,6 +161,7 @@ bool Main::startup() {
     views().devlistAppend(rowConnecting(d + 1));
     rec.msgbar.set(QStringLiteral("The serial port was opened."));
     serwatch = kWatchdogTicks;
+    readLinkDown_ = false;
     return true;
 }
 

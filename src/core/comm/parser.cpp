@@ -261,7 +261,7 @@ Int32 Main::evaluatestring(const QByteArray& buf, Int32 pos) {
                 try {
                     if (storeRecord(kind, codeText, curdev, field[Ch], field[Io], field[Idx],
                                     field[Val]) &&
-                        serwatch > 0)
+                        serwatch > 0 && !readLinkDown_)
                         serwatch = kWatchdogTicks;  // the device being read is making progress
                 } catch (const OutOfRange& e) {
                     qWarning("reply %s dropped: %s", code.constData(), e.what());

@@ -52,7 +52,9 @@ void Main::wireEngine() {
 // The link of a device being read went away: the read cannot finish, so the watchdog gives the
 // device up on the next tick instead of waiting out its count.
 void Main::linkLost() {
-    if (serwatch > 1) serwatch = 1;
+    if (serwatch <= 0) return;
+    readLinkDown_ = true;  // what it sent before is still parsed, but it cannot finish
+    serwatch = 1;
 }
 
 // ---- sending ----

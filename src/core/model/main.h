@@ -231,6 +231,7 @@ private:
     QByteArray pendingIn_;     // bytes set aside by nested data events
     quint64 inbufResets_ = 0;  // counts every emptying of the receive buffer
     bool inTick_ = false;
+    bool readLinkDown_ = false;  // the link of the device being read went away
 
 public:
 

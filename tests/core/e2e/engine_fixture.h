@@ -86,6 +86,14 @@ protected:
         spinUntil([] { return false; }, ms);
     }
 
+    // What every record holds before any device has answered.
+    static device defaultRecord() {
+        Main fresh;
+        fresh.Timer1.stop();
+        fresh.param_init();
+        return fresh.dev[0];
+    }
+
     bool sequenceDone(int ms = 5000) {
         return spinUntil([this] { return m->mode == modeidle && !views.isVisible(Win::Window6); },
                          ms);
