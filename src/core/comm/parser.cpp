@@ -208,7 +208,8 @@ Int32 Main::evaluatestring(const QByteArray& buf, Int32 pos) {
     const qsizetype s = qsizetype(pos) - 1;
     if (s < 0 || s >= n) return pos;
     qsizetype end = b.indexOf(kFrmEnd, s + 1);
-    if (end < 0) end = n;
+    const bool closed = end >= 0;
+    if (!closed) end = n;
 
     qsizetype t = s + 8;
     qsizetype codeAt = s + 4;
@@ -272,7 +273,7 @@ Int32 Main::evaluatestring(const QByteArray& buf, Int32 pos) {
     }
 
     afterBlock(code);
-    return Int32(end + 2);
+    return Int32(closed ? end + 2 : n + 1);
 }
 
 void Main::afterBlock(const QByteArray& code) {
