@@ -142,9 +142,9 @@ qint64 TcpLink::write(const QByteArray& bytes) {
     return n;
 }
 
-QByteArray TcpLink::readAll() { return socket_->readAll(); }
+QByteArray TcpLink::readAll() { return socket_->isOpen() ? socket_->readAll() : QByteArray(); }
 
-qint64 TcpLink::bytesAvailable() const { return socket_->bytesAvailable(); }
+qint64 TcpLink::bytesAvailable() const { return socket_->isOpen() ? socket_->bytesAvailable() : 0; }
 
 qint64 TcpLink::bytesToWrite() const { return socket_->bytesToWrite(); }
 

@@ -24,7 +24,7 @@ private:
 };
 }  // namespace
 
-int Main::deviceCount() const { return qMin<int>(numdevices, dev.size()); }
+int Main::deviceCount() const { return qMin<int>(qMin<int>(numdevices, dev.size()), kMaxDevices); }
 
 void Main::clearInbuf() {
     inbuf.clear();

@@ -198,7 +198,7 @@ public:
     // Empties the receive buffer, including bytes that a nested data event set aside.
     void clearInbuf();
     // Number of device records that may be addressed: `numdevices`, but never more than
-    // there are records.
+    // there are records, nor more than the program's 16 devices.
     int deviceCount() const;
     // Device list rows as the engine writes them (n = device number counted from 1).
     static QString rowOffLine(int n);

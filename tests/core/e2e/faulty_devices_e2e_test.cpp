@@ -72,6 +72,28 @@ const FaultCase kFaults[] = {
 INSTANTIATE_TEST_SUITE_P(Faults, FaultyMiddleDevice, ::testing::ValuesIn(kFaults),
                          [](const auto& info) { return std::string(info.param.name); });
 
+class SlowDevice : public EngineTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SlowDevice, ThatKeepsSendingIsReadInFull) {
+    addFake(GetParam());
+    fakes[0]->slowChunk = 97;  // blocks arrive cut anywhere
+    fakes[0]->slowDelayMs = 2;
+    configure(GetParam());
+    openAnswering(true);
+    int ticks = 0;
+    while (!(m->mode == modeidle && !views.isVisible(Win::Window6)) && ticks < 400) {
+        m->Timer1_Action();
+        settle(5);
+        ++ticks;
+    }
+    EXPECT_GT(ticks, Main::kWatchdogTicks);  // longer than the watchdog, which saw progress
+    EXPECT_EQ(views.rows, QStringList({"Device 1: DEV1 - [Connected]"}));
+    EXPECT_EQ(comparable(m->dev[0]), comparable(fakes[0]->record));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, SlowDevice, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Serial" : "Tcp"; });
+
 TEST_F(EngineTest, ASilentLastSerialDeviceEndsTheSequenceOnDeviceZero) {
     addFake(true);
     addFake(true).behaviour = FakeProcessor::Behaviour::Silent;
