@@ -166,6 +166,22 @@ TEST_F(Tick, APresetFileStepRunsOnlyWhenTheLastFrameWasAnswered) {
     EXPECT_EQ(steps, 1);
 }
 
+TEST_F(Tick, TheFirmwareAnnouncementGoesOutWithTwoTrailers) {
+    m.inbuf = "unparsed";
+    m.writevalue("%RS0", 0, 0, 0, 0, 0);
+    EXPECT_EQ(m.sendstr, bytes({1, "W", 127, 3, "%RS0", 8, 32, 16, 127, 31, 106, 2, 54, 2}));
+    EXPECT_EQ(m.mode, modefirmware);
+    EXPECT_TRUE(m.inbuf.isEmpty());
+    // While it runs, received bytes are only collected; a frmend asks for the next block.
+    m.sendcmd = 1;
+    m.received(bytes({1, "xyz", "LVL0", 16, 33, 31}), true);
+    EXPECT_EQ(m.sendcmd, 1);
+    m.received(bytes({'c', 2}), true);
+    EXPECT_EQ(m.sendcmd, 0);
+    EXPECT_EQ(m.inbuf, bytes({1, "xyz", "LVL0", 16, 33, 31, 'c', 2}));
+    EXPECT_EQ(m.dev[0].gain[0], 160);
+}
+
 TEST_F(Tick, TheWatchdogNeverReachesPastTheRecords) {
     // Configure > Open raised the count above the records the last sequence sized.
     m.dev.resize(2);

@@ -59,6 +59,11 @@ TEST_P(Connect, OpenWithYesReadsEveryDeviceInOrderAndEndsOnDeviceZero) {
         EXPECT_TRUE(m->Serial1.isOpen());
         EXPECT_TRUE(fakes[0]->ptyPath().endsWith(m->Serial1.port()));
         EXPECT_TRUE(fakes[0]->strayBytes.startsWith(QByteArray(1, '\0')));
+        EXPECT_EQ(m->Serial1.baudRate(), 115200);
+        EXPECT_EQ(m->Serial1.dataBits(), 8);
+        EXPECT_EQ(m->Serial1.stopBits(), 2);
+        EXPECT_FALSE(m->Serial1.hasParity());
+        EXPECT_FALSE(m->Serial1.hasFlowControl());
     } else {
         EXPECT_TRUE(m->TCPSocket1.isConnected());
         EXPECT_EQ(m->TCPSocket1.address(), fakes[0]->address().toString());
