@@ -203,33 +203,63 @@ static Frame decodeFrame(const QByteArray& bytes) {
     f.bytes = bytes;
     const qsizetype n = bytes.size();
     if (n >= 2) f.op = bytes[1];
-    if (n >= 3) f.checksumOk = checksumOf(bytes.left(n - 2)) == static_cast<unsigned char>(bytes[n - 2]);
+    if (n >= 3)
+        f.checksumOk = checksumOf(bytes.left(n - 2)) == static_cast<unsigned char>(bytes[n - 2]);
     Record cur;
     qsizetype t = 3;
     const qsizetype end = n - 2;  // checksum character and frmend
     while (t < end) {
         const char c = bytes[t];
-        auto d = [&](int i) { return t + i < end ? static_cast<unsigned char>(bytes[t + i]) - 32 : 0; };
+        auto d = [&](int i) {
+            return t + i < end ? static_cast<unsigned char>(bytes[t + i]) - 32 : 0;
+        };
         switch (c) {
-        case kCmdMark:
-            cur.code = bytes.mid(t + 1, 4);
-            t += 5;
-            continue;
-        case 8: cur.dev = d(1); t += 2; continue;
-        case 9: cur.io = d(1); t += 2; continue;
-        case 10: cur.ch = d(1); t += 2; continue;
-        case 11: cur.idx = d(1); t += 2; continue;
-        case 12: cur.idx2 = d(1); t += 2; continue;
-        case 16: cur.value = d(1); cur.hasValue = true; t += 2; continue;
-        case 17: cur.value = d(1) * 96 + d(2); cur.hasValue = true; t += 3; continue;
-        case 18: cur.value = d(1) * 9216 + d(2) * 96 + d(3); cur.hasValue = true; t += 4; continue;
-        case kRecEnd:
-            f.records << cur;
-            cur.hasValue = false;
-            t += 1;
-            continue;
-        default:
-            t += 1;
+            case kCmdMark:
+                cur.code = bytes.mid(t + 1, 4);
+                t += 5;
+                continue;
+            case 8:
+                cur.dev = d(1);
+                t += 2;
+                continue;
+            case 9:
+                cur.io = d(1);
+                t += 2;
+                continue;
+            case 10:
+                cur.ch = d(1);
+                t += 2;
+                continue;
+            case 11:
+                cur.idx = d(1);
+                t += 2;
+                continue;
+            case 12:
+                cur.idx2 = d(1);
+                t += 2;
+                continue;
+            case 16:
+                cur.value = d(1);
+                cur.hasValue = true;
+                t += 2;
+                continue;
+            case 17:
+                cur.value = d(1) * 96 + d(2);
+                cur.hasValue = true;
+                t += 3;
+                continue;
+            case 18:
+                cur.value = d(1) * 9216 + d(2) * 96 + d(3);
+                cur.hasValue = true;
+                t += 4;
+                continue;
+            case kRecEnd:
+                f.records << cur;
+                cur.hasValue = false;
+                t += 1;
+                continue;
+            default:
+                t += 1;
         }
     }
     return f;
@@ -307,8 +337,7 @@ device distinctRecord(int seed, const QString& name) {
     d.pstnum = v(0, 30);
     for (int i = 0; i <= 18; ++i) d.lock[i] = v(i, 2, 3);
     d.hasmic = seed % 2;
-    for (int i = 0; i < 16; ++i)
-        d.dname[i] = i < name.size() ? Main::asctonum(name.mid(i, 1)) : 0;
+    for (int i = 0; i < 16; ++i) d.dname[i] = i < name.size() ? Main::asctonum(name.mid(i, 1)) : 0;
     return d;
 }
 
@@ -533,38 +562,70 @@ void FakeProcessor::apply(const Record& r) {
     const int k = r.io == 0 ? r.ch : r.ch + 8;
     device& d = record;
     try {
-        if (code == "MUT0") d.mute[k] = r.value != 0;
-        else if (code == "MIC0") d.mic[r.ch] = r.value;
-        else if (code == "POL0") d.pol[k] = r.value;
-        else if (code == "LVL0") d.gain[k] = r.value;
-        else if (code == "MIX0") d.mix[r.ch].lvl[r.idx] = r.value;
-        else if (code == "DLY3") d.delay[k] = r.value;
-        else if (code == "EQT0") d.peq[k].typ[r.idx] = r.value;
-        else if (code == "EQF0") d.peq[k].frq[r.idx] = r.value;
-        else if (code == "EQB0") d.peq[k].bw[r.idx] = r.value;
-        else if (code == "EQb0") d.peq[k].bp[r.idx] = r.value;
-        else if (code == "EQL0") d.peq[k].lvl[r.idx] = r.value;
-        else if (code == "EQb1") d.geqbp[r.ch] = r.value;
-        else if (code == "EQL1") d.geq[r.ch].lvl[r.idx] = r.value;
-        else if (code == "XRT0") d.xover[k].typ[r.idx] = r.value;
-        else if (code == "XRF0") d.xover[k].freq[r.idx] = r.value;
-        else if (code == "XRS0") d.xover[k].slope[r.idx] = r.value;
-        else if (code == "XFE0") d.fir[r.ch].typ[r.idx] = r.value;
-        else if (code == "XFF0") d.fir[r.ch].freq[r.idx] = r.value;
-        else if (code == "LMT0") d.lmt[r.ch] = r.value;
-        else if (code == "LMA0") d.lma[r.ch] = r.value;
-        else if (code == "LMR0") d.lmr[r.ch] = r.value;
-        else if (code == "CMT0") d.cmt[r.ch] = r.value;
-        else if (code == "CMA0") d.cma[r.ch] = r.value;
-        else if (code == "CMR0") d.cmr[r.ch] = r.value;
-        else if (code == "CMX0") d.cmx[r.ch] = r.value;
-        else if (code == "NCH0") d.name[k].name[r.idx] = r.value;
-        else if (code == "%ND0") d.dname[r.idx] = r.value;
-        else if (code == "%EN0") d.ip[r.idx] = r.value;
-        else if (code == "%MP0") d.linmic[r.idx] = r.value;
-        else if (code == "%PH0") d.phant[r.idx] = r.value;
-        else if (code == "%TP0") d.tap[r.idx] = r.value;
-        else if (code == "%PR0") d.pstnum = r.value;
+        if (code == "MUT0")
+            d.mute[k] = r.value != 0;
+        else if (code == "MIC0")
+            d.mic[r.ch] = r.value;
+        else if (code == "POL0")
+            d.pol[k] = r.value;
+        else if (code == "LVL0")
+            d.gain[k] = r.value;
+        else if (code == "MIX0")
+            d.mix[r.ch].lvl[r.idx] = r.value;
+        else if (code == "DLY3")
+            d.delay[k] = r.value;
+        else if (code == "EQT0")
+            d.peq[k].typ[r.idx] = r.value;
+        else if (code == "EQF0")
+            d.peq[k].frq[r.idx] = r.value;
+        else if (code == "EQB0")
+            d.peq[k].bw[r.idx] = r.value;
+        else if (code == "EQb0")
+            d.peq[k].bp[r.idx] = r.value;
+        else if (code == "EQL0")
+            d.peq[k].lvl[r.idx] = r.value;
+        else if (code == "EQb1")
+            d.geqbp[r.ch] = r.value;
+        else if (code == "EQL1")
+            d.geq[r.ch].lvl[r.idx] = r.value;
+        else if (code == "XRT0")
+            d.xover[k].typ[r.idx] = r.value;
+        else if (code == "XRF0")
+            d.xover[k].freq[r.idx] = r.value;
+        else if (code == "XRS0")
+            d.xover[k].slope[r.idx] = r.value;
+        else if (code == "XFE0")
+            d.fir[r.ch].typ[r.idx] = r.value;
+        else if (code == "XFF0")
+            d.fir[r.ch].freq[r.idx] = r.value;
+        else if (code == "LMT0")
+            d.lmt[r.ch] = r.value;
+        else if (code == "LMA0")
+            d.lma[r.ch] = r.value;
+        else if (code == "LMR0")
+            d.lmr[r.ch] = r.value;
+        else if (code == "CMT0")
+            d.cmt[r.ch] = r.value;
+        else if (code == "CMA0")
+            d.cma[r.ch] = r.value;
+        else if (code == "CMR0")
+            d.cmr[r.ch] = r.value;
+        else if (code == "CMX0")
+            d.cmx[r.ch] = r.value;
+        else if (code == "NCH0")
+            d.name[k].name[r.idx] = r.value;
+        else if (code == "%ND0")
+            d.dname[r.idx] = r.value;
+        else if (code == "%EN0")
+            d.ip[r.idx] = r.value;
+        else if (code == "%MP0")
+            d.linmic[r.idx] = r.value;
+        else if (code == "%PH0")
+            d.phant[r.idx] = r.value;
+        else if (code == "%TP0")
+            d.tap[r.idx] = r.value;
+        else if (code == "%PR0")
+            d.pstnum = r.value;
     } catch (const OutOfRange&) {
         // A real processor ignores an address it does not have.
     }
@@ -592,32 +653,32 @@ QByteArray FakeProcessor::garbage() {
     };
     while (out.size() < garbageBytes) {
         switch (next() % 4) {
-        case 0: {  // loose bytes
-            const int n = 16 + next() % 64;
-            for (int i = 0; i < n; ++i) out += static_cast<char>(next() % 256);
-            break;
-        }
-        case 1: {  // a gain for channel 40 of side 0: no such channel
-            out += ReplyWriter::block("LVL0", {rec(0, 40, 0, next() % 221)}, 0);
-            break;
-        }
-        case 2: {  // a band index beyond the bands, then a digit below 32
-            QByteArray b = ReplyWriter::block("EQL0", {rec(1, 2, 9, 120)}, 0);
-            out += b;
-            QByteArray broken;
-            broken += kFrmStart;
-            broken += "AxW";
-            broken += "LVL0";
-            broken += QByteArray() + char(9) + char(32) + char(10) + char(5) + char(16) +
-                      char(40) + kRecEnd;  // channel digit 5 - 32 < 0
-            broken += 'x';
-            broken += kFrmEnd;
-            out += broken;
-            break;
-        }
-        default:  // a code nobody knows
-            out += ReplyWriter::block("ZZZ9", {rec(0, 1, 2, 3)}, 0);
-            break;
+            case 0: {  // loose bytes
+                const int n = 16 + next() % 64;
+                for (int i = 0; i < n; ++i) out += static_cast<char>(next() % 256);
+                break;
+            }
+            case 1: {  // a gain for channel 40 of side 0: no such channel
+                out += ReplyWriter::block("LVL0", {rec(0, 40, 0, next() % 221)}, 0);
+                break;
+            }
+            case 2: {  // a band index beyond the bands, then a digit below 32
+                QByteArray b = ReplyWriter::block("EQL0", {rec(1, 2, 9, 120)}, 0);
+                out += b;
+                QByteArray broken;
+                broken += kFrmStart;
+                broken += "AxW";
+                broken += "LVL0";
+                broken += QByteArray() + char(9) + char(32) + char(10) + char(5) + char(16) +
+                          char(40) + kRecEnd;  // channel digit 5 - 32 < 0
+                broken += 'x';
+                broken += kFrmEnd;
+                out += broken;
+                break;
+            }
+            default:  // a code nobody knows
+                out += ReplyWriter::block("ZZZ9", {rec(0, 1, 2, 3)}, 0);
+                break;
         }
     }
     return out;
@@ -653,7 +714,8 @@ void FakeProcessor::writeNow(Conn* c, const QByteArray& bytes) {
 
 void FakeProcessor::flushPty() {
     while (!ptyOut_.isEmpty()) {
-        const ssize_t n = ::write(masterFd_, ptyOut_.constData(), static_cast<size_t>(ptyOut_.size()));
+        const ssize_t n =
+            ::write(masterFd_, ptyOut_.constData(), static_cast<size_t>(ptyOut_.size()));
         if (n <= 0) break;
         ptyOut_.remove(0, n);
     }

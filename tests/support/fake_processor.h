@@ -45,7 +45,7 @@ using PresetNames = Checked2<Int32, 30, 13>;
 // changes from the record before (every tag starts at 0 in a block), values with as few
 // digits as they need.
 class ReplyWriter {
-public:
+  public:
     // One block: frmstart, three header characters, the code (after frmmark and one more
     // character when `longHeader`), the records, the checksum character and frmend.
     static QByteArray block(const QByteArray& code, const QList<Record>& records, int dev,
@@ -77,7 +77,7 @@ QHostAddress unusedLoopbackAddress();
 
 class FakeProcessor : public QObject {
     Q_OBJECT
-public:
+  public:
     enum class Behaviour {
         Normal,
         Silent,      // takes the connection and never sends anything
@@ -104,9 +104,9 @@ public:
 
     // ---- behaviour ----
     Behaviour behaviour = Behaviour::Normal;
-    double cutAt = 0.5;     // share of the state sent before a cut
-    int slowChunk = 0;      // > 0: send answers in chunks of this many bytes ...
-    int slowDelayMs = 0;    // ... one chunk every this many milliseconds
+    double cutAt = 0.5;       // share of the state sent before a cut
+    int slowChunk = 0;        // > 0: send answers in chunks of this many bytes ...
+    int slowDelayMs = 0;      // ... one chunk every this many milliseconds
     int garbageBytes = 4096;  // junk per answer in Garbage mode
 
     // ---- what it saw ----
@@ -121,10 +121,10 @@ public:
     // Cuts every open TCP connection.
     void dropConnections();
 
-signals:
+  signals:
     void frameReceived(const qv::test::Frame& frame);
 
-private:
+  private:
     struct Conn;
     void onBytes(Conn* c, const QByteArray& bytes);
     void answer(Conn* c, const Frame& f);

@@ -118,9 +118,7 @@ void TcpLink::connectToHost() {
     socket_->connectToHost(host, port_);
 }
 
-bool TcpLink::isConnected() const {
-    return socket_->state() == QAbstractSocket::ConnectedState;
-}
+bool TcpLink::isConnected() const { return socket_->state() == QAbstractSocket::ConnectedState; }
 
 bool TcpLink::isConnecting() const {
     auto s = socket_->state();
@@ -129,9 +127,7 @@ bool TcpLink::isConnecting() const {
 
 int TcpLink::lastErrorCode() const { return lastError_; }
 
-void TcpLink::close() {
-    socket_->abort();
-}
+void TcpLink::close() { socket_->abort(); }
 
 qint64 TcpLink::write(const QByteArray& bytes) {
     if (!isConnected()) return -1;

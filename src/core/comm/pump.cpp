@@ -12,13 +12,13 @@ constexpr char kFrmEnd = 2;
 
 // Sets a flag for the length of a scope and restores it after, also when it throws.
 class FlagScope {
-public:
+  public:
     explicit FlagScope(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
     ~FlagScope() { flag_ = before_; }
     FlagScope(const FlagScope&) = delete;
     FlagScope& operator=(const FlagScope&) = delete;
 
-private:
+  private:
     bool& flag_;
     bool before_;
 };

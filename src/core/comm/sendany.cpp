@@ -22,11 +22,8 @@ QString Main::portName(Int32 index) const {
 // limit. A socket error ends the wait at once; its text is handed back.
 bool Main::connectTcp(TcpLink& link, int d, QString* errorText) {
     link.close();
-    link.setAddress(QStringLiteral("%1.%2.%3.%4")
-                        .arg(ip1.at(d))
-                        .arg(ip2.at(d))
-                        .arg(ip3.at(d))
-                        .arg(ip4.at(d)));
+    link.setAddress(
+        QStringLiteral("%1.%2.%3.%4").arg(ip1.at(d)).arg(ip2.at(d)).arg(ip3.at(d)).arg(ip4.at(d)));
     link.setPort(TcpLink::kPort);
     link.connectToHost();
     clock().waitUntil(
@@ -34,8 +31,8 @@ bool Main::connectTcp(TcpLink& link, int d, QString* errorText) {
             if (link.isConnected()) return true;
             if (link.lastErrorCode() != 0) {
                 if (errorText)
-                    *errorText = QStringLiteral("Socket Error: ") +
-                                 QString::number(link.lastErrorCode());
+                    *errorText =
+                        QStringLiteral("Socket Error: ") + QString::number(link.lastErrorCode());
                 return true;
             }
             pollLinks();

@@ -187,13 +187,14 @@ public:
     static constexpr qint64 kAnswerLimitTicks = 60;   // the current device's answer
     static constexpr qint64 kSendLimitTicks = 60;     // a send completing / a port draining
     static constexpr qint64 kSerial2PauseTicks = 5;   // pause after a frame on Serial2
-    static constexpr Int32 kWatchdogTicks = 10;       // a connect read without progress
-    // The receive buffer never holds more than this; beyond it only the last block start on
-    // is kept.
+    static constexpr Int32 kWatchdogTicks = 10;       // pump ticks of a read without progress
+    // The receive buffer never holds more than this; past it, only what follows the last
+    // block start is kept.
     static constexpr qsizetype kInbufCap = 256 * 1024;
 
     // Bytes received on the current link, as its data event hands them on: appended to
-    // `inbuf` and every complete reply block parsed. `serialLink` selects the serial rules.
+    // `inbuf` and every complete reply block parsed. `serialLink` names the link (during a
+    // firmware upload serial bytes are only collected).
     void received(const QByteArray& bytes, bool serialLink);
     // Empties the receive buffer, including bytes that a nested data event set aside.
     void clearInbuf();

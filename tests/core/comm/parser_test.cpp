@@ -14,7 +14,7 @@ using qv::test::ReplyWriter;
 namespace {
 
 class Parser : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m.Timer1.stop();
         m.setViews(&views);
@@ -54,25 +54,42 @@ struct StoreCase {
 };
 
 const StoreCase kStore[] = {
-    {"side 1 channel 2 is slot 10", "LVL0", 2, 1, 0, 77, [](const Main& m) { return m.dev[0].gain[10]; }, 77},
-    {"any side but 0 is the outputs", "LVL0", 2, 5, 0, 78, [](const Main& m) { return m.dev[0].gain[10]; }, 78},
-    {"side 0 is the inputs", "LVL0", 2, 0, 0, 79, [](const Main& m) { return m.dev[0].gain[2]; }, 79},
-    {"codes ignore letter case", "lvl0", 1, 0, 0, 80, [](const Main& m) { return m.dev[0].gain[1]; }, 80},
-    {"microphone gain ignores the side", "MIC0", 2, 1, 0, 9, [](const Main& m) { return m.dev[0].mic[2]; }, 9},
+    {"side 1 channel 2 is slot 10", "LVL0", 2, 1, 0, 77,
+     [](const Main& m) { return m.dev[0].gain[10]; }, 77},
+    {"any side but 0 is the outputs", "LVL0", 2, 5, 0, 78,
+     [](const Main& m) { return m.dev[0].gain[10]; }, 78},
+    {"side 0 is the inputs", "LVL0", 2, 0, 0, 79, [](const Main& m) { return m.dev[0].gain[2]; },
+     79},
+    {"codes ignore letter case", "lvl0", 1, 0, 0, 80,
+     [](const Main& m) { return m.dev[0].gain[1]; }, 80},
+    {"microphone gain ignores the side", "MIC0", 2, 1, 0, 9,
+     [](const Main& m) { return m.dev[0].mic[2]; }, 9},
     {"meter", "MTR0", 3, 1, 0, 200, [](const Main& m) { return m.dev[0].meter[11]; }, 200},
-    {"second meter", "MTR0", 3, 1, 1, 201, [](const Main& m) { return m.dev[0].metercomp[11]; }, 201},
-    {"meter index 2 stores nothing", "MTR0", 3, 1, 2, 202, [](const Main& m) { return m.dev[0].meter[11] + m.dev[0].metercomp[11]; }, 0},
-    {"EQB0 exactly is the bandwidth", "EQB0", 1, 0, 4, 300, [](const Main& m) { return m.dev[0].peq[1].bw[4]; }, 300},
-    {"EQb0 is the bypass", "EQb0", 1, 0, 4, 1, [](const Main& m) { return m.dev[0].peq[1].bp[4] * 10 + m.dev[0].peq[1].bw[4]; }, 10},
-    {"eqb0 is the bypass too", "eqb0", 1, 0, 4, 1, [](const Main& m) { return m.dev[0].peq[1].bp[4]; }, 1},
-    {"%PN0 exactly is a preset name character", "%PN0", 3, 0, 5, 12, [](const Main& m) { return m.pname.get(3, 5) * 100 + m.dev[0].pstnum; }, 1200},
-    {"%pn0 is the device's preset", "%pn0", 3, 0, 5, 12, [](const Main& m) { return m.pname.get(3, 5) * 100 + m.dev[0].pstnum; }, 12},
-    {"%ND0 exactly is a name character", "%ND0", 0, 0, 2, 5, [](const Main& m) { return m.dev[0].dname[2]; }, 5},
-    {"mute is its low 8 bits", "MUT0", 0, 0, 0, 256, [](const Main& m) { return Int32(m.dev[0].mute[0]); }, 0},
+    {"second meter", "MTR0", 3, 1, 1, 201, [](const Main& m) { return m.dev[0].metercomp[11]; },
+     201},
+    {"meter index 2 stores nothing", "MTR0", 3, 1, 2, 202,
+     [](const Main& m) { return m.dev[0].meter[11] + m.dev[0].metercomp[11]; }, 0},
+    {"EQB0 exactly is the bandwidth", "EQB0", 1, 0, 4, 300,
+     [](const Main& m) { return m.dev[0].peq[1].bw[4]; }, 300},
+    {"EQb0 is the bypass", "EQb0", 1, 0, 4, 1,
+     [](const Main& m) { return m.dev[0].peq[1].bp[4] * 10 + m.dev[0].peq[1].bw[4]; }, 10},
+    {"eqb0 is the bypass too", "eqb0", 1, 0, 4, 1,
+     [](const Main& m) { return m.dev[0].peq[1].bp[4]; }, 1},
+    {"%PN0 exactly is a preset name character", "%PN0", 3, 0, 5, 12,
+     [](const Main& m) { return m.pname.get(3, 5) * 100 + m.dev[0].pstnum; }, 1200},
+    {"%pn0 is the device's preset", "%pn0", 3, 0, 5, 12,
+     [](const Main& m) { return m.pname.get(3, 5) * 100 + m.dev[0].pstnum; }, 12},
+    {"%ND0 exactly is a name character", "%ND0", 0, 0, 2, 5,
+     [](const Main& m) { return m.dev[0].dname[2]; }, 5},
+    {"mute is its low 8 bits", "MUT0", 0, 0, 0, 256,
+     [](const Main& m) { return Int32(m.dev[0].mute[0]); }, 0},
     {"mute", "MUT0", 0, 0, 0, 257, [](const Main& m) { return Int32(m.dev[0].mute[0]); }, 1},
-    {"mixer: channel is the output, index the input", "MIX0", 6, 1, 3, 150, [](const Main& m) { return m.dev[0].mix[6].lvl[3]; }, 150},
-    {"graphic equaliser band", "EQL1", 7, 0, 30, 99, [](const Main& m) { return m.dev[0].geq[7].lvl[30]; }, 99},
-    {"unknown code stores nothing", "ZZZ0", 0, 0, 0, 5, [](const Main& m) { return m.dev[0].gain[0]; }, 160},
+    {"mixer: channel is the output, index the input", "MIX0", 6, 1, 3, 150,
+     [](const Main& m) { return m.dev[0].mix[6].lvl[3]; }, 150},
+    {"graphic equaliser band", "EQL1", 7, 0, 30, 99,
+     [](const Main& m) { return m.dev[0].geq[7].lvl[30]; }, 99},
+    {"unknown code stores nothing", "ZZZ0", 0, 0, 0, 5,
+     [](const Main& m) { return m.dev[0].gain[0]; }, 160},
 };
 
 TEST_F(Parser, StoresEachCodeInItsField) {
@@ -183,10 +200,14 @@ struct BadBlock {
 // record, then gain 33 for input 3. The good ones are stored, the bad one nowhere.
 TEST_F(Parser, ABadRecordIsDroppedAndTheRestOfTheBlockStored) {
     const BadBlock cases[] = {
-        {"channel beyond a side", bytes({1, "xyz", "LVL0", 10, 33, 16, 43, 31, 10, 40, 16, 50, 31, 10, 35, 16, 65, 31, 'c', 2})},
-        {"channel digit below 32", bytes({1, "xyz", "LVL0", 10, 33, 16, 43, 31, 10, 5, 16, 50, 31, 10, 35, 16, 65, 31, 'c', 2})},
-        {"value digit below 32", bytes({1, "xyz", "LVL0", 10, 33, 16, 43, 31, 10, 34, 16, 4, 31, 10, 35, 16, 65, 31, 'c', 2})},
-        {"value digit above 127", bytes({1, "xyz", "LVL0", 10, 33, 16, 43, 31, 10, 34, 17, 200, 40, 31, 10, 35, 16, 65, 31, 'c', 2})},
+        {"channel beyond a side", bytes({1,  "xyz", "LVL0", 10, 33, 16, 43, 31, 10,  40,
+                                         16, 50,    31,     10, 35, 16, 65, 31, 'c', 2})},
+        {"channel digit below 32", bytes({1,  "xyz", "LVL0", 10, 33, 16, 43, 31, 10,  5,
+                                          16, 50,    31,     10, 35, 16, 65, 31, 'c', 2})},
+        {"value digit below 32", bytes({1,  "xyz", "LVL0", 10, 33, 16, 43, 31, 10,  34,
+                                        16, 4,     31,     10, 35, 16, 65, 31, 'c', 2})},
+        {"value digit above 127", bytes({1,   "xyz", "LVL0", 10, 33, 16, 43, 31, 10,  34, 17,
+                                         200, 40,    31,     10, 35, 16, 65, 31, 'c', 2})},
     };
     for (const BadBlock& c : cases) {
         SetUp();
@@ -242,9 +263,9 @@ struct AfterCase {
 };
 
 TEST_F(Parser, AfterEachBlockTheWindowsOfItsCodeAreRefreshed) {
-    const QList<Win> shown = {Win::window1, Win::Window2, Win::Window3, Win::Window4,
-                              Win::Livewin, Win::meters, Win::Delay, Win::limiter,
-                              Win::compressor};
+    const QList<Win> shown = {Win::window1, Win::Window2, Win::Window3,
+                              Win::Window4, Win::Livewin, Win::meters,
+                              Win::Delay,   Win::limiter, Win::compressor};
     const QStringList general = {"refresh window1", "refresh Window2", "refresh Livewin"};
     const AfterCase cases[] = {
         {modeedit, "MTR0", {"meters meters", "meters window1", "meters Livewin"}, modeedit},

@@ -21,11 +21,13 @@ Record gainRecord(int ch, int value) {
     return r;
 }
 
-QByteArray gainBlock(int ch, int value) { return ReplyWriter::block("LVL0", {gainRecord(ch, value)}, 0); }
+QByteArray gainBlock(int ch, int value) {
+    return ReplyWriter::block("LVL0", {gainRecord(ch, value)}, 0);
+}
 
 // Prompts whose message box lets something happen while it is up, as a modal box does.
 class ReentrantPrompts : public test::ScriptedPrompts {
-public:
+  public:
     std::function<void()> whileShown;
     void message(const QString& text) override {
         ScriptedPrompts::message(text);
@@ -34,7 +36,7 @@ public:
 };
 
 class Pump : public ::testing::Test, public ::testing::WithParamInterface<bool> {
-protected:
+  protected:
     void SetUp() override {
         m.Timer1.stop();
         m.setViews(&views);
@@ -133,8 +135,8 @@ TEST_F(Tick, TheGraphAndTheMetersWaitWhileARequestIsQueued) {
         bool graph, meters;
     };
     const Row rows[] = {
-        {modeidle, false, true, true},     {modeedit, false, true, true},
-        {modeidle, true, false, false},    {moderead, false, true, false},
+        {modeidle, false, true, true},      {modeedit, false, true, true},
+        {modeidle, true, false, false},     {moderead, false, true, false},
         {modedownload, false, true, false}, {modefirmware, false, true, false},
     };
     for (const Row& r : rows) {

@@ -8,7 +8,7 @@ using namespace qv::test;
 namespace {
 
 class Connect : public EngineTest, public ::testing::WithParamInterface<bool> {
-protected:
+  protected:
     bool serial() const { return GetParam(); }
 
     // The order in which the fakes received their frames, by fake number.
@@ -28,8 +28,9 @@ TEST_P(Connect, OpenWithYesReadsEveryDeviceInOrderAndEndsOnDeviceZero) {
     openAnswering(true);
     ASSERT_TRUE(sequenceDone()) << views.rows.join(" | ").toStdString();
 
-    EXPECT_EQ(views.rows, QStringList({"Device 1: DEV1 - [Connected]", "Device 2: DEV2 - [Connected]",
-                                       "Device 3: DEV3 - [Connected]"}));
+    EXPECT_EQ(views.rows,
+              QStringList({"Device 1: DEV1 - [Connected]", "Device 2: DEV2 - [Connected]",
+                           "Device 3: DEV3 - [Connected]"}));
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(comparable(m->dev[k]), comparable(fakes[k]->record));
@@ -37,8 +38,7 @@ TEST_P(Connect, OpenWithYesReadsEveryDeviceInOrderAndEndsOnDeviceZero) {
         EXPECT_EQ(m->dev[k].loggedon, 1);  // no password
         EXPECT_TRUE(fakes[k]->frames.first().checksumOk);
     }
-    EXPECT_EQ(m->dev[0].msgbar.get(),
-              serial() ? "The serial port was opened." : "Connection OK");
+    EXPECT_EQ(m->dev[0].msgbar.get(), serial() ? "The serial port was opened." : "Connection OK");
     // Preset names are one table: the last device read wrote it.
     EXPECT_EQ(m->pname, fakes[2]->presets);
     EXPECT_EQ(m->curdev, 0);

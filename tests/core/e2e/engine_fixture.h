@@ -15,7 +15,7 @@
 namespace qv::test {
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m = std::make_unique<Main>();
         m->Timer1.stop();

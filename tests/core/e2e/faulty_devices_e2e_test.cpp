@@ -41,9 +41,9 @@ TEST_P(FaultyMiddleDevice, IsGivenUpAndTheOthersAreReadInFull) {
         EXPECT_EQ(ticks, 10);
     ASSERT_TRUE(sequenceDone());
 
-    EXPECT_EQ(views.rows, QStringList({"Device 1: DEV1 - [Connected]",
-                                       "Device 2:  - [Not Connected]",
-                                       "Device 3: DEV3 - [Connected]"}));
+    EXPECT_EQ(views.rows,
+              QStringList({"Device 1: DEV1 - [Connected]", "Device 2:  - [Not Connected]",
+                           "Device 3: DEV3 - [Connected]"}));
     EXPECT_EQ(m->dev[1].msgbar.get(), "Off Line");
     EXPECT_EQ(m->dev[1].connected, 0);
     EXPECT_EQ(comparable(m->dev[0]), comparable(fakes[0]->record));
@@ -122,8 +122,8 @@ TEST_F(EngineTest, AnUnreachableTcpDeviceIsPassedOverAtOnce) {
     // The refused connect ended its wait long before the limit.
     EXPECT_LT(clock.now, Main::kConnectLimitTicks);
     ASSERT_TRUE(sequenceDone());
-    EXPECT_EQ(views.rows, QStringList({"Device 1:  - [Not Connected]",
-                                       "Device 2: DEV2 - [Connected]"}));
+    EXPECT_EQ(views.rows,
+              QStringList({"Device 1:  - [Not Connected]", "Device 2: DEV2 - [Connected]"}));
     // The final text is the off-line one, not the socket error.
     EXPECT_EQ(m->dev[0].msgbar.get(), "Off Line");
     EXPECT_EQ(m->dev[0].connected, 0);

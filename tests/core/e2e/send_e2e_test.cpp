@@ -10,7 +10,7 @@ using namespace qv::test;
 namespace {
 
 class Send : public EngineTest {
-protected:
+  protected:
     // n devices read and idle, device 0 current.
     void connectAll(int n, bool serial) {
         for (int k = 0; k < n; ++k) addFake(serial);
@@ -111,9 +111,9 @@ TEST_F(Send, WritevalueSendsAtOnceAndKeepsTheTransferModes) {
     struct Row {
         Int32 before, after;
     };
-    for (Row r : {Row{modeidle, modeedit}, Row{modefirmware, modeedit},
-                  Row{modedownload, modedownload}, Row{modepreset, modepreset},
-                  Row{modeupload, modeupload}}) {
+    for (Row r :
+         {Row{modeidle, modeedit}, Row{modefirmware, modeedit}, Row{modedownload, modedownload},
+          Row{modepreset, modepreset}, Row{modeupload, modeupload}}) {
         m->mode = r.before;
         m->writevalue("POL0", 2, 1, 0, 1, 1);
         EXPECT_EQ(m->mode, r.after) << r.before;
