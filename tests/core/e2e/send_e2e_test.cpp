@@ -149,6 +149,20 @@ TEST_F(Send, SendstringWithAnEmptyFrameWritesTheBareTrailer) {
     EXPECT_TRUE(spinUntil([&] { return fakes[0]->strayBytes == QByteArray(" \x02"); }));
 }
 
+TEST_F(Send, APresetRecallReadsTheDeviceAgain) {
+    connectAll(1, false);
+    fakes[0]->record.gain[0] = 5;  // what the recalled preset holds
+    views.calls.clear();
+    m->writevalue("%PR0", 0, 0, 0, 0, 4);
+    EXPECT_EQ(m->mode, modepreset);
+    ASSERT_TRUE(spinUntil([&] { return m->mode == modeidle; }));
+    EXPECT_EQ(m->dev[0].gain[0], 5);
+    EXPECT_EQ(m->dev[0].pstnum, 4);
+    EXPECT_EQ(fakes[0]->readRequests(), 2);
+    EXPECT_EQ(views.texts.value(int(Text::window1Status)), "Connection OK");
+    EXPECT_EQ(views.count("refresh window1"), 1);
+}
+
 // ---- switching the current device ----
 
 TEST_F(Send, SwitchingOverTcpConnectsTheNewDevicesLink) {
