@@ -29,6 +29,7 @@ void BM_StateDumpWhole(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * dump.size());
     state.counters["dump_bytes"] = static_cast<double>(dump.size());
+    state.counters["records"] = static_cast<double>(dump.count(char(31)));  // one recend each
 }
 BENCHMARK(BM_StateDumpWhole);
 
