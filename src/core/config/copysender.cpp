@@ -8,8 +8,7 @@ CopySender::CopySender(Main& main) : main_(main) {}
 
 void CopySender::setSink(Sink sink) { sink_ = std::move(sink); }
 
-bool CopySender::store(device& d, const QString& code, Int32 ch, Int32 io, Int32 idx,
-                       Int32 value) {
+bool CopySender::store(device& d, const QString& code, Int32 ch, Int32 io, Int32 idx, Int32 value) {
     const QString c = code.toUpper();
     const int k = ch + 8 * io;
     // Every `at` checks its bounds before the assignment, so a bad index changes nothing.

@@ -14,7 +14,7 @@ namespace qv {
 class Main;
 
 class CopySender {
-public:
+  public:
     // Where finished frames go: Main::senddevicestring unless replaced.
     using Sink = std::function<void(Int32 dev, const QByteArray& frame)>;
 
@@ -31,10 +31,9 @@ public:
 
     void setSink(Sink sink);
 
-private:
+  private:
     // Writes the value into the record; false when the code names no field.
-    static bool store(device& d, const QString& code, Int32 ch, Int32 io, Int32 idx,
-                      Int32 value);
+    static bool store(device& d, const QString& code, Int32 ch, Int32 io, Int32 idx, Int32 value);
 
     Main& main_;
     Sink sink_;

@@ -19,7 +19,7 @@ constexpr qsizetype kMaxLineBytes = 64 * 1024;
 // Reads lines ended by CR LF, LF or CR alone. Past the end every read gives an empty line.
 // An over-long line keeps its first kMaxLineBytes bytes; the rest up to its end is skipped.
 class LineReader {
-public:
+  public:
     explicit LineReader(QIODevice& in) : in_(in) {}
 
     QString next() {
@@ -40,7 +40,7 @@ public:
         return QString::fromUtf8(line);
     }
 
-private:
+  private:
     bool fill() {
         if (pos_ < buf_.size()) return true;
         if (atEnd_) return false;
@@ -101,9 +101,9 @@ QString joined(int n, const Checked<Int32, U>& table) {
 
 // Field k of a link group in the file's order (gain before polarity).
 Int32 lnkstrct::*const kLinkField[kLinkFields] = {
-    &lnkstrct::enable,   &lnkstrct::devices, &lnkstrct::io,       &lnkstrct::modmute,
-    &lnkstrct::modgain,  &lnkstrct::modpol,  &lnkstrct::moddelay, &lnkstrct::modeq,
-    &lnkstrct::modgeq,   &lnkstrct::modxover, &lnkstrct::modcomp, &lnkstrct::modlimit,
+    &lnkstrct::enable,  &lnkstrct::devices,  &lnkstrct::io,       &lnkstrct::modmute,
+    &lnkstrct::modgain, &lnkstrct::modpol,   &lnkstrct::moddelay, &lnkstrct::modeq,
+    &lnkstrct::modgeq,  &lnkstrct::modxover, &lnkstrct::modcomp,  &lnkstrct::modlimit,
     &lnkstrct::modmix};
 
 Int32 lnkstrct::*linkField(int k) {
@@ -120,8 +120,7 @@ void checkSlot(int slot) {
 QString carried(const QString& text, bool isName) {
     QString out = text;
     for (QChar& c : out)
-        if (c.unicode() < 0x20 || c == u'\x7f' || (isName && (c == u',' || c == u'<')))
-            c = u' ';
+        if (c.unicode() < 0x20 || c == u'\x7f' || (isName && (c == u',' || c == u'<'))) c = u' ';
     return out;
 }
 
@@ -218,8 +217,8 @@ bool Main::savefile(QIODevice& out) {
         element(QStringLiteral("Int_GraphPlotMax"), QString::number(plotmax)),
     };
     auto colour = [this](int row) {
-        return QString::number(col.get(row, 0)) + u',' + QString::number(col.get(row, 1)) +
-               u',' + QString::number(col.get(row, 2));
+        return QString::number(col.get(row, 0)) + u',' + QString::number(col.get(row, 1)) + u',' +
+               QString::number(col.get(row, 2));
     };
     for (int n = 1; n <= 8; ++n)
         lines << element(QStringLiteral("Color_GraphMag") + QString::number(n), colour(n - 1));

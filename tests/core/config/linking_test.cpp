@@ -46,8 +46,7 @@ const CodeCase kCodes[] = {
      [](const device& d, int c, int io, int i) { return d.peq[c + 8 * io].bp[i]; }},
     {"EQL1", &lnkstrct::modgeq, 0, 30,
      [](const device& d, int c, int, int i) { return d.geq[c].lvl[i]; }},
-    {"EQb1", &lnkstrct::modgeq, 0, 0,
-     [](const device& d, int c, int, int) { return d.geqbp[c]; }},
+    {"EQb1", &lnkstrct::modgeq, 0, 0, [](const device& d, int c, int, int) { return d.geqbp[c]; }},
     {"XRF0", &lnkstrct::modxover, 1, 1,
      [](const device& d, int c, int io, int i) { return d.xover[c + 8 * io].freq[i]; }},
     {"XRT0", &lnkstrct::modxover, 0, 0,
@@ -71,8 +70,8 @@ const CodeCase kCodes[] = {
     {"%SU0", nullptr, 0, 0, [](const device&, int, int, int) { return 0; }},
 };
 
-Int32 lnkstrct::*const kFlags[] = {&lnkstrct::modmute, &lnkstrct::modpol,  &lnkstrct::modgain,
-                                   &lnkstrct::moddelay, &lnkstrct::modeq,  &lnkstrct::modgeq,
+Int32 lnkstrct::*const kFlags[] = {&lnkstrct::modmute,  &lnkstrct::modpol,  &lnkstrct::modgain,
+                                   &lnkstrct::moddelay, &lnkstrct::modeq,   &lnkstrct::modgeq,
                                    &lnkstrct::modxover, &lnkstrct::modcomp, &lnkstrct::modlimit,
                                    &lnkstrct::modmix};
 
@@ -83,7 +82,8 @@ void setUp(Main& m, int n, int cur) {
     m.curdev = cur;
 }
 
-lnkstrct& group(Main& m, int i, int devices, int io, std::initializer_list<std::pair<int, int>> members) {
+lnkstrct& group(Main& m, int i, int devices, int io,
+                std::initializer_list<std::pair<int, int>> members) {
     lnkstrct& g = m.lnk[i];
     g.enable = 1;
     g.devices = devices;
@@ -153,13 +153,14 @@ TEST(LinkDevicesMode, SameChannelOnEveryOtherListedDevice) {
         Targets expected;
     };
     const Case cases[] = {
-        {"members 1 2 3, current 2: channel slots make no difference", 3, 1,
-         {{1, 8}, {2, 0}, {3, 5}}, {{0, 3}, {2, 3}}},
+        {"members 1 2 3, current 2: channel slots make no difference",
+         3,
+         1,
+         {{1, 8}, {2, 0}, {3, 5}},
+         {{0, 3}, {2, 3}}},
         {"current device not listed still sends", 3, 0, {{2, 0}, {3, 0}}, {{1, 3}, {2, 3}}},
-        {"member above the device count is passed over", 4, 0, {{9, 1}, {4, 1}, {0, 1}},
-         {{3, 3}}},
-        {"negative and zero device numbers name nobody", 2, 0, {{-1, 1}, {0, 4}, {2, 2}},
-         {{1, 3}}},
+        {"member above the device count is passed over", 4, 0, {{9, 1}, {4, 1}, {0, 1}}, {{3, 3}}},
+        {"negative and zero device numbers name nobody", 2, 0, {{-1, 1}, {0, 4}, {2, 2}}, {{1, 3}}},
     };
     for (const Case& c : cases) {
         Main m;
@@ -178,13 +179,17 @@ TEST(MemberListMode, OtherPairsOfAGroupTheEditBelongsTo) {
         Targets expected;
     };
     const Case cases[] = {
-        {"pairs (1,1) (1,2) (2,1), edit of channel 0", 0, {{1, 1}, {1, 2}, {2, 1}},
+        {"pairs (1,1) (1,2) (2,1), edit of channel 0",
+         0,
+         {{1, 1}, {1, 2}, {2, 1}},
          {{0, 1}, {1, 0}}},
         {"edit of an unlisted channel sends nothing", 3, {{1, 1}, {1, 2}, {2, 1}}, {}},
         {"a slot with channel 0 is no member", 3, {{1, 0}, {2, 1}}, {}},
         {"a slot with device 0 is no member", 3, {{0, 4}, {2, 1}}, {}},
-        {"empty and out-of-range slots are no targets", 0,
-         {{1, 1}, {2, 0}, {0, 2}, {2, 9}, {2, -1}, {3, 1}, {-2, 1}, {2, 8}}, {{1, 7}}},
+        {"empty and out-of-range slots are no targets",
+         0,
+         {{1, 1}, {2, 0}, {0, 2}, {2, 9}, {2, -1}, {3, 1}, {-2, 1}, {2, 8}},
+         {{1, 7}}},
     };
     for (const Case& c : cases) {
         Main m;
@@ -316,7 +321,9 @@ TEST(CopySenderFrames, OneCommandPerValueToTheTargetDevice) {
     EXPECT_EQ(r.sent, expected);
     m.copywin().copydata("EQb0", 1, 2, 1, 4, 0, 1);
     ASSERT_EQ(r.sent.size(), 3u);
-    EXPECT_TRUE(r.sent[2].second.startsWith(QByteArray("\x01W\x7f\x03" "EQb0")));
+    EXPECT_TRUE(
+        r.sent[2].second.startsWith(QByteArray("\x01W\x7f\x03"
+                                               "EQb0")));
     EXPECT_EQ(m.rqststr, "queued");  // the pending request is not touched
     EXPECT_EQ(m.mode, modeidle);
 }
@@ -325,7 +332,7 @@ TEST(LinkPropagationFrames, BothModesInGroupThenSlotOrderWithoutMerging) {
     Main m;
     setUp(m, 3, 1);
     Recorder r(m);
-    group(m, 2, 1, 0, {{1, 8}, {2, 0}, {3, 5}}).modgain = 1;     // devices mode
+    group(m, 2, 1, 0, {{1, 8}, {2, 0}, {3, 5}}).modgain = 1;          // devices mode
     group(m, 4, 0, 0, {{3, 1}, {2, 4}, {3, 1}, {1, 2}}).modgain = 1;  // member list
     m.checklinks("LVL0", 3, 0, 5, kValue);
     const Sent expected{
@@ -358,8 +365,8 @@ TEST(LinkPropagationFrames, QueuedChangesPropagateOnlyOutsideADragAndWithoutNoli
         Int32 fadermode, nolink;
         bool propagates;
     };
-    for (const Case c : {Case{0, 0, true}, Case{1, 0, false}, Case{2, 0, false},
-                         Case{0, 1, false}}) {
+    for (const Case c :
+         {Case{0, 0, true}, Case{1, 0, false}, Case{2, 0, false}, Case{0, 1, false}}) {
         Main m;
         setUp(m, 2, 0);
         Recorder r(m);

@@ -8,7 +8,7 @@ using namespace qv::test;
 namespace {
 
 class Propagation : public EngineTest, public ::testing::WithParamInterface<bool> {
-protected:
+  protected:
     bool serial() const { return GetParam(); }
 
     // Three devices read and idle, device 0 current, with two link groups:
@@ -101,7 +101,7 @@ TEST_P(Propagation, AValueSentAtOnceIsPassedOnEvenDuringADrag) {
 }
 
 TEST_P(Propagation, MemberPairsGetTheBandOnTheirOwnChannel) {
-    m->writevalue("EQb0", 0, 1, 3, 0, 1);   // output 1 of device 1 is the pair (1,1)
+    m->writevalue("EQb0", 0, 1, 3, 0, 1);  // output 1 of device 1 is the pair (1,1)
     m->writevalue("EQB0", 0, 1, 3, 0, 250);
     ASSERT_TRUE(spinUntil([&] {
         return fakes[1]->record.peq[8 + 2].bw[3] == 250 && fakes[2]->record.peq[8 + 7].bw[3] == 250;

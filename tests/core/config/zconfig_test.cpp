@@ -123,11 +123,18 @@ QStringList richLines() {
     };
     for (int n = 1; n <= 8; ++n)
         l << QString("<Color_GraphMag%1>%2,%3,%4</Color_GraphMag%1>")
-                 .arg(n).arg((n - 1) * 16).arg(256 - n).arg(n - 1);
+                 .arg(n)
+                 .arg((n - 1) * 16)
+                 .arg(256 - n)
+                 .arg(n - 1);
     for (int n = 1; n <= 8; ++n)
         l << QString("<Color_GraphPhase%1>%2,%3,%4</Color_GraphPhase%1>")
-                 .arg(n).arg((n + 7) * 16).arg(248 - n).arg(n + 7);
-    l << "<Str_LinkName>Mains,,,,,Subs 1-4,,,,,,,,,,,,,,,,,,,,,,,,,,ABCDEFGHIJKLMNOP</Str_LinkName>";
+                 .arg(n)
+                 .arg((n + 7) * 16)
+                 .arg(248 - n)
+                 .arg(n + 7);
+    l << "<Str_LinkName>Mains,,,,,Subs "
+         "1-4,,,,,,,,,,,,,,,,,,,,,,,,,,ABCDEFGHIJKLMNOP</Str_LinkName>";
     l << "<Int_LinkEnable>" + items32({{0, 1}, {5, 1}}) + "</Int_LinkEnable>";
     l << "<Int_LinkDevices>" + items32({{5, 1}}) + "</Int_LinkDevices>";
     l << "<Int_LinkIO>" + items32({{0, 1}}) + "</Int_LinkIO>";
@@ -155,7 +162,8 @@ QStringList richLines() {
     }
     l << "<Int_LinkDev8>" + items32({{31, 16}}) + "</Int_LinkDev8>";
     l << "<Int_LinkCh8>" + items32({{31, 8}}) + "</Int_LinkCh8>";
-    l << "</System>" << "</Root>";
+    l << "</System>"
+      << "</Root>";
     return l;
 }
 
@@ -245,8 +253,7 @@ TEST_P(ReadRules, ApplyByLinePosition) {
 void setLine(QStringList& l, int line, const QString& text) { l[line - 1] = text; }
 
 const ReadCase kReadCases[] = {
-    {"empty file: scalars 0, count 1, unit empty, lists kept",
-     [](QStringList& l) { l.clear(); },
+    {"empty file: scalars 0, count 1, unit empty, lists kept", [](QStringList& l) { l.clear(); },
      [](const Main& m) {
          EXPECT_EQ(m.numdevices, 1);
          EXPECT_EQ(m.comtyp, 0);
@@ -260,7 +267,10 @@ const ReadCase kReadCases[] = {
          EXPECT_EQ(m.lnk[31].dev[7], 16);
      }},
     {"file cut after line 40: later lines keep their values",
-     [](QStringList& l) { l = l.mid(0, 40); l[39 - 1] = "<x>1,1,1<x>"; },
+     [](QStringList& l) {
+         l = l.mid(0, 40);
+         l[39 - 1] = "<x>1,1,1<x>";
+     },
      [](const Main& m) {
          EXPECT_EQ(m.numdevices, 12);
          EXPECT_EQ(m.lnk[2].modmute, 1);  // line 39 read
@@ -268,8 +278,7 @@ const ReadCase kReadCases[] = {
          EXPECT_EQ(m.lnk[0].modgain, 1);  // line 40 read as written
          EXPECT_EQ(m.lnk[5].modeq, 1);    // line 43 missing: kept
      }},
-    {"64 lines without the closing lines read completely",
-     [](QStringList& l) { l = l.mid(0, 64); },
+    {"64 lines without the closing lines read completely", [](QStringList& l) { l = l.mid(0, 64); },
      [](const Main& m) { EXPECT_EQ(m.lnk[31].chan[7], 8); }},
     {"other header text and mismatched end tags read the same",
      [](QStringList& l) {
@@ -307,16 +316,15 @@ const ReadCase kReadCases[] = {
          EXPECT_EQ(m.col.get(8, 3), 7);
      }},
     {"31 commas set every name empty",
-     [](QStringList& l) { setLine(l, 35, "<Str_LinkName>" + QString(31, ',') + "</Str_LinkName>"); },
+     [](QStringList& l) {
+         setLine(l, 35, "<Str_LinkName>" + QString(31, ',') + "</Str_LinkName>");
+     },
      [](const Main& m) {
          for (int i = 0; i <= 31; ++i) EXPECT_EQ(m.lnk[i].name.get(), "");
      }},
-    {"unit with its space",
-     [](QStringList&) {}, [](const Main& m) { EXPECT_EQ(m.dlyunit, "m "); }},
+    {"unit with its space", [](QStringList&) {}, [](const Main& m) { EXPECT_EQ(m.dlyunit, "m "); }},
     {"short unit reads with the '<' after it, long unit is cut",
-     [](QStringList& l) {
-         setLine(l, 15, "<Str_DelayUnit>f</Str_DelayUnit>");
-     },
+     [](QStringList& l) { setLine(l, 15, "<Str_DelayUnit>f</Str_DelayUnit>"); },
      [](const Main& m) { EXPECT_EQ(m.dlyunit, "f<"); }},
     {"long unit is cut to two characters",
      [](QStringList& l) { setLine(l, 15, "<Str_DelayUnit>feet</Str_DelayUnit>"); },
@@ -338,8 +346,7 @@ const ReadCase kReadCases[] = {
          EXPECT_EQ(m.comprt[8], 7);  // no ninth item: kept
          EXPECT_EQ(m.dlytmp, -12);
      }},
-    {"text after the last separator is no item",
-     [](QStringList& l) { setLine(l, 10, "<I>1,2,3"); },
+    {"text after the last separator is no item", [](QStringList& l) { setLine(l, 10, "<I>1,2,3"); },
      [](const Main& m) {
          EXPECT_EQ(m.ip1[1], 2);
          EXPECT_EQ(m.ip1[2], 192);
