@@ -281,9 +281,6 @@ public:
 private:
     std::unique_ptr<CopySender> copywin_;
 
-public:
-
-private:
     NullPrompts nullPrompts_;
     NullViews nullViews_;
     SystemClock systemClock_;
