@@ -182,10 +182,19 @@ public:
     bool _ToolsSYNCHRONIZE_Action();
 
     // ---- firmware upload ----
+    static constexpr qint64 kFirmwareImageSize = 524288;
+    static constexpr qint64 kFirmwareBlock = 2050;
+    static constexpr int kFirmwareBlocks = 128;
+    // Ticks (1/60 s) without a block request before an upload is given up.
+    qint64 firmwareAckLimit = 60 * 30;
     QByteArray getnextblock();
     Int32 getdevadr();
     static Int32 h2b(const QString& s);
     bool _UpgradeFirmware_Action();
+    // One step of a running upload; the request pump calls it every tick in modefirmware.
+    void firmwarestep();
+    // True while an upload runs; then says in the overview why `what` was not done.
+    bool firmwareBusy();
 
     // ---- settings and configuration files, link propagation ----
     void readconfig();
@@ -205,6 +214,7 @@ private:
     Clock* clock_ = &systemClock_;
     SerialPortProvider* serialPorts_ = &systemPorts_;
     QString settingsDir_;
+    qint64 firmwareProgressAt_ = 0;
 };
 
 }  // namespace qv
