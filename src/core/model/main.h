@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -180,6 +181,60 @@ public:
     bool getnextdata();
     void senddevicestring(Int32 dev, const QByteArray& frame);
     bool _ToolsSYNCHRONIZE_Action();
+
+    // Time limits of the engine's waits, in ticks of 1/60 s, and the watchdog in pump ticks.
+    static constexpr qint64 kConnectLimitTicks = 50;  // a TCP connect
+    static constexpr qint64 kAnswerLimitTicks = 60;   // the current device's answer
+    static constexpr qint64 kSendLimitTicks = 60;     // a send completing / a port draining
+    static constexpr qint64 kSerial2PauseTicks = 5;   // pause after a frame on Serial2
+    static constexpr Int32 kWatchdogTicks = 10;       // pump ticks of a read without progress
+    // The receive buffer never holds more than this; past it, only what follows the last
+    // block start is kept.
+    static constexpr qsizetype kInbufCap = 256 * 1024;
+
+    // Bytes received on the current link, as its data event hands them on: appended to
+    // `inbuf` and every complete reply block parsed. `serialLink` names the link (during a
+    // firmware upload serial bytes are only collected).
+    void received(const QByteArray& bytes, bool serialLink);
+    // Empties the receive buffer, including bytes that a nested data event set aside.
+    void clearInbuf();
+    // Number of device records that may be addressed: `numdevices`, but never more than
+    // there are records, nor more than the program's 16 devices.
+    int deviceCount() const;
+    // Device list rows as the engine writes them (n = device number counted from 1).
+    static QString rowOffLine(int n);
+    static QString rowConnecting(int n);
+    static QString rowNotConnected(int n);
+    static QString rowConnected(int n, const QString& name);
+
+    // Steps that belong to other parts of the program and run from the request pump and the
+    // value store; each does nothing until its owner installs it.
+    std::function<void()> continuesend;  // one step of a preset-file download
+    std::function<void()> save_1pst;     // writes the preset just read during an upload
+    std::function<void()> save_allpsts;  // writes the all-presets file of an upload
+    std::function<void()> firmwareStep;  // one step of a firmware upload
+
+private:
+    enum class Reply : int;
+    static Reply replyKind(const QByteArray& code);
+    bool storeRecord(Reply kind, const QString& code, Int32 dev, Int32 ch, Int32 io, Int32 idx,
+                     Int32 value);
+    void afterBlock(const QByteArray& code);
+    void completeConnection();
+    void giveUpCurrentDevice();
+    void linkLost();
+    void pollLinks();
+    void wireEngine();
+    bool connectTcp(TcpLink& link, int d, QString* errorText);
+    QString portName(Int32 index) const;
+
+    bool receiving_ = false;   // a data event is parsing; nested ones only set bytes aside
+    QByteArray pendingIn_;     // bytes set aside by nested data events
+    quint64 inbufResets_ = 0;  // counts every emptying of the receive buffer
+    bool inTick_ = false;
+    bool readLinkDown_ = false;  // the link of the device being read went away
+
+public:
 
     // ---- firmware upload ----
     static constexpr qint64 kFirmwareImageSize = 524288;
