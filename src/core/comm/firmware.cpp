@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "model/filetypes.h"
 #include "model/main.h"
 
 namespace qv {
@@ -89,7 +88,7 @@ bool Main::_UpgradeFirmware_Action() {
                                            "when USB cannot perform the Upgrade. Continue?")))
         return true;
     const QString path = prompts().openFile(QStringLiteral("Load firmware file"),
-                                            filetypes::filter(filetypes::Image));
+                                            QStringLiteral("image (*.img)"));
     if (path.isEmpty()) return true;
 
     // The whole image is read and checked before the processor is touched, so a bad file

@@ -212,7 +212,6 @@ public:
     std::function<void()> continuesend;  // one step of a preset-file download
     std::function<void()> save_1pst;     // writes the preset just read during an upload
     std::function<void()> save_allpsts;  // writes the all-presets file of an upload
-    std::function<void()> firmwareStep;  // one step of a firmware upload
 
 private:
     enum class Reply : int;
