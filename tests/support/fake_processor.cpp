@@ -372,6 +372,7 @@ struct FakeProcessor::Conn {
     QByteArray slow;
     QTimer* slowTimer = nullptr;
     bool quiet = false;  // a cut serial line: nothing more goes out
+    int bootSkip = 0;    // bytes of the reset frame's second trailer still to pass over
 };
 
 FakeProcessor::FakeProcessor(QObject* parent) : QObject(parent) {}
@@ -488,6 +489,10 @@ void FakeProcessor::closeConn(Conn* c) {
 }
 
 void FakeProcessor::onBytes(Conn* c, const QByteArray& bytes) {
+    if (bootMode) {
+        bootBytes(c, bytes);
+        return;
+    }
     c->in += bytes;
     for (;;) {
         const qsizetype s = c->in.indexOf(kFrmStart);
@@ -505,7 +510,42 @@ void FakeProcessor::onBytes(Conn* c, const QByteArray& bytes) {
         frames << f;
         emit frameReceived(f);
         answer(c, f);
+        if (!f.records.isEmpty() && f.records.first().code == "%RS0") {
+            // The reset frame carries a second checksum and frmend; then raw boot traffic.
+            bootMode = true;
+            c->bootSkip = 2;
+            QByteArray rest = c->in;
+            c->in.clear();
+            bootBytes(c, rest);
+            return;
+        }
     }
+}
+
+void FakeProcessor::bootBytes(Conn* c, QByteArray bytes) {
+    const qsizetype skip = qMin<qsizetype>(c->bootSkip, bytes.size());
+    bytes.remove(0, skip);
+    c->bootSkip -= static_cast<int>(skip);
+    if (bootStart.size() < 3) {
+        const QByteArray part = bytes.left(3 - bootStart.size());
+        bootStart += part;
+        bytes.remove(0, part.size());
+        if (bootStart.size() == 3) bootRequest(c);
+    }
+    while (!bytes.isEmpty()) {
+        const qsizetype room = 2050 - bootImage.size() % 2050;
+        const QByteArray part = bytes.left(room);
+        bootImage += part;
+        bytes.remove(0, part.size());
+        if (bootImage.size() % 2050 == 0) bootRequest(c);
+    }
+}
+
+void FakeProcessor::bootRequest(Conn* c) {
+    if (bootAckLimit >= 0 && bootBlocks() >= bootAckLimit) return;
+    if (bootBlocks() > 128) return;
+    ++bootRequests;
+    writeNow(c, QByteArray(1, char(2)));
 }
 
 void FakeProcessor::answer(Conn* c, const Frame& f) {

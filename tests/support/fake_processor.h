@@ -109,6 +109,17 @@ class FakeProcessor : public QObject {
     int slowDelayMs = 0;      // ... one chunk every this many milliseconds
     int garbageBytes = 4096;  // junk per answer in Garbage mode
 
+    // ---- boot loader ----
+    // After a reset request "%RS0" the fake turns boot loader: it takes the start packet
+    // (2, address, 3), then asks for each 2050-byte block, and once more after the last,
+    // with a character 2.
+    bool bootMode = false;
+    int bootAckLimit = -1;  // >= 0: no request after this many blocks (a device gone quiet)
+    QByteArray bootStart;   // the start packet as received
+    QByteArray bootImage;   // every block byte as received
+    int bootBlocks() const { return static_cast<int>(bootImage.size() / 2050); }
+    int bootRequests = 0;   // characters 2 sent
+
     // ---- what it saw ----
     QList<Frame> frames;
     QByteArray strayBytes;  // bytes outside frames (such as the 0 after a serial open)
@@ -127,6 +138,8 @@ class FakeProcessor : public QObject {
   private:
     struct Conn;
     void onBytes(Conn* c, const QByteArray& bytes);
+    void bootBytes(Conn* c, QByteArray bytes);
+    void bootRequest(Conn* c);
     void answer(Conn* c, const Frame& f);
     void apply(const Record& r);
     QByteArray meterBlock(int dev);

@@ -54,6 +54,11 @@ void Main::Event_Open() {
 }
 
 bool Main::_ToolsSYNCHRONIZE_Action() {
+    if (mode == modefirmware) {
+        prompts().message(QStringLiteral("WARNING\nA firmware upgrade is running. "
+                                         "Synchronize when it has finished."));
+        return true;
+    }
     views().hide(Win::window1);
     mode = modeidle;
     TCPSocket1.close();
@@ -185,6 +190,7 @@ bool Main::getnextdata() {
 
 bool Main::switchdevice(Int32 n) {
     if (n < 0 || n >= deviceCount()) return false;
+    if (n != curdev && firmwareBusy()) return false;
     if (n != curdev) {
         Serial1.close();
         TCPSocket1.close();

@@ -60,6 +60,8 @@ void Main::linkLost() {
 // ---- sending ----
 
 void Main::sendstring(const QByteArray& frame) {
+    // While an upload runs, the link carries only the upload (and its own reset frame).
+    if (mode == modefirmware && frame.mid(4, 4) != "%RS0" && firmwareBusy()) return;
     sendstr = proto::withTrailer(frame);
     if (!dev.inBounds(curdev) || cur().connected != 1) return;
     sendcmd = 1;
@@ -197,7 +199,7 @@ void Main::Timer1_Action() {
     // 4. Preset-file transfer.
     if (mode == modedownload && sendcmd == 0 && continuesend) continuesend();
     // 5. Firmware upload.
-    if (mode == modefirmware && firmwareStep) firmwareStep();
+    if (mode == modefirmware) firmwarestep();
     // 6. Watchdog of a device being read.
     if (serwatch > 0) {
         serwatch = serwatch - 1;

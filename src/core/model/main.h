@@ -213,7 +213,6 @@ public:
     std::function<void()> continuesend;  // one step of a preset-file download
     std::function<void()> save_1pst;     // writes the preset just read during an upload
     std::function<void()> save_allpsts;  // writes the all-presets file of an upload
-    std::function<void()> firmwareStep;  // one step of a firmware upload
 
 private:
     enum class Reply : int;
@@ -238,10 +237,19 @@ private:
 public:
 
     // ---- firmware upload ----
+    static constexpr qint64 kFirmwareImageSize = 524288;
+    static constexpr qint64 kFirmwareBlock = 2050;
+    static constexpr int kFirmwareBlocks = 128;
+    // Ticks (1/60 s) without a block request before an upload is given up.
+    qint64 firmwareAckLimit = 60 * 30;
     QByteArray getnextblock();
     Int32 getdevadr();
     static Int32 h2b(const QString& s);
     bool _UpgradeFirmware_Action();
+    // One step of a running upload; the request pump calls it every tick in modefirmware.
+    void firmwarestep();
+    // True while an upload runs; then says in the overview why `what` was not done.
+    bool firmwareBusy();
 
     // ---- settings and configuration files, link propagation ----
     void readconfig();
@@ -290,6 +298,7 @@ private:
     Clock* clock_ = &systemClock_;
     SerialPortProvider* serialPorts_ = &systemPorts_;
     QString settingsDir_;
+    qint64 firmwareProgressAt_ = 0;
 };
 
 }  // namespace qv

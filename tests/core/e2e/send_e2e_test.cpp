@@ -112,7 +112,7 @@ TEST_F(Send, WritevalueSendsAtOnceAndKeepsTheTransferModes) {
         Int32 before, after;
     };
     for (Row r :
-         {Row{modeidle, modeedit}, Row{modefirmware, modeedit}, Row{modedownload, modedownload},
+         {Row{modeidle, modeedit}, Row{modefirmware, modefirmware}, Row{modedownload, modedownload},
           Row{modepreset, modepreset}, Row{modeupload, modeupload}}) {
         m->mode = r.before;
         m->writevalue("POL0", 2, 1, 0, 1, 1);
