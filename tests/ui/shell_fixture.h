@@ -1,0 +1,46 @@
+#pragma once
+// A started program for window tests: scripted prompts, a private settings folder,
+// not full screen, and stand-in windows for the classes that other parts of the
+// program provide.
+
+#include <QTemporaryDir>
+#include <QWidget>
+#include <memory>
+
+#include "app/application.h"
+#include "app/windowregistry.h"
+#include "support/doubles.h"
+
+namespace qv::test {
+
+// A plain window that counts how often it was built.
+class StandIn : public QWidget, public ModelView {
+public:
+    explicit StandIn(int* built) { ++*built; resize(120, 60); }
+};
+
+struct Shell {
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    std::unique_ptr<Application> program;
+    QHash<int, int> built;  // stand-ins built per window
+
+    Shell() {
+        StartOptions options;
+        options.prompts = &prompts;
+        options.settingsDir = dir.path();
+        options.fullScreen = false;
+        program = std::make_unique<Application>(options);
+    }
+
+    Main& main() { return program->main(); }
+    WindowRegistry& windows() { return program->windows(); }
+
+    // Gives a window that this build lacks a stand-in factory.
+    void standIn(Win w) {
+        int* counter = &built[static_cast<int>(w)];
+        windows().registerWindow(w, [counter] { return new StandIn(counter); });
+    }
+};
+
+}  // namespace qv::test
