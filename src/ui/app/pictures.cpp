@@ -340,8 +340,8 @@ QPixmap drawLogo() {
     p.drawEllipse(c, 11, 11);
 
     // word mark
-    QFont mark = uiFont(54, true);
-    mark.setLetterSpacing(QFont::AbsoluteSpacing, 4);
+    QFont mark = uiFont(48, true);
+    mark.setLetterSpacing(QFont::AbsoluteSpacing, 3);
     p.setFont(mark);
     p.setPen(QColor(240, 244, 252));
     p.drawText(QRectF(146, 52, 260, 70), Qt::AlignLeft | Qt::AlignVCenter,
