@@ -1,18 +1,77 @@
-// Command frames. (Built out with the command code tables.)
+// The two command builders of Main: fillvalue returns a frame for any device,
+// writerqst queues one for the current device. The bytes come from the code table.
 #include "model/main.h"
+#include "protocol/codes.h"
+#include "protocol/frame.h"
 
 namespace qv {
 
-QByteArray Main::fillvalue(Int32, const QString&, Int32, Int32, Int32, Int32, Int32) {
-    return {};
+namespace {
+
+// The six name codes of channel ch on side io of one device record.
+std::array<int, 6> channelName(const device& d, Int32 ch, Int32 io) {
+    const long long k = static_cast<long long>(io) * 8 + ch;
+    if (k < 0 || k > 15) throwOutOfRange(k, 15);
+    const namstrct& n = d.name.at(static_cast<int>(k));
+    std::array<int, 6> out{};
+    for (int i = 0; i < 6; ++i) out[static_cast<size_t>(i)] = n.name.at(i);
+    return out;
 }
 
-void Main::writerqst(const QString&, Int32, Int32, Int32, Int32, Int32) {}
+}  // namespace
 
-Int32 Main::checksum(const QByteArray& s) {
-    int sum = 0;
-    for (char c : s) sum += static_cast<unsigned char>(c);
-    return (sum % 256) % 96 + 32;
+QByteArray Main::fillvalue(Int32 d, const QString& code, Int32 ch, Int32 io, Int32 idx, Int32,
+                           Int32 value) {
+    const proto::CodeRow* row = proto::findCode(code, true);
+    if (!row) return {};
+    proto::CommandArgs a{d, ch, io, idx, value, {}};
+    if (row->names) a.names = channelName(dev.at(d), ch, io);
+
+    const QByteArray frame = proto::buildCommand(*row, code, a);
+    // A command whose address its fields cannot carry is not built and has no effect.
+    if (frame.isEmpty()) return {};
+    switch (row->effect) {
+        case proto::Effect::Read:
+            if (mode != modepreset && mode != modeupload) mode = moderead;
+            break;
+        case proto::Effect::Preset:
+            if (mode == modeupload) {
+                curpst = value;
+                views().setText(Text::window1Status,
+                                QStringLiteral("Upload: upsyncing preset ") +
+                                    QString::number(static_cast<qint64>(curpst) + 1));
+            } else {
+                mode = modepreset;
+            }
+            break;
+        case proto::Effect::Upload:
+            mode = modeupload;
+            break;
+        case proto::Effect::Idle:
+            mode = modeidle;
+            break;
+        case proto::Effect::Firmware:
+            mode = modefirmware;
+            inbuf.clear();
+            break;
+        default:
+            break;
+    }
+    return frame;
 }
+
+void Main::writerqst(const QString& code, Int32 ch, Int32 io, Int32 idx, Int32 nolink,
+                     Int32 value) {
+    if (mode != modedownload && mode != modepreset && mode != modeupload) mode = modeedit;
+    if (const proto::CodeRow* row = proto::findCode(code, false)) {
+        proto::CommandArgs a{curdev, ch, io, idx, value, {}};
+        if (row->names) a.names = channelName(dev.at(curdev), ch, io);
+        const QByteArray frame = proto::buildCommand(*row, code, a);
+        if (!frame.isEmpty()) rqststr = frame;
+    }
+    if (nolink == 0 && fadermode == 0) checklinks(code, ch, io, idx, value);
+}
+
+Int32 Main::checksum(const QByteArray& s) { return proto::checksum(s); }
 
 }  // namespace qv

@@ -1,0 +1,27 @@
+#pragma once
+// Frames with a fixed set of records: the meter poll, the equaliser resets, the
+// microphone tables and the FIR taps. Built without trailer; values are clamped to one
+// or two digits and an address outside 0..95 gives the empty frame.
+
+#include <QByteArray>
+#include <QList>
+#include <array>
+
+namespace qv::proto {
+
+// "MTR0" for every channel: inputs 0..7, then outputs 0..7; no values.
+QByteArray meterRequest(int dev);
+// "EQL1" 120 for bands 0..30 of input ch, then "EQb1" 0.
+QByteArray geqReset(int dev, int ch);
+// Bands 0..7 of channel ch (0..7 inputs, 8..15 outputs): "EQL0" 120, "EQF0" 980,
+// "EQB0" 31, "EQT0" 0, "EQb0" 0.
+QByteArray peqReset(int dev, int ch);
+// "%MP0" (input type) or "%PH0" (phantom power): one record per input, named by index.
+// At least the record for input 0 is written (value 0 when the list is empty).
+QByteArray inputSwitches(const char* code, int dev, const QList<int>& values);
+// "MIC0": one record per input, named by channel.
+QByteArray micLevels(int dev, const QList<int>& values);
+// "%TP0": the taps of the four output pairs.
+QByteArray firTaps(int dev, const std::array<int, 4>& taps);
+
+}  // namespace qv::proto
