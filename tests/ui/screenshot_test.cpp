@@ -14,15 +14,9 @@
 
 using namespace qv;
 using qv::test::Shell;
+using qv::test::artifactsDir;
 
 namespace {
-
-QString artifactsDir() {
-    QString dir = qEnvironmentVariable("QUORVANE_TEST_ARTIFACTS");
-    if (dir.isEmpty()) dir = QCoreApplication::applicationDirPath() + "/../test-artifacts";
-    QDir().mkpath(dir);
-    return QDir(dir).absolutePath();
-}
 
 void save(const QImage& img, const QString& name) {
     const QString path = QDir(artifactsDir()).filePath(name);

@@ -3,6 +3,8 @@
 // not full screen, and stand-in windows for the classes that other parts of the
 // program provide.
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <memory>
@@ -42,5 +44,14 @@ struct Shell {
         windows().registerWindow(w, [counter] { return new StandIn(counter); });
     }
 };
+
+// Where screenshots for a reviewer go: the folder named by QUORVANE_TEST_ARTIFACTS, or
+// "test-artifacts" in the build folder.
+inline QString artifactsDir() {
+    QString dir = qEnvironmentVariable("QUORVANE_TEST_ARTIFACTS");
+    if (dir.isEmpty()) dir = QCoreApplication::applicationDirPath() + "/../test-artifacts";
+    QDir().mkpath(dir);
+    return QDir(dir).absolutePath();
+}
 
 }  // namespace qv::test
