@@ -23,6 +23,9 @@ Application::Application(const StartOptions& options) : options_(options) {
 }
 
 Application::~Application() {
+    // From here on nothing the core does may reach a window or a dialog.
+    main_->setViews(nullptr);
+    main_->setPrompts(nullptr);
     commands_.reset();
     windows_.reset();
     backdrop_.reset();
