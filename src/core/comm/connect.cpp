@@ -3,27 +3,220 @@
 
 namespace qv {
 
+QString Main::rowOffLine(int n) { return QStringLiteral("Device %1: - [Off Line]").arg(n); }
+
+QString Main::rowConnecting(int n) { return QStringLiteral("Device %1:  - [Connecting]").arg(n); }
+
+QString Main::rowNotConnected(int n) {
+    return QStringLiteral("Device %1: ").arg(n) + QStringLiteral(" - [Not Connected]");
+}
+
+QString Main::rowConnected(int n, const QString& name) {
+    return QStringLiteral("Device %1: ").arg(n) + name + QStringLiteral(" - [Connected]");
+}
+
 void Main::Event_Open() {
     mode = modeidle;
-    curdev2 = -1;
-    blockptr = -1;
     winstarted = 0;
-    rqststr.clear();
-    rqststr2.clear();
     plot.showmag = true;
     plot.showgeq = true;
     plot.showpeq = true;
+    blockptr = -1;
+    rqststr.clear();
+    rqststr2.clear();
+    curdev2 = -1;
     readconfig();
     if (numdevices < 1) numdevices = 1;
     param_init();
     dev.resize(numdevices);
     for (int i = 1; i < dev.size(); ++i) dev[i] = dev[0];
-    prompts().askYesNo(QStringLiteral("Do you want to connect to the device(s)?"));
+    views().devlistClear();
+    views().show(Win::devlist);
+
+    if (prompts().askYesNo(QStringLiteral("Do you want to connect to the device(s)?"))) {
+        curdev = -1;
+        bool started = false;
+        do {
+            curdev = curdev + 1;
+            started = startup();
+            clock().yield();
+        } while (!started && curdev < deviceCount() - 1);
+        return;
+    }
+    for (int k = 0; k < deviceCount(); ++k) {
+        views().devlistAppend(rowOffLine(k + 1));
+        dev[k].connected = 0;
+        dev[k].msgbar.set(QStringLiteral("Off Line"));
+        clock().yield();
+    }
+    curdev = 0;
+    views().show(Win::devlist);
 }
 
-bool Main::startup() { return false; }
-bool Main::getnextdata() { return false; }
-bool Main::switchdevice(Int32) { return false; }
-bool Main::_ToolsSYNCHRONIZE_Action() { return true; }
+bool Main::_ToolsSYNCHRONIZE_Action() {
+    if (mode == modefirmware) {
+        prompts().message(QStringLiteral("WARNING\nA firmware upgrade is running. "
+                                         "Synchronize when it has finished."));
+        return true;
+    }
+    views().hide(Win::window1);
+    mode = modeidle;
+    TCPSocket1.close();
+    TCPSocket2.close();
+    curdev2 = -1;
+    serwatch = 0;  // a read still under way is abandoned
+    winstarted = 0;
+    plot.showmag = true;
+    plot.showgeq = true;
+    plot.showpeq = true;
+    blockptr = -1;
+    readconfig();
+    if (numdevices < 1) numdevices = 1;
+    views().devlistClear();
+
+    // Every record starts again from the defaults, not from what device 0 held before.
+    dev.resize(numdevices);
+    dev[0] = device{};
+    curdev = 0;
+    param_init();
+    for (int i = 1; i < dev.size(); ++i) dev[i] = dev[0];
+    clearInbuf();
+
+    views().devlistClear();
+    curdev = -1;
+    bool started = false;
+    do {
+        curdev = curdev + 1;
+        started = startup();
+        clock().yield();
+    } while (!started && curdev < deviceCount() - 1);
+    if (started) return true;
+
+    views().hide(Win::Window6);
+    switchdevice(0);
+    mode = modeidle;
+    for (Win w : {Win::window1, Win::Window2, Win::Livewin})
+        if (views().isVisible(w)) views().refresh(w);
+    return true;
+}
+
+bool Main::startup() {
+    const int d = curdev;
+    device& rec = dev.at(d);
+    if (online.at(d) == 0) {
+        views().devlistAppend(rowOffLine(d + 1));
+        rec.msgbar.set(QStringLiteral("Off Line"));
+        rec.connected = 0;
+        return false;
+    }
+
+    if (comtyp != 0) {
+        rec.msgbar.set(QStringLiteral("Beginning synchronous connection..."));
+        QString error;
+        const bool up = connectTcp(TCPSocket1, d, &error);
+        if (!error.isEmpty()) rec.msgbar.set(error);
+        if (!up) {
+            rec.msgbar.set(QStringLiteral("Off Line"));
+            rec.connected = 0;
+            views().devlistAppend(rowNotConnected(d + 1));
+            return false;
+        }
+        rec.msgbar.set(QStringLiteral("Connection OK"));
+        views().show(Win::Window6);
+        clearInbuf();
+        mode = moderead;
+        rec.connected = 1;
+        writevalue(QStringLiteral("%SU0"), 0, 0, 0, 0, 0);
+        views().devlistAppend(rowConnecting(d + 1));
+        // A device that connects but never sends its state is given up like a silent serial
+        // one, so the devices after it are still read.
+        serwatch = kWatchdogTicks;
+        readLinkDown_ = false;
+        return true;
+    }
+
+    if (comprt.at(d) < 0) {
+        rec.connected = 0;
+        views().show(Win::devlist);
+        views().devlistAppend(rowNotConnected(d + 1));
+        rec.msgbar.set(QStringLiteral("Off Line"));
+        return false;
+    }
+    mode = moderead;
+    Serial1.close();
+    const QString port = portName(comprt.at(d));
+    bool opened = false;
+    if (!port.isEmpty()) {
+        Serial1.setPort(port);
+        opened = Serial1.open();
+    }
+    if (!opened) {
+        rec.connected = 0;
+        views().show(Win::devlist);
+        views().devlistAppend(rowNotConnected(d + 1));
+        rec.msgbar.set(QStringLiteral("Off Line"));
+        return false;
+    }
+    Serial1.write(QByteArray(1, '\0'));
+    clearInbuf();
+    views().show(Win::Window6);
+    mode = moderead;
+    rec.connected = 1;
+    writevalue(QStringLiteral("%SU0"), 0, 0, 0, 0, 0);
+    views().devlistAppend(rowConnecting(d + 1));
+    rec.msgbar.set(QStringLiteral("The serial port was opened."));
+    serwatch = kWatchdogTicks;
+    readLinkDown_ = false;
+    return true;
+}
+
+bool Main::getnextdata() {
+    bool found = false;
+    const int count = deviceCount();
+    do {
+        curdev = curdev + 1;
+        if (curdev < count) found = startup();
+        clock().yield();
+    } while (!found && curdev < count - 1);
+    if (curdev > count - 1) curdev = count - 1;
+    if (!found || curdev >= count) return false;
+    views().show(Win::Window6);
+    mode = moderead;
+    // What the device already sent in answer to its first read request stays in the buffer
+    // and is parsed: it is the start of its state.
+    writevalue(QStringLiteral("%SU0"), 0, 0, 0, 0, 0);
+    return true;
+}
+
+bool Main::switchdevice(Int32 n) {
+    if (n < 0 || n >= deviceCount()) return false;
+    if (n != curdev && firmwareBusy()) return false;
+    if (n != curdev) {
+        Serial1.close();
+        TCPSocket1.close();
+        curdev = n;
+        // What is still unparsed came from the device before: it must not land in this one.
+        clearInbuf();
+    }
+    if (online.at(n) != 1) return false;
+
+    if (comtyp != 0) {
+        if (dev.at(n).connected == 0) return false;
+        if (TCPSocket1.isConnected()) return true;  // the device's link is up already
+        clearInbuf();
+        QString error;
+        const bool up = connectTcp(TCPSocket1, n, &error);
+        if (!error.isEmpty()) dev.at(n).msgbar.set(error);
+        return up;
+    }
+
+    if (Serial1.isOpen()) return true;
+    const QString port = portName(comprt.at(n));
+    if (port.isEmpty()) return false;  // no such port: nothing is touched
+    Serial1.setPort(port);
+    if (!Serial1.open()) return false;
+    Serial1.write(QByteArray(1, '\0'));
+    return true;
+}
 
 }  // namespace qv

@@ -1,11 +1,169 @@
-// Processor firmware upload.
+// Processor firmware upload over the serial link: reset, start packet, then 128 blocks of
+// 2050 bytes, each sent when the processor asks for it with a character 2.
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+
 #include "model/main.h"
 
 namespace qv {
 
-QByteArray Main::getnextblock() { return {}; }
-Int32 Main::getdevadr() { return 0; }
-Int32 Main::h2b(const QString&) { return 0; }
-bool Main::_UpgradeFirmware_Action() { return true; }
+namespace {
+
+const QString kWarning = QStringLiteral("WARNING\n");
+
+int hexDigit(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9') return u - '0';
+    if (u >= 'A' && u <= 'F') return u - 55;
+    if (u >= 'a' && u <= 'f') return u - 87;
+    return -1;
+}
+
+}  // namespace
+
+Int32 Main::h2b(const QString& s) {
+    Int32 result = 0;
+    if (s.size() >= 1) {
+        int d = hexDigit(s.at(0));
+        if (d >= 0) result = d * 16;
+    }
+    if (s.size() >= 2) {
+        int d = hexDigit(s.at(1));
+        if (d >= 0) result += d;
+    }
+    return result;
+}
+
+Int32 Main::getdevadr() {
+    if (!stream) return 0;
+    stream->seek(kFirmwareImageSize - 2);
+    const QByteArray two = stream->read(2);
+    stream->seek(0);
+    return h2b(QString::fromLatin1(two));
+}
+
+QByteArray Main::getnextblock() {
+    if (blockptr < kFirmwareBlocks) {
+        QByteArray block = stream ? stream->read(kFirmwareBlock) : QByteArray();
+        ++blockptr;
+        views().setText(Text::window1Status, QStringLiteral("Upgrading ") +
+                                                 QString::number(blockptr * 100 / 128) + "%");
+        return block;
+    }
+    mode = modeidle;
+    stream.reset();
+    const QString done = QStringLiteral("Please turn device off then on for normal operation");
+    prompts().message(QStringLiteral("Upgrading finished\n") + done);
+    views().setText(Text::window1Status, done);
+    return {};
+}
+
+bool Main::firmwareBusy() {
+    if (mode != modefirmware) return false;
+    views().setText(Text::window1Status,
+                    QStringLiteral("Firmware upgrade in progress: the change was not sent"));
+    return true;
+}
+
+bool Main::_UpgradeFirmware_Action() {
+    if (mode == modefirmware) {
+        prompts().message(kWarning + QStringLiteral("A firmware upgrade is already running."));
+        return true;
+    }
+    if (!dev.inBounds(curdev) || cur().connected != 1) {
+        prompts().message(kWarning + QStringLiteral("Device is not connected"));
+        return true;
+    }
+    if (comtyp != 0 || !online.inBounds(curdev) || online[curdev] != 1) {
+        prompts().message(kWarning + QStringLiteral("Use RS232/USB connection to upgrade firmware."));
+        return true;
+    }
+    if (!prompts().askYesNo(kWarning +
+                            QStringLiteral("Make sure to backup all data before proceeding.\n"
+                                           "Are you sure to Continue?")))
+        return true;
+    if (!prompts().askYesNo(kWarning +
+                            QStringLiteral("Do not turn off device while upgrading. Use RS232 "
+                                           "when USB cannot perform the Upgrade. Continue?")))
+        return true;
+    const QString path = prompts().openFile(QStringLiteral("Load firmware file"),
+                                            QStringLiteral("image (*.img)"));
+    if (path.isEmpty()) return true;
+
+    // The whole image is read and checked before the processor is touched, so a bad file
+    // never leaves a reset processor waiting for blocks.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        prompts().message(kWarning + QStringLiteral("The firmware file cannot be read:\n") +
+                          QFileInfo(path).fileName());
+        return true;
+    }
+    QByteArray image = file.readAll();
+    file.close();
+    if (image.size() < kFirmwareImageSize) {
+        prompts().message(kWarning + QStringLiteral("The firmware file is too short (%1 bytes, "
+                                                    "%2 expected). Nothing was sent.")
+                                         .arg(image.size())
+                                         .arg(kFirmwareImageSize));
+        return true;
+    }
+    const QString adr = QString::fromLatin1(image.mid(kFirmwareImageSize - 2, 2));
+    if (hexDigit(adr.at(0)) < 0 || hexDigit(adr.at(1)) < 0) {
+        prompts().message(kWarning + QStringLiteral("The firmware file holds no valid device "
+                                                    "address. Nothing was sent."));
+        return true;
+    }
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(image);
+    buffer->open(QIODevice::ReadOnly);
+    stream = std::move(buffer);
+
+    views().show(Win::window1);
+    views().setText(Text::window1Status, QStringLiteral("Starting to upgrade firmware"));
+    blockptr = -2;
+    firmwareProgressAt_ = clock().ticks();
+    Serial1.write(QByteArray(1, '\0'));
+    writevalue(QStringLiteral("%RS0"), 0, 0, 0, 0, 0);
+    return true;
+}
+
+void Main::firmwarestep() {
+    if (mode != modefirmware) return;
+    if (blockptr == -2) {
+        blockptr = -1;
+        return;
+    }
+    if (blockptr == -1) {
+        const Int32 adr = getdevadr();
+        blockptr = 0;
+        sendcmd = 1;
+        QByteArray start;
+        start.append(char(2)).append(char(adr)).append(char(3));
+        Serial1.write(start);
+        Serial1.flush();
+        firmwareProgressAt_ = clock().ticks();
+        return;
+    }
+    if (inbuf.contains(char(2))) {
+        inbuf.clear();
+        firmwareProgressAt_ = clock().ticks();
+        const QByteArray block = getnextblock();
+        if (!block.isEmpty()) {
+            Serial1.write(block);
+            Serial1.flush();
+        }
+        return;
+    }
+    if (clock().ticks() - firmwareProgressAt_ > firmwareAckLimit) {
+        mode = modeidle;
+        stream.reset();
+        views().setText(Text::window1Status, QStringLiteral("Firmware upgrade stopped"));
+        prompts().message(kWarning + QStringLiteral("The device stopped answering during the "
+                                                    "firmware upgrade (%1 of 128 blocks sent). "
+                                                    "The upgrade was stopped.")
+                                         .arg(blockptr));
+    }
+}
 
 }  // namespace qv

@@ -1,5 +1,6 @@
 #include "comm/links.h"
 
+#include <QHostAddress>
 #include <QSerialPortInfo>
 
 namespace qv {
@@ -16,6 +17,9 @@ QStringList SystemSerialPorts::ports() const {
 SerialLink::SerialLink(QObject* parent) : QObject(parent), port_(new QSerialPort) {
     applySettings();
     connect(port_.get(), &QSerialPort::readyRead, this, &SerialLink::dataAvailable);
+    connect(port_.get(), &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
+        if (e == QSerialPort::ResourceError && port_->isOpen()) emit failed();
+    });
 }
 
 SerialLink::~SerialLink() = default;
@@ -65,6 +69,10 @@ qint64 SerialLink::write(const QByteArray& bytes) {
 
 QByteArray SerialLink::readAll() { return port_->isOpen() ? port_->readAll() : QByteArray(); }
 
+qint64 SerialLink::bytesAvailable() const { return port_->isOpen() ? port_->bytesAvailable() : 0; }
+
+qint64 SerialLink::bytesToWrite() const { return port_->isOpen() ? port_->bytesToWrite() : 0; }
+
 QString SerialLink::errorString() const { return port_->errorString(); }
 
 qint32 SerialLink::baudRate() const { return port_->baudRate(); }
@@ -101,12 +109,16 @@ void TcpLink::connectToHost() {
     lastError_ = 0;
     socket_->abort();
     if (address_.isEmpty() || port_ == 0) return;  // nothing to connect to
-    socket_->connectToHost(address_, port_);
+    QHostAddress host;
+    if (!host.setAddress(address_)) {
+        lastError_ = static_cast<int>(QAbstractSocket::HostNotFoundError) + 1;
+        emit failed(lastError_);
+        return;
+    }
+    socket_->connectToHost(host, port_);
 }
 
-bool TcpLink::isConnected() const {
-    return socket_->state() == QAbstractSocket::ConnectedState;
-}
+bool TcpLink::isConnected() const { return socket_->state() == QAbstractSocket::ConnectedState; }
 
 bool TcpLink::isConnecting() const {
     auto s = socket_->state();
@@ -115,16 +127,20 @@ bool TcpLink::isConnecting() const {
 
 int TcpLink::lastErrorCode() const { return lastError_; }
 
-void TcpLink::close() {
-    socket_->abort();
-}
+void TcpLink::close() { socket_->abort(); }
 
 qint64 TcpLink::write(const QByteArray& bytes) {
     if (!isConnected()) return -1;
-    return socket_->write(bytes);
+    const qint64 n = socket_->write(bytes);
+    // Hand the frame to the system at once: a link that is closed right after (the next
+    // device of a connect sequence) must not discard it.
+    socket_->flush();
+    return n;
 }
 
-QByteArray TcpLink::readAll() { return socket_->readAll(); }
+QByteArray TcpLink::readAll() { return socket_->isOpen() ? socket_->readAll() : QByteArray(); }
+
+qint64 TcpLink::bytesAvailable() const { return socket_->isOpen() ? socket_->bytesAvailable() : 0; }
 
 qint64 TcpLink::bytesToWrite() const { return socket_->bytesToWrite(); }
 

@@ -13,25 +13,25 @@ namespace qv {
 
 // Lists the machine's serial ports by name; a device's `comprt` is an index into this list.
 class SerialPortProvider {
-public:
+  public:
     virtual ~SerialPortProvider() = default;
     virtual QStringList ports() const = 0;
 };
 
 // The system's serial ports.
 class SystemSerialPorts : public SerialPortProvider {
-public:
+  public:
     QStringList ports() const override;
 };
 
 // A fixed list, e.g. pseudo-terminal paths offered by a test.
 class FixedSerialPorts : public SerialPortProvider {
-public:
+  public:
     explicit FixedSerialPorts(QStringList names) : names_(std::move(names)) {}
     QStringList ports() const override { return names_; }
     void setPorts(QStringList names) { names_ = std::move(names); }
 
-private:
+  private:
     QStringList names_;
 };
 
@@ -39,7 +39,7 @@ private:
 // no flow control.
 class SerialLink : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr qint32 kBaud = 115200;
 
     explicit SerialLink(QObject* parent = nullptr);
@@ -54,6 +54,9 @@ public:
     void flush();
     qint64 write(const QByteArray& bytes);
     QByteArray readAll();
+    // Received bytes not read yet, and written bytes not yet handed to the line.
+    qint64 bytesAvailable() const;
+    qint64 bytesToWrite() const;
     QString errorString() const;
 
     qint32 baudRate() const;
@@ -62,10 +65,12 @@ public:
     bool hasParity() const;
     bool hasFlowControl() const;
 
-signals:
+  signals:
     void dataAvailable();
+    // The port went away while open (adapter unplugged, line hung up).
+    void failed();
 
-private:
+  private:
     void applySettings();
     std::unique_ptr<QSerialPort> port_;
 };
@@ -73,7 +78,7 @@ private:
 // A TCP client link to a processor.
 class TcpLink : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr quint16 kPort = 10001;
 
     explicit TcpLink(QObject* parent = nullptr);
@@ -83,7 +88,9 @@ public:
     QString address() const;
     void setPort(quint16 port);
     quint16 port() const;
-    // Starts connecting; poll `isConnected` / `lastErrorCode` for the result.
+    // Starts connecting; poll `isConnected` / `lastErrorCode` for the result. Only a literal
+    // IP address is connected to: anything else fails at once as "host not found", so a
+    // malformed address in the settings never turns into a name lookup.
     void connectToHost();
     bool isConnected() const;
     bool isConnecting() const;
@@ -92,16 +99,17 @@ public:
     void close();
     qint64 write(const QByteArray& bytes);
     QByteArray readAll();
+    qint64 bytesAvailable() const;
     qint64 bytesToWrite() const;
 
-signals:
+  signals:
     void dataAvailable();
     // All written bytes have left; the flag is whether the send was cancelled.
     void sendComplete(bool cancelled);
     void failed(int errorCode);
     void disconnected();
 
-private:
+  private:
     std::unique_ptr<QTcpSocket> socket_;
     QString address_;
     quint16 port_ = 0;

@@ -1,13 +1,246 @@
 // Links, receive buffer and the 350 ms request pump.
+#include <QtDebug>
+
 #include "model/main.h"
+#include "protocol/frame.h"
 
 namespace qv {
 
-void Main::TCPSocket1_DataAvailable() {}
-void Main::Serial1_DataAvailable() {}
-void Main::Serial2_DataAvailable() {}
-void Main::TCPSocket2_SendComplete(bool) {}
-void Main::Timer1_Action() {}
-void Main::sendstring(const QByteArray&) {}
+namespace {
+constexpr char kFrmStart = 1;
+constexpr char kFrmEnd = 2;
+
+// Sets a flag for the length of a scope and restores it after, also when it throws.
+class FlagScope {
+  public:
+    explicit FlagScope(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
+    ~FlagScope() { flag_ = before_; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+  private:
+    bool& flag_;
+    bool before_;
+};
+}  // namespace
+
+int Main::deviceCount() const { return qMin<int>(qMin<int>(numdevices, dev.size()), kMaxDevices); }
+
+void Main::clearInbuf() {
+    inbuf.clear();
+    pendingIn_.clear();
+    ++inbufResets_;
+}
+
+void Main::wireEngine() {
+    // Whatever another device answers on the second socket is not needed: read and drop it,
+    // so it does not pile up in the socket.
+    connect(&TCPSocket2, &TcpLink::dataAvailable, this, [this] { TCPSocket2.readAll(); });
+    // A second socket that closes or fails no longer reaches its device: the next frame for
+    // that device connects anew.
+    connect(&TCPSocket2, &TcpLink::disconnected, this, [this] { curdev2 = -1; });
+    connect(&TCPSocket2, &TcpLink::failed, this, [this](int) { curdev2 = -1; });
+    // The current link going away in the middle of a connect read.
+    connect(&TCPSocket1, &TcpLink::disconnected, this,
+            [this] { guarded("TCPSocket1", [this] { linkLost(); }); });
+    connect(&TCPSocket1, &TcpLink::failed, this,
+            [this](int) { guarded("TCPSocket1", [this] { linkLost(); }); });
+    connect(&Serial1, &SerialLink::failed, this,
+            [this] { guarded("Serial1", [this] { linkLost(); }); });
+}
+
+// The link of a device being read went away: the read cannot finish, so the watchdog gives the
+// device up on the next tick instead of waiting out its count.
+void Main::linkLost() {
+    if (serwatch <= 0) return;
+    readLinkDown_ = true;  // what it sent before is still parsed, but it cannot finish
+    serwatch = 1;
+}
+
+// ---- sending ----
+
+void Main::sendstring(const QByteArray& frame) {
+    // While an upload runs, the link carries only the upload (and its own reset frame).
+    if (mode == modefirmware && frame.mid(4, 4) != "%RS0" && firmwareBusy()) return;
+    sendstr = proto::withTrailer(frame);
+    if (!dev.inBounds(curdev) || cur().connected != 1) return;
+    sendcmd = 1;
+    if (comtyp == 1)
+        TCPSocket1.write(sendstr);
+    else
+        Serial1.write(sendstr);
+}
+
+// ---- receiving ----
+
+void Main::TCPSocket1_DataAvailable() { received(TCPSocket1.readAll(), false); }
+
+void Main::Serial1_DataAvailable() { received(Serial1.readAll(), true); }
+
+void Main::Serial2_DataAvailable() { Serial2.readAll(); }
+
+void Main::TCPSocket2_SendComplete(bool) { tcpack2 = 0; }
+
+// Runs a link's data event for bytes that arrived without one (Qt does not signal again
+// while a data event is still running further up the stack).
+void Main::pollLinks() {
+    if (comtyp == 1) {
+        if (TCPSocket1.bytesAvailable() > 0) TCPSocket1_DataAvailable();
+    } else if (Serial1.bytesAvailable() > 0) {
+        Serial1_DataAvailable();
+    }
+    if (TCPSocket2.bytesAvailable() > 0) TCPSocket2.readAll();
+}
+
+void Main::received(const QByteArray& bytes, bool serialLink) {
+    // Any data from the device ends a wait for its answer.
+    auto answered = [this, serialLink] {
+        if (serialLink)
+            ack1 = 0;
+        else
+            tcpack1 = 0;
+    };
+
+    if (serialLink && mode == modefirmware) {
+        // During a firmware upload the bytes are only collected; a frmend asks for the next
+        // block, which the pump sends.
+        serwatch = 0;
+        inbuf += pendingIn_;
+        pendingIn_.clear();
+        inbuf += bytes;
+        if (inbuf.size() > kInbufCap) inbuf = inbuf.right(1024);
+        if (inbuf.contains(kFrmEnd)) sendcmd = 0;
+        answered();
+        return;
+    }
+
+    if (receiving_) {
+        // Nested inside a wait of a data event further up: set the bytes aside; that event
+        // parses them once it is back.
+        pendingIn_ += bytes;
+        answered();
+        return;
+    }
+    FlagScope busy(receiving_);
+
+    QByteArray more = bytes;
+    for (;;) {
+        inbuf += more;
+        // Cut and parse every complete block, keep the rest.
+        qsizetype keep = 0;
+        qsizetype scan = 0;
+        while (true) {
+            const qsizetype start = inbuf.indexOf(kFrmStart, scan);
+            if (start < 0) break;
+            if (inbuf.indexOf(kFrmEnd, start + 1) < 0) {
+                keep = start;  // an incomplete block waits for its end
+                break;
+            }
+            const quint64 resets = inbufResets_;
+            const qsizetype sizeBefore = inbuf.size();
+            const Int32 next = evaluatestring(inbuf, Int32(start + 1));
+            if (resets != inbufResets_ || inbuf.size() != sizeBefore) {
+                // The parser moved on to another device and emptied the buffer.
+                keep = -1;
+                break;
+            }
+            keep = scan = qsizetype(next) - 1;
+        }
+        if (keep > 0) inbuf.remove(0, keep);
+        if (inbuf.size() > kInbufCap) {
+            // A device that sends without end: keep only what may still be a block.
+            const qsizetype last = inbuf.lastIndexOf(kFrmStart);
+            if (last < 0 || inbuf.size() - last > kInbufCap)
+                inbuf.clear();
+            else
+                inbuf.remove(0, last);
+        }
+
+        // What nested events set aside, and what reached the link without a data event.
+        more = pendingIn_;
+        pendingIn_.clear();
+        if (serialLink) {
+            if (mode == modefirmware) {
+                inbuf += more;
+                break;
+            }
+            more += Serial1.readAll();
+        } else {
+            more += TCPSocket1.readAll();
+        }
+        if (more.isEmpty()) break;
+    }
+    answered();
+}
+
+// ---- the request pump ----
+
+void Main::Timer1_Action() {
+    if (inTick_) return;  // a wait inside a tick lets events run, but never a second tick
+    FlagScope ticking(inTick_);
+
+    // 1. Graph redraw.
+    if (plotupd != 0 && rqststr.isEmpty()) views().redrawGraph();
+    // 2. Meter poll.
+    if ((mode == modeidle || mode == modeedit) && rqststr.isEmpty()) askmeters();
+    // 3. The queued request.
+    if (!rqststr.isEmpty()) {
+        if (dev.inBounds(curdev) && cur().connected == 1) {
+            const QByteArray frame = proto::pendingFrame(rqststr, rqststr2);
+            sendcmd = 1;
+            if (comtyp == 1)
+                TCPSocket1.write(frame);
+            else
+                Serial1.write(frame);
+        }
+        rqststr.clear();
+        rqststr2.clear();
+    }
+    // 4. Preset-file transfer.
+    if (mode == modedownload && sendcmd == 0 && continuesend) continuesend();
+    // 5. Firmware upload.
+    if (mode == modefirmware) firmwarestep();
+    // 6. Watchdog of a device being read.
+    if (serwatch > 0) {
+        serwatch = serwatch - 1;
+        if (serwatch == 0) giveUpCurrentDevice();
+    }
+    // 7. Poll the links.
+    pollLinks();
+}
+
+// The device being read has said nothing useful for the watchdog's count (or its link went
+// away): list it as not connected and go on with the next device, or end the sequence.
+void Main::giveUpCurrentDevice() {
+    serwatch = 0;
+    if (dev.inBounds(curdev)) {
+        cur().connected = 0;
+        views().devlistRemove(curdev);
+        views().devlistInsert(curdev, rowNotConnected(curdev + 1));
+        cur().msgbar.set(QStringLiteral("Off Line"));
+    }
+    // Stop what the device still sends from reaching the next one's buffer.
+    if (comtyp == 1)
+        TCPSocket1.close();
+    else
+        Serial1.close();
+    clearInbuf();
+
+    bool started = false;
+    while (curdev < deviceCount() - 1) {
+        curdev = curdev + 1;
+        if (startup()) {
+            started = true;
+            break;
+        }
+    }
+    if (started) return;
+    views().hide(Win::Window6);
+    closewindows();
+    switchdevice(0);
+    mode = modeidle;
+    for (Win w : {Win::window1, Win::Window2, Win::Livewin})
+        if (views().isVisible(w)) views().refresh(w);
+}
 
 }  // namespace qv

@@ -3,7 +3,118 @@
 
 namespace qv {
 
-void Main::writevalue(const QString&, Int32, Int32, Int32, Int32, Int32) {}
-void Main::senddevicestring(Int32, const QByteArray&) {}
+void Main::writevalue(const QString& code, Int32 ch, Int32 io, Int32 idx, Int32 nolink,
+                      Int32 value) {
+    if (firmwareBusy()) return;
+    if (mode != modedownload && mode != modepreset && mode != modeupload) mode = modeedit;
+    const QByteArray frame = fillvalue(curdev, code, ch, io, idx, nolink, value);
+    // A code without a frame has nothing to send; a bare trailer would only confuse the device.
+    if (!frame.isEmpty()) sendstring(frame);
+    if (nolink == 0) checklinks(code, ch, io, idx, value);
+}
+
+QString Main::portName(Int32 index) const {
+    const QStringList ports = serialPorts().ports();
+    if (index < 0 || index >= ports.size()) return {};
+    return ports.at(index);
+}
+
+// Connects `link` to device d's address at port 10001 and waits for it, at most the connect
+// limit. A socket error ends the wait at once; its text is handed back.
+bool Main::connectTcp(TcpLink& link, int d, QString* errorText) {
+    link.close();
+    link.setAddress(
+        QStringLiteral("%1.%2.%3.%4").arg(ip1.at(d)).arg(ip2.at(d)).arg(ip3.at(d)).arg(ip4.at(d)));
+    link.setPort(TcpLink::kPort);
+    link.connectToHost();
+    clock().waitUntil(
+        [&] {
+            if (link.isConnected()) return true;
+            if (link.lastErrorCode() != 0) {
+                if (errorText)
+                    *errorText =
+                        QStringLiteral("Socket Error: ") + QString::number(link.lastErrorCode());
+                return true;
+            }
+            pollLinks();
+            return false;
+        },
+        kConnectLimitTicks);
+    return link.isConnected();
+}
+
+void Main::senddevicestring(Int32 d, const QByteArray& frame) {
+    if (!dev.inBounds(d) || d >= deviceCount()) return;
+    if (dev.at(d).connected != 1) return;
+    if (d == curdev && firmwareBusy()) return;
+
+    if (comtyp == 1) {
+        if (d == curdev) {
+            tcpack1 = 1;
+            TCPSocket1.write(frame);
+            if (!clock().waitUntil(
+                    [this] {
+                        pollLinks();
+                        return tcpack1 == 0;
+                    },
+                    kAnswerLimitTicks))
+                tcpack1 = 0;  // no answer in time: go on without it
+            return;
+        }
+        if (curdev2 != d || !TCPSocket2.isConnected()) {
+            curdev2 = -1;
+            QString error;
+            connectTcp(TCPSocket2, d, &error);
+            if (!error.isEmpty()) dev.at(d).msgbar.set(error);
+        }
+        if (!TCPSocket2.isConnected()) {
+            curdev2 = -1;
+            views().setText(Text::devlistTitle, QStringLiteral("error"));
+            return;
+        }
+        curdev2 = d;
+        tcpack2 = 1;
+        TCPSocket2.write(frame);
+        if (!clock().waitUntil(
+                [this] {
+                    pollLinks();
+                    return tcpack2 == 0;
+                },
+                kSendLimitTicks)) {
+            // The socket did not get the frame out: drop the connection, the next frame for
+            // the device connects anew.
+            tcpack2 = 0;
+            TCPSocket2.close();
+            curdev2 = -1;
+        }
+        return;
+    }
+
+    if (d == curdev) {
+        ack1 = 1;
+        Serial1.write(frame);
+        clock().waitUntil([this] { return Serial1.bytesToWrite() == 0; }, kSendLimitTicks);
+        if (!clock().waitUntil(
+                [this] {
+                    pollLinks();
+                    return ack1 == 0;
+                },
+                kAnswerLimitTicks))
+            ack1 = 0;
+        return;
+    }
+
+    const QString port = portName(comprt.at(d));
+    if (port.isEmpty()) return;  // no such port: nothing is touched
+    Serial2.setPort(port);
+    if (Serial2.open()) {
+        Serial2.write(QByteArray(1, '\0'));
+        Serial2.write(frame);
+        const qint64 until = clock().ticks() + kSerial2PauseTicks;
+        clock().waitUntil([&] { return clock().ticks() >= until; }, kSerial2PauseTicks + 1);
+    }
+    clock().waitUntil([this] { return Serial2.bytesToWrite() == 0; }, kSendLimitTicks);
+    Serial2.close();
+}
 
 }  // namespace qv

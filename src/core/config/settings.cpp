@@ -1,12 +1,79 @@
-// The settings file "quorvane.ini" and configuration files.
+// The settings file "quorvane.ini" beside the program and the configuration files of the
+// Configure menu. Files are replaced whole or not at all.
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
 #include "model/main.h"
 
 namespace qv {
 
-void Main::readconfig() {}
-void Main::writeconfig() {}
-void Main::saveconfigfile() {}
-bool Main::_ConfigureOpen_Action() { return true; }
-bool Main::_ConfigureSave_Action() { return true; }
+namespace {
+
+const QString kMissing = QStringLiteral("quorvane.ini does not exist.");
+const QString kZconfigFilter = QStringLiteral("zconfig (*.zcfg)");
+
+QString notWritten(const QString& path) {
+    return QFileInfo(path).fileName() + QStringLiteral(" could not be written.");
+}
+
+QString notRead(const QString& path) {
+    return QFileInfo(path).fileName() + QStringLiteral(" could not be read.");
+}
+
+}  // namespace
+
+// Writes the whole configuration to path, replacing the file only when every byte is down.
+static bool writeWhole(Main& m, const QString& path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (!m.savefile(file)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+// Reads a configuration file; false when it cannot be opened (nothing is changed then).
+static bool readWhole(Main& m, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    m.readconfigfile(file);
+    return true;
+}
+
+void Main::readconfig() {
+    const QString path = settingsPath();
+    if (!QFileInfo::exists(path)) {
+        prompts().message(kMissing);
+        return;
+    }
+    if (!readWhole(*this, path)) prompts().message(notRead(path));
+}
+
+void Main::writeconfig() {
+    // A missing settings file is created: the settings in memory are never dropped.
+    const QString path = settingsPath();
+    if (!writeWhole(*this, path)) prompts().message(notWritten(path));
+}
+
+void Main::saveconfigfile() {
+    const QString path = prompts().saveFile(QStringLiteral("Save config file"),
+                                            QStringLiteral("quorvane.zcfg"), kZconfigFilter);
+    if (path.isEmpty()) return;
+    if (!writeWhole(*this, path)) prompts().message(notWritten(path));
+}
+
+bool Main::_ConfigureOpen_Action() {
+    const QString path = prompts().openFile(QStringLiteral("Load config file"), kZconfigFilter);
+    if (path.isEmpty()) return true;
+    if (!readWhole(*this, path)) prompts().message(notRead(path));
+    return true;
+}
+
+bool Main::_ConfigureSave_Action() {
+    saveconfigfile();
+    return true;
+}
 
 }  // namespace qv

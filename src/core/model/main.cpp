@@ -24,6 +24,7 @@ Main::Main(QObject* parent) : QObject(parent) {
     connect(&TCPSocket2, &TcpLink::sendComplete, this, [this](bool cancelled) {
         guarded("TCPSocket2", [this, cancelled] { TCPSocket2_SendComplete(cancelled); });
     });
+    wireEngine();
     Timer1.start();
 }
 

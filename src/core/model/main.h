@@ -7,10 +7,12 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "comm/links.h"
+#include "config/copysender.h"
 #include "model/checked.h"
 #include "model/clock.h"
 #include "model/prompts.h"
@@ -181,11 +183,73 @@ public:
     void senddevicestring(Int32 dev, const QByteArray& frame);
     bool _ToolsSYNCHRONIZE_Action();
 
+    // Time limits of the engine's waits, in ticks of 1/60 s, and the watchdog in pump ticks.
+    static constexpr qint64 kConnectLimitTicks = 50;  // a TCP connect
+    static constexpr qint64 kAnswerLimitTicks = 60;   // the current device's answer
+    static constexpr qint64 kSendLimitTicks = 60;     // a send completing / a port draining
+    static constexpr qint64 kSerial2PauseTicks = 5;   // pause after a frame on Serial2
+    static constexpr Int32 kWatchdogTicks = 10;       // pump ticks of a read without progress
+    // The receive buffer never holds more than this; past it, only what follows the last
+    // block start is kept.
+    static constexpr qsizetype kInbufCap = 256 * 1024;
+
+    // Bytes received on the current link, as its data event hands them on: appended to
+    // `inbuf` and every complete reply block parsed. `serialLink` names the link (during a
+    // firmware upload serial bytes are only collected).
+    void received(const QByteArray& bytes, bool serialLink);
+    // Empties the receive buffer, including bytes that a nested data event set aside.
+    void clearInbuf();
+    // Number of device records that may be addressed: `numdevices`, but never more than
+    // there are records, nor more than the program's 16 devices.
+    int deviceCount() const;
+    // Device list rows as the engine writes them (n = device number counted from 1).
+    static QString rowOffLine(int n);
+    static QString rowConnecting(int n);
+    static QString rowNotConnected(int n);
+    static QString rowConnected(int n, const QString& name);
+
+    // Steps that belong to other parts of the program and run from the request pump and the
+    // value store; each does nothing until its owner installs it.
+    std::function<void()> continuesend;  // one step of a preset-file download
+    std::function<void()> save_1pst;     // writes the preset just read during an upload
+    std::function<void()> save_allpsts;  // writes the all-presets file of an upload
+
+private:
+    enum class Reply : int;
+    static Reply replyKind(const QByteArray& code);
+    bool storeRecord(Reply kind, const QString& code, Int32 dev, Int32 ch, Int32 io, Int32 idx,
+                     Int32 value);
+    void afterBlock(const QByteArray& code);
+    void completeConnection();
+    void giveUpCurrentDevice();
+    void linkLost();
+    void pollLinks();
+    void wireEngine();
+    bool connectTcp(TcpLink& link, int d, QString* errorText);
+    QString portName(Int32 index) const;
+
+    bool receiving_ = false;   // a data event is parsing; nested ones only set bytes aside
+    QByteArray pendingIn_;     // bytes set aside by nested data events
+    quint64 inbufResets_ = 0;  // counts every emptying of the receive buffer
+    bool inTick_ = false;
+    bool readLinkDown_ = false;  // the link of the device being read went away
+
+public:
+
     // ---- firmware upload ----
+    static constexpr qint64 kFirmwareImageSize = 524288;
+    static constexpr qint64 kFirmwareBlock = 2050;
+    static constexpr int kFirmwareBlocks = 128;
+    // Ticks (1/60 s) without a block request before an upload is given up.
+    qint64 firmwareAckLimit = 60 * 30;
     QByteArray getnextblock();
     Int32 getdevadr();
     static Int32 h2b(const QString& s);
     bool _UpgradeFirmware_Action();
+    // One step of a running upload; the request pump calls it every tick in modefirmware.
+    void firmwarestep();
+    // True while an upload runs; then says in the overview why `what` was not done.
+    bool firmwareBusy();
 
     // ---- settings and configuration files, link propagation ----
     void readconfig();
@@ -195,7 +259,36 @@ public:
     bool _ConfigureSave_Action();
     void checklinks(const QString& code, Int32 ch, Int32 io, Int32 idx, Int32 value);
 
+    // The configuration text (66 lines, CR LF). The caller opens the stream and closes or
+    // commits it; savefile says whether every byte was taken.
+    bool savefile(QIODevice& out);
+    void readconfigfile(QIODevice& in);
+    // The cut of a line: from after its first ">" up to and including its last "<".
+    static QString stripheader(const QString& line);
+    // Elements 0..n-1 as a comma list.
+    static QString combine(int n, const Checked<Int32, 16>& table);
+    static QString combine(int n, const Checked<Int32, 4>& table);
+    // Field k (1 enable .. 13 modmix, the file's order) of the 32 link groups as a list.
+    QString combinechk(int k) const;
+    // Member device / channel numbers of one slot (0..7) of the 32 link groups as a list.
+    QString combinedev(int slot) const;
+    QString combinechn(int slot) const;
+    // Item i of a cut into element i; items past the table are dropped.
+    static void splitvars(const QString& cut, Checked<Int32, 16>& table);
+    static void splitvars(const QString& cut, Checked<Int32, 4>& table);
+    void splitcolors(const QString& cut, int row);
+    void splitLNKvars(const QString& cut, int k);
+    void splitstrings(const QString& cut);
+    void splitlnkDev(const QString& cut, int slot);
+    void splitlnkChan(const QString& cut, int slot);
+
+    // The copy sender: one value into any device's record and on to that device at once.
+    // Created on first use.
+    CopySender& copywin();
+
 private:
+    std::unique_ptr<CopySender> copywin_;
+
     NullPrompts nullPrompts_;
     NullViews nullViews_;
     SystemClock systemClock_;
@@ -205,6 +298,7 @@ private:
     Clock* clock_ = &systemClock_;
     SerialPortProvider* serialPorts_ = &systemPorts_;
     QString settingsDir_;
+    qint64 firmwareProgressAt_ = 0;
 };
 
 }  // namespace qv

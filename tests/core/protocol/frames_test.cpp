@@ -337,9 +337,10 @@ TEST(PendingRequest, ALaterChangeReplacesTheQueuedOne) {
     EXPECT_EQ(m.rqststr2, "kept");
 }
 
+// A running firmware upload (10) is never ended by an edit.
 TEST(PendingRequest, ModeRuleRunsOnEveryCall) {
     const std::pair<Int32, Int32> cases[] = {
-        {0, 3}, {1, 3}, {3, 3}, {4, 3}, {5, 5}, {6, 6}, {7, 3}, {8, 8}, {9, 3}, {10, 3},
+        {0, 3}, {1, 3}, {3, 3}, {4, 3}, {5, 5}, {6, 6}, {7, 3}, {8, 8}, {9, 3}, {10, 10},
     };
     for (const char* code : {"EQL0", "nope"}) {
         for (auto [before, after] : cases) {

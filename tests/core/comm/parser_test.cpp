@@ -1,0 +1,356 @@
+// The reply parser, the value store and what follows a reply block, fed bytes directly.
+#include <gtest/gtest.h>
+
+#include "core/protocol/bytes.h"
+#include "model/main.h"
+#include "support/doubles.h"
+#include "support/fake_processor.h"
+
+using namespace qv;
+using qv::test::bytes;
+using qv::test::Record;
+using qv::test::ReplyWriter;
+
+namespace {
+
+class Parser : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        m.Timer1.stop();
+        m.setViews(&views);
+        m.setPrompts(&prompts);
+        m.setClock(&clock);
+        m.numdevices = 1;
+        m.online[0] = 0;  // no link is ever opened here
+        m.param_init();
+    }
+
+    static Record r(int io, int ch, int idx, int value) {
+        Record x;
+        x.io = io;
+        x.ch = ch;
+        x.idx = idx;
+        x.value = value;
+        x.hasValue = true;
+        return x;
+    }
+    // Parses every block of `b` as one data event of the TCP link.
+    void feed(const QByteArray& b) { m.received(b, false); }
+
+    Main m;
+    test::RecordingViews views;
+    test::ScriptedPrompts prompts;
+    test::ManualClock clock;
+};
+
+// ---- the value store ----
+
+struct StoreCase {
+    const char* what;
+    const char* code;
+    Int32 ch, io, idx, value;
+    std::function<Int32(const Main&)> read;
+    Int32 expected;
+};
+
+const StoreCase kStore[] = {
+    {"side 1 channel 2 is slot 10", "LVL0", 2, 1, 0, 77,
+     [](const Main& m) { return m.dev[0].gain[10]; }, 77},
+    {"any side but 0 is the outputs", "LVL0", 2, 5, 0, 78,
+     [](const Main& m) { return m.dev[0].gain[10]; }, 78},
+    {"side 0 is the inputs", "LVL0", 2, 0, 0, 79, [](const Main& m) { return m.dev[0].gain[2]; },
+     79},
+    {"codes ignore letter case", "lvl0", 1, 0, 0, 80,
+     [](const Main& m) { return m.dev[0].gain[1]; }, 80},
+    {"microphone gain ignores the side", "MIC0", 2, 1, 0, 9,
+     [](const Main& m) { return m.dev[0].mic[2]; }, 9},
+    {"meter", "MTR0", 3, 1, 0, 200, [](const Main& m) { return m.dev[0].meter[11]; }, 200},
+    {"second meter", "MTR0", 3, 1, 1, 201, [](const Main& m) { return m.dev[0].metercomp[11]; },
+     201},
+    {"meter index 2 stores nothing", "MTR0", 3, 1, 2, 202,
+     [](const Main& m) { return m.dev[0].meter[11] + m.dev[0].metercomp[11]; }, 0},
+    {"EQB0 exactly is the bandwidth", "EQB0", 1, 0, 4, 300,
+     [](const Main& m) { return m.dev[0].peq[1].bw[4]; }, 300},
+    {"EQb0 is the bypass", "EQb0", 1, 0, 4, 1,
+     [](const Main& m) { return m.dev[0].peq[1].bp[4] * 10 + m.dev[0].peq[1].bw[4]; }, 10},
+    {"eqb0 is the bypass too", "eqb0", 1, 0, 4, 1,
+     [](const Main& m) { return m.dev[0].peq[1].bp[4]; }, 1},
+    {"%PN0 exactly is a preset name character", "%PN0", 3, 0, 5, 12,
+     [](const Main& m) { return m.pname.get(3, 5) * 100 + m.dev[0].pstnum; }, 1200},
+    {"%pn0 is the device's preset", "%pn0", 3, 0, 5, 12,
+     [](const Main& m) { return m.pname.get(3, 5) * 100 + m.dev[0].pstnum; }, 12},
+    {"%ND0 exactly is a name character", "%ND0", 0, 0, 2, 5,
+     [](const Main& m) { return m.dev[0].dname[2]; }, 5},
+    {"mute is its low 8 bits", "MUT0", 0, 0, 0, 256,
+     [](const Main& m) { return Int32(m.dev[0].mute[0]); }, 0},
+    {"mute", "MUT0", 0, 0, 0, 257, [](const Main& m) { return Int32(m.dev[0].mute[0]); }, 1},
+    {"mixer: channel is the output, index the input", "MIX0", 6, 1, 3, 150,
+     [](const Main& m) { return m.dev[0].mix[6].lvl[3]; }, 150},
+    {"graphic equaliser band", "EQL1", 7, 0, 30, 99,
+     [](const Main& m) { return m.dev[0].geq[7].lvl[30]; }, 99},
+    {"unknown code stores nothing", "ZZZ0", 0, 0, 0, 5,
+     [](const Main& m) { return m.dev[0].gain[0]; }, 160},
+};
+
+TEST_F(Parser, StoresEachCodeInItsField) {
+    for (const StoreCase& c : kStore) {
+        SetUp();
+        m.pname.set(3, 5, 0);
+        m.dev[0].pstnum = 0;
+        m.dev[0].meter[11] = 0;
+        m.dev[0].metercomp[11] = 0;
+        m.dev[0].mute[0] = true;
+        m.storevalue(c.code, 0, c.ch, c.io, c.idx, 0, c.value);
+        EXPECT_EQ(c.read(m), c.expected) << c.what;
+    }
+}
+
+TEST_F(Parser, DeviceNumberCheckWarnsOnlyOnAMismatch) {
+    m.storevalue("%Nd0", 0, 0, 0, 0, 0, 0);
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    m.storevalue("%Nd0", 0, 0, 0, 0, 0, 3);
+    EXPECT_EQ(prompts.messages, QStringList({"Incorrect device number"}));
+    EXPECT_EQ(m.dev[0].dname[0], 0);
+}
+
+TEST_F(Parser, EndOfAFullReadByMode) {
+    struct Row {
+        Int32 before, after;
+        bool refreshes;
+    };
+    for (Row row : {Row{moderead, modereaddone, false}, Row{modepreset, modepresetdone, true},
+                    Row{modeidle, modeidle, true}, Row{modedownload, modedownload, true}}) {
+        views.calls.clear();
+        m.mode = row.before;
+        m.storevalue("%SU0", 0, 0, 0, 0, 0, 1);  // value 1 ends nothing
+        EXPECT_EQ(m.mode, row.before);
+        EXPECT_TRUE(views.calls.isEmpty());
+        m.storevalue("%SU0", 0, 0, 0, 0, 0, 0);
+        EXPECT_EQ(m.mode, row.after) << row.before;
+        EXPECT_EQ(views.count("refresh window1"), row.refreshes ? 1 : 0) << row.before;
+        EXPECT_EQ(views.texts.value(int(Text::window1Status)), "Connection OK");
+    }
+}
+
+TEST_F(Parser, PresetAnswersAskForTheNextStep) {
+    m.mode = modepreset;
+    m.storevalue("%PS0", 0, 0, 0, 0, 0, 4);
+    EXPECT_TRUE(m.sendstr.contains("%SU0"));
+    EXPECT_EQ(views.texts.value(int(Text::window1Status)),
+              "Connecting Device to retreive current data...");
+    m.sendstr.clear();
+    m.mode = modeidle;
+    m.storevalue("%PS0", 0, 0, 0, 0, 0, 4);  // a store answer outside a store: nothing
+    EXPECT_TRUE(m.sendstr.isEmpty());
+    m.storevalue("%PR0", 0, 0, 0, 0, 0, 4);  // a recall answer re-reads in any mode
+    EXPECT_TRUE(m.sendstr.contains("%SU0"));
+    m.storevalue("%PD0", 0, 0, 0, 0, 0, 1);
+    EXPECT_TRUE(m.sendstr.contains("%PR0"));
+    EXPECT_EQ(m.mode, modepreset);
+    EXPECT_EQ(views.texts.value(int(Text::window1Status)), "Preset recall in progress...");
+    m.storevalue("%SD0", 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(views.texts.value(int(Text::window1Status)), "Downsync OK");
+    EXPECT_EQ(m.mode, modeidle);
+}
+
+TEST_F(Parser, UploadSavesEachPresetAndClosesAfterTheThirtieth) {
+    QStringList saved;
+    m.save_1pst = [&] { saved << QString("preset %1").arg(m.curpst); };
+    m.save_allpsts = [&] { saved << "all"; };
+    m.mode = modeupload;
+    m.curpst = 28;
+    m.storevalue("%SU0", 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(m.curpst, 29);
+    EXPECT_EQ(m.mode, modeupload);
+    EXPECT_EQ(views.texts.value(int(Text::window1Status)), "Recall Preset 30");
+    m.storevalue("%SU0", 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(saved, QStringList({"preset 28", "preset 29", "all"}));
+    EXPECT_TRUE(m.sendstr.contains("%PR0"));  // the closing recall of the first preset
+    EXPECT_EQ(m.mode, modepreset);
+    EXPECT_EQ(views.texts.value(int(Text::window1Status)), "Preset recall in progress...");
+}
+
+// ---- blocks ----
+
+TEST_F(Parser, ShortAndLongHeadersAndCarriedTags) {
+    // Short: code at characters 5-8. The second record names only its channel and value and
+    // keeps the first one's side.
+    feed(bytes({1, "xyz", "LVL0", 9, 33, 10, 34, 17, 33, 32, 31, 10, 35, 16, 40, 31, 'c', 2}));
+    EXPECT_EQ(m.dev[0].gain[10], 96);
+    EXPECT_EQ(m.dev[0].gain[11], 8);
+    // Long: frmmark at 5, one character, code at 7-10; a 3-digit value.
+    feed(bytes({1, "xyz", 127, 3, "DLY3", 10, 37, 18, 38, 106, 32, 31, 'c', 2}));
+    EXPECT_EQ(m.dev[0].delay[5], 62400);
+    EXPECT_TRUE(m.inbuf.isEmpty());
+}
+
+TEST_F(Parser, ACarriedValueGoesToTheNextRecord) {
+    // Record 2 names channel 3 only: it stores the value of record 1.
+    feed(bytes({1, "xyz", "POL0", 10, 34, 16, 33, 31, 10, 35, 31, 'c', 2}));
+    EXPECT_EQ(m.dev[0].pol[2], 1);
+    EXPECT_EQ(m.dev[0].pol[3], 1);
+}
+
+struct BadBlock {
+    const char* what;
+    QByteArray block;
+};
+
+// Each block holds one bad record between two good ones: gain 11 for input 1, then the bad
+// record, then gain 33 for input 3. The good ones are stored, the bad one nowhere.
+TEST_F(Parser, ABadRecordIsDroppedAndTheRestOfTheBlockStored) {
+    const BadBlock cases[] = {
+        {"channel beyond a side", bytes({1,  "xyz", "LVL0", 10, 33, 16, 43, 31, 10,  40,
+                                         16, 50,    31,     10, 35, 16, 65, 31, 'c', 2})},
+        {"channel digit below 32", bytes({1,  "xyz", "LVL0", 10, 33, 16, 43, 31, 10,  5,
+                                          16, 50,    31,     10, 35, 16, 65, 31, 'c', 2})},
+        {"value digit below 32", bytes({1,  "xyz", "LVL0", 10, 33, 16, 43, 31, 10,  34,
+                                        16, 4,     31,     10, 35, 16, 65, 31, 'c', 2})},
+        {"value digit above 127", bytes({1,   "xyz", "LVL0", 10, 33, 16, 43, 31, 10,  34, 17,
+                                         200, 40,    31,     10, 35, 16, 65, 31, 'c', 2})},
+    };
+    for (const BadBlock& c : cases) {
+        SetUp();
+        for (int k = 0; k < 16; ++k) m.dev[0].gain[k] = 0;
+        feed(c.block);
+        EXPECT_EQ(m.dev[0].gain[1], 11) << c.what;
+        EXPECT_EQ(m.dev[0].gain[3], 33) << c.what;
+        Int32 sum = 0;
+        for (int k = 0; k < 16; ++k) sum += m.dev[0].gain[k];
+        EXPECT_EQ(sum, 44) << c.what;
+        EXPECT_TRUE(m.inbuf.isEmpty()) << c.what;
+    }
+}
+
+TEST_F(Parser, ABandBeyondItsTableIsDropped) {
+    feed(ReplyWriter::block("EQL0", {r(1, 2, 9, 100), r(1, 2, 7, 101)}, 0));
+    EXPECT_EQ(m.dev[0].peq[10].lvl[7], 101);
+    feed(ReplyWriter::block("%PN0", {r(0, 31, 0, 5), r(0, 30, 13, 6)}, 0));
+    EXPECT_EQ(m.pname.get(30, 13), 6);
+}
+
+TEST_F(Parser, ReturnsThePositionAfterTheBlockAndReadsNothingBeyondIt) {
+    const QByteArray one = ReplyWriter::block("LVL0", {r(0, 1, 0, 61)}, 0);
+    const QByteArray buf = one + ReplyWriter::block("LVL0", {r(0, 2, 0, 62)}, 0);
+    EXPECT_EQ(m.evaluatestring(buf, 1), one.size() + 1);
+    EXPECT_EQ(m.dev[0].gain[1], 61);
+    EXPECT_EQ(m.dev[0].gain[2], 160);
+
+    // No checksum character, or two: the block still ends at its frmend.
+    m.evaluatestring(bytes({1, "xyz", "LVL0", 10, 36, 16, 44, 31, 2}), 1);
+    EXPECT_EQ(m.dev[0].gain[4], 12);
+    m.evaluatestring(bytes({1, "xyz", "LVL0", 10, 37, 16, 45, 31, 'a', 'b', 2}), 1);
+    EXPECT_EQ(m.dev[0].gain[5], 13);
+
+    // Cut short: a value whose digits run into the frmend, a block without any frmend, a
+    // block shorter than its header. Nothing is stored past the end and nothing throws.
+    const QByteArray cut = bytes({1, "xyz", "LVL0", 10, 38, 17, 33, 2});
+    EXPECT_EQ(m.evaluatestring(cut, 1), cut.size() + 1);
+    EXPECT_EQ(m.dev[0].gain[6], 160);
+    const QByteArray open = bytes({1, "xyz", "LVL0", 10, 38, 17});
+    EXPECT_EQ(m.evaluatestring(open, 1), open.size() + 1);
+    EXPECT_EQ(m.evaluatestring(bytes({1, "x", 2}), 1), 4);
+    EXPECT_EQ(m.evaluatestring(bytes({1, "xyz", 127}), 1), 6);
+}
+
+// ---- after the block ----
+
+struct AfterCase {
+    Int32 mode;
+    const char* code;
+    QStringList calls;
+    Int32 modeAfter;
+};
+
+TEST_F(Parser, AfterEachBlockTheWindowsOfItsCodeAreRefreshed) {
+    const QList<Win> shown = {Win::window1, Win::Window2, Win::Window3,
+                              Win::Window4, Win::Livewin, Win::meters,
+                              Win::Delay,   Win::limiter, Win::compressor};
+    const QStringList general = {"refresh window1", "refresh Window2", "refresh Livewin"};
+    const AfterCase cases[] = {
+        {modeedit, "MTR0", {"meters meters", "meters window1", "meters Livewin"}, modeedit},
+        {modeedit, "LVL0", QStringList{"refresh Window3"} + general, modeidle},
+        {modeidle, "mut0", QStringList{"refresh Window3"} + general, modeidle},
+        {modeidle, "dly3", QStringList{"refresh Delay"} + general, modeidle},
+        {modeidle, "LMA0", QStringList{"refresh limiter"} + general, modeidle},
+        {modeidle, "CMX0", QStringList{"refresh compressor"} + general, modeidle},
+        {modeidle, "MIX0", QStringList{"refresh Window4"} + general, modeidle},
+        {modeedit, "EQL0", general, modeidle},
+        {modeedit, "%PN0", {}, modeidle},
+        {modeidle, "ZZZ0", general, modeidle},  // unknown codes refresh like any other
+        {moderead, "LVL0", {}, moderead},
+        {modedownload, "LVL0", {}, modedownload},
+        {modepreset, "LVL0", {}, modepreset},
+        {modeupload, "LVL0", {}, modeupload},
+        {modepresetdone, "LVL0", {}, modeidle},
+    };
+    for (const AfterCase& c : cases) {
+        views.visible = shown;
+        views.calls.clear();
+        m.mode = c.mode;
+        m.sendcmd = 1;
+        // A block without any record still clears sendcmd and runs what follows it.
+        feed(bytes({1, "xyz"}) + c.code + bytes({'c', 2}));
+        EXPECT_EQ(views.calls, c.calls) << c.code << " in mode " << c.mode;
+        EXPECT_EQ(m.mode, c.modeAfter) << c.code << " in mode " << c.mode;
+        EXPECT_EQ(m.sendcmd, 0);
+    }
+}
+
+TEST_F(Parser, HiddenWindowsAreNotRefreshed) {
+    views.visible = {Win::Window2};
+    m.mode = modeedit;
+    feed(ReplyWriter::block("LVL0", {r(0, 0, 0, 1)}, 0));
+    EXPECT_EQ(views.calls, QStringList({"refresh Window2"}));
+}
+
+// ---- completing a connection ----
+
+TEST_F(Parser, TheEndOfAReadListsTheDeviceWithItsName) {
+    views.rows = QStringList({"Device 1:  - [Connecting]"});
+    const char name[] = "AB CD";
+    for (int i = 0; i < 5; ++i) m.dev[0].dname[i] = Main::asctonum(QString(name[i]));
+    m.dev[0].ver[0] = '1';
+    m.dev[0].ver[1] = '0';
+    m.mode = moderead;
+    views.visible << Win::Window6 << Win::window1;
+    feed(ReplyWriter::block("%SU0", {r(0, 0, 0, 0)}, 0, true));
+    EXPECT_EQ(views.rows, QStringList({"Device 1: ABCD - [Connected]"}));
+    EXPECT_EQ(m.dev[0].loggedon, 1);
+    EXPECT_TRUE(views.menu.isEmpty());
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    EXPECT_FALSE(views.isVisible(Win::Window6));
+    EXPECT_FALSE(views.isVisible(Win::window1));  // the editor windows are closed
+    EXPECT_EQ(m.mode, modeidle);
+    EXPECT_EQ(m.curdev, 0);
+}
+
+TEST_F(Parser, APasswordHidesTheProtectedMenusAndOldFirmwareIsReported) {
+    struct Row {
+        char v0, v1;
+        bool warns;
+    };
+    for (Row row : {Row{'0', '8', true}, Row{'0', '9', false}, Row{'1', '0', false}}) {
+        SetUp();
+        prompts.messages.clear();
+        views.menu.clear();
+        views.rows = QStringList({"Device 1:  - [Connecting]"});
+        m.dev[0].pwd[2] = 7;
+        m.dev[0].ver[0] = row.v0;
+        m.dev[0].ver[1] = row.v1;
+        m.mode = moderead;
+        feed(ReplyWriter::block("%SU0", {r(0, 0, 0, 0)}, 0, true));
+        EXPECT_EQ(prompts.messages,
+                  row.warns ? QStringList({"The firmware version is older than v9.xx. Please "
+                                           "upgrade the firmware to version 9.xx to ensure "
+                                           "compatibility"})
+                            : QStringList())
+            << row.v0 << row.v1;
+        EXPECT_EQ(m.dev[0].loggedon, 0);
+        for (const char* item :
+             {"SetupDelay", "SetupCopy", "SetupLink", "SecurityMenu", "UpgradeMenu"})
+            EXPECT_EQ(views.menu.value(item, true), false) << item;
+    }
+}
+
+}  // namespace

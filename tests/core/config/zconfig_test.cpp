@@ -1,0 +1,482 @@
+// The configuration text: exact bytes of a written file, reading by line position, and
+// files that are damaged or hostile.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <functional>
+#include <limits>
+#include <map>
+
+#include "model/main.h"
+
+using namespace qv;
+
+namespace {
+
+QByteArray writeText(Main& m) {
+    QBuffer buf;
+    buf.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(m.savefile(buf));
+    return buf.data();
+}
+
+void readText(Main& m, const QByteArray& text) {
+    QBuffer buf;
+    buf.setData(text);
+    buf.open(QIODevice::ReadOnly);
+    m.readconfigfile(buf);
+}
+
+QByteArray crlf(const QStringList& lines) {
+    QByteArray out;
+    for (const QString& l : lines) out += l.toUtf8() + "\r\n";
+    return out;
+}
+
+// 32 list items, all 0 but the ones given.
+QString items32(std::map<int, int> set) {
+    QStringList items;
+    for (int i = 0; i < 32; ++i) items << QString::number(set.count(i) ? set[i] : 0);
+    return items.join(',');
+}
+
+// A state with a distinct value in every carried place, negatives and a full-length name.
+void fillRich(Main& m) {
+    m.numdevices = 12;
+    m.comtyp = 1;
+    for (int i = 0; i <= 15; ++i) {
+        m.online[i] = i % 2;
+        m.comprt[i] = i - 1;
+        m.ip1[i] = 192;
+        m.ip2[i] = 168;
+        m.ip3[i] = i;
+        m.ip4[i] = 100 + i;
+    }
+    m.dlytmp = -7;
+    m.dlyunit = "m ";
+    m.rect[0] = 10;
+    m.rect[1] = -20;
+    m.rect[2] = 300;
+    m.rect[3] = 4000;
+    m.plotmin = -60;
+    m.plotmax = 25;
+    for (int r = 0; r <= 15; ++r) {
+        m.col.set(r, 0, r * 16);
+        m.col.set(r, 1, 255 - r);
+        m.col.set(r, 2, r);
+    }
+    lnkstrct& a = m.lnk[0];
+    a.name.set("Mains");
+    a.enable = 1;
+    a.io = 1;
+    a.modmute = 1;
+    a.modgain = 1;
+    a.dev[0] = 1;
+    a.chan[0] = 1;
+    a.dev[1] = 2;
+    a.chan[1] = 1;
+    lnkstrct& b = m.lnk[5];
+    b.name.set("Subs 1-4");
+    b.enable = 1;
+    b.devices = 1;
+    b.modeq = 1;
+    b.modmix = 1;
+    for (int s = 0; s <= 3; ++s) b.dev[s] = s + 1;
+    lnkstrct& c = m.lnk[31];
+    c.name.set("ABCDEFGHIJKLMNOP");
+    c.modpol = 1;
+    c.moddelay = 1;
+    c.modgeq = 1;
+    c.modxover = 1;
+    c.modcomp = 1;
+    c.modlimit = 1;
+    c.dev[7] = 16;
+    c.chan[7] = 8;
+}
+
+QStringList richLines() {
+    QStringList l{
+        "<?xml version='1.0'?>",
+        "<Root xmlns:id='ZConfig_v1.00'>",
+        "<Format>ZConfig</Format>",
+        "<Version>9.01</Version>",
+        "<System>",
+        "<Int_DevMax>12</Int_DevMax>",
+        "<Int_CommType>1</Int_CommType>",
+        "<Int_CommOnline>0,1,0,1,0,1,0,1,0,1,0,1,0,1,0,1</Int_CommOnline>",
+        "<Int_CommPort>-1,0,1,2,3,4,5,6,7,8,9,10,11,12,13,14</Int_CommPort>",
+        "<Int_CommIP1>192,192,192,192,192,192,192,192,192,192,192,192,192,192,192,192"
+        "</Int_CommIP1>",
+        "<Int_CommIP2>168,168,168,168,168,168,168,168,168,168,168,168,168,168,168,168"
+        "</Int_CommIP2>",
+        "<Int_CommIP3>0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15</Int_CommIP3>",
+        "<Int_CommIP4>100,101,102,103,104,105,106,107,108,109,110,111,112,113,114,115"
+        "</Int_CommIP4>",
+        "<Int_DelayTemp>-7</Int_DelayTemp>",
+        "<Str_DelayUnit>m </Str_DelayUnit>",
+        "<Rect_App>10,-20,300,4000</Rect_App>",
+        "<Int_GraphPlotMin>-60</Int_GraphPlotMin>",
+        "<Int_GraphPlotMax>25</Int_GraphPlotMax>",
+    };
+    for (int n = 1; n <= 8; ++n)
+        l << QString("<Color_GraphMag%1>%2,%3,%4</Color_GraphMag%1>")
+                 .arg(n)
+                 .arg((n - 1) * 16)
+                 .arg(256 - n)
+                 .arg(n - 1);
+    for (int n = 1; n <= 8; ++n)
+        l << QString("<Color_GraphPhase%1>%2,%3,%4</Color_GraphPhase%1>")
+                 .arg(n)
+                 .arg((n + 7) * 16)
+                 .arg(248 - n)
+                 .arg(n + 7);
+    l << "<Str_LinkName>Mains,,,,,Subs "
+         "1-4,,,,,,,,,,,,,,,,,,,,,,,,,,ABCDEFGHIJKLMNOP</Str_LinkName>";
+    l << "<Int_LinkEnable>" + items32({{0, 1}, {5, 1}}) + "</Int_LinkEnable>";
+    l << "<Int_LinkDevices>" + items32({{5, 1}}) + "</Int_LinkDevices>";
+    l << "<Int_LinkIO>" + items32({{0, 1}}) + "</Int_LinkIO>";
+    l << "<Int_LinkModMute>" + items32({{0, 1}}) + "</Int_LinkModMute>";
+    l << "<Int_LinkModGain>" + items32({{0, 1}}) + "</Int_LinkModGain>";
+    l << "<Int_LinkModPol>" + items32({{31, 1}}) + "</Int_LinkModPol>";
+    l << "<Int_LinkModDelay>" + items32({{31, 1}}) + "</Int_LinkModDelay>";
+    l << "<Int_LinkModEQ>" + items32({{5, 1}}) + "</Int_LinkModEQ>";
+    l << "<Int_LinkModGEQ>" + items32({{31, 1}}) + "</Int_LinkModGEQ>";
+    l << "<Int_LinkModXOver>" + items32({{31, 1}}) + "</Int_LinkModXOver>";
+    l << "<Int_LinkModComp>" + items32({{31, 1}}) + "</Int_LinkModComp>";
+    l << "<Int_LinkModLimit>" + items32({{31, 1}}) + "</Int_LinkModLimit>";
+    l << "<Int_LinkModMix>" + items32({{5, 1}}) + "</Int_LinkModMix>";
+    l << "<Int_LinkDev1>" + items32({{0, 1}, {5, 1}}) + "</Int_LinkDev1>";
+    l << "<Int_LinkCh1>" + items32({{0, 1}}) + "</Int_LinkCh1>";
+    l << "<Int_LinkDev2>" + items32({{0, 2}, {5, 2}}) + "</Int_LinkDev2>";
+    l << "<Int_LinkCh2>" + items32({{0, 1}}) + "</Int_LinkCh2>";
+    l << "<Int_LinkDev3>" + items32({{5, 3}}) + "</Int_LinkDev3>";
+    l << "<Int_LinkCh3>" + items32({}) + "</Int_LinkCh3>";
+    l << "<Int_LinkDev4>" + items32({{5, 4}}) + "</Int_LinkDev4>";
+    l << "<Int_LinkCh4>" + items32({}) + "</Int_LinkCh4>";
+    for (int s = 5; s <= 7; ++s) {
+        l << QString("<Int_LinkDev%1>%2</Int_LinkDev%1>").arg(s).arg(items32({}));
+        l << QString("<Int_LinkCh%1>%2</Int_LinkCh%1>").arg(s).arg(items32({}));
+    }
+    l << "<Int_LinkDev8>" + items32({{31, 16}}) + "</Int_LinkDev8>";
+    l << "<Int_LinkCh8>" + items32({{31, 8}}) + "</Int_LinkCh8>";
+    l << "</System>"
+      << "</Root>";
+    return l;
+}
+
+// Every carried value of two states is the same.
+void expectSameSettings(const Main& a, const Main& b) {
+    EXPECT_EQ(a.numdevices, b.numdevices);
+    EXPECT_EQ(a.comtyp, b.comtyp);
+    EXPECT_EQ(a.online, b.online);
+    EXPECT_EQ(a.comprt, b.comprt);
+    EXPECT_EQ(a.ip1, b.ip1);
+    EXPECT_EQ(a.ip2, b.ip2);
+    EXPECT_EQ(a.ip3, b.ip3);
+    EXPECT_EQ(a.ip4, b.ip4);
+    EXPECT_EQ(a.dlytmp, b.dlytmp);
+    EXPECT_EQ(a.dlyunit, b.dlyunit);
+    EXPECT_EQ(a.rect, b.rect);
+    EXPECT_EQ(a.plotmin, b.plotmin);
+    EXPECT_EQ(a.plotmax, b.plotmax);
+    EXPECT_EQ(a.col, b.col);
+    for (int i = 0; i <= 31; ++i) EXPECT_TRUE(a.lnk[i] == b.lnk[i]) << "link " << i;
+}
+
+}  // namespace
+
+TEST(ConfigText, RichStateIsWrittenByteForByteAndReadBackEqual) {
+    Main m;
+    fillRich(m);
+    const QByteArray text = writeText(m);
+    const QStringList expected = richLines();
+    ASSERT_EQ(expected.size(), 66);
+    EXPECT_EQ(text, crlf(expected));
+
+    Main back;
+    readText(back, text);
+    expectSameSettings(back, m);
+    EXPECT_EQ(writeText(back), text);
+}
+
+TEST(ConfigText, DefaultSettingsFileIsOneSerialDeviceWithAUsableGraph) {
+    // The default that the build places beside the program.
+    const QString path =
+        QFileInfo(QString(__FILE__)).absolutePath() + "/../../../resources/quorvane.ini";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QByteArray source = file.readAll();
+    Main m;
+    readText(m, source);
+    EXPECT_EQ(m.numdevices, 1);
+    EXPECT_EQ(m.comtyp, 0);
+    EXPECT_EQ(m.online[0], 1);
+    EXPECT_EQ(m.plotmin, -30);
+    EXPECT_EQ(m.plotmax, 15);
+    for (int r = 0; r <= 15; ++r) {
+        const int sum = m.col.get(r, 0) + m.col.get(r, 1) + m.col.get(r, 2);
+        EXPECT_LT(sum, 3 * 255) << "curve " << r << " is white on white";
+        for (int c = 0; c <= 2; ++c) EXPECT_LE(m.col.get(r, c), 255);
+    }
+    // It is exactly what the program writes for that state.
+    QByteArray normalised = source;
+    normalised.replace("\r\n", "\n").replace("\n", "\r\n");
+    EXPECT_EQ(writeText(m), normalised);
+}
+
+// ---- reading rules ----
+
+namespace {
+
+struct ReadCase {
+    const char* what;
+    std::function<void(QStringList&)> edit;  // changes the rich file's lines
+    std::function<void(const Main&)> check;  // on a state that held the rich values before
+};
+
+class ReadRules : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadRules, ApplyByLinePosition) {
+    Main m;
+    fillRich(m);
+    QStringList lines = richLines();
+    GetParam().edit(lines);
+    QByteArray text;
+    for (const QString& l : lines) text += l.toUtf8() + "\r\n";
+    readText(m, text);
+    GetParam().check(m);
+}
+
+void setLine(QStringList& l, int line, const QString& text) { l[line - 1] = text; }
+
+const ReadCase kReadCases[] = {
+    {"empty file: scalars 0, count 1, unit empty, lists kept", [](QStringList& l) { l.clear(); },
+     [](const Main& m) {
+         EXPECT_EQ(m.numdevices, 1);
+         EXPECT_EQ(m.comtyp, 0);
+         EXPECT_EQ(m.dlytmp, 0);
+         EXPECT_EQ(m.dlyunit, "");
+         EXPECT_EQ(m.plotmin, 0);
+         EXPECT_EQ(m.plotmax, 0);
+         EXPECT_EQ(m.comprt[0], -1);
+         EXPECT_EQ(m.col.get(3, 0), 48);
+         EXPECT_EQ(m.lnk[5].name.get(), "Subs 1-4");
+         EXPECT_EQ(m.lnk[31].dev[7], 16);
+     }},
+    {"file cut after line 40: later lines keep their values",
+     [](QStringList& l) {
+         l = l.mid(0, 40);
+         l[39 - 1] = "<x>1,1,1<x>";
+     },
+     [](const Main& m) {
+         EXPECT_EQ(m.numdevices, 12);
+         EXPECT_EQ(m.lnk[2].modmute, 1);  // line 39 read
+         EXPECT_EQ(m.lnk[2].modgain, 0);
+         EXPECT_EQ(m.lnk[0].modgain, 1);  // line 40 read as written
+         EXPECT_EQ(m.lnk[5].modeq, 1);    // line 43 missing: kept
+     }},
+    {"64 lines without the closing lines read completely", [](QStringList& l) { l = l.mid(0, 64); },
+     [](const Main& m) { EXPECT_EQ(m.lnk[31].chan[7], 8); }},
+    {"other header text and mismatched end tags read the same",
+     [](QStringList& l) {
+         l[0] = "garbage";
+         l[1] = "";
+         l[4] = "<Other>";
+         l[5] = "<Int_DevMax>3</Wrong>";
+         l[16] = "<a>-45</b>";
+     },
+     [](const Main& m) {
+         EXPECT_EQ(m.numdevices, 3);
+         EXPECT_EQ(m.plotmin, -45);
+     }},
+    {"device count 0 or no number gives 1",
+     [](QStringList& l) { setLine(l, 6, "<Int_DevMax>abc</Int_DevMax>"); },
+     [](const Main& m) { EXPECT_EQ(m.numdevices, 1); }},
+    {"a list of 3 replaces devices 1 to 3 only",
+     [](QStringList& l) { setLine(l, 8, "<Int_CommOnline>7,8,9</Int_CommOnline>"); },
+     [](const Main& m) {
+         EXPECT_EQ(m.online[0], 7);
+         EXPECT_EQ(m.online[2], 9);
+         EXPECT_EQ(m.online[3], 1);
+         EXPECT_EQ(m.online[15], 1);
+     }},
+    {"colour line of two items keeps blue, of four also sets column 3",
+     [](QStringList& l) {
+         setLine(l, 19, "<Color_GraphMag1>1,2</Color_GraphMag1>");
+         setLine(l, 27, "<Color_GraphPhase1>4,5,6,7</Color_GraphPhase1>");
+     },
+     [](const Main& m) {
+         EXPECT_EQ(m.col.get(0, 0), 1);
+         EXPECT_EQ(m.col.get(0, 1), 2);
+         EXPECT_EQ(m.col.get(0, 2), 0);  // rich blue of row 0
+         EXPECT_EQ(m.col.get(8, 0), 4);  // line 27 goes to row 8
+         EXPECT_EQ(m.col.get(8, 3), 7);
+     }},
+    {"31 commas set every name empty",
+     [](QStringList& l) {
+         setLine(l, 35, "<Str_LinkName>" + QString(31, ',') + "</Str_LinkName>");
+     },
+     [](const Main& m) {
+         for (int i = 0; i <= 31; ++i) EXPECT_EQ(m.lnk[i].name.get(), "");
+     }},
+    {"unit with its space", [](QStringList&) {}, [](const Main& m) { EXPECT_EQ(m.dlyunit, "m "); }},
+    {"short unit reads with the '<' after it, long unit is cut",
+     [](QStringList& l) { setLine(l, 15, "<Str_DelayUnit>f</Str_DelayUnit>"); },
+     [](const Main& m) { EXPECT_EQ(m.dlyunit, "f<"); }},
+    {"long unit is cut to two characters",
+     [](QStringList& l) { setLine(l, 15, "<Str_DelayUnit>feet</Str_DelayUnit>"); },
+     [](const Main& m) { EXPECT_EQ(m.dlyunit, "fe"); }},
+    {"numbers: leading number, spaces, plus, fraction, not a number",
+     [](QStringList& l) {
+         setLine(l, 9, "<P> 5,+6,3.7,12abc,x5,-,,-0</P>");
+         setLine(l, 14, "<T>  -12 degrees</T>");
+     },
+     [](const Main& m) {
+         EXPECT_EQ(m.comprt[0], 5);
+         EXPECT_EQ(m.comprt[1], 6);
+         EXPECT_EQ(m.comprt[2], 3);
+         EXPECT_EQ(m.comprt[3], 12);
+         EXPECT_EQ(m.comprt[4], 0);
+         EXPECT_EQ(m.comprt[5], 0);
+         EXPECT_EQ(m.comprt[6], 0);
+         EXPECT_EQ(m.comprt[7], 0);
+         EXPECT_EQ(m.comprt[8], 7);  // no ninth item: kept
+         EXPECT_EQ(m.dlytmp, -12);
+     }},
+    {"text after the last separator is no item", [](QStringList& l) { setLine(l, 10, "<I>1,2,3"); },
+     [](const Main& m) {
+         EXPECT_EQ(m.ip1[1], 2);
+         EXPECT_EQ(m.ip1[2], 192);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ReadRules, ::testing::ValuesIn(kReadCases));
+
+}  // namespace
+
+TEST(ConfigText, LineEndsOfLfOrCrAloneReadLikeCrLf) {
+    Main source;
+    fillRich(source);
+    QByteArray text = writeText(source);
+    for (const char* end : {"\n", "\r"}) {
+        QByteArray other = text;
+        other.replace("\r\n", end);
+        Main m;
+        readText(m, other);
+        expectSameSettings(m, source);
+    }
+}
+
+// ---- hostile files ----
+
+TEST(ConfigTextHostile, SurplusItemsAreDroppedAndOtherEntriesKept) {
+    Main m;
+    fillRich(m);
+    QStringList l = richLines();
+    QStringList many;
+    for (int i = 0; i < 100; ++i) many << QString::number(i + 1000);
+    l[8 - 1] = "<O>" + many.join(',') + "</O>";
+    l[16 - 1] = "<R>" + many.join(',') + "</R>";
+    l[19 - 1] = "<C>" + many.join(',') + "</C>";
+    // Names that hold "," and "<" split there; the surplus past 32 links is dropped.
+    QStringList names;
+    for (int i = 0; i < 32; ++i) names << QString("n%1,x<y").arg(i);
+    l[35 - 1] = "<Str_LinkName>" + names.join(',') + "</Str_LinkName>";
+    l[36 - 1] = "<E>" + many.join(',') + "</E>";
+    l[49 - 1] = "<D>" + many.join(',') + "</D>";
+    Main back;
+    fillRich(back);
+    readText(back, crlf(l));
+    EXPECT_EQ(back.online[16], 1016);  // the table's last element
+    EXPECT_EQ(back.rect[4], 1004);
+    EXPECT_EQ(back.col.get(0, 3), 1003);
+    EXPECT_EQ(back.col.get(1, 0), 16);  // the next row untouched
+    EXPECT_EQ(back.lnk[0].name.get(), "n0");
+    EXPECT_EQ(back.lnk[1].name.get(), "x");
+    EXPECT_EQ(back.lnk[2].name.get(), "y");
+    EXPECT_EQ(back.lnk[31].name.get(), "x");
+    EXPECT_EQ(back.lnk[31].enable, 1031);
+    EXPECT_EQ(back.lnk[31].dev[0], 1031);
+    EXPECT_EQ(back.lnk[0].devices, 0);  // the following lines still in place
+    EXPECT_EQ(back.lnk[5].devices, 1);
+    EXPECT_EQ(back.lnk[31].chan[7], 8);
+}
+
+TEST(ConfigTextHostile, CountsAreClampedAndHugeNumbersSaturate) {
+    struct Case {
+        const char* count;
+        Int32 expected;
+    };
+    for (auto c : {Case{"99", 16}, Case{"-3", 1}, Case{"17", 16}, Case{"16", 16},
+                   Case{"99999999999999999999", 16}}) {
+        Main m;
+        QStringList l = richLines();
+        l[6 - 1] = QString("<Int_DevMax>%1</Int_DevMax>").arg(c.count);
+        l[17 - 1] = "<Min>-99999999999999999999</Min>";
+        l[18 - 1] = "<Max>2147483648</Max>";
+        l[14 - 1] = "<T>2147483647</T>";
+        readText(m, crlf(l));
+        EXPECT_EQ(m.numdevices, c.expected) << c.count;
+        EXPECT_EQ(m.plotmin, std::numeric_limits<Int32>::min());
+        EXPECT_EQ(m.plotmax, std::numeric_limits<Int32>::max());
+        EXPECT_EQ(m.dlytmp, 2147483647);
+        EXPECT_EQ(m.comtyp, 1);
+    }
+}
+
+TEST(ConfigTextHostile, OverLongLinesAndBinaryBytesKeepTheLinePositions) {
+    QStringList l = richLines();
+    l[14 - 1] = "<T>" + QString(3'000'000, '7') + "</T>";
+    l[35 - 1] = "<N>" + QString(500'000, ',') + "</N>";
+    l[9 - 1] = "<P>@BIN@,4</P>";
+    QByteArray text = crlf(l);
+    text.replace("@BIN@", QByteArray("\0\x01\xff", 3));
+    Main m;
+    readText(m, text);
+    EXPECT_EQ(m.dlytmp, std::numeric_limits<Int32>::max());
+    EXPECT_EQ(m.comprt[0], 0);
+    EXPECT_EQ(m.comprt[1], 4);
+    EXPECT_EQ(m.lnk[5].name.get(), "");
+    EXPECT_EQ(m.plotmin, -60);  // the lines after the long ones are where they belong
+    EXPECT_EQ(m.lnk[5].devices, 1);
+    EXPECT_EQ(m.lnk[31].chan[7], 8);
+}
+
+TEST(ConfigTextHostile, WriterKeepsNamesAndUnitToWhatTheFormatCarries) {
+    Main m;
+    fillRich(m);
+    m.lnk[0].name.set("L,R<1\r\n2");
+    m.lnk[1].name.set("Fill\tÜber");
+    m.dlyunit = "m\n";
+    const QByteArray text = writeText(m);
+    EXPECT_EQ(text.count("\r\n"), 66);
+    EXPECT_EQ(text.count('\n'), 66);
+    EXPECT_EQ(text.count('\r'), 66);
+    Main back;
+    readText(back, text);
+    EXPECT_EQ(back.lnk[0].name.get(), "L R 1  2");
+    EXPECT_EQ(back.lnk[1].name.get(), "Fill Über");
+    EXPECT_EQ(back.lnk[5].name.get(), "Subs 1-4");
+    EXPECT_EQ(back.lnk[31].name.get(), "ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(back.dlyunit, "m ");
+    EXPECT_EQ(back.plotmin, -60);
+}
+
+TEST(ConfigText, HelpersRefuseSelectorsOutsideTheirRange) {
+    Main m;
+    fillRich(m);
+    EXPECT_THROW(m.combinechk(0), OutOfRange);
+    EXPECT_THROW(m.combinechk(14), OutOfRange);
+    EXPECT_THROW(m.splitLNKvars("1,2<", 14), OutOfRange);
+    EXPECT_THROW(m.splitlnkDev("1,2<", 8), OutOfRange);
+    EXPECT_THROW(m.splitlnkChan("1,2<", -1), OutOfRange);
+    EXPECT_THROW(m.splitcolors("1,2<", 17), OutOfRange);
+    EXPECT_EQ(m.lnk[0].dev[0], 1);
+    EXPECT_EQ(Main::stripheader("<a>1,2</a>"), "1,2<");
+    EXPECT_EQ(Main::stripheader("no tags"), "no tags");
+    EXPECT_EQ(Main::stripheader("<Root xmlns:id='x'>"), "");
+    EXPECT_EQ(Main::combine(0, m.rect), "");
+}

@@ -1,0 +1,111 @@
+#pragma once
+// A program core wired to recording doubles and any number of fake processors, on loopback
+// TCP or pseudo-terminals. The pump's timer is stopped: tests run its ticks themselves.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <memory>
+#include <vector>
+
+#include "model/main.h"
+#include "support/doubles.h"
+#include "support/fake_processor.h"
+
+namespace qv::test {
+
+class EngineTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        m = std::make_unique<Main>();
+        m->Timer1.stop();
+        m->setPrompts(&prompts);
+        m->setViews(&views);
+        m->setClock(&clock);
+        m->setSerialPorts(&ports);
+        m->setSettingsDir(dir.path());  // no settings file: the fields set here stand
+    }
+
+    void TearDown() override {
+        m.reset();
+        fakes.clear();
+    }
+
+    // A fake with a record of its own; its device name is "DEV " and its number from 1.
+    FakeProcessor& addFake(bool serial) {
+        auto f = std::make_unique<FakeProcessor>();
+        const int n = static_cast<int>(fakes.size());
+        f->record = distinctRecord(n + 1, QStringLiteral("DEV %1").arg(n + 1));
+        for (int p = 0; p < 30; ++p)
+            for (int c = 0; c < 13; ++c) f->presets.set(p, c, (p * 13 + c + n * 7) % 63);
+        if (serial) {
+            const QString path = f->openPty();
+            EXPECT_FALSE(path.isEmpty());
+            QStringList names = ports.ports();
+            names << path;
+            ports.setPorts(names);
+        } else {
+            EXPECT_TRUE(f->listenTcp());
+        }
+        fakes.push_back(std::move(f));
+        return *fakes.back();
+    }
+
+    // Configures the program for the fakes added so far: device k is fake k.
+    void configure(bool serial) {
+        m->numdevices = static_cast<Int32>(fakes.size());
+        m->comtyp = serial ? 0 : 1;
+        for (int k = 0; k < static_cast<int>(fakes.size()); ++k) {
+            m->online[k] = 1;
+            if (serial) {
+                m->comprt[k] = k;
+            } else {
+                m->ip1[k] = fakes[k]->octet(0);
+                m->ip2[k] = fakes[k]->octet(1);
+                m->ip3[k] = fakes[k]->octet(2);
+                m->ip4[k] = fakes[k]->octet(3);
+            }
+        }
+    }
+
+    void openAnswering(bool yes) {
+        prompts.answers.push_back(yes);
+        m->Event_Open();
+    }
+
+    // Runs pump ticks, letting the links' events run after each.
+    void tick(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            m->Timer1_Action();
+            settle();
+        }
+    }
+
+    // Lets pending events run for a moment.
+    void settle(int ms = 30) {
+        spinUntil([] { return false; }, ms);
+    }
+
+    // What every record holds before any device has answered.
+    static device defaultRecord() {
+        Main fresh;
+        fresh.Timer1.stop();
+        fresh.param_init();
+        return fresh.dev[0];
+    }
+
+    bool sequenceDone(int ms = 5000) {
+        return spinUntil([this] { return m->mode == modeidle && !views.isVisible(Win::Window6); },
+                         ms);
+    }
+
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    RecordingViews views;
+    ManualClock clock;
+    FixedSerialPorts ports{{}};
+    std::unique_ptr<Main> m;
+    std::vector<std::unique_ptr<FakeProcessor>> fakes;
+};
+
+}  // namespace qv::test

@@ -1,0 +1,181 @@
+// Firmware upload to the fake's boot loader over a pseudo-terminal.
+#include <QFile>
+
+#include "engine_fixture.h"
+
+namespace qv::test {
+namespace {
+
+QByteArray makeImage(qsizetype size, const QByteArray& address) {
+    QByteArray image(size, '\0');
+    quint32 x = 7;
+    for (qsizetype i = 0; i < size; ++i) {
+        x = x * 1103515245u + 12345u;
+        image[i] = char(x >> 24);
+    }
+    if (size >= Main::kFirmwareImageSize) image.replace(Main::kFirmwareImageSize - 2, 2, address);
+    return image;
+}
+
+class FirmwareTest : public EngineTest {
+  protected:
+    FakeProcessor& connectSerial() {
+        FakeProcessor& f = addFake(true);
+        configure(true);
+        openAnswering(true);
+        EXPECT_TRUE(sequenceDone());
+        EXPECT_EQ(m->cur().connected, 1);
+        return f;
+    }
+
+    QString writeImage(const QByteArray& bytes) {
+        const QString path = dir.filePath("proc.img");
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+
+    void choose(const QString& path) {
+        prompts.answers = {true, true};
+        prompts.files = {path};
+    }
+
+    // Ticks until the upload ends or `limit` ticks have run, giving the boot loader time to
+    // ask for the next block after each one.
+    void runUpload(FakeProcessor& f, int limit = 400) {
+        for (int i = 0; i < limit && m->mode == modefirmware; ++i) {
+            const int asked = f.bootRequests;
+            m->Timer1_Action();
+            spinUntil([&] { return f.bootRequests > asked; }, 100);
+            settle(2);
+        }
+    }
+
+    QStringList statusTexts() const {
+        QStringList out;
+        for (const QString& c : views.calls)
+            if (c.startsWith("text window1Status ")) out << c.mid(19);
+        return out;
+    }
+};
+
+TEST_F(FirmwareTest, AWholeImageArrivesByteForByteWithItsProgress) {
+    FakeProcessor& f = connectSerial();
+    const QByteArray image = makeImage(Main::kFirmwareImageSize, "1F");
+    choose(writeImage(image));
+    const int strayBefore = static_cast<int>(f.strayBytes.size());
+
+    m->_UpgradeFirmware_Action();
+    settle();
+    ASSERT_EQ(m->mode, modefirmware);
+    ASSERT_EQ(f.framesWith("%RS0").size(), 1);
+    EXPECT_EQ(f.strayBytes.mid(strayBefore), QByteArray(1, '\0'));  // the zero byte first
+
+    // An edit made now goes nowhere and says so; it does not end the upload.
+    m->writerqst("LVL0", 0, 0, 0, 0, 100);
+    EXPECT_TRUE(m->rqststr.isEmpty());
+    EXPECT_EQ(m->mode, modefirmware);
+    EXPECT_TRUE(statusTexts().last().contains("not sent"));
+
+    m->Timer1_Action();  // the pause
+    settle();
+    EXPECT_TRUE(f.bootStart.isEmpty());
+    m->Timer1_Action();  // the start packet
+    spinUntil([&] { return f.bootStart.size() == 3; }, 1000);
+    EXPECT_EQ(f.bootStart, QByteArray("\x02\x1F\x03", 3));
+
+    runUpload(f);
+    EXPECT_EQ(m->mode, modeidle);
+    EXPECT_EQ(f.bootBlocks(), 128);
+    EXPECT_TRUE(f.bootImage == image.left(128 * 2050));
+    EXPECT_EQ(m->blockptr, 128);
+    EXPECT_FALSE(m->stream);
+
+    const QStringList texts = statusTexts();
+    EXPECT_TRUE(texts.contains("Starting to upgrade firmware"));
+    EXPECT_TRUE(texts.contains("Upgrading 0%"));   // block 1
+    EXPECT_TRUE(texts.contains("Upgrading 1%"));   // block 2
+    EXPECT_TRUE(texts.contains("Upgrading 3%"));   // block 5
+    EXPECT_TRUE(texts.contains("Upgrading 50%"));  // block 64
+    EXPECT_TRUE(texts.contains("Upgrading 100%"));
+    EXPECT_EQ(texts.last(), "Please turn device off then on for normal operation");
+    EXPECT_EQ(prompts.messages.last(),
+              "Upgrading finished\nPlease turn device off then on for normal operation");
+}
+
+TEST_F(FirmwareTest, ADeviceThatStopsAskingEndsTheUploadAfterTheLimit) {
+    FakeProcessor& f = connectSerial();
+    f.bootAckLimit = 5;
+    choose(writeImage(makeImage(Main::kFirmwareImageSize, "a0")));  // lower-case hex is fine
+    m->_UpgradeFirmware_Action();
+    runUpload(f, 12);
+    ASSERT_EQ(m->mode, modefirmware);
+    EXPECT_EQ(f.bootStart, QByteArray("\x02\xA0\x03", 3));
+    EXPECT_EQ(f.bootBlocks(), 5);
+
+    clock.advance(m->firmwareAckLimit + 1);
+    m->Timer1_Action();
+    EXPECT_EQ(m->mode, modeidle);
+    EXPECT_FALSE(m->stream);
+    EXPECT_TRUE(prompts.messages.last().contains("stopped answering"));
+
+    // The link is the program's again: edits are queued and sent.
+    m->writerqst("LVL0", 0, 0, 0, 0, 100);
+    EXPECT_FALSE(m->rqststr.isEmpty());
+}
+
+TEST_F(FirmwareTest, BadImagesAndLinksAreRefusedBeforeAnythingIsSent) {
+    FakeProcessor& f = connectSerial();
+    struct Case {
+        const char* what;
+        QByteArray image;
+        const char* message;
+    } cases[] = {
+        {"short", makeImage(300000, ""), "too short"},
+        {"no address", makeImage(Main::kFirmwareImageSize, "G1"), "no valid device address"},
+    };
+    for (const Case& c : cases) {
+        choose(writeImage(c.image));
+        m->_UpgradeFirmware_Action();
+        settle();
+        EXPECT_TRUE(prompts.messages.last().contains(c.message)) << c.what;
+        EXPECT_NE(m->mode, modefirmware) << c.what;
+    }
+    choose(dir.filePath("missing.img"));
+    m->_UpgradeFirmware_Action();
+    EXPECT_TRUE(prompts.messages.last().contains("cannot be read"));
+    EXPECT_TRUE(f.framesWith("%RS0").isEmpty());
+
+    // A "No" or a cancelled dialog sends nothing either.
+    prompts.answers = {true, false};
+    m->_UpgradeFirmware_Action();
+    prompts.answers = {true, true};
+    prompts.files.clear();
+    m->_UpgradeFirmware_Action();
+    settle();
+    EXPECT_TRUE(f.framesWith("%RS0").isEmpty());
+}
+
+TEST_F(FirmwareTest, OnlyAConnectedSerialDeviceIsUpgraded) {
+    m->param_init();
+    m->prompts();
+    m->_UpgradeFirmware_Action();
+    EXPECT_EQ(prompts.messages.last(), "WARNING\nDevice is not connected");
+    m->cur().connected = 1;
+    m->comtyp = 1;
+    m->online[0] = 1;
+    m->_UpgradeFirmware_Action();
+    EXPECT_EQ(prompts.messages.last(), "WARNING\nUse RS232/USB connection to upgrade firmware.");
+    EXPECT_TRUE(prompts.questions.isEmpty());
+}
+
+TEST(FirmwareAddress, HexDigits) {
+    const std::pair<const char*, Int32> cases[] = {
+        {"1F", 31}, {"A0", 160}, {"1G", 16}, {"G1", 1}, {"ff", 255}, {"", 0}, {"7", 112},
+    };
+    for (auto [text, value] : cases) EXPECT_EQ(Main::h2b(text), value) << text;
+}
+
+}  // namespace
+}  // namespace qv::test

@@ -1,0 +1,202 @@
+// Sending at once (to the current device and to the others) and switching the current
+// device, against fake processors.
+#include "core/protocol/bytes.h"
+#include "engine_fixture.h"
+#include "protocol/frame.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+class Send : public EngineTest {
+  protected:
+    // n devices read and idle, device 0 current.
+    void connectAll(int n, bool serial) {
+        for (int k = 0; k < n; ++k) addFake(serial);
+        configure(serial);
+        openAnswering(true);
+        ASSERT_TRUE(sequenceDone());
+    }
+    QByteArray muteFrame(int dev, int ch, int value) {
+        return proto::withTrailer(m->fillvalue(dev, "MUT0", ch, 0, 0, 1, value));
+    }
+};
+
+TEST_F(Send, FramesToAnotherTcpDeviceReuseItsConnectionUntilTheTargetChanges) {
+    connectAll(3, false);
+    m->senddevicestring(1, muteFrame(1, 0, 1));
+    m->senddevicestring(1, muteFrame(1, 1, 1));
+    EXPECT_EQ(fakes[1]->connections(), 2);  // the connect read, then one for both frames
+    EXPECT_EQ(m->curdev2, 1);
+    m->senddevicestring(2, muteFrame(2, 2, 1));
+    m->senddevicestring(1, muteFrame(1, 3, 1));
+    EXPECT_EQ(fakes[1]->connections(), 3);
+    EXPECT_EQ(fakes[2]->connections(), 2);
+    ASSERT_TRUE(spinUntil([&] { return fakes[1]->record.mute[3]; }));
+    EXPECT_TRUE(fakes[1]->record.mute[0]);
+    EXPECT_TRUE(fakes[1]->record.mute[1]);
+    EXPECT_TRUE(fakes[2]->record.mute[2]);
+    EXPECT_EQ(m->tcpack2, 0);
+    EXPECT_EQ(m->curdev, 0);
+    EXPECT_TRUE(m->TCPSocket1.isConnected());  // the current link is untouched
+}
+
+TEST_F(Send, AnotherDeviceThatDroppedTheConnectionIsReconnected) {
+    connectAll(2, false);
+    m->senddevicestring(1, muteFrame(1, 0, 1));
+    ASSERT_EQ(m->curdev2, 1);
+    fakes[1]->dropConnections();
+    ASSERT_TRUE(spinUntil([&] { return m->curdev2 == -1; }));
+    m->senddevicestring(1, muteFrame(1, 5, 1));
+    EXPECT_TRUE(spinUntil([&] { return fakes[1]->record.mute[5]; }));
+    EXPECT_EQ(m->curdev2, 1);
+    EXPECT_NE(views.texts.value(int(Text::devlistTitle)), "error");
+}
+
+TEST_F(Send, AnotherDeviceThatCannotBeReachedEndsInError) {
+    connectAll(2, false);
+    m->ip4[1] = static_cast<Int32>(unusedLoopbackAddress().toIPv4Address() & 0xFF);
+    const qint64 start = clock.now;
+    m->senddevicestring(1, muteFrame(1, 0, 1));
+    EXPECT_LE(clock.now - start, Main::kConnectLimitTicks + 1);
+    EXPECT_EQ(views.texts.value(int(Text::devlistTitle)), "error");
+    EXPECT_EQ(m->dev[1].msgbar.get(), "Socket Error: 1");  // connection refused
+    EXPECT_EQ(m->curdev2, -1);
+}
+
+TEST_F(Send, TheCurrentDeviceIsWaitedForAtMostTheAnswerLimit) {
+    connectAll(1, false);
+    // A device that answers: the wait ends with its answer.
+    qint64 start = clock.now;
+    m->senddevicestring(0, muteFrame(0, 4, 1));
+    EXPECT_LT(clock.now - start, Main::kAnswerLimitTicks);
+    EXPECT_TRUE(fakes[0]->record.mute[4]);
+    EXPECT_EQ(m->tcpack1, 0);
+    EXPECT_TRUE(m->dev[0].mute[4]);  // its answer was parsed within the wait
+    // A device that has gone silent costs the limit, no more.
+    fakes[0]->behaviour = FakeProcessor::Behaviour::Silent;
+    start = clock.now;
+    m->senddevicestring(0, muteFrame(0, 5, 1));
+    EXPECT_EQ(clock.now - start, Main::kAnswerLimitTicks);
+    EXPECT_EQ(m->tcpack1, 0);
+}
+
+TEST_F(Send, NothingGoesToADeviceThatIsNotConnectedOrDoesNotExist) {
+    connectAll(2, false);
+    m->dev[1].connected = 0;
+    m->senddevicestring(1, muteFrame(1, 0, 1));
+    m->senddevicestring(7, muteFrame(7, 0, 1));
+    m->senddevicestring(-1, muteFrame(0, 0, 1));
+    settle();
+    EXPECT_EQ(fakes[1]->connections(), 1);  // the connect read only
+    EXPECT_EQ(m->curdev2, -1);
+}
+
+TEST_F(Send, AFrameToAnotherSerialDeviceGoesOutAfterAZeroAndThePortIsFreedAgain) {
+    connectAll(2, true);
+    const qint64 start = clock.now;
+    const QByteArray frame = muteFrame(1, 6, 1);
+    m->senddevicestring(1, frame);
+    EXPECT_GE(clock.now - start, Main::kSerial2PauseTicks);
+    EXPECT_FALSE(m->Serial2.isOpen());
+    ASSERT_TRUE(spinUntil([&] { return fakes[1]->record.mute[6]; }));
+    EXPECT_EQ(fakes[1]->frames.last().bytes, frame);
+    EXPECT_TRUE(fakes[1]->strayBytes.endsWith(QByteArray(1, '\0')));
+    EXPECT_TRUE(m->Serial1.isOpen());  // the current link stays with device 0
+}
+
+TEST_F(Send, WritevalueSendsAtOnceAndKeepsTheTransferModes) {
+    connectAll(1, false);
+    struct Row {
+        Int32 before, after;
+    };
+    for (Row r :
+         {Row{modeidle, modeedit}, Row{modefirmware, modefirmware}, Row{modedownload, modedownload},
+          Row{modepreset, modepreset}, Row{modeupload, modeupload}}) {
+        m->mode = r.before;
+        m->writevalue("POL0", 2, 1, 0, 1, 1);
+        EXPECT_EQ(m->mode, r.after) << r.before;
+    }
+    EXPECT_EQ(m->sendstr, proto::withTrailer(m->fillvalue(0, "POL0", 2, 1, 0, 1, 1)));
+    EXPECT_TRUE(spinUntil([&] { return fakes[0]->record.pol[10] == 1; }));
+    // A code without a frame sends nothing at all.
+    const int frames = static_cast<int>(fakes[0]->frames.size());
+    m->writevalue("NOPE", 0, 0, 0, 1, 0);
+    settle();
+    EXPECT_EQ(fakes[0]->frames.size(), frames);
+    EXPECT_TRUE(fakes[0]->strayBytes.isEmpty());
+}
+
+TEST_F(Send, TwoQueuedCommandsTravelInOneFrameOnTheNextTick) {
+    connectAll(1, false);
+    m->writerqst("EQF0", 1, 0, 2, 1, 500);
+    m->rqststr2 = m->rqststr.mid(3);
+    m->writerqst("EQL0", 1, 0, 2, 1, 130);
+    m->Timer1_Action();
+    ASSERT_TRUE(spinUntil([&] { return fakes[0]->record.peq[1].lvl[2] == 130; }));
+    const Frame& f = fakes[0]->frames.last();
+    EXPECT_TRUE(f.checksumOk);
+    ASSERT_EQ(f.records.size(), 2);
+    EXPECT_EQ(f.records[0].code, "EQL0");
+    EXPECT_EQ(f.records[1].code, "EQF0");
+    EXPECT_EQ(fakes[0]->record.peq[1].frq[2], 500);
+}
+
+TEST_F(Send, SendstringWithAnEmptyFrameWritesTheBareTrailer) {
+    connectAll(1, false);
+    m->sendstring(QByteArray());
+    EXPECT_TRUE(spinUntil([&] { return fakes[0]->strayBytes == QByteArray(" \x02"); }));
+}
+
+TEST_F(Send, APresetRecallReadsTheDeviceAgain) {
+    connectAll(1, false);
+    fakes[0]->record.gain[0] = 5;  // what the recalled preset holds
+    views.calls.clear();
+    m->writevalue("%PR0", 0, 0, 0, 0, 4);
+    EXPECT_EQ(m->mode, modepreset);
+    ASSERT_TRUE(spinUntil([&] { return m->mode == modeidle; }));
+    EXPECT_EQ(m->dev[0].gain[0], 5);
+    EXPECT_EQ(m->dev[0].pstnum, 4);
+    EXPECT_EQ(fakes[0]->readRequests(), 2);
+    EXPECT_EQ(views.texts.value(int(Text::window1Status)), "Connection OK");
+    EXPECT_EQ(views.count("refresh window1"), 1);
+}
+
+// ---- switching the current device ----
+
+TEST_F(Send, SwitchingOverTcpConnectsTheNewDevicesLink) {
+    connectAll(3, false);
+    m->inbuf = "left over";
+    EXPECT_TRUE(m->switchdevice(2));
+    EXPECT_EQ(m->curdev, 2);
+    EXPECT_TRUE(m->inbuf.isEmpty());
+    EXPECT_EQ(m->TCPSocket1.address(), fakes[2]->address().toString());
+    EXPECT_TRUE(spinUntil([&] { return fakes[0]->openConnections() == 0; }));
+
+    // A device that did not connect in the last sequence, or is off line: nothing opens.
+    m->dev[1].connected = 0;
+    EXPECT_FALSE(m->switchdevice(1));
+    EXPECT_EQ(m->curdev, 1);
+    EXPECT_FALSE(m->TCPSocket1.isConnected());
+    m->online[0] = 0;
+    EXPECT_FALSE(m->switchdevice(0));
+    EXPECT_EQ(m->curdev, 0);
+    EXPECT_FALSE(m->switchdevice(3));  // no such device: nothing changes
+    EXPECT_EQ(m->curdev, 0);
+}
+
+TEST_F(Send, SwitchingOverSerialOpensThePortAndWritesAZeroFirst) {
+    connectAll(2, true);
+    const qsizetype before = fakes[1]->strayBytes.size();
+    EXPECT_TRUE(m->switchdevice(1));
+    EXPECT_TRUE(fakes[1]->ptyPath().endsWith(m->Serial1.port()));
+    EXPECT_TRUE(spinUntil([&] { return fakes[1]->strayBytes.size() == before + 1; }));
+    EXPECT_EQ(fakes[1]->strayBytes.back(), '\0');
+    // Editing now reaches device 2.
+    m->writerqst("LVL0", 0, 0, 0, 1, 3);
+    m->Timer1_Action();
+    EXPECT_TRUE(spinUntil([&] { return fakes[1]->record.gain[0] == 3; }));
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+#pragma once
+// A fake Tolvar processor for end-to-end tests. It serves loopback TCP on an address of its
+// own (127.0.0.x, port 10001) or a pseudo-terminal, keeps its own device record, answers the
+// read request "%SU0" with its whole state in reply blocks, answers meter polls with levels
+// that change from poll to poll, applies every parameter frame it receives to its record and
+// echoes it, and records every frame. It runs in the test's own thread and event loop.
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "model/records.h"
+
+class QTcpServer;
+class QTcpSocket;
+class QSocketNotifier;
+class QTimer;
+
+namespace qv::test {
+
+// One record of a command frame or a reply block, with the tag values it carries (tags that
+// the record leaves out keep the value of the records before it).
+struct Record {
+    QByteArray code;
+    int dev = 0, io = 0, ch = 0, idx = 0, idx2 = 0, value = 0;
+    bool hasValue = false;
+};
+
+// One frame as the fake received it, from its frmstart to its frmend.
+struct Frame {
+    QByteArray bytes;
+    char op = 0;  // 'W' or 'R'
+    QList<Record> records;
+    bool checksumOk = false;
+};
+
+// Preset names as name codes: 30 presets of 13 characters (the program's table is larger).
+using PresetNames = Checked2<Int32, 30, 13>;
+
+// Builds reply blocks the way a processor sends them. Tags are written only where their value
+// changes from the record before (every tag starts at 0 in a block), values with as few
+// digits as they need.
+class ReplyWriter {
+  public:
+    // One block: frmstart, three header characters, the code (after frmmark and one more
+    // character when `longHeader`), the records, the checksum character and frmend.
+    static QByteArray block(const QByteArray& code, const QList<Record>& records, int dev,
+                            bool longHeader = false);
+    // The whole state of a device as the answer to "%SU0": a start marker ("%SU0" 1), a block
+    // for every reply code, and the end marker ("%SU0" 0). `devNumber` is what the device
+    // reports in its device-number check.
+    static QByteArray stateDump(const device& rec, const PresetNames& presets, int dev,
+                                int devNumber);
+};
+
+// Splits a byte stream into frames (bytes outside frames are passed over); `rest` keeps an
+// incomplete frame.
+QList<Frame> parseFrames(QByteArray& stream);
+
+// A record that differs from the program's defaults in every field, within each field's
+// range; `seed` makes records of several fakes differ from each other.
+device distinctRecord(int seed, const QString& name);
+
+// The record with what only the program side keeps (link state, status text, log-on state)
+// cleared, for comparing the two sides.
+device comparable(device d);
+
+// Runs the event loop until `done` holds or `ms` milliseconds have passed.
+bool spinUntil(const std::function<bool()>& done, int ms = 5000);
+
+// A loopback address that no fake ever listens on (for an unreachable device).
+QHostAddress unusedLoopbackAddress();
+
+class FakeProcessor : public QObject {
+    Q_OBJECT
+  public:
+    enum class Behaviour {
+        Normal,
+        Silent,      // takes the connection and never sends anything
+        Garbage,     // answers every frame (and a new connection) with a stream of junk
+        CutMidDump,  // sends part of its state, then the link goes down (TCP) or quiet (serial)
+    };
+
+    explicit FakeProcessor(QObject* parent = nullptr);
+    ~FakeProcessor() override;
+
+    // Listens on a loopback address of its own at port 10001.
+    bool listenTcp();
+    QHostAddress address() const { return address_; }
+    int octet(int i) const;  // 0..3
+    // Opens a pseudo-terminal (raw mode) and returns the path of the side the program opens.
+    QString openPty();
+    QString ptyPath() const { return ptyPath_; }
+
+    // ---- the device ----
+    device record;
+    PresetNames presets;
+    // Reported in the device-number check; -1 reports the device tag of the read request.
+    int devNumber = -1;
+
+    // ---- behaviour ----
+    Behaviour behaviour = Behaviour::Normal;
+    double cutAt = 0.5;       // share of the state sent before a cut
+    int slowChunk = 0;        // > 0: send answers in chunks of this many bytes ...
+    int slowDelayMs = 0;      // ... one chunk every this many milliseconds
+    int garbageBytes = 4096;  // junk per answer in Garbage mode
+
+    // ---- boot loader ----
+    // After a reset request "%RS0" the fake turns boot loader: it takes the start packet
+    // (2, address, 3), then asks for each 2050-byte block, and once more after the last,
+    // with a character 2.
+    bool bootMode = false;
+    int bootAckLimit = -1;  // >= 0: no request after this many blocks (a device gone quiet)
+    QByteArray bootStart;   // the start packet as received
+    QByteArray bootImage;   // every block byte as received
+    int bootBlocks() const { return static_cast<int>(bootImage.size() / 2050); }
+    int bootRequests = 0;   // characters 2 sent
+
+    // ---- what it saw ----
+    QList<Frame> frames;
+    QByteArray strayBytes;  // bytes outside frames (such as the 0 after a serial open)
+    int readRequests() const;
+    int meterPolls() const { return meterPolls_; }
+    int connections() const { return connectionsSeen_; }
+    int openConnections() const;
+    // Frames whose records carry this code.
+    QList<Frame> framesWith(const QByteArray& code) const;
+    // Cuts every open TCP connection.
+    void dropConnections();
+
+  signals:
+    void frameReceived(const qv::test::Frame& frame);
+
+  private:
+    struct Conn;
+    void onBytes(Conn* c, const QByteArray& bytes);
+    void bootBytes(Conn* c, QByteArray bytes);
+    void bootRequest(Conn* c);
+    void answer(Conn* c, const Frame& f);
+    void apply(const Record& r);
+    QByteArray meterBlock(int dev);
+    QByteArray garbage();
+    void send(Conn* c, const QByteArray& bytes);
+    void writeNow(Conn* c, const QByteArray& bytes);
+    void flushPty();
+    void closeConn(Conn* c);
+
+    QTcpServer* server_ = nullptr;
+    QHostAddress address_;
+    std::vector<std::unique_ptr<Conn>> conns_;
+    int masterFd_ = -1;
+    int slaveFd_ = -1;
+    QString ptyPath_;
+    QSocketNotifier* ptyRead_ = nullptr;
+    QSocketNotifier* ptyWrite_ = nullptr;
+    QByteArray ptyOut_;
+    Conn* ptyConn_ = nullptr;
+    int meterPolls_ = 0;
+    int connectionsSeen_ = 0;
+    quint32 noise_ = 12345;
+};
+
+}  // namespace qv::test
