@@ -176,3 +176,23 @@ TEST(MenuBar, AboutShowsTheBuildVersionAndALaterSplashItsWaitingText) {
     EXPECT_EQ(about->StaticText1->text(), Window6::waitingText());
     s.main().views().hide(Win::Window6);
 }
+
+TEST(MenuBar, CoreCommandsReachMainWithTheProgramsFileTypes) {
+    Shell s;
+    MenuBar1& bar = s.program->menuBar();
+
+    bar.entry("ConfigureOpen")->trigger();  // cancelled: nothing read
+    bar.entry("ConfigureSave")->trigger();  // cancelled: nothing written
+    EXPECT_EQ(s.prompts.dialogs, (QStringList{"Load config file", "Save config file"}));
+    EXPECT_EQ(s.prompts.filters,
+              QStringList(2, FileTypes2::Zconfig().filter()));
+
+    // no device is connected: the upgrade says so and asks for no file
+    bar.entry("UpgradeFirmware")->trigger();
+    EXPECT_EQ(s.prompts.messages.filter("Device is not connected").size(), 1);
+    EXPECT_EQ(s.prompts.dialogs.size(), 2);
+
+    // Synchronize reads the settings again and tries the (one, off line) device
+    bar.entry("ToolsSYNCHRONIZE")->trigger();
+    EXPECT_EQ(s.windows().devlistRows(), QStringList{"Device 1: - [Off Line]"});
+}

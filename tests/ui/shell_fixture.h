@@ -21,9 +21,23 @@ public:
     explicit StandIn(int* built) { ++*built; resize(120, 60); }
 };
 
+// Scripted prompts that also keep the filter of every file dialog.
+class FilterRecordingPrompts : public ScriptedPrompts {
+public:
+    QStringList filters;
+    QString openFile(const QString& title, const QString& filter) override {
+        filters << filter;
+        return ScriptedPrompts::openFile(title, filter);
+    }
+    QString saveFile(const QString& title, const QString& name, const QString& filter) override {
+        filters << filter;
+        return ScriptedPrompts::saveFile(title, name, filter);
+    }
+};
+
 struct Shell {
     QTemporaryDir dir;
-    ScriptedPrompts prompts;
+    FilterRecordingPrompts prompts;
     std::unique_ptr<Application> program;
     QHash<int, int> built;  // stand-ins built per window
 
