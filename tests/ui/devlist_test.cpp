@@ -1,8 +1,9 @@
+#include "dialogs/devlist.h"
+
 #include <gtest/gtest.h>
 
 #include <QTest>
 
-#include "dialogs/devlist.h"
 #include "shell_fixture.h"
 
 using namespace qv;
@@ -10,9 +11,7 @@ using qv::test::Shell;
 
 namespace {
 
-devlist* theList(Shell& s) {
-    return qobject_cast<devlist*>(s.windows().get(Win::devlist));
-}
+devlist* theList(Shell& s) { return qobject_cast<devlist*>(s.windows().get(Win::devlist)); }
 
 QStringList rowsOf(const devlist* d) {
     QStringList out;
@@ -21,8 +20,7 @@ QStringList rowsOf(const devlist* d) {
 }
 
 void setName(device& d, const QString& text) {
-    for (int k = 0; k <= 15; ++k)
-        d.dname[k] = k < text.size() ? Main::asctonum(text.mid(k, 1)) : 0;
+    for (int k = 0; k <= 15; ++k) d.dname[k] = k < text.size() ? Main::asctonum(text.mid(k, 1)) : 0;
 }
 
 // Clicks the middle of a row, or a point below the last row for row -1.
@@ -73,7 +71,6 @@ TEST(DeviceList, IsASmallFloatingWindowShownWhenFirstReferenced) {
     EXPECT_EQ(d->BevelButton1->text(), "live");
     EXPECT_EQ(d->BevelButton1->geometry(), QRect(82, 242, 60, 22));
     EXPECT_EQ(d->BevelButton1->focusPolicy(), Qt::NoFocus);
-
 }
 
 TEST(DeviceList, OpeningClosesAVisibleOverviewAndChannelEditor) {
@@ -99,7 +96,7 @@ TEST(DeviceList, TakesEveryRowChangeFromTheEngine) {
     v.devlistRemove(1);
     v.devlistInsert(1, "Device 2: HALL - [Connected]");
     v.devlistAppend("ready");
-    v.devlistRemove(7);       // no such row: nothing
+    v.devlistRemove(7);        // no such row: nothing
     v.devlistInsert(99, "x");  // past the end: appended
     v.devlistRemove(3);
     const QStringList expected = {"Device 1: - [Off Line]", "Device 2: HALL - [Connected]",
@@ -123,8 +120,7 @@ TEST(DeviceList, RebuildsItsRowsFromTheDevices) {
     devlist* d = theList(s);
     s.main().views().setText(Text::devlistTitle, "Device List {Master}");
     d->screenupdate();
-    EXPECT_EQ(rowsOf(d), (QStringList{"Device 1: MAINHALL - [Connected]",
-                                      "Device 2:  - [Off Line]",
+    EXPECT_EQ(rowsOf(d), (QStringList{"Device 1: MAINHALL - [Connected]", "Device 2:  - [Off Line]",
                                       "Device 3:  - [Not Connected]"}));
     EXPECT_EQ(d->windowTitle(), "Device List {Master}");
     EXPECT_EQ(d->Listbox1->selectedItems().size(), 0);
@@ -155,8 +151,8 @@ TEST(DeviceList, RebuildsItsRowsFromTheDevices) {
     m.online[3] = 1;
     m.online[4] = 0;
     d->screenupdate();
-    EXPECT_EQ(rowsOf(d).mid(3), (QStringList{"Device 4:  - [Not Connected]",
-                                             "Device 5:  - [Off Line]"}));
+    EXPECT_EQ(rowsOf(d).mid(3),
+              (QStringList{"Device 4:  - [Not Connected]", "Device 5:  - [Off Line]"}));
 }
 
 TEST(DeviceList, AClickOnADeviceShowsItsOverview) {

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "model/filetypes.h"
+
+#include <gtest/gtest.h>
 
 using namespace qv;
 

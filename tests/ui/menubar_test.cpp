@@ -20,10 +20,14 @@ struct Expected {
 
 const QList<Expected> kBar = {
     {"Startmenu", "Start", {"Startlogin"}, {"LogOn"}},
-    {"SetupMenu", "Setup", {"SetupPortConnection", "SetupCopy", "SetupLink", "SetupDelay"},
+    {"SetupMenu",
+     "Setup",
+     {"SetupPortConnection", "SetupCopy", "SetupLink", "SetupDelay"},
      {"Connection", "Copy", "Link", "Delay"}},
     {"ToolsMenu", "Tools", {"ToolsSYNCHRONIZE"}, {"Synchronize"}},
-    {"SecurityMenu", "Security", {"SecurityPassword", "SecurityLockcontrols"},
+    {"SecurityMenu",
+     "Security",
+     {"SecurityPassword", "SecurityLockcontrols"},
      {"Password", "Lock Controls"}},
     {"ConfigureMenu", "Configure", {"ConfigureOpen", "ConfigureSave"}, {"Open", "Save"}},
     {"UpgradeMenu", "Upgrade", {"UpgradeFirmware"}, {"Firmware"}},
@@ -184,8 +188,7 @@ TEST(MenuBar, CoreCommandsReachMainWithTheProgramsFileTypes) {
     bar.entry("ConfigureOpen")->trigger();  // cancelled: nothing read
     bar.entry("ConfigureSave")->trigger();  // cancelled: nothing written
     EXPECT_EQ(s.prompts.dialogs, (QStringList{"Load config file", "Save config file"}));
-    EXPECT_EQ(s.prompts.filters,
-              QStringList(2, FileTypes2::Zconfig().filter()));
+    EXPECT_EQ(s.prompts.filters, QStringList(2, FileTypes2::Zconfig().filter()));
 
     // no device is connected: the upgrade says so and asks for no file
     bar.entry("UpgradeFirmware")->trigger();

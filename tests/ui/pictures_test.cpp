@@ -1,8 +1,8 @@
+#include "app/pictures.h"
+
 #include <gtest/gtest.h>
 
 #include <QSet>
-
-#include "app/pictures.h"
 
 using namespace qv;
 
@@ -13,13 +13,11 @@ TEST(Pictures, FourteenPicturesByResourceNumberEachDrawnOnce) {
         QSize size;
     };
     const Row table[] = {
-        {168, "grid", {990, 240}},      {169, "meterstrip", {450, 8}},
-        {170, "meters_back", {906, 313}}, {171, "meter2", {331, 8}},
-        {175, "meter3d", {10, 220}},    {176, "bback", {16, 16}},
-        {177, "blback", {16, 16}},      {178, "rback", {16, 16}},
-        {179, "live", {949, 570}},      {180, "down", {267, 54}},
-        {181, "up", {267, 54}},         {182, "intern", {267, 54}},
-        {183, "print1", {267, 54}},     {185, "Tolvar4", {411, 280}},
+        {168, "grid", {990, 240}},  {169, "meterstrip", {450, 8}}, {170, "meters_back", {906, 313}},
+        {171, "meter2", {331, 8}},  {175, "meter3d", {10, 220}},   {176, "bback", {16, 16}},
+        {177, "blback", {16, 16}},  {178, "rback", {16, 16}},      {179, "live", {949, 570}},
+        {180, "down", {267, 54}},   {181, "up", {267, 54}},        {182, "intern", {267, 54}},
+        {183, "print1", {267, 54}}, {185, "Tolvar4", {411, 280}},
     };
     ASSERT_EQ(pictures::all().size(), 14);
     for (const Row& r : table) {

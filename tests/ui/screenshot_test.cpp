@@ -13,8 +13,8 @@
 #include "shell_fixture.h"
 
 using namespace qv;
-using qv::test::Shell;
 using qv::test::artifactsDir;
+using qv::test::Shell;
 
 namespace {
 
@@ -25,8 +25,7 @@ void save(const QImage& img, const QString& name) {
 }
 
 void setName(device& d, const QString& text) {
-    for (int k = 0; k <= 15; ++k)
-        d.dname[k] = k < text.size() ? Main::asctonum(text.mid(k, 1)) : 0;
+    for (int k = 0; k <= 15; ++k) d.dname[k] = k < text.size() ? Main::asctonum(text.mid(k, 1)) : 0;
 }
 
 // Pictures placed side by side (or one under the other), with a margin.
@@ -67,8 +66,9 @@ TEST(Screenshots, MenuBarMenusDeviceListAndSplash) {
     // sixteen devices as after a connect: some read, some off line, some not reached
     m.numdevices = 16;
     m.dev.resize(16);
-    const QStringList names = {"MAIN HALL", "", "STAGE L", "", "STAGE R", "FOYER", "", "", "",
-                               "BAR",       "", "", "DELAY 1", "", "", "MONITORS"};
+    const QStringList names = {"MAIN HALL", "", "STAGE L", "",        "STAGE R", "FOYER",
+                               "",          "", "",        "BAR",     "",        "",
+                               "DELAY 1",   "", "",        "MONITORS"};
     for (int i = 0; i < 16; ++i) {
         m.online[i] = (i % 4 == 1) ? 0 : 1;
         m.dev[i].connected = names[i].isEmpty() ? 0 : 1;

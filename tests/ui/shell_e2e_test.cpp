@@ -3,9 +3,8 @@
 // and a click that makes another device current.
 #include <gtest/gtest.h>
 
-#include <QTest>
-
 #include <QMenu>
+#include <QTest>
 
 #include "dialogs/devlist.h"
 #include "dialogs/window6.h"
@@ -18,7 +17,7 @@ using namespace qv::test;
 namespace {
 
 class ShellWithTwoDevices : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const QString names[2] = {"HALL A", "STAGE B"};
         for (int k = 0; k < 2; ++k) {
@@ -49,9 +48,7 @@ protected:
 
     void TearDown() override { shell.reset(); }
 
-    devlist* list() {
-        return qobject_cast<devlist*>(shell->windows().existing(Win::devlist));
-    }
+    devlist* list() { return qobject_cast<devlist*>(shell->windows().existing(Win::devlist)); }
     QStringList rows() {
         QStringList out;
         if (devlist* d = list())
@@ -76,8 +73,8 @@ TEST_F(ShellWithTwoDevices, YesReadsBothAndAClickMakesTheSecondCurrent) {
     })) << rows().join(" | ").toStdString();
 
     EXPECT_EQ(shell->prompts.questions, QStringList{"Do you want to connect to the device(s)?"});
-    EXPECT_EQ(rows(), (QStringList{"Device 1: HALLA - [Connected]",
-                                   "Device 2: STAGEB - [Connected]"}));
+    EXPECT_EQ(rows(),
+              (QStringList{"Device 1: HALLA - [Connected]", "Device 2: STAGEB - [Connected]"}));
     ASSERT_NE(list(), nullptr);
     EXPECT_TRUE(list()->isVisible());
     EXPECT_TRUE(splashWhileReading[0]);

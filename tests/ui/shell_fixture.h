@@ -17,13 +17,16 @@ namespace qv::test {
 
 // A plain window that counts how often it was built.
 class StandIn : public QWidget, public ModelView {
-public:
-    explicit StandIn(int* built) { ++*built; resize(120, 60); }
+  public:
+    explicit StandIn(int* built) {
+        ++*built;
+        resize(120, 60);
+    }
 };
 
 // Scripted prompts that also keep the filter of every file dialog.
 class FilterRecordingPrompts : public ScriptedPrompts {
-public:
+  public:
     QStringList filters;
     QString openFile(const QString& title, const QString& filter) override {
         filters << filter;

@@ -1,9 +1,10 @@
+#include "dialogs/window6.h"
+
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
 #include <QTest>
 
-#include "dialogs/window6.h"
 #include "shell_fixture.h"
 
 using namespace qv;
@@ -25,8 +26,7 @@ TEST(Splash, ShowsTheLogoAndTheWaitingLineWhenFirstReferenced) {
     EXPECT_EQ(w->StaticText1->text(),
               "Please wait while Quorvane is synchronizing with devices...");
     EXPECT_TRUE(w->StaticText1->font().bold());
-    EXPECT_LE(QFontMetrics(w->StaticText1->font()).horizontalAdvance(w->StaticText1->text()),
-              370);
+    EXPECT_LE(QFontMetrics(w->StaticText1->font()).horizontalAdvance(w->StaticText1->text()), 370);
     s.main().views().hide(Win::Window6);
 
     // the core writing the line also creates the window, shown

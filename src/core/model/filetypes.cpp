@@ -2,9 +2,7 @@
 
 namespace qv {
 
-QString FileType::filter() const {
-    return QStringLiteral("%1 (*%2)").arg(name, extension);
-}
+QString FileType::filter() const { return QStringLiteral("%1 (*%2)").arg(name, extension); }
 
 bool FileType::matches(const QString& path) const {
     return path.endsWith(extension, Qt::CaseInsensitive);
@@ -28,8 +26,7 @@ const FileType& Zpdt() {
 
 namespace FileTypes2 {
 const FileType& Zconfig() {
-    static const FileType t{QStringLiteral("zconfig"), QStringLiteral(".zcfg"), kText,
-                            kAnyCreator};
+    static const FileType t{QStringLiteral("zconfig"), QStringLiteral(".zcfg"), kText, kAnyCreator};
     return t;
 }
 const FileType& Image() {
@@ -46,9 +43,9 @@ const FileType& Zpl() {
 }  // namespace FileTypes3
 
 const FileType* const* allFileTypes() {
-    static const FileType* const all[kFileTypeCount] = {
-        &FileTypes1::Zdat(), &FileTypes1::Zpdt(), &FileTypes2::Zconfig(),
-        &FileTypes2::Image(), &FileTypes3::Zpl()};
+    static const FileType* const all[kFileTypeCount] = {&FileTypes1::Zdat(), &FileTypes1::Zpdt(),
+                                                        &FileTypes2::Zconfig(),
+                                                        &FileTypes2::Image(), &FileTypes3::Zpl()};
     return all;
 }
 
@@ -59,8 +56,8 @@ const QString kGive = QStringLiteral("Give filename");
 }  // namespace
 
 const FileDialogSpec& sendPresetFile() {
-    static const FileDialogSpec d{FileDialogSpec::Open, QStringLiteral("Send preset file"),
-                                  kSelect, QStringLiteral("quorvane.zdat"), FileTypes1::Zdat()};
+    static const FileDialogSpec d{FileDialogSpec::Open, QStringLiteral("Send preset file"), kSelect,
+                                  QStringLiteral("quorvane.zdat"), FileTypes1::Zdat()};
     return d;
 }
 const FileDialogSpec& savePresetFile() {
@@ -69,8 +66,8 @@ const FileDialogSpec& savePresetFile() {
     return d;
 }
 const FileDialogSpec& sendAllPresets() {
-    static const FileDialogSpec d{FileDialogSpec::Open, QStringLiteral("Send all presets"),
-                                  kSelect, QStringLiteral("quorvane.zpdt"), FileTypes1::Zpdt()};
+    static const FileDialogSpec d{FileDialogSpec::Open, QStringLiteral("Send all presets"), kSelect,
+                                  QStringLiteral("quorvane.zpdt"), FileTypes1::Zpdt()};
     return d;
 }
 const FileDialogSpec& saveAllPresets() {
@@ -84,9 +81,8 @@ const FileDialogSpec& saveAllPresetsFile() {
     return d;
 }
 const FileDialogSpec& loadConfig() {
-    static const FileDialogSpec d{FileDialogSpec::Open, QStringLiteral("Load config file"),
-                                  kSelect, QStringLiteral("quorvane.zcfg"),
-                                  FileTypes2::Zconfig()};
+    static const FileDialogSpec d{FileDialogSpec::Open, QStringLiteral("Load config file"), kSelect,
+                                  QStringLiteral("quorvane.zcfg"), FileTypes2::Zconfig()};
     return d;
 }
 const FileDialogSpec& saveConfig() {

@@ -24,7 +24,7 @@ struct MenuSpec {
 
 class MenuBar1 : public QMenuBar {
     Q_OBJECT
-public:
+  public:
     explicit MenuBar1(QWidget* parent = nullptr);
 
     // The menus in bar order with their items in menu order.

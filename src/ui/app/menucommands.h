@@ -14,7 +14,7 @@ class WindowRegistry;
 
 class MenuCommands : public QObject {
     Q_OBJECT
-public:
+  public:
     MenuCommands(Main& main, WindowRegistry& registry, QObject* parent = nullptr);
 
     // Binds every item that has a command (all but Help > Help) to it.
@@ -36,7 +36,7 @@ public:
     bool _ZplateHelp_Action();
     bool _HelpAbout_Action();
 
-private:
+  private:
     Main& main_;
     WindowRegistry& registry_;
 };

@@ -108,8 +108,10 @@ QPixmap drawMeterstrip() {
     QPixmap pm = canvas(s);
     QPainter p(&pm);
     drawSegmentedBar(p, s,
-                     {{0.0, QColor(20, 150, 50)}, {0.6, QColor(60, 210, 70)},
-                      {0.78, QColor(235, 220, 40)}, {0.9, QColor(245, 150, 30)},
+                     {{0.0, QColor(20, 150, 50)},
+                      {0.6, QColor(60, 210, 70)},
+                      {0.78, QColor(235, 220, 40)},
+                      {0.9, QColor(245, 150, 30)},
                       {1.0, QColor(230, 40, 30)}});
     return pm;
 }
@@ -118,9 +120,9 @@ QPixmap drawMeter2() {
     const QSize s(331, 8);
     QPixmap pm = canvas(s);
     QPainter p(&pm);
-    drawSegmentedBar(p, s,
-                     {{0.0, QColor(250, 200, 60)}, {0.5, QColor(245, 150, 30)},
-                      {1.0, QColor(215, 80, 20)}});
+    drawSegmentedBar(
+        p, s,
+        {{0.0, QColor(250, 200, 60)}, {0.5, QColor(245, 150, 30)}, {1.0, QColor(215, 80, 20)}});
     return pm;
 }
 
@@ -290,8 +292,7 @@ QPixmap drawBanner(BannerIcon icon, const QString& label) {
     }
     p.setPen(QColor(245, 247, 252));
     p.setFont(uiFont(17, true));
-    p.drawText(QRectF(56, 0, s.width() - 64, s.height()), Qt::AlignVCenter | Qt::AlignLeft,
-               label);
+    p.drawText(QRectF(56, 0, s.width() - 64, s.height()), Qt::AlignVCenter | Qt::AlignLeft, label);
     return pm;
 }
 
@@ -316,8 +317,8 @@ QPixmap drawLogo() {
         const qreal amp = 26 - 7 * k, y0 = 176 + 8 * k;
         wave.moveTo(0, y0);
         for (int x = 0; x <= s.width(); x += 3)
-            wave.lineTo(x, y0 - amp * std::sin(x / 411.0 * 3.14159 * 1.5 + 0.4 * k) *
-                                   std::exp(-x / 700.0));
+            wave.lineTo(
+                x, y0 - amp * std::sin(x / 411.0 * 3.14159 * 1.5 + 0.4 * k) * std::exp(-x / 700.0));
         p.setPen(QPen(QColor(80 + 50 * k, 170 - 20 * k, 240, 200 - 55 * k), 2.4 - 0.6 * k));
         p.setBrush(Qt::NoBrush);
         p.drawPath(wave);
@@ -365,20 +366,34 @@ QPixmap drawLogo() {
 
 QPixmap draw(PictureId id) {
     switch (id) {
-        case PictureId::grid: return drawGrid();
-        case PictureId::meterstrip: return drawMeterstrip();
-        case PictureId::meters_back: return drawMetersBack();
-        case PictureId::meter2: return drawMeter2();
-        case PictureId::meter3d: return drawMeter3d();
-        case PictureId::bback: return drawLamp(QColor(245, 170, 30), QColor(120, 70, 10));
-        case PictureId::blback: return drawSelectionMark();
-        case PictureId::rback: return drawLamp(QColor(230, 40, 35), QColor(110, 15, 15));
-        case PictureId::live: return drawLive();
-        case PictureId::down: return drawBanner(BannerIcon::Down, QStringLiteral("Send to device"));
-        case PictureId::up: return drawBanner(BannerIcon::Up, QStringLiteral("Save to file"));
-        case PictureId::intern: return drawBanner(BannerIcon::List, QStringLiteral("Presets"));
-        case PictureId::print1: return drawBanner(BannerIcon::Printer, QStringLiteral("Print"));
-        case PictureId::Tolvar4: return drawLogo();
+        case PictureId::grid:
+            return drawGrid();
+        case PictureId::meterstrip:
+            return drawMeterstrip();
+        case PictureId::meters_back:
+            return drawMetersBack();
+        case PictureId::meter2:
+            return drawMeter2();
+        case PictureId::meter3d:
+            return drawMeter3d();
+        case PictureId::bback:
+            return drawLamp(QColor(245, 170, 30), QColor(120, 70, 10));
+        case PictureId::blback:
+            return drawSelectionMark();
+        case PictureId::rback:
+            return drawLamp(QColor(230, 40, 35), QColor(110, 15, 15));
+        case PictureId::live:
+            return drawLive();
+        case PictureId::down:
+            return drawBanner(BannerIcon::Down, QStringLiteral("Send to device"));
+        case PictureId::up:
+            return drawBanner(BannerIcon::Up, QStringLiteral("Save to file"));
+        case PictureId::intern:
+            return drawBanner(BannerIcon::List, QStringLiteral("Presets"));
+        case PictureId::print1:
+            return drawBanner(BannerIcon::Printer, QStringLiteral("Print"));
+        case PictureId::Tolvar4:
+            return drawLogo();
     }
     return {};
 }

@@ -11,9 +11,8 @@ namespace qv {
 
 void registerWindows(WindowRegistry& registry, Main& main, QWidget* mainWindow) {
     registry.registerWindow(
-        Win::devlist, [&main, &registry, mainWindow] {
-            return new devlist(main, registry, mainWindow);
-        },
+        Win::devlist,
+        [&main, &registry, mainWindow] { return new devlist(main, registry, mainWindow); },
         /*visibleWhenCreated=*/true);
     registry.registerWindow(
         Win::Window6, [mainWindow] { return new Window6(mainWindow); },

@@ -12,10 +12,10 @@ namespace {
 
 // The list box of the window: hands each mouse press to the window first.
 class DeviceListBox : public QListWidget {
-public:
+  public:
     DeviceListBox(devlist* owner, QWidget* parent) : QListWidget(parent), owner_(owner) {}
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* e) override {
         const QPoint at = e->position().toPoint();
         if (owner_->Listbox1_MouseDown(at.x(), at.y())) {
@@ -25,7 +25,7 @@ protected:
         QListWidget::mousePressEvent(e);
     }
 
-private:
+  private:
     devlist* owner_;
 };
 
@@ -136,8 +136,7 @@ bool devlist::Listbox1_MouseDown(int x, int y) {
     bool consumed = false;
     switching_ = true;
     const bool ok = main_.guarded("devlist click", [this, row] {
-        if (main_.online.at(row) == 0)
-            main_.prompts().message(QStringLiteral("Device is offline"));
+        if (main_.online.at(row) == 0) main_.prompts().message(QStringLiteral("Device is offline"));
         if (row != main_.curdev) {
             main_.closewindows();
             main_.switchdevice(row);

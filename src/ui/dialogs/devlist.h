@@ -16,7 +16,7 @@ class Main;
 
 class devlist : public QWidget, public ModelView {
     Q_OBJECT
-public:
+  public:
     static const QString& designTitle();
 
     devlist(Main& main, WindowRegistry& registry, QWidget* parent = nullptr);
@@ -37,10 +37,10 @@ public:
     // The text of one row as screenupdate() builds it.
     static QString rowText(const Main& main, int device);
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void Event_Open();
     void mirrorRows();
 

@@ -12,13 +12,13 @@ namespace {
 
 // The logo canvas: draws the picture and hides its window when clicked.
 class LogoCanvas : public QWidget {
-public:
+  public:
     LogoCanvas(Window6* owner, QWidget* parent) : QWidget(parent), owner_(owner) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::NoFocus);
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         const QPixmap logo = pictures::Tolvar4();
@@ -29,11 +29,13 @@ protected:
     }
     void mousePressEvent(QMouseEvent* e) override {
         const QPoint at = e->position().toPoint();
-        if (owner_->Canvas1_MouseDown(at.x(), at.y())) e->accept();
-        else QWidget::mousePressEvent(e);
+        if (owner_->Canvas1_MouseDown(at.x(), at.y()))
+            e->accept();
+        else
+            QWidget::mousePressEvent(e);
     }
 
-private:
+  private:
     Window6* owner_;
 };
 
@@ -45,8 +47,7 @@ const QString& Window6::waitingText() {
     return text;
 }
 
-Window6::Window6(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+Window6::Window6(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setWindowTitle(QStringLiteral("Untitled"));
     setFixedSize(410, 279);
     setWindowModality(Qt::ApplicationModal);

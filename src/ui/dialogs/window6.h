@@ -12,7 +12,7 @@ namespace qv {
 
 class Window6 : public QDialog, public ModelView {
     Q_OBJECT
-public:
+  public:
     static const QString& waitingText();
 
     explicit Window6(QWidget* parent = nullptr);
@@ -29,7 +29,7 @@ public:
     // same instance showed the About line.
     void beforeShow() override;
 
-private:
+  private:
     void setLine(const QString& text);
 };
 
