@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "model/filetypes.h"
 #include "model/main.h"
 
 namespace qv {
@@ -87,8 +88,8 @@ bool Main::_UpgradeFirmware_Action() {
                             QStringLiteral("Do not turn off device while upgrading. Use RS232 "
                                            "when USB cannot perform the Upgrade. Continue?")))
         return true;
-    const QString path = prompts().openFile(QStringLiteral("Load firmware file"),
-                                            QStringLiteral("image (*.img)"));
+    const FileDialogSpec& d = FileDialogs::loadFirmware();
+    const QString path = prompts().openFile(d.title, d.filter());
     if (path.isEmpty()) return true;
 
     // The whole image is read and checked before the processor is touched, so a bad file

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "model/filetypes.h"
 #include "model/main.h"
 
 namespace qv {
@@ -11,7 +12,6 @@ namespace qv {
 namespace {
 
 const QString kMissing = QStringLiteral("quorvane.ini does not exist.");
-const QString kZconfigFilter = QStringLiteral("zconfig (*.zcfg)");
 
 QString notWritten(const QString& path) {
     return QFileInfo(path).fileName() + QStringLiteral(" could not be written.");
@@ -58,14 +58,15 @@ void Main::writeconfig() {
 }
 
 void Main::saveconfigfile() {
-    const QString path = prompts().saveFile(QStringLiteral("Save config file"),
-                                            QStringLiteral("quorvane.zcfg"), kZconfigFilter);
+    const FileDialogSpec& d = FileDialogs::saveConfig();
+    const QString path = prompts().saveFile(d.title, d.suggestedName, d.filter());
     if (path.isEmpty()) return;
     if (!writeWhole(*this, path)) prompts().message(notWritten(path));
 }
 
 bool Main::_ConfigureOpen_Action() {
-    const QString path = prompts().openFile(QStringLiteral("Load config file"), kZconfigFilter);
+    const FileDialogSpec& d = FileDialogs::loadConfig();
+    const QString path = prompts().openFile(d.title, d.filter());
     if (path.isEmpty()) return true;
     if (!readWhole(*this, path)) prompts().message(notRead(path));
     return true;

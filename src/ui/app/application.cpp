@@ -1,6 +1,7 @@
 #include "app/application.h"
 
-#include <QMenuBar>
+#include "app/pictures.h"
+#include "app/windows.h"
 
 namespace qv {
 
@@ -13,12 +14,19 @@ Application::Application(const StartOptions& options) : options_(options) {
     if (!options_.settingsDir.isEmpty()) main_->setSettingsDir(options_.settingsDir);
     backdrop_ = std::make_unique<MainBackdrop>(*main_);
     qtPrompts_.setParent(backdrop_.get());
-    auto* bar = new QMenuBar(backdrop_.get());
-    bar->setObjectName(QStringLiteral("MenuBar1"));
-    backdrop_->setMenuBar(bar);
+    menuBar_ = new MenuBar1(backdrop_.get());
+    backdrop_->setMenuBar(menuBar_);
+    menuBar_->registerEntries(*windows_);
+    commands_ = std::make_unique<MenuCommands>(*main_, *windows_);
+    commands_->bind(*menuBar_);
+    registerWindows(*windows_, *main_, backdrop_.get());
 }
 
 Application::~Application() {
+    // From here on nothing the core does may reach a window or a dialog.
+    main_->setViews(nullptr);
+    main_->setPrompts(nullptr);
+    commands_.reset();
     windows_.reset();
     backdrop_.reset();
     main_.reset();
@@ -36,9 +44,14 @@ int runQuorvane(QApplication& app, const StartOptions& options) {
     QApplication::setApplicationName(QStringLiteral("Quorvane"));
     QApplication::setApplicationVersion(QStringLiteral(QUORVANE_VERSION));
     app.setQuitOnLastWindowClosed(false);
-    Application program(options);
-    program.start();
-    return app.exec();
+    int status = 0;
+    {
+        Application program(options);
+        program.start();
+        status = app.exec();
+    }
+    pictures::release();
+    return status;
 }
 
 }  // namespace qv

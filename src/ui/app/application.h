@@ -1,10 +1,13 @@
 #pragma once
-// Start-up: the services, Main, its backdrop and the window registry, in that order.
+// Start-up: the services, Main, the window registry, the backdrop with the menu bar and
+// its commands, and the windows' factories, in that order.
 
 #include <QApplication>
 #include <memory>
 
 #include "app/backdrop.h"
+#include "app/menubar.h"
+#include "app/menucommands.h"
 #include "app/qtprompts.h"
 #include "app/windowregistry.h"
 #include "model/main.h"
@@ -29,6 +32,8 @@ public:
     Main& main() { return *main_; }
     WindowRegistry& windows() { return *windows_; }
     MainBackdrop& backdrop() { return *backdrop_; }
+    MenuBar1& menuBar() { return *menuBar_; }
+    MenuCommands& commands() { return *commands_; }
 
 private:
     StartOptions options_;
@@ -36,6 +41,8 @@ private:
     std::unique_ptr<Main> main_;
     std::unique_ptr<WindowRegistry> windows_;
     std::unique_ptr<MainBackdrop> backdrop_;
+    MenuBar1* menuBar_ = nullptr;  // owned by the backdrop
+    std::unique_ptr<MenuCommands> commands_;
 };
 
 // The whole program: start-up, the event loop, the exit status.

@@ -9,8 +9,9 @@ WindowRegistry::~WindowRegistry() {
         if (w) delete w.data();
 }
 
-void WindowRegistry::registerWindow(Win w, Factory factory) {
+void WindowRegistry::registerWindow(Win w, Factory factory, bool visibleWhenCreated) {
     factories_[static_cast<int>(w)] = std::move(factory);
+    visibleWhenCreated_[static_cast<int>(w)] = visibleWhenCreated;
 }
 
 bool WindowRegistry::hasFactory(Win w) const { return factories_.contains(static_cast<int>(w)); }
@@ -29,6 +30,7 @@ QWidget* WindowRegistry::get(Win w) {
     created->setAttribute(Qt::WA_DeleteOnClose, true);
     created->setObjectName(winName(w));
     windows_[static_cast<int>(w)] = created;
+    if (visibleWhenCreated_.value(static_cast<int>(w))) created->show();
     return created;
 }
 
@@ -45,6 +47,7 @@ bool WindowRegistry::isVisible(Win w) const {
 
 void WindowRegistry::show(Win w) {
     if (QWidget* x = get(w)) {
+        if (ModelView* v = view(w)) v->beforeShow();
         x->show();
         x->raise();
     }
@@ -52,6 +55,7 @@ void WindowRegistry::show(Win w) {
 
 void WindowRegistry::showAt(Win w, int left, int top) {
     if (QWidget* x = get(w)) {
+        if (ModelView* v = view(w)) v->beforeShow();
         x->move(left, top);
         x->show();
         x->raise();
@@ -102,25 +106,36 @@ void WindowRegistry::setMenuItemVisible(const QString& name, bool visible) {
     if (it != menu_.end()) (*it)(visible);
 }
 
+// Every row change references the device list window first (creating it, shown, on
+// first use), so a window created here starts from the rows as they were and then
+// takes the change like an existing one.
 void WindowRegistry::devlistClear() {
+    get(Win::devlist);
     rows_.clear();
+    emit devlistCleared();
     emit devlistChanged();
 }
 
 void WindowRegistry::devlistAppend(const QString& row) {
+    get(Win::devlist);
     rows_.append(row);
+    emit devlistAppended(row);
     emit devlistChanged();
 }
 
 void WindowRegistry::devlistRemove(int row) {
-    if (row >= 0 && row < rows_.size()) rows_.removeAt(row);
+    get(Win::devlist);
+    if (row < 0 || row >= rows_.size()) return;
+    rows_.removeAt(row);
+    emit devlistRemoved(row);
     emit devlistChanged();
 }
 
 void WindowRegistry::devlistInsert(int row, const QString& text) {
-    if (row < 0) row = 0;
-    if (row > rows_.size()) row = static_cast<int>(rows_.size());
+    get(Win::devlist);
+    row = qBound(0, row, static_cast<int>(rows_.size()));
     rows_.insert(row, text);
+    emit devlistInserted(row, text);
     emit devlistChanged();
 }
 

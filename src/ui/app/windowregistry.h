@@ -21,6 +21,9 @@ public:
     virtual void refreshMeters() {}
     virtual void setStaticText(Text, const QString&) {}
     virtual void redrawGraph() {}
+    // Called each time the core shows the window (Views::show, Views::showAt), just
+    // before it is shown: a window whose content depends on why it is shown resets it here.
+    virtual void beforeShow() {}
 };
 
 class WindowRegistry : public QObject, public Views {
@@ -31,7 +34,9 @@ public:
     explicit WindowRegistry(QObject* parent = nullptr);
     ~WindowRegistry() override;
 
-    void registerWindow(Win w, Factory factory);
+    // `visibleWhenCreated`: the window shows as soon as it is first referenced (the device
+    // list and the splash), not only when something shows it.
+    void registerWindow(Win w, Factory factory, bool visibleWhenCreated = false);
     bool hasFactory(Win w) const;
     // The window if it exists now; never creates it.
     QWidget* existing(Win w) const;
@@ -61,11 +66,17 @@ public:
     void devlistInsert(int row, const QString& text) override;
 
 signals:
+    // After any change of the device list rows; the finer signals say which change.
     void devlistChanged();
+    void devlistCleared();
+    void devlistAppended(const QString& row);
+    void devlistRemoved(int row);
+    void devlistInserted(int row, const QString& text);
 
 private:
     ModelView* view(Win w) const;
     QHash<int, Factory> factories_;
+    QHash<int, bool> visibleWhenCreated_;
     QHash<int, QPointer<QWidget>> windows_;
     QHash<QString, std::function<void(bool)>> menu_;
     QStringList rows_;

@@ -1,0 +1,101 @@
+#include "model/filetypes.h"
+
+namespace qv {
+
+QString FileType::filter() const { return QStringLiteral("%1 (*%2)").arg(name, extension); }
+
+bool FileType::matches(const QString& path) const {
+    return path.endsWith(extension, Qt::CaseInsensitive);
+}
+
+namespace {
+const QString kText = QStringLiteral("text");
+const QString kAnyCreator = QStringLiteral("????");
+}  // namespace
+
+namespace FileTypes1 {
+const FileType& Zdat() {
+    static const FileType t{QStringLiteral("zdat"), QStringLiteral(".zdat"), kText, kAnyCreator};
+    return t;
+}
+const FileType& Zpdt() {
+    static const FileType t{QStringLiteral("zpdt"), QStringLiteral(".zpdt"), kText, kAnyCreator};
+    return t;
+}
+}  // namespace FileTypes1
+
+namespace FileTypes2 {
+const FileType& Zconfig() {
+    static const FileType t{QStringLiteral("zconfig"), QStringLiteral(".zcfg"), kText, kAnyCreator};
+    return t;
+}
+const FileType& Image() {
+    static const FileType t{QStringLiteral("image"), QStringLiteral(".img"), kText, kAnyCreator};
+    return t;
+}
+}  // namespace FileTypes2
+
+namespace FileTypes3 {
+const FileType& Zpl() {
+    static const FileType t{QStringLiteral("zpl"), QStringLiteral(".zpl"), kText, kAnyCreator};
+    return t;
+}
+}  // namespace FileTypes3
+
+const FileType* const* allFileTypes() {
+    static const FileType* const all[kFileTypeCount] = {&FileTypes1::Zdat(), &FileTypes1::Zpdt(),
+                                                        &FileTypes2::Zconfig(),
+                                                        &FileTypes2::Image(), &FileTypes3::Zpl()};
+    return all;
+}
+
+namespace FileDialogs {
+namespace {
+const QString kSelect = QStringLiteral("select a file");
+const QString kGive = QStringLiteral("Give filename");
+}  // namespace
+
+const FileDialogSpec& sendPresetFile() {
+    static const FileDialogSpec d{FileDialogSpec::Open, QStringLiteral("Send preset file"), kSelect,
+                                  QStringLiteral("quorvane.zdat"), FileTypes1::Zdat()};
+    return d;
+}
+const FileDialogSpec& savePresetFile() {
+    static const FileDialogSpec d{FileDialogSpec::Save, QStringLiteral("Save preset file"), kGive,
+                                  QStringLiteral("quorvane.zdat"), FileTypes1::Zdat()};
+    return d;
+}
+const FileDialogSpec& sendAllPresets() {
+    static const FileDialogSpec d{FileDialogSpec::Open, QStringLiteral("Send all presets"), kSelect,
+                                  QStringLiteral("quorvane.zpdt"), FileTypes1::Zpdt()};
+    return d;
+}
+const FileDialogSpec& saveAllPresets() {
+    static const FileDialogSpec d{FileDialogSpec::Save, QStringLiteral("Save all presets"), kGive,
+                                  QStringLiteral("quorvane.zpdt"), FileTypes1::Zpdt()};
+    return d;
+}
+const FileDialogSpec& saveAllPresetsFile() {
+    static const FileDialogSpec d{FileDialogSpec::Save, QStringLiteral("Save preset file"), kGive,
+                                  QStringLiteral("quorvane.zpdt"), FileTypes1::Zpdt()};
+    return d;
+}
+const FileDialogSpec& loadConfig() {
+    static const FileDialogSpec d{FileDialogSpec::Open, QStringLiteral("Load config file"), kSelect,
+                                  QStringLiteral("quorvane.zcfg"), FileTypes2::Zconfig()};
+    return d;
+}
+const FileDialogSpec& saveConfig() {
+    static const FileDialogSpec d{FileDialogSpec::Save, QStringLiteral("Save config file"), kGive,
+                                  QStringLiteral("quorvane.zcfg"), FileTypes2::Zconfig()};
+    return d;
+}
+const FileDialogSpec& loadFirmware() {
+    static const FileDialogSpec d{FileDialogSpec::Open, QStringLiteral("Load firmware file"),
+                                  QStringLiteral("select an image file"), QStringLiteral(".img"),
+                                  FileTypes2::Image()};
+    return d;
+}
+}  // namespace FileDialogs
+
+}  // namespace qv

@@ -1,0 +1,40 @@
+#include "app/windows.h"
+
+#include <QtDebug>
+
+#include "app/windowregistry.h"
+#include "dialogs/devlist.h"
+#include "dialogs/window6.h"
+#include "model/main.h"
+
+namespace qv {
+
+void registerWindows(WindowRegistry& registry, Main& main, QWidget* mainWindow) {
+    registry.registerWindow(
+        Win::devlist,
+        [&main, &registry, mainWindow] { return new devlist(main, registry, mainWindow); },
+        /*visibleWhenCreated=*/true);
+    registry.registerWindow(
+        Win::Window6, [mainWindow] { return new Window6(mainWindow); },
+        /*visibleWhenCreated=*/true);
+}
+
+void showWindow(WindowRegistry& registry, Win w) {
+    if (registry.hasFactory(w))
+        registry.show(w);
+    else
+        showLater(w);
+}
+
+void showLater(Win w) {
+    qInfo("%s: this window is not part of this build yet", qPrintable(winName(w)));
+}
+
+QString versionText() {
+    return QStringLiteral("Version %1.%2.%3")
+        .arg(QUORVANE_VERSION_MAJOR)
+        .arg(QUORVANE_VERSION_MINOR)
+        .arg(QUORVANE_VERSION_PATCH);
+}
+
+}  // namespace qv

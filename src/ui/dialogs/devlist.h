@@ -1,0 +1,52 @@
+#pragma once
+// The device list: one row per configured processor with its connection state. A click
+// on a device's row makes it the current device and shows its overview; "live" opens
+// the live mixer. The rows are the registry's: the engine writes them while it
+// connects, screenupdate() rebuilds them from the device records.
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QWidget>
+
+#include "app/windowregistry.h"
+
+namespace qv {
+
+class Main;
+
+class devlist : public QWidget, public ModelView {
+    Q_OBJECT
+  public:
+    static const QString& designTitle();
+
+    devlist(Main& main, WindowRegistry& registry, QWidget* parent = nullptr);
+
+    QListWidget* Listbox1 = nullptr;
+    QPushButton* BevelButton1 = nullptr;
+
+    // Rebuilds every row from the device records.
+    void screenupdate();
+    // The click in the list at (x, y) of its viewport; true: the click is consumed and
+    // the list does not select the row.
+    bool Listbox1_MouseDown(int x, int y);
+    void BevelButton1_Action();
+
+    // ModelView
+    void setStaticText(Text t, const QString& text) override;
+
+    // The text of one row as screenupdate() builds it.
+    static QString rowText(const Main& main, int device);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void Event_Open();
+    void mirrorRows();
+
+    Main& main_;
+    WindowRegistry& registry_;
+    bool switching_ = false;
+};
+
+}  // namespace qv

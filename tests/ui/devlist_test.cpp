@@ -1,0 +1,232 @@
+#include "dialogs/devlist.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "shell_fixture.h"
+
+using namespace qv;
+using qv::test::Shell;
+
+namespace {
+
+devlist* theList(Shell& s) { return qobject_cast<devlist*>(s.windows().get(Win::devlist)); }
+
+QStringList rowsOf(const devlist* d) {
+    QStringList out;
+    for (int i = 0; i < d->Listbox1->count(); ++i) out << d->Listbox1->item(i)->text();
+    return out;
+}
+
+void setName(device& d, const QString& text) {
+    for (int k = 0; k <= 15; ++k) d.dname[k] = k < text.size() ? Main::asctonum(text.mid(k, 1)) : 0;
+}
+
+// Clicks the middle of a row, or a point below the last row for row -1.
+void clickRow(devlist* d, int row) {
+    QPoint at;
+    if (row < 0) {
+        at = QPoint(20, d->Listbox1->viewport()->height() - 3);
+    } else {
+        at = d->Listbox1->visualItemRect(d->Listbox1->item(row)).center();
+    }
+    QTest::mouseClick(d->Listbox1->viewport(), Qt::LeftButton, {}, at);
+}
+
+// Three devices: 1 on line and connected ("MAIN HALL"), 2 off line, 3 on line but
+// not connected.
+void threeDevices(Main& m) {
+    m.numdevices = 3;
+    m.dev.resize(3);
+    m.online[0] = 1;
+    m.online[1] = 0;
+    m.online[2] = 1;
+    m.dev[0].connected = 1;
+    m.dev[1].connected = 0;
+    m.dev[2].connected = 0;
+    setName(m.dev[0], "MAIN HALL");
+}
+
+}  // namespace
+
+TEST(DeviceList, IsASmallFloatingWindowShownWhenFirstReferenced) {
+    Shell s;
+    EXPECT_EQ(s.windows().existing(Win::devlist), nullptr);
+    s.main().views().devlistClear();  // the engine empties the list: that creates it
+    devlist* d = qobject_cast<devlist*>(s.windows().existing(Win::devlist));
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->windowTitle(), "Device List {User}");
+    EXPECT_EQ(d->size(), QSize(224, 271));
+    EXPECT_EQ(d->minimumSize(), d->maximumSize());
+    EXPECT_EQ(d->pos(), QPoint(0, 38));
+    EXPECT_EQ(d->windowType(), Qt::Tool);
+    EXPECT_FALSE(d->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(d->windowFlags() & Qt::WindowMinMaxButtonsHint);
+    EXPECT_EQ(d->Listbox1->geometry(), QRect(12, 6, 200, 224));
+    EXPECT_EQ(d->Listbox1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(d->Listbox1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(d->Listbox1->count(), 0);
+    EXPECT_EQ(d->BevelButton1->text(), "live");
+    EXPECT_EQ(d->BevelButton1->geometry(), QRect(82, 242, 60, 22));
+    EXPECT_EQ(d->BevelButton1->focusPolicy(), Qt::NoFocus);
+}
+
+TEST(DeviceList, OpeningClosesAVisibleOverviewAndChannelEditor) {
+    Shell s;
+    s.standIn(Win::window1);
+    s.standIn(Win::Window2);
+    s.windows().show(Win::window1);
+    s.windows().show(Win::Window2);
+    theList(s);
+    EXPECT_EQ(s.windows().existing(Win::window1), nullptr);
+    EXPECT_EQ(s.windows().existing(Win::Window2), nullptr);
+}
+
+TEST(DeviceList, TakesEveryRowChangeFromTheEngine) {
+    Shell s;
+    Views& v = s.main().views();
+    v.devlistAppend("Device 1: - [Off Line]");  // before the window exists
+    devlist* d = qobject_cast<devlist*>(s.windows().existing(Win::devlist));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(rowsOf(d), QStringList{"Device 1: - [Off Line]"});
+
+    v.devlistAppend("Device 2:  - [Connecting]");
+    v.devlistRemove(1);
+    v.devlistInsert(1, "Device 2: HALL - [Connected]");
+    v.devlistAppend("ready");
+    v.devlistRemove(7);        // no such row: nothing
+    v.devlistInsert(99, "x");  // past the end: appended
+    v.devlistRemove(3);
+    const QStringList expected = {"Device 1: - [Off Line]", "Device 2: HALL - [Connected]",
+                                  "ready"};
+    EXPECT_EQ(rowsOf(d), expected);
+    EXPECT_EQ(s.windows().devlistRows(), expected);
+
+    // a fresh window starts from the rows as they are
+    s.windows().close(Win::devlist);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(rowsOf(theList(s)), expected);
+
+    v.devlistClear();
+    EXPECT_EQ(theList(s)->Listbox1->count(), 0);
+}
+
+TEST(DeviceList, RebuildsItsRowsFromTheDevices) {
+    Shell s;
+    Main& m = s.main();
+    threeDevices(m);
+    devlist* d = theList(s);
+    s.main().views().setText(Text::devlistTitle, "Device List {Master}");
+    d->screenupdate();
+    EXPECT_EQ(rowsOf(d), (QStringList{"Device 1: MAINHALL - [Connected]", "Device 2:  - [Off Line]",
+                                      "Device 3:  - [Not Connected]"}));
+    EXPECT_EQ(d->windowTitle(), "Device List {Master}");
+    EXPECT_EQ(d->Listbox1->selectedItems().size(), 0);
+
+    struct Case {
+        const char* what;
+        Int32 online, connected;
+        QString name;
+        QString row;
+    };
+    const Case cases[] = {
+        {"online flag 2 is off line", 2, 1, "X", "Device 1:  - [Off Line]"},
+        {"an all-space name", 1, 1, "", "Device 1:  - [Connected]"},
+        {"only 14 characters", 1, 1, "ABCDEFGHIJKLMNOP", "Device 1: ABCDEFGHIJKLMN - [Connected]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m.online[0] = c.online;
+        m.dev[0].connected = c.connected;
+        setName(m.dev[0], c.name);
+        EXPECT_EQ(devlist::rowText(m, 0), c.row);
+    }
+    m.dev[0].dname[3] = 99;  // a code with no character adds nothing
+    EXPECT_EQ(devlist::rowText(m, 0), "Device 1: ABCEFGHIJKLMN - [Connected]");
+
+    // a device counted but without a record yet is shown by its settings, never read
+    m.numdevices = 5;
+    m.online[3] = 1;
+    m.online[4] = 0;
+    d->screenupdate();
+    EXPECT_EQ(rowsOf(d).mid(3),
+              (QStringList{"Device 4:  - [Not Connected]", "Device 5:  - [Off Line]"}));
+}
+
+TEST(DeviceList, AClickOnADeviceShowsItsOverview) {
+    Shell s;
+    s.standIn(Win::window1);
+    s.standIn(Win::Window2);
+    Main& m = s.main();
+    threeDevices(m);
+    devlist* d = theList(s);
+    d->screenupdate();
+    const int built0 = s.built[static_cast<int>(Win::window1)];
+
+    // the current device: no window closed, no switch, the overview built afresh
+    s.windows().show(Win::Window2);
+    QWidget* editor = s.windows().existing(Win::Window2);
+    clickRow(d, 0);
+    EXPECT_EQ(s.windows().existing(Win::Window2), editor);
+    QWidget* overview = s.windows().existing(Win::window1);
+    ASSERT_NE(overview, nullptr);
+    EXPECT_TRUE(overview->isVisible());
+    EXPECT_EQ(overview->pos(), QPoint(230, 38));
+    EXPECT_EQ(s.built[static_cast<int>(Win::window1)], built0 + 1);
+    EXPECT_EQ(d->Listbox1->currentRow(), 0);
+    EXPECT_TRUE(s.prompts.messages.isEmpty());
+
+    clickRow(d, 0);
+    EXPECT_EQ(s.built[static_cast<int>(Win::window1)], built0 + 2);
+
+    // another device that is off line: told, then the editors close all the same
+    clickRow(d, 1);
+    EXPECT_EQ(s.prompts.messages, QStringList{"Device is offline"});
+    EXPECT_EQ(s.windows().existing(Win::Window2), nullptr);
+    ASSERT_NE(s.windows().existing(Win::window1), nullptr);
+    EXPECT_TRUE(s.windows().existing(Win::window1)->isVisible());
+    EXPECT_EQ(d->Listbox1->currentRow(), 1);
+
+    // an online flag other than 0 gives no message
+    m.online[1] = 2;
+    clickRow(d, 1);
+    EXPECT_EQ(s.prompts.messages.size(), 1);
+}
+
+TEST(DeviceList, AClickOnNoDeviceChangesNothing) {
+    Shell s;
+    s.standIn(Win::window1);
+    Main& m = s.main();
+    threeDevices(m);
+    devlist* d = theList(s);
+    d->screenupdate();
+    m.views().devlistAppend("ready");
+    m.numdevices = 5;  // raised without a Synchronize: rows 4 and 5 have no record
+    m.online[3] = 1;
+    m.views().devlistAppend("Device 4:  - [Not Connected]");
+    const device before = m.dev[0];
+
+    for (int row : {-1, 3, 4}) {
+        SCOPED_TRACE(row);
+        clickRow(d, row);
+        EXPECT_EQ(m.curdev, 0);
+        EXPECT_EQ(s.windows().existing(Win::window1), nullptr);
+        EXPECT_EQ(d->Listbox1->currentRow(), -1);
+    }
+    EXPECT_TRUE(s.prompts.messages.isEmpty());
+    EXPECT_EQ(m.dev.size(), 3);
+    EXPECT_EQ(m.dev[0], before);
+}
+
+TEST(DeviceList, LiveOpensTheLiveMixer) {
+    Shell s;
+    devlist* d = theList(s);
+    QTest::mouseClick(d->BevelButton1, Qt::LeftButton);  // not in this build: nothing
+    EXPECT_EQ(s.windows().existing(Win::Livewin), nullptr);
+    s.standIn(Win::Livewin);
+    QTest::mouseClick(d->BevelButton1, Qt::LeftButton);
+    ASSERT_NE(s.windows().existing(Win::Livewin), nullptr);
+    EXPECT_TRUE(s.windows().existing(Win::Livewin)->isVisible());
+}

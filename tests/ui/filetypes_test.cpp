@@ -1,0 +1,66 @@
+#include "model/filetypes.h"
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+TEST(FileTypes, FiveKindsOfFileEachFilteredOnItsExtension) {
+    struct Row {
+        const FileType& type;
+        const char *name, *extension, *filter;
+    };
+    const Row table[] = {
+        {FileTypes1::Zdat(), "zdat", ".zdat", "zdat (*.zdat)"},
+        {FileTypes1::Zpdt(), "zpdt", ".zpdt", "zpdt (*.zpdt)"},
+        {FileTypes2::Zconfig(), "zconfig", ".zcfg", "zconfig (*.zcfg)"},
+        {FileTypes2::Image(), "image", ".img", "image (*.img)"},
+        {FileTypes3::Zpl(), "zpl", ".zpl", "zpl (*.zpl)"},
+    };
+    for (int i = 0; i < kFileTypeCount; ++i) {
+        const Row& r = table[i];
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(allFileTypes()[i], &r.type);
+        EXPECT_EQ(r.type.name, r.name);
+        EXPECT_EQ(r.type.extension, r.extension);
+        EXPECT_EQ(r.type.macType, "text");
+        EXPECT_EQ(r.type.macCreator, "????");
+        EXPECT_EQ(r.type.filter(), r.filter);
+        EXPECT_TRUE(r.type.matches(QString("/x/y/file") + r.extension));
+    }
+    EXPECT_FALSE(FileTypes2::Zconfig().matches("quorvane.zconfig"));
+    EXPECT_TRUE(FileTypes2::Zconfig().matches("A.ZCFG"));
+}
+
+TEST(FileTypes, EveryDialogNamesItsTitlePromptNameAndFilter) {
+    struct Row {
+        const FileDialogSpec& d;
+        FileDialogSpec::Kind kind;
+        const char *title, *prompt, *suggested, *filter;
+    };
+    const Row table[] = {
+        {FileDialogs::sendPresetFile(), FileDialogSpec::Open, "Send preset file", "select a file",
+         "quorvane.zdat", "zdat (*.zdat)"},
+        {FileDialogs::savePresetFile(), FileDialogSpec::Save, "Save preset file", "Give filename",
+         "quorvane.zdat", "zdat (*.zdat)"},
+        {FileDialogs::sendAllPresets(), FileDialogSpec::Open, "Send all presets", "select a file",
+         "quorvane.zpdt", "zpdt (*.zpdt)"},
+        {FileDialogs::saveAllPresets(), FileDialogSpec::Save, "Save all presets", "Give filename",
+         "quorvane.zpdt", "zpdt (*.zpdt)"},
+        {FileDialogs::saveAllPresetsFile(), FileDialogSpec::Save, "Save preset file",
+         "Give filename", "quorvane.zpdt", "zpdt (*.zpdt)"},
+        {FileDialogs::loadConfig(), FileDialogSpec::Open, "Load config file", "select a file",
+         "quorvane.zcfg", "zconfig (*.zcfg)"},
+        {FileDialogs::saveConfig(), FileDialogSpec::Save, "Save config file", "Give filename",
+         "quorvane.zcfg", "zconfig (*.zcfg)"},
+        {FileDialogs::loadFirmware(), FileDialogSpec::Open, "Load firmware file",
+         "select an image file", ".img", "image (*.img)"},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(r.title);
+        EXPECT_EQ(r.d.kind, r.kind);
+        EXPECT_EQ(r.d.title, r.title);
+        EXPECT_EQ(r.d.prompt, r.prompt);
+        EXPECT_EQ(r.d.suggestedName, r.suggested);
+        EXPECT_EQ(r.d.filter(), r.filter);
+    }
+}

@@ -1,0 +1,74 @@
+#pragma once
+// A started program for window tests: scripted prompts, a private settings folder,
+// not full screen, and stand-in windows for the classes that other parts of the
+// program provide.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <memory>
+
+#include "app/application.h"
+#include "app/windowregistry.h"
+#include "support/doubles.h"
+
+namespace qv::test {
+
+// A plain window that counts how often it was built.
+class StandIn : public QWidget, public ModelView {
+  public:
+    explicit StandIn(int* built) {
+        ++*built;
+        resize(120, 60);
+    }
+};
+
+// Scripted prompts that also keep the filter of every file dialog.
+class FilterRecordingPrompts : public ScriptedPrompts {
+  public:
+    QStringList filters;
+    QString openFile(const QString& title, const QString& filter) override {
+        filters << filter;
+        return ScriptedPrompts::openFile(title, filter);
+    }
+    QString saveFile(const QString& title, const QString& name, const QString& filter) override {
+        filters << filter;
+        return ScriptedPrompts::saveFile(title, name, filter);
+    }
+};
+
+struct Shell {
+    QTemporaryDir dir;
+    FilterRecordingPrompts prompts;
+    std::unique_ptr<Application> program;
+    QHash<int, int> built;  // stand-ins built per window
+
+    Shell() {
+        StartOptions options;
+        options.prompts = &prompts;
+        options.settingsDir = dir.path();
+        options.fullScreen = false;
+        program = std::make_unique<Application>(options);
+    }
+
+    Main& main() { return program->main(); }
+    WindowRegistry& windows() { return program->windows(); }
+
+    // Gives a window that this build lacks a stand-in factory.
+    void standIn(Win w) {
+        int* counter = &built[static_cast<int>(w)];
+        windows().registerWindow(w, [counter] { return new StandIn(counter); });
+    }
+};
+
+// Where screenshots for a reviewer go: the folder named by QUORVANE_TEST_ARTIFACTS, or
+// "test-artifacts" in the build folder.
+inline QString artifactsDir() {
+    QString dir = qEnvironmentVariable("QUORVANE_TEST_ARTIFACTS");
+    if (dir.isEmpty()) dir = QCoreApplication::applicationDirPath() + "/../test-artifacts";
+    QDir().mkpath(dir);
+    return QDir(dir).absolutePath();
+}
+
+}  // namespace qv::test
