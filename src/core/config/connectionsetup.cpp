@@ -46,15 +46,17 @@ std::optional<Int32> ConnectionSetup::octet(const QString& text) {
 }
 
 QString ConnectionSetup::octetMessage(int n, const QString& text) {
-    return QStringLiteral("The IP address of device %1 is not valid: \"%2\" is not a number "
-                          "from 0 to 255.")
+    return QStringLiteral(
+               "The IP address of device %1 is not valid: \"%2\" is not a number "
+               "from 0 to 255.")
         .arg(n + 1)
         .arg(text);
 }
 
 QString ConnectionSetup::transferMessage() {
-    return QStringLiteral("A transfer to or from a device is running. The connection type can "
-                          "be changed when it has finished.");
+    return QStringLiteral(
+        "A transfer to or from a device is running. The connection type can "
+        "be changed when it has finished.");
 }
 
 QString ConnectionSetup::check(int n, const ConnectionDetails& d, int comtyp) const {

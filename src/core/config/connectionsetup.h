@@ -28,7 +28,7 @@ struct ConnectionDetails {
 };
 
 class ConnectionSetup {
-public:
+  public:
     // Tries to open the named serial port and closes it again; true when it opened.
     using PortOpener = std::function<bool(const QString& name)>;
 
@@ -71,7 +71,7 @@ public:
     static QString octetMessage(int n, const QString& text);
     static QString transferMessage();
 
-private:
+  private:
     Main& main_;
     PortOpener opener_;
 };

@@ -5,6 +5,7 @@
 #include "app/windowregistry.h"
 #include "dialogs/devlist.h"
 #include "dialogs/window6.h"
+#include "dialogs/window7.h"
 #include "model/main.h"
 
 namespace qv {
@@ -17,6 +18,8 @@ void registerWindows(WindowRegistry& registry, Main& main, QWidget* mainWindow) 
     registry.registerWindow(
         Win::Window6, [mainWindow] { return new Window6(mainWindow); },
         /*visibleWhenCreated=*/true);
+    registry.registerWindow(Win::Window7,
+                            [&main, mainWindow] { return new Window7(main, mainWindow); });
 }
 
 void showWindow(WindowRegistry& registry, Win w) {

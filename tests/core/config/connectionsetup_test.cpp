@@ -64,8 +64,8 @@ TEST(ConnectionSetupOctet, ReadsWholeNumbersFrom0To255Only) {
         const char* text;
         int value;  // -1: refused
     } cases[] = {
-        {"0", 0},    {"255", 255}, {" 12 ", 12}, {"007", 7}, {"256", -1}, {"300", -1},
-        {"-1", -1},  {"+5", -1},   {"abc", -1},  {"", -1},   {"  ", -1},  {"1.2", -1},
+        {"0", 0},    {"255", 255}, {" 12 ", 12}, {"007", 7},  {"256", -1}, {"300", -1},
+        {"-1", -1},  {"+5", -1},   {"abc", -1},  {"", -1},    {"  ", -1},  {"1.2", -1},
         {"1e2", -1}, {"0x1", -1},  {"1000", -1}, {"12a", -1},
     };
     for (const auto& c : cases) {
@@ -180,8 +180,8 @@ TEST_F(Setup, TheTypeIsNotChangedUnderARunningTransfer) {
         m.numdevices = 2;
         QFile::remove(m.settingsPath());
     }
-    for (Int32 mode : {modeidle, moderead, modeedit, modereaddone, modepresetdone,
-                       modeuploaddone}) {
+    for (Int32 mode :
+         {modeidle, moderead, modeedit, modereaddone, modepresetdone, modeuploaddone}) {
         m.mode = mode;
         EXPECT_FALSE(setup.transferRunning()) << mode;
     }
@@ -191,8 +191,8 @@ TEST_F(Setup, PortRowsWithoutProbeOpenNothing) {
     EXPECT_EQ(setup.portRows(false),
               QStringList({"0 /dev/ttyS0", "1 /dev/ttyUSB0", "2 /dev/ttyUSB1"}));
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_EQ(setup.portRows(true), QStringList({"0 /dev/ttyS0", "1 not available: /dev/ttyUSB0",
-                                                 "2 /dev/ttyUSB1"}));
+    EXPECT_EQ(setup.portRows(true),
+              QStringList({"0 /dev/ttyS0", "1 not available: /dev/ttyUSB0", "2 /dev/ttyUSB1"}));
     EXPECT_EQ(opened, QStringList({"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1"}));
     ports.setPorts({});
     EXPECT_TRUE(setup.portRows(true).isEmpty());
@@ -221,8 +221,8 @@ TEST(ConnectionSetupProbe, UsesItsOwnPortObjectsAndLeavesTheLiveLinkOpen) {
 
     ConnectionSetup setup(m);
     const QStringList rows = setup.portRows(true);
-    EXPECT_EQ(rows, QStringList({"0 " + ownPath, "1 not available: " + foreignPath,
-                                 "2 " + sparePath}));
+    EXPECT_EQ(rows,
+              QStringList({"0 " + ownPath, "1 not available: " + foreignPath, "2 " + sparePath}));
     EXPECT_TRUE(m.Serial1.isOpen());
     EXPECT_EQ(m.mode, modefirmware);
     EXPECT_TRUE(otherProgram.isOpen());

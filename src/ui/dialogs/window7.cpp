@@ -1,0 +1,301 @@
+#include "dialogs/window7.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QSignalBlocker>
+
+#include "model/main.h"
+
+namespace qv {
+
+namespace {
+
+QFont smallFont(const QWidget* w) {
+    QFont f = w->font();
+    f.setPointSize(11);
+    return f;
+}
+
+// The standard size, set explicitly so that a control inside a group box does not take the
+// box's smaller font.
+QFont standardFont() {
+    QFont f = QApplication::font();
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF());
+    else
+        f.setPixelSize(f.pixelSize());
+    return f;
+}
+
+QLineEdit* addressField(QWidget* parent, const char* name, int left) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setGeometry(left, 79, 35, 22);
+    e->setFrame(true);
+    e->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return e;
+}
+
+}  // namespace
+
+Window7::Window7(Main& main, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
+      main_(main),
+      setup_(main) {
+    setWindowTitle(QStringLiteral("Connection Setup"));
+    setFixedSize(300, 375);
+    setSizeGripEnabled(false);
+    setWindowModality(Qt::ApplicationModal);
+
+    // Controls sit in their group boxes: their positions are relative to the box.
+    GroupBox2 = new QGroupBox(QStringLiteral("Device No."), this);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    GroupBox2->setGeometry(20, 4, 260, 55);
+    GroupBox2->setFont(smallFont(this));
+    PopupMenu2 = new QComboBox(GroupBox2);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    PopupMenu2->setFont(standardFont());
+    PopupMenu2->setGeometry(173, 25, 80, 20);
+    for (int i = 1; i <= 16; ++i) PopupMenu2->addItem(QString::number(i));
+    PopupMenu2->setCurrentIndex(0);
+
+    GroupBox4 = new QGroupBox(QStringLiteral("# Devices in network"), this);
+    GroupBox4->setObjectName(QStringLiteral("GroupBox4"));
+    GroupBox4->setGeometry(20, 65, 260, 61);
+    GroupBox4->setFont(smallFont(this));
+    numdevs = new QComboBox(GroupBox4);
+    numdevs->setObjectName(QStringLiteral("numdevs"));
+    numdevs->setFont(standardFont());
+    numdevs->setGeometry(173, 28, 80, 20);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Connection Type"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(20, 138, 260, 54);
+    GroupBox1->setFont(smallFont(this));
+    PopupMenu1 = new QComboBox(GroupBox1);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->setFont(standardFont());
+    PopupMenu1->setGeometry(41, 26, 212, 20);
+    PopupMenu1->addItem(QStringLiteral("Serial Port/ USB"));
+    PopupMenu1->addItem(QStringLiteral("CAT5/Ethernet"));
+    PopupMenu1->setCurrentIndex(0);
+
+    GroupBox3 = new QGroupBox(QStringLiteral("Details"), this);
+    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
+    GroupBox3->setGeometry(20, 206, 260, 117);
+    GroupBox3->setFont(smallFont(this));
+    CheckBox1 = new QCheckBox(QStringLiteral("Online (must be checked for connection)"), GroupBox3);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->setGeometry(17, 23, 236, 20);
+    CheckBox1->setChecked(true);
+    StaticText1 = new QLabel(QStringLiteral("COM Port"), GroupBox3);
+    StaticText1->setObjectName(QStringLiteral("StaticText1"));
+    StaticText1->setGeometry(25, 49, 60, 20);
+    PopupMenu3 = new QComboBox(GroupBox3);
+    PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
+    PopupMenu3->setFont(standardFont());
+    PopupMenu3->setGeometry(98, 49, 155, 20);
+    PopupMenu3->setEnabled(false);
+    StaticText2 = new QLabel(QStringLiteral("IP Address"), GroupBox3);
+    StaticText2->setObjectName(QStringLiteral("StaticText2"));
+    StaticText2->setGeometry(25, 81, 60, 20);
+    for (QLabel* label : {StaticText1, StaticText2}) {
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, Qt::black);
+        label->setPalette(pal);
+    }
+    EditField1 = addressField(GroupBox3, "EditField1", 98);
+    EditField2 = addressField(GroupBox3, "EditField2", 138);
+    EditField3 = addressField(GroupBox3, "EditField3", 178);
+    EditField4 = addressField(GroupBox3, "EditField4", 218);
+    for (QLineEdit* e : {EditField1, EditField2, EditField3, EditField4})
+        e->setFont(standardFont());
+
+    PushButton1 = new QPushButton(QStringLiteral("OK"), this);
+    PushButton1->setObjectName(QStringLiteral("PushButton1"));
+    PushButton1->setGeometry(200, 335, 80, 20);
+    PushButton1->setDefault(true);
+
+    // Bound last, and to the user's choices only: a row the window selects itself runs no
+    // handler.
+    connect(PopupMenu1, &QComboBox::activated, this,
+            [this] { guarded("Window7 connection type", &Window7::PopupMenu1_Change); });
+    connect(PopupMenu2, &QComboBox::activated, this,
+            [this] { guarded("Window7 device number", &Window7::PopupMenu2_Change); });
+    connect(numdevs, &QComboBox::activated, this,
+            [this] { guarded("Window7 number of devices", &Window7::numdevs_Change); });
+    connect(PushButton1, &QPushButton::clicked, this,
+            [this] { guarded("Window7 OK", &Window7::PushButton1_Action); });
+}
+
+void Window7::guarded(const char* where, void (Window7::*handler)()) {
+    main_.guarded(where, [this, handler] { (this->*handler)(); });
+}
+
+// ---- activation ----
+
+bool Window7::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) {
+        // The activation that follows a showing has been run by the showing itself.
+        if (showActivation_)
+            showActivation_ = false;
+        else
+            main_.guarded("Window7 activate", [this] { Event_Activate(); });
+    }
+    return QDialog::event(e);
+}
+
+void Window7::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (e->spontaneous()) return;
+    loaded_ = false;
+    showActivation_ = true;
+    main_.guarded("Window7 activate", [this] { Event_Activate(); });
+}
+
+void Window7::Event_Activate() {
+    if (!loaded_) load();
+    refreshPorts();
+}
+
+void Window7::load() {
+    {
+        const QSignalBlocker block(numdevs);
+        numdevs->clear();
+        for (int i = 1; i <= 16; ++i) numdevs->addItem(QString::number(i));
+        numdevs->setCurrentIndex(qBound(1, main_.numdevices, Main::kMaxDevices) - 1);
+    }
+    acceptedCount_ = deviceRows();
+    // The current device, when the list has a row for it; otherwise the first.
+    const int shownDevice = (main_.curdev >= 0 && main_.curdev < acceptedCount_) ? main_.curdev : 0;
+    setDeviceRows(acceptedCount_, shownDevice);
+    curprt = shownDevice;
+    filldata(curprt);
+    {
+        const QSignalBlocker block(PopupMenu1);
+        PopupMenu1->setCurrentIndex(main_.comtyp == 1 ? 1 : 0);
+    }
+    loaded_ = true;
+    PopupMenu1_Change();
+}
+
+void Window7::setDeviceRows(int count, int selected) {
+    const QSignalBlocker block(PopupMenu2);
+    PopupMenu2->clear();
+    for (int i = 1; i <= count; ++i) PopupMenu2->addItem(QString::number(i));
+    PopupMenu2->setCurrentIndex(selected);
+}
+
+void Window7::refreshPorts() {
+    // Ports are only opened to see whether they are free while the serial type is chosen.
+    const bool probe = type_ == 0;
+    const int keep = PopupMenu3->currentIndex() >= 0 ? PopupMenu3->currentIndex() : filledPort_;
+    const QStringList rows = setup_.portRows(probe);
+    probed_ = probe;
+    const QSignalBlocker block(PopupMenu3);
+    PopupMenu3->clear();
+    PopupMenu3->addItems(rows);
+    PopupMenu3->setCurrentIndex(keep >= 0 && keep < rows.size() ? keep : -1);
+}
+
+// ---- the handlers ----
+
+void Window7::PopupMenu1_Change() {
+    type_ = PopupMenu1->currentIndex() == 1 ? 1 : 0;
+    const bool ethernet = type_ == 1;
+    PopupMenu3->setEnabled(!ethernet);
+    for (QLineEdit* e : {EditField1, EditField2, EditField3, EditField4}) e->setEnabled(ethernet);
+    if (!ethernet && loaded_ && !probed_) refreshPorts();
+}
+
+void Window7::PopupMenu2_Change() {
+    const int row = PopupMenu2->currentIndex();
+    if (row < 0) return;
+    if (swapmenu(curprt, row)) {
+        curprt = row;
+        return;
+    }
+    // Refused: the details stay with the device they belong to.
+    const QSignalBlocker block(PopupMenu2);
+    PopupMenu2->setCurrentIndex(curprt);
+}
+
+void Window7::numdevs_Change() {
+    const int count = deviceRows();
+    if (curprt < count) {
+        // The device shown stays shown and selected.
+        setDeviceRows(count, curprt);
+        acceptedCount_ = count;
+        return;
+    }
+    // The device shown leaves the network: keep its details, then show the first device.
+    if (!storedata(curprt)) {
+        const QSignalBlocker block(numdevs);
+        numdevs->setCurrentIndex(acceptedCount_ - 1);
+        return;
+    }
+    acceptedCount_ = count;
+    setDeviceRows(count, 0);
+    curprt = 0;
+    filldata(curprt);
+}
+
+void Window7::PushButton1_Action() {
+    const QString why = setup_.apply(curprt, deviceRows(), shown(), type_);
+    if (!why.isEmpty()) {
+        main_.prompts().message(why);
+        return;
+    }
+    main_.views().close(Win::Window7);
+    if (isVisible()) close();  // a window that the registry does not hold
+}
+
+// ---- one device's details ----
+
+void Window7::filldata(Int32 n) {
+    const ConnectionDetails d = setup_.details(n);
+    EditField1->setText(d.octets[0]);
+    EditField2->setText(d.octets[1]);
+    EditField3->setText(d.octets[2]);
+    EditField4->setText(d.octets[3]);
+    filledPort_ = d.port;
+    {
+        const QSignalBlocker block(PopupMenu3);
+        PopupMenu3->setCurrentIndex(d.port >= 0 && d.port < PopupMenu3->count() ? d.port : -1);
+    }
+    CheckBox1->setChecked(d.online);
+}
+
+ConnectionDetails Window7::shown() const {
+    ConnectionDetails d;
+    d.octets = {EditField1->text(), EditField2->text(), EditField3->text(), EditField4->text()};
+    d.port = PopupMenu3->currentIndex() >= 0 ? PopupMenu3->currentIndex() : filledPort_;
+    d.online = CheckBox1->isChecked();
+    return d;
+}
+
+bool Window7::storedata(Int32 n) {
+    const QString why = setup_.store(n, deviceRows(), shown(), type_);
+    if (why.isEmpty()) return true;
+    main_.prompts().message(why);
+    return false;
+}
+
+bool Window7::swapmenu(Int32 old, Int32 next) {
+    if (old == 0 && next == 0) return true;
+    if (!storedata(old)) return false;
+    filldata(next);
+    return true;
+}
+
+// ---- closing ----
+
+void Window7::closeEvent(QCloseEvent* e) {
+    // The close box ends the window without storing; the instance goes with it.
+    e->accept();
+}
+
+void Window7::reject() { close(); }
+
+}  // namespace qv
