@@ -84,6 +84,15 @@ TEST(ConnectionSetupWindow, TwoDevicesOnEthernetAreSavedAndReadBySynchronize) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Connection Setup");
     EXPECT_EQ(w->size(), QSize(300, 375));
+    const QList<QPair<QWidget*, QRect>> design = {
+        {w->PopupMenu2, {193, 29, 80, 20}},   {w->numdevs, {193, 93, 80, 20}},
+        {w->PopupMenu1, {61, 164, 212, 20}},  {w->CheckBox1, {37, 229, 236, 20}},
+        {w->PopupMenu3, {118, 255, 155, 20}}, {w->EditField1, {118, 285, 35, 22}},
+        {w->EditField4, {238, 285, 35, 22}},  {w->PushButton1, {200, 335, 80, 20}},
+    };
+    for (const auto& [control, rect] : design)
+        EXPECT_EQ(QRect(control->mapTo(w, QPoint()), control->size()), rect)
+            << control->objectName().toStdString();
     EXPECT_EQ(rowsOf(w->numdevs).size(), 16);
     EXPECT_EQ(w->numdevs->currentText(), "1");
     EXPECT_EQ(rowsOf(w->PopupMenu2), QStringList{"1"});

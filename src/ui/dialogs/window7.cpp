@@ -10,9 +10,10 @@ namespace qv {
 
 namespace {
 
+// The design's 11-point font, sized in pixels as the design's screen showed it.
 QFont smallFont(const QWidget* w) {
     QFont f = w->font();
-    f.setPointSize(11);
+    f.setPixelSize(11);
     return f;
 }
 
@@ -89,6 +90,12 @@ Window7::Window7(Main& main, QWidget* parent)
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setGeometry(17, 23, 236, 20);
     CheckBox1->setChecked(true);
+    // A caption that would not fit its 236 pixels is set a size smaller, not cut off.
+    for (int px = 10; px >= 8 && CheckBox1->sizeHint().width() > CheckBox1->width(); --px) {
+        QFont f = CheckBox1->font();
+        f.setPixelSize(px);
+        CheckBox1->setFont(f);
+    }
     StaticText1 = new QLabel(QStringLiteral("COM Port"), GroupBox3);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
     StaticText1->setGeometry(25, 49, 60, 20);
@@ -176,8 +183,8 @@ void Window7::load() {
         const QSignalBlocker block(PopupMenu1);
         PopupMenu1->setCurrentIndex(main_.comtyp == 1 ? 1 : 0);
     }
+    PopupMenu1_Change();  // the enabled state of the details (the ports are listed next)
     loaded_ = true;
-    PopupMenu1_Change();
 }
 
 void Window7::setDeviceRows(int count, int selected) {
