@@ -35,12 +35,7 @@ void Main::Event_Open() {
 
     if (prompts().askYesNo(QStringLiteral("Do you want to connect to the device(s)?"))) {
         curdev = -1;
-        bool started = false;
-        do {
-            curdev = curdev + 1;
-            started = startup();
-            clock().yield();
-        } while (!started && curdev < deviceCount() - 1);
+        connectFromNext();
         return;
     }
     for (int k = 0; k < deviceCount(); ++k) {
@@ -84,13 +79,7 @@ bool Main::_ToolsSYNCHRONIZE_Action() {
 
     views().devlistClear();
     curdev = -1;
-    bool started = false;
-    do {
-        curdev = curdev + 1;
-        started = startup();
-        clock().yield();
-    } while (!started && curdev < deviceCount() - 1);
-    if (started) return true;
+    if (connectFromNext()) return true;
 
     views().hide(Win::Window6);
     switchdevice(0);
@@ -171,21 +160,38 @@ bool Main::startup() {
 }
 
 bool Main::getnextdata() {
-    bool found = false;
-    const int count = deviceCount();
-    do {
-        curdev = curdev + 1;
-        if (curdev < count) found = startup();
-        clock().yield();
-    } while (!found && curdev < count - 1);
-    if (curdev > count - 1) curdev = count - 1;
-    if (!found || curdev >= count) return false;
+    const bool found = connectFromNext();
+    if (curdev > deviceCount() - 1) curdev = deviceCount() - 1;
+    if (!found) return false;
     views().show(Win::Window6);
     mode = moderead;
     // What the device already sent in answer to its first read request stays in the buffer
     // and is parsed: it is the start of its state.
     writevalue(QStringLiteral("%SU0"), 0, 0, 0, 0, 0);
     return true;
+}
+
+// Connects the devices after the current one in turn until one starts; false when none does
+// (the last one tried stays current).
+bool Main::connectFromNext() {
+    const int count = deviceCount();
+    while (curdev < count - 1) {
+        curdev = curdev + 1;
+        const bool started = startup();
+        clock().yield();
+        if (started) return true;
+    }
+    return false;
+}
+
+// The last device of a connect sequence is done: the first device becomes current again.
+void Main::endSequence() {
+    views().hide(Win::Window6);
+    closewindows();
+    switchdevice(0);
+    mode = modeidle;
+    for (Win w : {Win::window1, Win::Window2, Win::Livewin})
+        if (views().isVisible(w)) views().refresh(w);
 }
 
 bool Main::switchdevice(Int32 n) {

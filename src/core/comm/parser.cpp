@@ -495,12 +495,7 @@ void Main::completeConnection() {
             "9.xx to ensure compatibility"));
 
     if (getnextdata()) return;
-    views().hide(Win::Window6);
-    closewindows();
-    switchdevice(0);
-    mode = modeidle;
-    for (Win w : {Win::window1, Win::Window2, Win::Livewin})
-        if (views().isVisible(w)) views().refresh(w);
+    endSequence();
 }
 
 }  // namespace qv

@@ -226,21 +226,7 @@ void Main::giveUpCurrentDevice() {
         Serial1.close();
     clearInbuf();
 
-    bool started = false;
-    while (curdev < deviceCount() - 1) {
-        curdev = curdev + 1;
-        if (startup()) {
-            started = true;
-            break;
-        }
-    }
-    if (started) return;
-    views().hide(Win::Window6);
-    closewindows();
-    switchdevice(0);
-    mode = modeidle;
-    for (Win w : {Win::window1, Win::Window2, Win::Livewin})
-        if (views().isVisible(w)) views().refresh(w);
+    if (!connectFromNext()) endSequence();
 }
 
 }  // namespace qv

@@ -222,6 +222,8 @@ private:
     void afterBlock(const QByteArray& code);
     void completeConnection();
     void giveUpCurrentDevice();
+    bool connectFromNext();
+    void endSequence();
     void linkLost();
     void pollLinks();
     void wireEngine();

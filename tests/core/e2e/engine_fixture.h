@@ -94,9 +94,12 @@ class EngineTest : public ::testing::Test {
         return fresh.dev[0];
     }
 
+    // Waits for the connect sequence to end, then lets the last frames reach the fakes.
     bool sequenceDone(int ms = 5000) {
-        return spinUntil([this] { return m->mode == modeidle && !views.isVisible(Win::Window6); },
-                         ms);
+        const bool done = spinUntil(
+            [this] { return m->mode == modeidle && !views.isVisible(Win::Window6); }, ms);
+        settle();
+        return done;
     }
 
     QTemporaryDir dir;
