@@ -164,7 +164,7 @@ TEST(MenuBar, AboutShowsTheBuildVersionAndALaterSplashItsWaitingText) {
     const QString version = QStringLiteral("Version %1.%2.%3")
                                 .arg(QUORVANE_VERSION_MAJOR)
                                 .arg(QUORVANE_VERSION_MINOR)
-                                .arg(QUORVANE_VERSION_PATCH);
+                                .arg(QUORVANE_VERSION_BUILD);
     EXPECT_EQ(about->StaticText1->text(), version);
     EXPECT_EQ(versionText(), version);
 

@@ -37,7 +37,7 @@ QString versionText() {
     return QStringLiteral("Version %1.%2.%3")
         .arg(QUORVANE_VERSION_MAJOR)
         .arg(QUORVANE_VERSION_MINOR)
-        .arg(QUORVANE_VERSION_PATCH);
+        .arg(QUORVANE_VERSION_BUILD);
 }
 
 }  // namespace qv
