@@ -231,7 +231,19 @@ bool Main::storeRecord(Reply kind, const QString& code, Int32 devno, Int32 ch, I
         case Reply::LP0:
             d().pwd.at(idx) = value;
             break;
-        // ---- channel codes ----
+        default:
+            return storeChannelValue(devno, code, ch, io, idx, value);
+    }
+    return true;
+}
+
+// Stores one per-channel parameter into the record of device `devno`; false when the code
+// is not a channel parameter. Throws OutOfRange, touching nothing, when an address lies
+// outside its field. The reply store and the copy sender both write through here.
+bool Main::storeChannelValue(Int32 devno, const QString& code, Int32 ch, Int32 io, Int32 idx,
+                             Int32 value) {
+    auto d = [this, devno]() -> device& { return dev.at(devno); };
+    switch (replyKind(code.toLatin1())) {
         case Reply::NCH0:
             d().name.at(slot(ch, io)).name.at(idx) = value;
             break;
@@ -316,6 +328,8 @@ bool Main::storeRecord(Reply kind, const QString& code, Int32 devno, Int32 ch, I
         case Reply::XFF0:
             d().fir.at(ch).freq.at(idx) = value;
             break;
+        default:
+            return false;
     }
     return true;
 }

@@ -32,9 +32,6 @@ class CopySender {
     void setSink(Sink sink);
 
   private:
-    // Writes the value into the record; false when the code names no field.
-    static bool store(device& d, const QString& code, Int32 ch, Int32 io, Int32 idx, Int32 value);
-
     Main& main_;
     Sink sink_;
 };

@@ -171,6 +171,9 @@ public:
     void sendstring(const QByteArray& frame);
     void storevalue(const QString& code, Int32 dev, Int32 ch, Int32 io, Int32 idx, Int32 idx2,
                     Int32 value);
+    // One per-channel parameter into device `dev`'s record; false for any other code.
+    bool storeChannelValue(Int32 dev, const QString& code, Int32 ch, Int32 io, Int32 idx,
+                           Int32 value);
     void writevalue(const QString& code, Int32 ch, Int32 io, Int32 idx, Int32 nolink, Int32 value);
     void cleargeq(Int32 ch);
     void clearpeq(Int32 ch);
