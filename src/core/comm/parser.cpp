@@ -232,7 +232,7 @@ bool Main::storeRecord(Reply kind, const QString& code, Int32 devno, Int32 ch, I
             d().pwd.at(idx) = value;
             break;
         default:
-            return storeChannelValue(devno, code, ch, io, idx, value);
+            return storeChannel(kind, code, devno, ch, io, idx, value);
     }
     return true;
 }
@@ -242,8 +242,13 @@ bool Main::storeRecord(Reply kind, const QString& code, Int32 devno, Int32 ch, I
 // outside its field. The reply store and the copy sender both write through here.
 bool Main::storeChannelValue(Int32 devno, const QString& code, Int32 ch, Int32 io, Int32 idx,
                              Int32 value) {
+    return storeChannel(replyKind(code.toLatin1()), code, devno, ch, io, idx, value);
+}
+
+bool Main::storeChannel(Reply kind, const QString& code, Int32 devno, Int32 ch, Int32 io,
+                        Int32 idx, Int32 value) {
     auto d = [this, devno]() -> device& { return dev.at(devno); };
-    switch (replyKind(code.toLatin1())) {
+    switch (kind) {
         case Reply::NCH0:
             d().name.at(slot(ch, io)).name.at(idx) = value;
             break;

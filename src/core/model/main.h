@@ -222,6 +222,8 @@ private:
     static Reply replyKind(const QByteArray& code);
     bool storeRecord(Reply kind, const QString& code, Int32 dev, Int32 ch, Int32 io, Int32 idx,
                      Int32 value);
+    bool storeChannel(Reply kind, const QString& code, Int32 dev, Int32 ch, Int32 io, Int32 idx,
+                      Int32 value);
     void afterBlock(const QByteArray& code);
     void completeConnection();
     void giveUpCurrentDevice();
