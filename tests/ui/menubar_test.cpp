@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 
 #include "app/windows.h"
-#include "dialogs/window6.h"
+#include "dialogs/splashwindow.h"
 #include "model/filetypes.h"
 #include "shell_fixture.h"
 
@@ -158,7 +158,7 @@ TEST(MenuBar, HelpHelpHasNoCommand) {
 TEST(MenuBar, AboutShowsTheBuildVersionAndALaterSplashItsWaitingText) {
     Shell s;
     s.program->menuBar().entry("HelpAbout")->trigger();
-    auto* about = qobject_cast<Window6*>(s.windows().existing(Win::Window6));
+    auto* about = qobject_cast<SplashWindow*>(s.windows().existing(Win::Window6));
     ASSERT_NE(about, nullptr);
     EXPECT_TRUE(about->isVisible());
     const QString version = QStringLiteral("Version %1.%2.%3")
@@ -177,7 +177,7 @@ TEST(MenuBar, AboutShowsTheBuildVersionAndALaterSplashItsWaitingText) {
     // the engine shows the splash for a connection: the waiting line is back
     s.main().views().show(Win::Window6);
     EXPECT_TRUE(about->isVisible());
-    EXPECT_EQ(about->StaticText1->text(), Window6::waitingText());
+    EXPECT_EQ(about->StaticText1->text(), SplashWindow::waitingText());
     s.main().views().hide(Win::Window6);
 }
 

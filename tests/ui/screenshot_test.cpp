@@ -8,8 +8,8 @@
 #include <QPainter>
 
 #include "app/pictures.h"
-#include "dialogs/devlist.h"
-#include "dialogs/window6.h"
+#include "dialogs/devicelistwindow.h"
+#include "dialogs/splashwindow.h"
 #include "shell_fixture.h"
 
 using namespace qv;
@@ -74,7 +74,7 @@ TEST(Screenshots, MenuBarMenusDeviceListAndSplash) {
         m.dev[i].connected = names[i].isEmpty() ? 0 : 1;
         setName(m.dev[i], names[i]);
     }
-    auto* list = qobject_cast<devlist*>(s.windows().get(Win::devlist));
+    auto* list = qobject_cast<DeviceListWindow*>(s.windows().get(Win::devlist));
     ASSERT_NE(list, nullptr);
     list->screenupdate();
     m.views().devlistAppend("ready");
@@ -99,7 +99,7 @@ TEST(Screenshots, MenuBarMenusDeviceListAndSplash) {
     const QImage devlistShot = list->grab().toImage();
 
     s.main().views().show(Win::Window6);
-    auto* splash = qobject_cast<Window6*>(s.windows().existing(Win::Window6));
+    auto* splash = qobject_cast<SplashWindow*>(s.windows().existing(Win::Window6));
     ASSERT_NE(splash, nullptr);
     const QImage splashShot = splash->grab().toImage();
     s.main().views().hide(Win::Window6);

@@ -6,8 +6,8 @@
 #include <QMenu>
 #include <QTest>
 
-#include "dialogs/devlist.h"
-#include "dialogs/window6.h"
+#include "dialogs/devicelistwindow.h"
+#include "dialogs/splashwindow.h"
 #include "shell_fixture.h"
 #include "support/fake_processor.h"
 
@@ -48,10 +48,12 @@ class ShellWithTwoDevices : public ::testing::Test {
 
     void TearDown() override { shell.reset(); }
 
-    devlist* list() { return qobject_cast<devlist*>(shell->windows().existing(Win::devlist)); }
+    DeviceListWindow* list() {
+        return qobject_cast<DeviceListWindow*>(shell->windows().existing(Win::devlist));
+    }
     QStringList rows() {
         QStringList out;
-        if (devlist* d = list())
+        if (DeviceListWindow* d = list())
             for (int i = 0; i < d->Listbox1->count(); ++i) out << d->Listbox1->item(i)->text();
         return out;
     }
@@ -79,9 +81,9 @@ TEST_F(ShellWithTwoDevices, YesReadsBothAndAClickMakesTheSecondCurrent) {
     EXPECT_TRUE(list()->isVisible());
     EXPECT_TRUE(splashWhileReading[0]);
     EXPECT_TRUE(splashWhileReading[1]);
-    auto* splash = qobject_cast<Window6*>(shell->windows().existing(Win::Window6));
+    auto* splash = qobject_cast<SplashWindow*>(shell->windows().existing(Win::Window6));
     ASSERT_NE(splash, nullptr);
-    EXPECT_EQ(splash->StaticText1->text(), Window6::waitingText());
+    EXPECT_EQ(splash->StaticText1->text(), SplashWindow::waitingText());
     for (int k = 0; k < 2; ++k) {
         EXPECT_EQ(comparable(m.dev[k]), comparable(fakes[k].record)) << k;
         EXPECT_EQ(m.dev[k].connected, 1);

@@ -3,11 +3,11 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include "app/application.h"
 #include "app/guardedapp.h"
-#include <QTest>
 #include "support/doubles.h"
 
 using namespace qv;
@@ -37,7 +37,7 @@ TEST(Startup, ShowsTheBackdropAsksAndQuitsWithZero) {
 namespace {
 // A widget whose click handler reads past a table's end, as a faulty window might.
 class Faulty : public QWidget {
-protected:
+  protected:
     void mousePressEvent(QMouseEvent*) override {
         qv::Checked<int, 3> table;
         table.at(4) = 1;

@@ -108,7 +108,7 @@ bool MenuCommands::_ZplateHelp_Action() {
 
 bool MenuCommands::_HelpAbout_Action() {
     // Shown first, then the line: a splash shown later for a connection puts its own
-    // waiting text back (Window6::beforeShow).
+    // waiting text back (SplashWindow::beforeShow).
     registry_.show(Win::Window6);
     registry_.setText(Text::window6Text, versionText());
     return true;

@@ -3,9 +3,9 @@
 #include <QtDebug>
 
 #include "app/windowregistry.h"
-#include "dialogs/devlist.h"
-#include "dialogs/window6.h"
-#include "dialogs/window7.h"
+#include "dialogs/connectionsetupwindow.h"
+#include "dialogs/devicelistwindow.h"
+#include "dialogs/splashwindow.h"
 #include "model/main.h"
 
 namespace qv {
@@ -13,13 +13,13 @@ namespace qv {
 void registerWindows(WindowRegistry& registry, Main& main, QWidget* mainWindow) {
     registry.registerWindow(
         Win::devlist,
-        [&main, &registry, mainWindow] { return new devlist(main, registry, mainWindow); },
+        [&main, &registry, mainWindow] { return new DeviceListWindow(main, registry, mainWindow); },
         /*visibleWhenCreated=*/true);
     registry.registerWindow(
-        Win::Window6, [mainWindow] { return new Window6(mainWindow); },
+        Win::Window6, [mainWindow] { return new SplashWindow(mainWindow); },
         /*visibleWhenCreated=*/true);
-    registry.registerWindow(Win::Window7,
-                            [&main, mainWindow] { return new Window7(main, mainWindow); });
+    registry.registerWindow(
+        Win::Window7, [&main, mainWindow] { return new ConnectionSetupWindow(main, mainWindow); });
 }
 
 void showWindow(WindowRegistry& registry, Win w) {

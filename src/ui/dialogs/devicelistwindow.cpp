@@ -1,4 +1,4 @@
-#include "dialogs/devlist.h"
+#include "dialogs/devicelistwindow.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -13,7 +13,7 @@ namespace {
 // The list box of the window: hands each mouse press to the window first.
 class DeviceListBox : public QListWidget {
   public:
-    DeviceListBox(devlist* owner, QWidget* parent) : QListWidget(parent), owner_(owner) {}
+    DeviceListBox(DeviceListWindow* owner, QWidget* parent) : QListWidget(parent), owner_(owner) {}
 
   protected:
     void mousePressEvent(QMouseEvent* e) override {
@@ -26,17 +26,17 @@ class DeviceListBox : public QListWidget {
     }
 
   private:
-    devlist* owner_;
+    DeviceListWindow* owner_;
 };
 
 }  // namespace
 
-const QString& devlist::designTitle() {
+const QString& DeviceListWindow::designTitle() {
     static const QString t = QStringLiteral("Device List {User}");
     return t;
 }
 
-devlist::devlist(Main& main, WindowRegistry& registry, QWidget* parent)
+DeviceListWindow::DeviceListWindow(Main& main, WindowRegistry& registry, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       main_(main),
       registry_(registry) {
@@ -66,7 +66,7 @@ devlist::devlist(Main& main, WindowRegistry& registry, QWidget* parent)
     Event_Open();
 }
 
-void devlist::mirrorRows() {
+void DeviceListWindow::mirrorRows() {
     for (const QString& row : registry_.devlistRows()) Listbox1->addItem(row);
     connect(&registry_, &WindowRegistry::devlistCleared, this, [this] { Listbox1->clear(); });
     connect(&registry_, &WindowRegistry::devlistAppended, this,
@@ -77,7 +77,7 @@ void devlist::mirrorRows() {
             [this](int row, const QString& text) { Listbox1->insertItem(row, text); });
 }
 
-void devlist::Event_Open() {
+void DeviceListWindow::Event_Open() {
     // The overview and the channel editor are built for a device; a fresh device list
     // starts with neither open.
     Views& views = main_.views();
@@ -86,7 +86,7 @@ void devlist::Event_Open() {
     move(0, 38);
 }
 
-void devlist::closeEvent(QCloseEvent* event) {
+void DeviceListWindow::closeEvent(QCloseEvent* event) {
     // The list has no close box and stays for the whole run; only the program closes it.
     if (event->spontaneous())
         event->ignore();
@@ -94,7 +94,7 @@ void devlist::closeEvent(QCloseEvent* event) {
         QWidget::closeEvent(event);
 }
 
-QString devlist::rowText(const Main& main, int i) {
+QString DeviceListWindow::rowText(const Main& main, int i) {
     const QString n = QString::number(i + 1);
     const bool online = main.online.at(i) == 1;
     // A device counted but without a record yet (the count was raised and the records
@@ -115,14 +115,14 @@ QString devlist::rowText(const Main& main, int i) {
     return QStringLiteral("Device ") + n + QStringLiteral(": ") + QStringLiteral(" - [Off Line]");
 }
 
-void devlist::screenupdate() {
+void DeviceListWindow::screenupdate() {
     Views& views = main_.views();
     views.devlistClear();
     const int count = qBound(0, main_.numdevices, Main::kMaxDevices);
     for (int i = 0; i < count; ++i) views.devlistAppend(rowText(main_, i));
 }
 
-bool devlist::Listbox1_MouseDown(int x, int y) {
+bool DeviceListWindow::Listbox1_MouseDown(int x, int y) {
     QListWidgetItem* item = Listbox1->itemAt(x, y);
     const int row = item ? Listbox1->row(item) : -1;
     if (row < 0) return true;
@@ -150,9 +150,9 @@ bool devlist::Listbox1_MouseDown(int x, int y) {
     return consumed;
 }
 
-void devlist::BevelButton1_Action() { showWindow(registry_, Win::Livewin); }
+void DeviceListWindow::BevelButton1_Action() { showWindow(registry_, Win::Livewin); }
 
-void devlist::setStaticText(Text t, const QString& text) {
+void DeviceListWindow::setStaticText(Text t, const QString& text) {
     if (t == Text::devlistTitle) setWindowTitle(text);
 }
 

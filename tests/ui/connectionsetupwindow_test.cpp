@@ -1,7 +1,7 @@
 // The connection set-up window, driven by clicks and typing: devices configured here are
 // saved and read by Tools > Synchronize; opening it leaves the live link alone; the device
 // shown is always the device stored into.
-#include "dialogs/window7.h"
+#include "dialogs/connectionsetupwindow.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +20,9 @@ static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace {
 
-Window7* openWindow(Shell& shell) {
+ConnectionSetupWindow* openWindow(Shell& shell) {
     shell.program->menuBar().entry("SetupPortConnection")->trigger();
-    return qobject_cast<Window7*>(shell.windows().existing(Win::Window7));
+    return qobject_cast<ConnectionSetupWindow*>(shell.windows().existing(Win::Window7));
 }
 
 // Picks a row with the keyboard, as a user would.
@@ -40,7 +40,7 @@ void retype(QLineEdit* field, const QString& text) {
     QTest::keyClicks(field, text);
 }
 
-void typeAddress(Window7* w, const QHostAddress& address) {
+void typeAddress(ConnectionSetupWindow* w, const QHostAddress& address) {
     const QStringList octets = address.toString().split('.');
     QLineEdit* fields[4] = {w->EditField1, w->EditField2, w->EditField3, w->EditField4};
     for (int k = 0; k < 4; ++k) retype(fields[k], octets.value(k));
@@ -52,7 +52,7 @@ QStringList rowsOf(const QComboBox* box) {
     return rows;
 }
 
-QStringList fieldsOf(const Window7* w) {
+QStringList fieldsOf(const ConnectionSetupWindow* w) {
     return {w->EditField1->text(), w->EditField2->text(), w->EditField3->text(),
             w->EditField4->text()};
 }
@@ -79,7 +79,7 @@ TEST(ConnectionSetupWindow, TwoDevicesOnEthernetAreSavedAndReadBySynchronize) {
     shell.program->start();
     Main& m = shell.main();
 
-    Window7* w = openWindow(shell);
+    ConnectionSetupWindow* w = openWindow(shell);
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Connection Setup");
@@ -194,7 +194,7 @@ TEST_F(SerialPorts, OpeningLeavesTheLiveLinkAndARunningTransferAlone) {
     const QString livePort = m.Serial1.port();
     m.mode = modepreset;
 
-    Window7* w = openWindow(*shell);
+    ConnectionSetupWindow* w = openWindow(*shell);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(rowsOf(w->PopupMenu3),
               (QStringList{"0 " + path(0), "1 not available: " + path(1), "2 " + path(2)}));
@@ -227,7 +227,7 @@ TEST_F(SerialPorts, OpeningLeavesTheLiveLinkAndARunningTransferAlone) {
 TEST_F(SerialPorts, OverEthernetNoPortIsOpenedUntilSerialIsChosen) {
     Main& m = shell->main();
     m.comtyp = 1;
-    Window7* w = openWindow(*shell);
+    ConnectionSetupWindow* w = openWindow(*shell);
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     EXPECT_EQ(rowsOf(w->PopupMenu3), (QStringList{"0 " + path(0), "1 " + path(1), "2 " + path(2)}));
@@ -276,7 +276,7 @@ TEST(ConnectionSetupWindow, TheDeviceShownIsAlwaysTheDeviceStoredInto) {
     m.curdev = 2;
 
     // opened: the current device, selected and shown
-    Window7* w = openWindow(shell);
+    ConnectionSetupWindow* w = openWindow(shell);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->PopupMenu2->currentText(), "3");
     EXPECT_EQ(w->curprt, 2);

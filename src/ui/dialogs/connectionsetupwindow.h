@@ -22,10 +22,10 @@ namespace qv {
 
 class Main;
 
-class Window7 : public QDialog {
+class ConnectionSetupWindow : public QDialog {
     Q_OBJECT
   public:
-    explicit Window7(Main& main, QWidget* parent = nullptr);
+    explicit ConnectionSetupWindow(Main& main, QWidget* parent = nullptr);
 
     QGroupBox* GroupBox2 = nullptr;  // "Device No."
     QComboBox* PopupMenu2 = nullptr;
@@ -79,7 +79,7 @@ class Window7 : public QDialog {
     ConnectionDetails shown() const;
     int deviceRows() const { return numdevs->currentIndex() + 1; }
     void setDeviceRows(int count, int selected);
-    void guarded(const char* where, void (Window7::*handler)());
+    void guarded(const char* where, void (ConnectionSetupWindow::*handler)());
 
     Main& main_;
     ConnectionSetup setup_;

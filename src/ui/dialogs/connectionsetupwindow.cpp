@@ -1,4 +1,4 @@
-#include "dialogs/window7.h"
+#include "dialogs/connectionsetupwindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -39,7 +39,7 @@ QLineEdit* addressField(QWidget* parent, const char* name, int left) {
 
 }  // namespace
 
-Window7::Window7(Main& main, QWidget* parent)
+ConnectionSetupWindow::ConnectionSetupWindow(Main& main, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
       main_(main),
@@ -126,23 +126,26 @@ Window7::Window7(Main& main, QWidget* parent)
 
     // Bound last, and to the user's choices only: a row the window selects itself runs no
     // handler.
-    connect(PopupMenu1, &QComboBox::activated, this,
-            [this] { guarded("Window7 connection type", &Window7::PopupMenu1_Change); });
-    connect(PopupMenu2, &QComboBox::activated, this,
-            [this] { guarded("Window7 device number", &Window7::PopupMenu2_Change); });
-    connect(numdevs, &QComboBox::activated, this,
-            [this] { guarded("Window7 number of devices", &Window7::numdevs_Change); });
+    connect(PopupMenu1, &QComboBox::activated, this, [this] {
+        guarded("Window7 connection type", &ConnectionSetupWindow::PopupMenu1_Change);
+    });
+    connect(PopupMenu2, &QComboBox::activated, this, [this] {
+        guarded("Window7 device number", &ConnectionSetupWindow::PopupMenu2_Change);
+    });
+    connect(numdevs, &QComboBox::activated, this, [this] {
+        guarded("Window7 number of devices", &ConnectionSetupWindow::numdevs_Change);
+    });
     connect(PushButton1, &QPushButton::clicked, this,
-            [this] { guarded("Window7 OK", &Window7::PushButton1_Action); });
+            [this] { guarded("Window7 OK", &ConnectionSetupWindow::PushButton1_Action); });
 }
 
-void Window7::guarded(const char* where, void (Window7::*handler)()) {
+void ConnectionSetupWindow::guarded(const char* where, void (ConnectionSetupWindow::*handler)()) {
     main_.guarded(where, [this, handler] { (this->*handler)(); });
 }
 
 // ---- activation ----
 
-bool Window7::event(QEvent* e) {
+bool ConnectionSetupWindow::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate) {
         // The activation that follows a showing has been run by the showing itself.
         if (showActivation_)
@@ -153,7 +156,7 @@ bool Window7::event(QEvent* e) {
     return QDialog::event(e);
 }
 
-void Window7::showEvent(QShowEvent* e) {
+void ConnectionSetupWindow::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (e->spontaneous()) return;
     loaded_ = false;
@@ -161,12 +164,12 @@ void Window7::showEvent(QShowEvent* e) {
     main_.guarded("Window7 activate", [this] { Event_Activate(); });
 }
 
-void Window7::Event_Activate() {
+void ConnectionSetupWindow::Event_Activate() {
     if (!loaded_) load();
     refreshPorts();
 }
 
-void Window7::load() {
+void ConnectionSetupWindow::load() {
     {
         const QSignalBlocker block(numdevs);
         numdevs->clear();
@@ -187,14 +190,14 @@ void Window7::load() {
     loaded_ = true;
 }
 
-void Window7::setDeviceRows(int count, int selected) {
+void ConnectionSetupWindow::setDeviceRows(int count, int selected) {
     const QSignalBlocker block(PopupMenu2);
     PopupMenu2->clear();
     for (int i = 1; i <= count; ++i) PopupMenu2->addItem(QString::number(i));
     PopupMenu2->setCurrentIndex(selected);
 }
 
-void Window7::refreshPorts() {
+void ConnectionSetupWindow::refreshPorts() {
     // Ports are only opened to see whether they are free while the serial type is chosen.
     const bool probe = type_ == 0;
     const int keep = PopupMenu3->currentIndex() >= 0 ? PopupMenu3->currentIndex() : filledPort_;
@@ -208,7 +211,7 @@ void Window7::refreshPorts() {
 
 // ---- the handlers ----
 
-void Window7::PopupMenu1_Change() {
+void ConnectionSetupWindow::PopupMenu1_Change() {
     type_ = PopupMenu1->currentIndex() == 1 ? 1 : 0;
     const bool ethernet = type_ == 1;
     PopupMenu3->setEnabled(!ethernet);
@@ -216,7 +219,7 @@ void Window7::PopupMenu1_Change() {
     if (!ethernet && loaded_ && !probed_) refreshPorts();
 }
 
-void Window7::PopupMenu2_Change() {
+void ConnectionSetupWindow::PopupMenu2_Change() {
     const int row = PopupMenu2->currentIndex();
     if (row < 0) return;
     if (swapmenu(curprt, row)) {
@@ -228,7 +231,7 @@ void Window7::PopupMenu2_Change() {
     PopupMenu2->setCurrentIndex(curprt);
 }
 
-void Window7::numdevs_Change() {
+void ConnectionSetupWindow::numdevs_Change() {
     const int count = deviceRows();
     if (curprt < count) {
         // The device shown stays shown and selected.
@@ -248,7 +251,7 @@ void Window7::numdevs_Change() {
     filldata(curprt);
 }
 
-void Window7::PushButton1_Action() {
+void ConnectionSetupWindow::PushButton1_Action() {
     const QString why = setup_.apply(curprt, deviceRows(), shown(), type_);
     if (!why.isEmpty()) {
         main_.prompts().message(why);
@@ -260,7 +263,7 @@ void Window7::PushButton1_Action() {
 
 // ---- one device's details ----
 
-void Window7::filldata(Int32 n) {
+void ConnectionSetupWindow::filldata(Int32 n) {
     const ConnectionDetails d = setup_.details(n);
     EditField1->setText(d.octets[0]);
     EditField2->setText(d.octets[1]);
@@ -274,7 +277,7 @@ void Window7::filldata(Int32 n) {
     CheckBox1->setChecked(d.online);
 }
 
-ConnectionDetails Window7::shown() const {
+ConnectionDetails ConnectionSetupWindow::shown() const {
     ConnectionDetails d;
     d.octets = {EditField1->text(), EditField2->text(), EditField3->text(), EditField4->text()};
     d.port = PopupMenu3->currentIndex() >= 0 ? PopupMenu3->currentIndex() : filledPort_;
@@ -282,14 +285,14 @@ ConnectionDetails Window7::shown() const {
     return d;
 }
 
-bool Window7::storedata(Int32 n) {
+bool ConnectionSetupWindow::storedata(Int32 n) {
     const QString why = setup_.store(n, deviceRows(), shown(), type_);
     if (why.isEmpty()) return true;
     main_.prompts().message(why);
     return false;
 }
 
-bool Window7::swapmenu(Int32 old, Int32 next) {
+bool ConnectionSetupWindow::swapmenu(Int32 old, Int32 next) {
     if (old == 0 && next == 0) return true;
     if (!storedata(old)) return false;
     filldata(next);
@@ -298,11 +301,11 @@ bool Window7::swapmenu(Int32 old, Int32 next) {
 
 // ---- closing ----
 
-void Window7::closeEvent(QCloseEvent* e) {
+void ConnectionSetupWindow::closeEvent(QCloseEvent* e) {
     // The close box ends the window without storing; the instance goes with it.
     e->accept();
 }
 
-void Window7::reject() { close(); }
+void ConnectionSetupWindow::reject() { close(); }
 
 }  // namespace qv

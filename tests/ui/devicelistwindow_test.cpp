@@ -1,4 +1,4 @@
-#include "dialogs/devlist.h"
+#include "dialogs/devicelistwindow.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,11 @@ using qv::test::Shell;
 
 namespace {
 
-devlist* theList(Shell& s) { return qobject_cast<devlist*>(s.windows().get(Win::devlist)); }
+DeviceListWindow* theList(Shell& s) {
+    return qobject_cast<DeviceListWindow*>(s.windows().get(Win::devlist));
+}
 
-QStringList rowsOf(const devlist* d) {
+QStringList rowsOf(const DeviceListWindow* d) {
     QStringList out;
     for (int i = 0; i < d->Listbox1->count(); ++i) out << d->Listbox1->item(i)->text();
     return out;
@@ -24,7 +26,7 @@ void setName(device& d, const QString& text) {
 }
 
 // Clicks the middle of a row, or a point below the last row for row -1.
-void clickRow(devlist* d, int row) {
+void clickRow(DeviceListWindow* d, int row) {
     QPoint at;
     if (row < 0) {
         at = QPoint(20, d->Listbox1->viewport()->height() - 3);
@@ -54,7 +56,7 @@ TEST(DeviceList, IsASmallFloatingWindowShownWhenFirstReferenced) {
     Shell s;
     EXPECT_EQ(s.windows().existing(Win::devlist), nullptr);
     s.main().views().devlistClear();  // the engine empties the list: that creates it
-    devlist* d = qobject_cast<devlist*>(s.windows().existing(Win::devlist));
+    DeviceListWindow* d = qobject_cast<DeviceListWindow*>(s.windows().existing(Win::devlist));
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(d->windowTitle(), "Device List {User}");
@@ -88,7 +90,7 @@ TEST(DeviceList, TakesEveryRowChangeFromTheEngine) {
     Shell s;
     Views& v = s.main().views();
     v.devlistAppend("Device 1: - [Off Line]");  // before the window exists
-    devlist* d = qobject_cast<devlist*>(s.windows().existing(Win::devlist));
+    DeviceListWindow* d = qobject_cast<DeviceListWindow*>(s.windows().existing(Win::devlist));
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(rowsOf(d), QStringList{"Device 1: - [Off Line]"});
 
@@ -117,7 +119,7 @@ TEST(DeviceList, RebuildsItsRowsFromTheDevices) {
     Shell s;
     Main& m = s.main();
     threeDevices(m);
-    devlist* d = theList(s);
+    DeviceListWindow* d = theList(s);
     s.main().views().setText(Text::devlistTitle, "Device List {Master}");
     d->screenupdate();
     EXPECT_EQ(rowsOf(d), (QStringList{"Device 1: MAINHALL - [Connected]", "Device 2:  - [Off Line]",
@@ -141,10 +143,10 @@ TEST(DeviceList, RebuildsItsRowsFromTheDevices) {
         m.online[0] = c.online;
         m.dev[0].connected = c.connected;
         setName(m.dev[0], c.name);
-        EXPECT_EQ(devlist::rowText(m, 0), c.row);
+        EXPECT_EQ(DeviceListWindow::rowText(m, 0), c.row);
     }
     m.dev[0].dname[3] = 99;  // a code with no character adds nothing
-    EXPECT_EQ(devlist::rowText(m, 0), "Device 1: ABCEFGHIJKLMN - [Connected]");
+    EXPECT_EQ(DeviceListWindow::rowText(m, 0), "Device 1: ABCEFGHIJKLMN - [Connected]");
 
     // a device counted but without a record yet is shown by its settings, never read
     m.numdevices = 5;
@@ -161,7 +163,7 @@ TEST(DeviceList, AClickOnADeviceShowsItsOverview) {
     s.standIn(Win::Window2);
     Main& m = s.main();
     threeDevices(m);
-    devlist* d = theList(s);
+    DeviceListWindow* d = theList(s);
     d->screenupdate();
     const int built0 = s.built[static_cast<int>(Win::window1)];
 
@@ -200,7 +202,7 @@ TEST(DeviceList, AClickOnNoDeviceChangesNothing) {
     s.standIn(Win::window1);
     Main& m = s.main();
     threeDevices(m);
-    devlist* d = theList(s);
+    DeviceListWindow* d = theList(s);
     d->screenupdate();
     m.views().devlistAppend("ready");
     m.numdevices = 5;  // raised without a Synchronize: rows 4 and 5 have no record
@@ -222,7 +224,7 @@ TEST(DeviceList, AClickOnNoDeviceChangesNothing) {
 
 TEST(DeviceList, LiveOpensTheLiveMixer) {
     Shell s;
-    devlist* d = theList(s);
+    DeviceListWindow* d = theList(s);
     QTest::mouseClick(d->BevelButton1, Qt::LeftButton);  // not in this build: nothing
     EXPECT_EQ(s.windows().existing(Win::Livewin), nullptr);
     s.standIn(Win::Livewin);

@@ -1,4 +1,4 @@
-#include "dialogs/window6.h"
+#include "dialogs/splashwindow.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ using qv::test::Shell;
 TEST(Splash, ShowsTheLogoAndTheWaitingLineWhenFirstReferenced) {
     Shell s;
     s.main().views().show(Win::Window6);
-    auto* w = qobject_cast<Window6*>(s.windows().existing(Win::Window6));
+    auto* w = qobject_cast<SplashWindow*>(s.windows().existing(Win::Window6));
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Untitled");
@@ -42,7 +42,7 @@ TEST(Splash, AClickHidesItAndOnlyClosingWindowsDestroysIt) {
     Shell s;
     Views& v = s.main().views();
     v.show(Win::Window6);
-    auto* w = qobject_cast<Window6*>(s.windows().existing(Win::Window6));
+    auto* w = qobject_cast<SplashWindow*>(s.windows().existing(Win::Window6));
     ASSERT_NE(w, nullptr);
     v.setText(Text::window6Text, "Version 9.9.9");
 
@@ -61,8 +61,8 @@ TEST(Splash, AClickHidesItAndOnlyClosingWindowsDestroysIt) {
     EXPECT_EQ(s.windows().existing(Win::Window6), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     v.show(Win::Window6);
-    auto* fresh = qobject_cast<Window6*>(s.windows().existing(Win::Window6));
+    auto* fresh = qobject_cast<SplashWindow*>(s.windows().existing(Win::Window6));
     ASSERT_NE(fresh, nullptr);
-    EXPECT_EQ(fresh->StaticText1->text(), Window6::waitingText());
+    EXPECT_EQ(fresh->StaticText1->text(), SplashWindow::waitingText());
     v.hide(Win::Window6);
 }

@@ -14,12 +14,12 @@ namespace qv {
 
 class Main;
 
-class devlist : public QWidget, public ModelView {
+class DeviceListWindow : public QWidget, public ModelView {
     Q_OBJECT
   public:
     static const QString& designTitle();
 
-    devlist(Main& main, WindowRegistry& registry, QWidget* parent = nullptr);
+    DeviceListWindow(Main& main, WindowRegistry& registry, QWidget* parent = nullptr);
 
     QListWidget* Listbox1 = nullptr;
     QPushButton* BevelButton1 = nullptr;

@@ -1,4 +1,4 @@
-#include "dialogs/window6.h"
+#include "dialogs/splashwindow.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -13,7 +13,7 @@ namespace {
 // The logo canvas: draws the picture and hides its window when clicked.
 class LogoCanvas : public QWidget {
   public:
-    LogoCanvas(Window6* owner, QWidget* parent) : QWidget(parent), owner_(owner) {
+    LogoCanvas(SplashWindow* owner, QWidget* parent) : QWidget(parent), owner_(owner) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::NoFocus);
     }
@@ -36,18 +36,19 @@ class LogoCanvas : public QWidget {
     }
 
   private:
-    Window6* owner_;
+    SplashWindow* owner_;
 };
 
 }  // namespace
 
-const QString& Window6::waitingText() {
+const QString& SplashWindow::waitingText() {
     static const QString text =
         QStringLiteral("Please wait while Quorvane is synchronizing with devices...");
     return text;
 }
 
-Window6::Window6(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+SplashWindow::SplashWindow(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setWindowTitle(QStringLiteral("Untitled"));
     setFixedSize(410, 279);
     setWindowModality(Qt::ApplicationModal);
@@ -68,18 +69,18 @@ Window6::Window6(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     setLine(waitingText());
 }
 
-bool Window6::Canvas1_MouseDown(int, int) {
+bool SplashWindow::Canvas1_MouseDown(int, int) {
     hide();
     return false;
 }
 
-void Window6::setStaticText(Text t, const QString& text) {
+void SplashWindow::setStaticText(Text t, const QString& text) {
     if (t == Text::window6Text) setLine(text);
 }
 
-void Window6::beforeShow() { setLine(waitingText()); }
+void SplashWindow::beforeShow() { setLine(waitingText()); }
 
-void Window6::setLine(const QString& text) {
+void SplashWindow::setLine(const QString& text) {
     // Bold at 11 pixels; a line that would not fit the 370-pixel field is set a size
     // smaller rather than cut off.
     QFont f = font();

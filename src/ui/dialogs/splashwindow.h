@@ -10,12 +10,12 @@
 
 namespace qv {
 
-class Window6 : public QDialog, public ModelView {
+class SplashWindow : public QDialog, public ModelView {
     Q_OBJECT
   public:
     static const QString& waitingText();
 
-    explicit Window6(QWidget* parent = nullptr);
+    explicit SplashWindow(QWidget* parent = nullptr);
 
     QWidget* Canvas1 = nullptr;
     QLabel* StaticText1 = nullptr;
