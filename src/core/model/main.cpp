@@ -8,8 +8,8 @@
 namespace qv {
 
 Main::Main(QObject* parent) : QObject(parent) {
-    settingsDir_ = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                                : QDir::currentPath();
+    settingsDir_ =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
     Timer1.setTimerType(Qt::PreciseTimer);
     Timer1.setSingleShot(false);
     Timer1.setInterval(kTickMs);
@@ -29,6 +29,12 @@ Main::Main(QObject* parent) : QObject(parent) {
 }
 
 Main::~Main() = default;
+
+bool Main::locked(Int32 flag) const {
+    if (!dev.inBounds(curdev) || !decltype(device::lock)::inBounds(flag)) return true;
+    const device& d = dev.at(curdev);
+    return d.lock.at(flag) != 0 && d.loggedon != 1;
+}
 
 QString Main::settingsPath() const { return QDir(settingsDir_).filePath("quorvane.ini"); }
 
@@ -89,9 +95,9 @@ void Main::param_init() {
 }
 
 void Main::closewindows() {
-    static const Win list[] = {Win::window1, Win::Window2, Win::Window3, Win::Window4,
-                               Win::Window5, Win::Window6, Win::Window7, Win::meters,
-                               Win::Livewin, Win::mic,     Win::FIR,     Win::Delay,
+    static const Win list[] = {Win::window1, Win::Window2,   Win::Window3, Win::Window4,
+                               Win::Window5, Win::Window6,   Win::Window7, Win::meters,
+                               Win::Livewin, Win::mic,       Win::FIR,     Win::Delay,
                                Win::limiter, Win::compressor};
     for (Win w : list)
         if (views().isVisible(w)) views().close(w);

@@ -37,7 +37,7 @@ enum Mode : Int32 {
 
 // The device records, 0..size-1, every access checked.
 class DeviceArray {
-public:
+  public:
     DeviceArray() : items_(1) {}
     int size() const { return static_cast<int>(items_.size()); }
     int upper() const { return size() - 1; }
@@ -55,7 +55,7 @@ public:
     // Resizes to n records (at least one); new records are empty.
     void resize(int n) { items_.resize(static_cast<size_t>(n < 1 ? 1 : n)); }
 
-private:
+  private:
     void check(int i) const {
         if (!inBounds(i)) throwOutOfRange(i, upper());
     }
@@ -64,7 +64,7 @@ private:
 
 class Main : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr int kMaxDevices = 16;
     static constexpr int kTickMs = 350;
 
@@ -130,6 +130,12 @@ public:
 
     // The current device's record.
     device& cur() { return dev.at(curdev); }
+
+    // Front-panel locks are access rights: true when the current device's lock flag `flag`
+    // (a LockFlag, 0..18) is set and the user has not logged on to that device. Every
+    // handler that stores or sends a locked section's value checks it; hiding a control is
+    // not enough. A flag outside the table or a missing record counts as locked.
+    bool locked(Int32 flag) const;
 
     // ---- the five link and timer controls ----
     TcpLink TCPSocket1;
@@ -217,7 +223,7 @@ public:
     std::function<void()> save_1pst;     // writes the preset just read during an upload
     std::function<void()> save_allpsts;  // writes the all-presets file of an upload
 
-private:
+  private:
     enum class Reply : int;
     static Reply replyKind(const QByteArray& code);
     bool storeRecord(Reply kind, const QString& code, Int32 dev, Int32 ch, Int32 io, Int32 idx,
@@ -241,8 +247,7 @@ private:
     bool inTick_ = false;
     bool readLinkDown_ = false;  // the link of the device being read went away
 
-public:
-
+  public:
     // ---- firmware upload ----
     static constexpr qint64 kFirmwareImageSize = 524288;
     static constexpr qint64 kFirmwareBlock = 2050;
@@ -293,7 +298,7 @@ public:
     // Created on first use.
     CopySender& copywin();
 
-private:
+  private:
     std::unique_ptr<CopySender> copywin_;
 
     NullPrompts nullPrompts_;

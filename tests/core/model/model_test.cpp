@@ -172,3 +172,21 @@ TEST(StripEndSpaces, OnlyTrailingBlanksGo) {
 }
 
 }  // namespace
+
+TEST(Locks, AFlagLocksOnlyUntilTheUserLogsOn) {
+    Main m;
+    m.Timer1.stop();
+    m.param_init();
+    device& d = m.cur();
+    EXPECT_FALSE(m.locked(lockMute));
+    d.lock[lockMute] = 1;
+    EXPECT_TRUE(m.locked(lockMute));
+    EXPECT_FALSE(m.locked(lockInEq));
+    d.loggedon = 1;
+    EXPECT_FALSE(m.locked(lockMute));
+    // A flag outside the table, or no current record, never opens a section.
+    EXPECT_TRUE(m.locked(19));
+    EXPECT_TRUE(m.locked(-1));
+    m.curdev = 5;
+    EXPECT_TRUE(m.locked(lockMute));
+}
