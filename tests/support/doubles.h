@@ -21,16 +21,23 @@ public:
     std::deque<std::optional<Rgb>> colors;
     bool printResult = true;
 
+    // One file dialog as it was asked for.
+    struct Dialog {
+        QString title, prompt, suggestedName, filter;
+    };
+
     QStringList messages;
     QStringList questions;
     QStringList dialogs;  // titles of open and save dialogs
+    QList<Dialog> dialogCalls;
     QStringList printed;
 
     void message(const QString& text) override { messages << text; }
     bool askYesNo(const QString& text) override;
-    QString openFile(const QString& title, const QString& filter) override;
-    QString saveFile(const QString& title, const QString& suggestedName,
-                     const QString& filter) override;
+    QString openFile(const QString& title, const QString& filter, const QString& prompt = {},
+                     const QString& suggestedName = {}) override;
+    QString saveFile(const QString& title, const QString& suggestedName, const QString& filter,
+                     const QString& prompt = {}) override;
     std::optional<Rgb> pickColor(const QString& prompt, Rgb initial) override;
     bool print(const QString& html) override;
 };

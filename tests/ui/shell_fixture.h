@@ -28,13 +28,15 @@ class StandIn : public QWidget, public ModelView {
 class FilterRecordingPrompts : public ScriptedPrompts {
   public:
     QStringList filters;
-    QString openFile(const QString& title, const QString& filter) override {
+    QString openFile(const QString& title, const QString& filter, const QString& prompt = {},
+                     const QString& name = {}) override {
         filters << filter;
-        return ScriptedPrompts::openFile(title, filter);
+        return ScriptedPrompts::openFile(title, filter, prompt, name);
     }
-    QString saveFile(const QString& title, const QString& name, const QString& filter) override {
+    QString saveFile(const QString& title, const QString& name, const QString& filter,
+                     const QString& prompt = {}) override {
         filters << filter;
-        return ScriptedPrompts::saveFile(title, name, filter);
+        return ScriptedPrompts::saveFile(title, name, filter, prompt);
     }
 };
 

@@ -54,6 +54,7 @@ QByteArray Main::getnextblock() {
     }
     mode = modeidle;
     stream.reset();
+    endSequence(Sequence::firmwareUpload);
     const QString done = QStringLiteral("Please turn device off then on for normal operation");
     prompts().message(QStringLiteral("Upgrading finished\n") + done);
     views().setText(Text::window1Status, done);
@@ -68,15 +69,15 @@ bool Main::firmwareBusy() {
 }
 
 bool Main::_UpgradeFirmware_Action() {
-    if (mode == modefirmware) {
-        prompts().message(kWarning + QStringLiteral("A firmware upgrade is already running."));
-        return true;
-    }
+    // Held from the first question: nothing else may start while the user answers, and the
+    // upload keeps it until its last block or its time limit.
+    SequenceScope scope(*this, Sequence::firmwareUpload);
+    if (!scope) return true;
     if (!dev.inBounds(curdev) || cur().connected != 1) {
         prompts().message(kWarning + QStringLiteral("Device is not connected"));
         return true;
     }
-    if (comtyp != 0 || !online.inBounds(curdev) || online[curdev] != 1) {
+    if (linkType() != 0 || !isOnline(curdev)) {
         prompts().message(kWarning + QStringLiteral("Use RS232/USB connection to upgrade firmware."));
         return true;
     }
@@ -88,8 +89,7 @@ bool Main::_UpgradeFirmware_Action() {
                             QStringLiteral("Do not turn off device while upgrading. Use RS232 "
                                            "when USB cannot perform the Upgrade. Continue?")))
         return true;
-    const FileDialogSpec& d = FileDialogs::loadFirmware();
-    const QString path = prompts().openFile(d.title, d.filter());
+    const QString path = prompts().fileDialog(FileDialogs::loadFirmware());
     if (path.isEmpty()) return true;
 
     // The whole image is read and checked before the processor is touched, so a bad file
@@ -126,6 +126,7 @@ bool Main::_UpgradeFirmware_Action() {
     firmwareProgressAt_ = clock().ticks();
     Serial1.write(QByteArray(1, '\0'));
     writevalue(QStringLiteral("%RS0"), 0, 0, 0, 0, 0);
+    scope.keep();
     return true;
 }
 
@@ -159,6 +160,7 @@ void Main::firmwarestep() {
     if (clock().ticks() - firmwareProgressAt_ > firmwareAckLimit) {
         mode = modeidle;
         stream.reset();
+        endSequence(Sequence::firmwareUpload);
         views().setText(Text::window1Status, QStringLiteral("Firmware upgrade stopped"));
         prompts().message(kWarning + QStringLiteral("The device stopped answering during the "
                                                     "firmware upgrade (%1 of 128 blocks sent). "
