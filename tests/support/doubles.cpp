@@ -86,6 +86,7 @@ void RecordingViews::devlistInsert(int row, const QString& text) {
 }
 
 void ManualClock::yield() {
+    if (onYield) onYield();
     if (processEvents) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     now += stepPerYield;
 }

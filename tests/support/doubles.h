@@ -5,6 +5,7 @@
 #include <QList>
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 #include "model/clock.h"
 #include "model/prompts.h"
@@ -71,12 +72,14 @@ public:
 };
 
 // A clock that only moves when told; each yield runs pending events and moves it by
-// `stepPerYield` ticks so that time limits run out without sleeping.
+// `stepPerYield` ticks so that time limits run out without sleeping. `onYield`, when set,
+// runs at the start of every yield: what a user does while the program waits.
 class ManualClock : public Clock {
 public:
     qint64 now = 0;
     qint64 stepPerYield = 1;
     bool processEvents = true;
+    std::function<void()> onYield;
 
     qint64 ticks() const override { return now; }
     void yield() override;

@@ -15,13 +15,15 @@
 
 namespace qv::test {
 
-// A plain window that counts how often it was built.
+// A plain window that counts how often it was built and keeps the texts it is given.
 class StandIn : public QWidget, public ModelView {
   public:
     explicit StandIn(int* built) {
         ++*built;
         resize(120, 60);
     }
+    void setStaticText(Text t, const QString& text) override { texts[int(t)] = text; }
+    QHash<int, QString> texts;
 };
 
 // Scripted prompts that also keep the filter of every file dialog.
