@@ -48,8 +48,8 @@ QByteArray Main::getnextblock() {
     if (blockptr < kFirmwareBlocks) {
         QByteArray block = stream ? stream->read(kFirmwareBlock) : QByteArray();
         ++blockptr;
-        views().setText(Text::window1Status, QStringLiteral("Upgrading ") +
-                                                 QString::number(blockptr * 100 / 128) + "%");
+        views().setText(Text::window1Status,
+                        QStringLiteral("Upgrading ") + QString::number(blockptr * 100 / 128) + "%");
         return block;
     }
     mode = modeidle;
@@ -78,7 +78,8 @@ bool Main::_UpgradeFirmware_Action() {
         return true;
     }
     if (linkType() != 0 || !isOnline(curdev)) {
-        prompts().message(kWarning + QStringLiteral("Use RS232/USB connection to upgrade firmware."));
+        prompts().message(kWarning +
+                          QStringLiteral("Use RS232/USB connection to upgrade firmware."));
         return true;
     }
     if (!prompts().askYesNo(kWarning +

@@ -245,8 +245,8 @@ bool Main::storeChannelValue(Int32 devno, const QString& code, Int32 ch, Int32 i
     return storeChannel(replyKind(code.toLatin1()), code, devno, ch, io, idx, value);
 }
 
-bool Main::storeChannel(Reply kind, const QString& code, Int32 devno, Int32 ch, Int32 io,
-                        Int32 idx, Int32 value) {
+bool Main::storeChannel(Reply kind, const QString& code, Int32 devno, Int32 ch, Int32 io, Int32 idx,
+                        Int32 value) {
     auto d = [this, devno]() -> device& { return dev.at(devno); };
     switch (kind) {
         case Reply::NCH0:

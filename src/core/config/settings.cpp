@@ -64,8 +64,8 @@ void Main::saveconfigfile() {
 }
 
 bool Main::_ConfigureOpen_Action() {
-    // The dialog waits for the user while the engine's events go on; a connect sequence
-    // reading the settings meanwhile would be read from a file half taken in.
+    // Loading replaces the connection settings: never under a running sequence. The guard
+    // is held through the dialog, whose wait lets other events run.
     SequenceScope scope(*this, Sequence::configureOpen);
     if (!scope) return true;
     const QString path = prompts().fileDialog(FileDialogs::loadConfig());

@@ -101,7 +101,8 @@ const FileDialogSpec& loadFirmware() {
 }  // namespace FileDialogs
 
 QString Prompts::fileDialog(const FileDialogSpec& d) {
-    if (d.kind == FileDialogSpec::Open) return openFile(d.title, d.filter(), d.prompt, d.suggestedName);
+    if (d.kind == FileDialogSpec::Open)
+        return openFile(d.title, d.filter(), d.prompt, d.suggestedName);
     return saveFile(d.title, d.suggestedName, d.filter(), d.prompt);
 }
 

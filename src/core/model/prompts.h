@@ -15,7 +15,7 @@ struct Rgb {
 };
 
 class Prompts {
-public:
+  public:
     virtual ~Prompts() = default;
     // A modal message box with one OK button.
     virtual void message(const QString& text) = 0;
@@ -40,15 +40,14 @@ public:
 // Answers every question with No and every dialog with Cancel. Used until the windows
 // layer hands the core its real prompts.
 class NullPrompts : public Prompts {
-public:
+  public:
     void message(const QString&) override {}
     bool askYesNo(const QString&) override { return false; }
     QString openFile(const QString&, const QString&, const QString& = {},
                      const QString& = {}) override {
         return {};
     }
-    QString saveFile(const QString&, const QString&, const QString&,
-                     const QString& = {}) override {
+    QString saveFile(const QString&, const QString&, const QString&, const QString& = {}) override {
         return {};
     }
     std::optional<Rgb> pickColor(const QString&, Rgb) override { return std::nullopt; }

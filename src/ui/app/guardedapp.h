@@ -11,14 +11,14 @@ namespace qv {
 
 class GuardedApplication : public QApplication {
     Q_OBJECT
-public:
+  public:
     GuardedApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 
     // How many errors have been dropped since start.
     int droppedErrors() const { return dropped_; }
 
-private:
+  private:
     int dropped_ = 0;
 };
 

@@ -31,8 +31,7 @@ namespace {
 // Qt's own dialog, which shows a prompt (as the label of the file name) and a suggested
 // name on every platform; the chosen path, or empty when cancelled.
 QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode accept, const QString& title,
-                      const QString& filter, const QString& prompt,
-                      const QString& suggestedName) {
+                      const QString& filter, const QString& prompt, const QString& suggestedName) {
     QFileDialog dialog(parent, title, QtPrompts::documentsFolder(), filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(accept);

@@ -8,7 +8,7 @@
 namespace qv {
 
 class QtPrompts : public Prompts {
-public:
+  public:
     explicit QtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
 
@@ -23,7 +23,7 @@ public:
 
     static QString documentsFolder();
 
-private:
+  private:
     QWidget* parent_;
 };
 

@@ -271,9 +271,9 @@ TEST_F(Parser, ReturnsThePositionAfterTheBlockAndReadsNothingBeyondIt) {
 
 TEST_F(Parser, AStartInsideABlockDropsTheCutBlockAndParsesTheNext) {
     // The LVL0 block lost its checksum and end on the line; the DLY3 block is whole.
-    const QByteArray reply = bytes({1, 0x41, 0x20, 0x57, "LVL0", 0x0a, 0x22, 0x10, 0x30, 0x1f,
-                                    1, 0x41, 0x20, 0x57, "DLY3", 0x0a, 0x23, 0x11, 0x40, 0x40,
-                                    0x1f, 0x63, 2});
+    const QByteArray reply =
+        bytes({1,    0x41, 0x20,   0x57, "LVL0", 0x0a, 0x22, 0x10, 0x30, 0x1f, 1, 0x41,
+               0x20, 0x57, "DLY3", 0x0a, 0x23,   0x11, 0x40, 0x40, 0x1f, 0x63, 2});
     // Whole, and cut into two data events at every place.
     for (qsizetype cut = 0; cut < reply.size(); ++cut) {
         SCOPED_TRACE(cut);
