@@ -187,9 +187,15 @@ std::optional<CrossoverFilter> CrossoverFilter::make(Int32 type, Int32 slopeInde
                 f.d_ = times(butterworth(hi), hi, butterworth(lo), lo);
             }
             break;
-        case crossoverBessel:
-            f.d_ = bessel(n);
+        case crossoverBessel: {
+            static const std::array<Poly, kMaxOrder + 1> besselTable = [] {
+                std::array<Poly, kMaxOrder + 1> t{};
+                for (int k = 1; k <= kMaxOrder; ++k) t[static_cast<size_t>(k)] = bessel(k);
+                return t;
+            }();
+            f.d_ = besselTable[static_cast<size_t>(n)];
             break;
+        }
         default:
             return std::nullopt;
     }
@@ -200,6 +206,23 @@ Complex CrossoverFilter::denominator(double freqHz) const {
     // low-pass at s = j f / fc; the high-pass is the low-pass at 1 / s = -j fc / f
     const Complex s = highPass_ ? Complex(0, -corner_ / freqHz) : Complex(0, freqHz / corner_);
     return horner(d_, order_, s);
+}
+
+void CrossoverFilter::multiplyDenominator(const double* freqHz, double* re, double* im,
+                                          size_t n) const {
+    for (size_t i = 0; i < n; ++i) {
+        // D at s = j y by Horner's rule; multiplying by j y turns (a, b) into (-b y, a y)
+        const double y = highPass_ ? -corner_ / freqHz[i] : freqHz[i] / corner_;
+        double a = d_[static_cast<size_t>(order_)], b = 0;
+        for (int k = order_ - 1; k >= 0; --k) {
+            const double na = -b * y + d_[static_cast<size_t>(k)];
+            b = a * y;
+            a = na;
+        }
+        const double r = re[i] * a - im[i] * b;
+        im[i] = re[i] * b + im[i] * a;
+        re[i] = r;
+    }
 }
 
 double firPowerGain(Int32 firType, double cornerHz, Int32 side, double freqHz) {

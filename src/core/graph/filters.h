@@ -8,6 +8,7 @@
 
 #include <array>
 #include <complex>
+#include <cstddef>
 #include <optional>
 
 #include "model/records.h"
@@ -83,6 +84,9 @@ class CrossoverFilter {
     Complex denominator(double freqHz) const;
     // The filter's response at `freqHz`.
     Complex response(double freqHz) const { return 1.0 / denominator(freqHz); }
+    // Multiplies the denominator at each of `n` frequencies into the running complex
+    // products (re[i], im[i]).
+    void multiplyDenominator(const double* freqHz, double* re, double* im, size_t n) const;
 
   private:
     std::array<double, kMaxOrder + 1> d_{};  // ascending powers of s, d_[0] = 1

@@ -21,7 +21,13 @@ Rgb colourOf(const Main& m, int row) {
 }
 
 // Splits the points at non-finite rows into curves of at least two points.
-void addCurve(GraphScene& scene, const QList<QPointF>& points, Rgb colour) {
+void addCurve(GraphScene& scene, QList<QPointF> points, Rgb colour) {
+    if (std::all_of(points.cbegin(), points.cend(),
+                    [](const QPointF& p) { return std::isfinite(p.y()); })) {
+        if (points.size() >= 2)
+            scene.items.emplace_back(GraphScene::Curve{std::move(points), colour});
+        return;
+    }
     QList<QPointF> run;
     auto flush = [&] {
         if (run.size() >= 2) scene.items.emplace_back(GraphScene::Curve{run, colour});
@@ -34,6 +40,48 @@ void addCurve(GraphScene& scene, const QList<QPointF>& points, Rgb colour) {
             flush();
     }
     flush();
+}
+
+// Multiplies each section's numerator and denominator, polynomials in z^-1 at the n (even)
+// curve indexes of the table, into the running products; every few sections both are
+// rescaled by the denominator's size, which leaves their ratio alone and keeps them far
+// from overflow.
+void multiplySections(const std::vector<Section>& sections, const auto& table,
+                      double* __restrict nr, double* __restrict ni, double* __restrict dr,
+                      double* __restrict di, size_t n) {
+    const double* __restrict c1 = table.c1.data();
+    const double* __restrict s1 = table.s1.data();
+    const double* __restrict c2 = table.c2.data();
+    const double* __restrict s2 = table.s2.data();
+    const size_t pairs = n & ~size_t(1);
+    int sinceRescale = 0;
+    for (const Section& s : sections) {
+        const double b0 = s.b0, b1 = s.b1, b2 = s.b2, a1 = s.a1, a2 = s.a2;
+        for (size_t i = 0; i < pairs; ++i) {
+            const double xr = b0 + b1 * c1[i] + b2 * c2[i];
+            const double xi = -(b1 * s1[i] + b2 * s2[i]);
+            const double yr = 1 + a1 * c1[i] + a2 * c2[i];
+            const double yi = -(a1 * s1[i] + a2 * s2[i]);
+            const double pr = nr[i] * xr - ni[i] * xi;
+            const double pi = nr[i] * xi + ni[i] * xr;
+            nr[i] = pr;
+            ni[i] = pi;
+            const double qr = dr[i] * yr - di[i] * yi;
+            const double qi = dr[i] * yi + di[i] * yr;
+            dr[i] = qr;
+            di[i] = qi;
+        }
+        if (++sinceRescale == 8) {
+            sinceRescale = 0;
+            for (size_t i = 0; i < pairs; ++i) {
+                const double inv = 1 / std::sqrt(dr[i] * dr[i] + di[i] * di[i]);
+                nr[i] *= inv;
+                ni[i] *= inv;
+                dr[i] *= inv;
+                di[i] *= inv;
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -92,13 +140,14 @@ bool ResponseGraph::GraphGetParam(Int32 channel) {
 
 void ResponseGraph::buildPixelTable(int last) {
     if (pixels_.last == last && pixels_.widthoct == nwidthoct) return;
-    const auto n = static_cast<size_t>(last + 1);
+    // an even count, so that the loops over it run in pairs
+    const auto n = static_cast<size_t>(last + 2) & ~size_t(1);
     pixels_.freq.resize(n);
     pixels_.c1.resize(n);
     pixels_.s1.resize(n);
     pixels_.c2.resize(n);
     pixels_.s2.resize(n);
-    for (int i = 0; i <= last; ++i) {
+    for (int i = 0; i < static_cast<int>(n); ++i) {
         const double f = frequencyAt(i);
         const double w = kTwoPi * f / kSampleRate;
         const auto k = static_cast<size_t>(i);
@@ -142,51 +191,18 @@ void ResponseGraph::GraphGetEQPlot(Int32 slot) {
     if (!(nwidthoct > 0)) return;
     buildPixelTable(last);
 
-    const auto n = static_cast<size_t>(last + 1);
+    const size_t n = pixels_.freq.size() & ~size_t(1);
     numRe_.assign(n, 1.0);
     numIm_.assign(n, 0.0);
     denRe_.assign(n, 1.0);
     denIm_.assign(n, 0.0);
     power_.assign(n, 1.0);
-    double* nr = numRe_.data();
-    double* ni = numIm_.data();
+    multiplySections(sections, pixels_, numRe_.data(), numIm_.data(), denRe_.data(), denIm_.data(),
+                     n);
     double* dr = denRe_.data();
     double* di = denIm_.data();
-    const double* c1 = pixels_.c1.data();
-    const double* s1 = pixels_.s1.data();
-    const double* c2 = pixels_.c2.data();
-    const double* s2 = pixels_.s2.data();
-
-    // Each section multiplies its numerator and denominator polynomials in z^-1 into the
-    // running products; every few sections both are rescaled by the denominator's size,
-    // which leaves their ratio alone and keeps them far from overflow.
-    int sinceRescale = 0;
-    for (const Section& s : sections) {
-        for (size_t i = 0; i < n; ++i) {
-            const double xr = s.b0 + s.b1 * c1[i] + s.b2 * c2[i];
-            const double xi = -(s.b1 * s1[i] + s.b2 * s2[i]);
-            const double yr = 1 + s.a1 * c1[i] + s.a2 * c2[i];
-            const double yi = -(s.a1 * s1[i] + s.a2 * s2[i]);
-            const double pr = nr[i] * xr - ni[i] * xi;
-            const double pi = nr[i] * xi + ni[i] * xr;
-            nr[i] = pr;
-            ni[i] = pi;
-            const double qr = dr[i] * yr - di[i] * yi;
-            const double qi = dr[i] * yi + di[i] * yr;
-            dr[i] = qr;
-            di[i] = qi;
-        }
-        if (++sinceRescale == 8) {
-            sinceRescale = 0;
-            for (size_t i = 0; i < n; ++i) {
-                const double inv = 1 / std::sqrt(dr[i] * dr[i] + di[i] * di[i]);
-                nr[i] *= inv;
-                ni[i] *= inv;
-                dr[i] *= inv;
-                di[i] *= inv;
-            }
-        }
-    }
+    const double* nr = numRe_.data();
+    const double* ni = numIm_.data();
 
     // Crossover and FIR sides: a FIR filter replaces the crossover filter of its side.
     if (xoverOn) {
@@ -201,13 +217,7 @@ void ResponseGraph::GraphGetEQPlot(Int32 slot) {
                 const auto filter = CrossoverFilter::make(nxtype.get(b, side), nxslope.get(b, side),
                                                           nxfreq.get(b, side) + 20.0, side);
                 if (!filter) continue;
-                for (size_t i = 0; i < n; ++i) {
-                    const Complex d = filter->denominator(pixels_.freq[i]);
-                    const double qr = dr[i] * d.real() - di[i] * d.imag();
-                    const double qi = dr[i] * d.imag() + di[i] * d.real();
-                    dr[i] = qr;
-                    di[i] = qi;
-                }
+                filter->multiplyDenominator(pixels_.freq.data(), dr, di, n);
             }
         }
     }
@@ -224,7 +234,8 @@ void ResponseGraph::GraphGetEQPlot(Int32 slot) {
             // the negated angle of num / den: the angle of den * conj(num)
             const double re = dr[k] * nr[k] + di[k] * ni[k];
             const double im = di[k] * nr[k] - dr[k] * ni[k];
-            nplotphase[i] = wrapPhase(std::atan2(im, re));
+            const double p = std::atan2(im, re);  // [-pi, pi]
+            nplotphase[i] = p <= -std::numbers::pi ? p + 2 * std::numbers::pi : p;
         }
     }
 }
@@ -333,7 +344,7 @@ GraphScene ResponseGraph::GraphPlot() {
                         const double y = std::isnan(v) ? v : whole(levelY(v));
                         points << QPointF(curveX(j), rt - 11 + y);
                     }
-                    addCurve(scene, points, magColour);
+                    addCurve(scene, std::move(points), magColour);
                 }
                 if (main_.plot.showphase) {
                     QList<QPointF> points;
@@ -345,7 +356,7 @@ GraphScene ResponseGraph::GraphPlot() {
                         if (p < nplotmin) p = nplotmin;
                         points << QPointF(curveX(j), rt - 11 + levelY(p));
                     }
-                    addCurve(scene, points, phaseColour);
+                    addCurve(scene, std::move(points), phaseColour);
                 }
             }
             if (s == ss) {
