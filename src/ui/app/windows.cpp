@@ -6,6 +6,7 @@
 #include "dialogs/connectionsetupwindow.h"
 #include "dialogs/devicelistwindow.h"
 #include "dialogs/splashwindow.h"
+#include "editor/graphsettingswindow.h"
 #include "model/main.h"
 
 namespace qv {
@@ -20,6 +21,9 @@ void registerWindows(WindowRegistry& registry, Main& main, QWidget* mainWindow) 
         /*visibleWhenCreated=*/true);
     registry.registerWindow(
         Win::Window7, [&main, mainWindow] { return new ConnectionSetupWindow(main, mainWindow); });
+    // Shown by the channel editor's "Plot options" button.
+    registry.registerWindow(
+        Win::plotwin, [&main, mainWindow] { return new GraphSettingsWindow(main, mainWindow); });
 }
 
 void showWindow(WindowRegistry& registry, Win w) {
