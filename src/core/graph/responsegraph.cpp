@@ -251,11 +251,22 @@ double ResponseGraph::levelY(double dB) const {
     return rt + (top - dB) * rh / (top - bottom);
 }
 
+double ResponseGraph::levelAt(double y) const {
+    double top = nplotmax, bottom = nplotmin;
+    if (top - bottom <= 0) {
+        top = kFallbackMax;
+        bottom = kFallbackMin;
+    }
+    return top - (y - rt) * (top - bottom) / rh;
+}
+
 double ResponseGraph::frequencyAt(double index) const {
     return 20 * std::pow(10.0, index / nwidthoct);
 }
 
 double ResponseGraph::peqX(double hz) { return 296 * std::log10(hz) - 345; }
+
+double ResponseGraph::peqFrequency(double x) { return std::pow(10.0, (x + 345) / 296); }
 
 double ResponseGraph::crossoverX(double hz) const {
     return rl + std::log10(hz / 20) * nwidthoct - 4;

@@ -95,6 +95,8 @@ class ResponseGraph {
     // ---- mappings of the drawing, also used by the mouse handlers ----
     // Row of a level in dB (not limited to the plot area), from the last drawing's range.
     double levelY(double dB) const;
+    // Level in dB at a row: the inverse of levelY.
+    double levelAt(double y) const;
     // Level in dB of a raw PEQ or GEQ level (0.25 dB steps, 120 = 0 dB).
     static double rawLevelDb(Int32 raw) { return raw / 4.0 - 30; }
     // Frequency in Hz of curve index `index`.
@@ -103,6 +105,8 @@ class ResponseGraph {
     double curveX(int index) const { return rl + index - 1; }
     // Column of a PEQ band centre of `hz`: 296 pixels per decade, fixed.
     static double peqX(double hz);
+    // Frequency in Hz at a column of the PEQ mapping: the inverse of peqX.
+    static double peqFrequency(double x);
     // Column of the corner of a crossover side's marker at `hz`.
     double crossoverX(double hz) const;
     // Column of GEQ band number `band` (0-30).

@@ -407,6 +407,13 @@ TEST(GraphDrawing, PixelMappingsOfLevelAndFrequency) {
     EXPECT_EQ(ResponseGraph::geqX(30), 925);
     EXPECT_EQ(t.g.curveX(1), 40);
     EXPECT_NEAR(t.g.frequencyAt(502.84), 1000, 0.1);
+    // and back from pixels, as a drag reads them
+    for (double dB : {15.0, 0.0, -7.25, -30.0, 22.0})
+        EXPECT_NEAR(t.g.levelAt(t.g.levelY(dB)), dB, 1e-12);
+    for (double hz : {20.0, 1000.0, 29980.0})
+        EXPECT_NEAR(ResponseGraph::peqFrequency(ResponseGraph::peqX(hz)), hz, 1e-9);
+    EXPECT_NEAR(ResponseGraph::peqFrequency(41), 20.14, 0.01);
+    EXPECT_NEAR(ResponseGraph::peqFrequency(980), 29950, 10);
 }
 
 TEST(GraphDrawing, CurvesStartAtIndexOneAndHoldToTheRange) {
