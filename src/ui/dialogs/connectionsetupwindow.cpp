@@ -4,29 +4,12 @@
 #include <QCloseEvent>
 #include <QSignalBlocker>
 
+#include "app/designfont.h"
 #include "model/main.h"
 
 namespace qv {
 
 namespace {
-
-// The design's 11-point font, sized in pixels as the design's screen showed it.
-QFont smallFont(const QWidget* w) {
-    QFont f = w->font();
-    f.setPixelSize(11);
-    return f;
-}
-
-// The standard size, set explicitly so that a control inside a group box does not take the
-// box's smaller font.
-QFont standardFont() {
-    QFont f = QApplication::font();
-    if (f.pointSizeF() > 0)
-        f.setPointSizeF(f.pointSizeF());
-    else
-        f.setPixelSize(f.pixelSize());
-    return f;
-}
 
 QLineEdit* addressField(QWidget* parent, const char* name, int left) {
     auto* e = new QLineEdit(parent);
