@@ -7,6 +7,8 @@
 #include "dialogs/devicelistwindow.h"
 #include "dialogs/splashwindow.h"
 #include "model/main.h"
+#include "overview/meterswindow.h"
+#include "overview/overviewwindow.h"
 
 namespace qv {
 
@@ -20,6 +22,11 @@ void registerWindows(WindowRegistry& registry, Main& main, QWidget* mainWindow) 
         /*visibleWhenCreated=*/true);
     registry.registerWindow(
         Win::Window7, [&main, mainWindow] { return new ConnectionSetupWindow(main, mainWindow); });
+    registry.registerWindow(Win::window1, [&main, &registry, mainWindow] {
+        return new OverviewWindow(main, registry, mainWindow);
+    });
+    registry.registerWindow(Win::meters,
+                            [&main, mainWindow] { return new MetersWindow(main, mainWindow); });
 }
 
 void showWindow(WindowRegistry& registry, Win w) {
