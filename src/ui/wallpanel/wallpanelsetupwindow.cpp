@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QSignalBlocker>
 
-#include "app/designfont.h"
+#include "app/windowkit.h"
 #include "app/windows.h"
 #include "model/filetypes.h"
 #include "model/main.h"
@@ -31,7 +31,7 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, int left, 
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, Qt::black);
     l->setPalette(pal);
-    l->setFont(smallFont(parent));
+    l->setFont(designFont(parent));
     place(l, left, top, width, 20);
     return l;
 }
@@ -99,7 +99,7 @@ WallPanelSetupWindow::WallPanelSetupWindow(Main& main, WindowRegistry& registry,
 }
 
 void WallPanelSetupWindow::build() {
-    const QFont small = smallFont(this);
+    const QFont small = designFont(this);
     const QFont standard = standardFont();
 
     CheckBox1 = new QCheckBox(QStringLiteral("Clear Zplate data"), this);
