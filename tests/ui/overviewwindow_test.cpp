@@ -124,6 +124,9 @@ TEST(Overview, RowsFollowTheDeviceAndItsLocks) {
             }
         }
         EXPECT_GT(hiddenBlocks, 0);
+        if (c.flag == lockMute) {
+            EXPECT_TRUE(w->grab().save(qv::test::artifactsDir() + "/overview_mute_locked.png"));
+        }
         m.cur().loggedon = 1;
         w = s.overview();
         for (QToolButton* b : w->*c.hidden[0]) EXPECT_TRUE(b->isVisible());
@@ -219,6 +222,17 @@ TEST(Overview, CaptionsTitleAndStatusFromTheDevice) {
     d.numin = 8;
     m.views().refresh(Win::window1);
     EXPECT_EQ(w->Inchan.size(), 4);
+
+    // level bars: reading / 2.5 of 100, and nothing while the rows are being read again
+    d.meter[0] = 125;
+    d.meter[9] = 255;
+    m.winstarted = 0;
+    m.views().refreshMeters(Win::window1);
+    EXPECT_EQ(w->ProgressBarIn[0]->value(), 0);
+    m.winstarted = 1;
+    m.views().refreshMeters(Win::window1);
+    EXPECT_EQ(w->ProgressBarIn[0]->value(), 50);
+    EXPECT_EQ(w->ProgressBarOut[1]->value(), 100);
 }
 
 TEST(Overview, BlocksSelectAndOpenTheirEditors) {
