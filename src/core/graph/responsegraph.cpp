@@ -6,9 +6,11 @@
 
 #include "graph/filters.h"
 #include "model/main.h"
-#include "model/whole.h"
+#include "units/numbertext.h"
 
 namespace qv::graph {
+
+using units::whole;
 
 namespace {
 
@@ -306,7 +308,7 @@ GraphScene ResponseGraph::GraphPlot() {
     for (int i = 0; i <= n; ++i) {
         const Int32 yi = whole(rt + static_cast<double>(i * rh) / n);
         if (i > 0 && i < n) add(GraphScene::Line{QLine(rl, yi, rl + rw, yi), kGridColour});
-        QString text = QString::number(nplotmax - static_cast<double>(i * range) / n);
+        QString text = units::numberText(nplotmax - static_cast<double>(i * range) / n);
         if (text == QLatin1String("0")) text += QStringLiteral(" dB");
         if (text == QLatin1String("20")) text = QStringLiteral("+P/20");
         if (text == QLatin1String("-20")) text = QStringLiteral("-P/-20");
@@ -394,8 +396,8 @@ void ResponseGraph::addMarkers(GraphScene& scene, Int32 ch) {
     if (main_.plot.showgeq && ch < 8 && !main_.locked(lockInGeq)) {
         for (int b = 0; b <= 30; ++b) {
             const double y = levelY(rawLevelDb(d.geq[ch].lvl[b]));
-            scene.items.emplace_back(GraphScene::Label{QPointF(whole(geqX(b)), whole(y)),
-                                                       QString::number(b + 1), kGeqTextColour, 12});
+            scene.items.emplace_back(GraphScene::Label{
+                QPointF(whole(geqX(b)), whole(y)), units::wholeText(b + 1), kGeqTextColour, 12});
         }
     }
     if (main_.plot.showpeq && !main_.locked(ch < 8 ? lockInEq : lockOutEq)) {
@@ -405,7 +407,7 @@ void ResponseGraph::addMarkers(GraphScene& scene, Int32 ch) {
             if (!std::isfinite(xb)) continue;
             const Int32 yb = whole(levelY(rawLevelDb(p.lvl[b])));
             scene.items.emplace_back(GraphScene::Label{QPointF(whole(xb), yb + 3),
-                                                       QString::number(b + 1), kMarkColour, 12});
+                                                       units::wholeText(b + 1), kMarkColour, 12});
             if (b == nEQCtlNum && nEQType.get(ch, b) != bandAllPass1) {
                 const Int32 hw = widthHandleDistance(nEQBand.get(ch, b));
                 scene.items.emplace_back(

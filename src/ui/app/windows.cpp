@@ -8,6 +8,9 @@
 #include "dialogs/splashwindow.h"
 #include "editor/graphsettingswindow.h"
 #include "model/main.h"
+#include "overview/meterswindow.h"
+#include "overview/overviewwindow.h"
+#include "wallpanel/wallpanelsetupwindow.h"
 
 namespace qv {
 
@@ -21,6 +24,14 @@ void registerWindows(WindowRegistry& registry, Main& main, QWidget* mainWindow) 
         /*visibleWhenCreated=*/true);
     registry.registerWindow(
         Win::Window7, [&main, mainWindow] { return new ConnectionSetupWindow(main, mainWindow); });
+    registry.registerWindow(Win::window1, [&main, &registry, mainWindow] {
+        return new OverviewWindow(main, registry, mainWindow);
+    });
+    registry.registerWindow(Win::meters,
+                            [&main, mainWindow] { return new MetersWindow(main, mainWindow); });
+    registry.registerWindow(Win::Zplate, [&main, &registry, mainWindow] {
+        return new WallPanelSetupWindow(main, registry, mainWindow);
+    });
     // Shown by the channel editor's "Plot options" button.
     registry.registerWindow(
         Win::plotwin, [&main, mainWindow] { return new GraphSettingsWindow(main, mainWindow); });

@@ -7,10 +7,13 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
+#include "app/windowkit.h"
 #include "model/main.h"
-#include "model/whole.h"
+#include "units/numbertext.h"
 
 namespace qv {
+
+using units::whole;
 
 // ---- the swatch ----
 
@@ -40,13 +43,6 @@ void ColourSwatch::mousePressEvent(QMouseEvent* e) {
 
 namespace {
 
-// The design's 11-point font, sized in pixels as the design's screen showed it.
-QFont smallFont(const QWidget* w) {
-    QFont f = w->font();
-    f.setPixelSize(11);
-    return f;
-}
-
 // A design position (relative to the window) inside a group box at `box`.
 QRect inBox(const QRect& design, const QGroupBox* box) { return design.translated(-box->pos()); }
 
@@ -54,7 +50,7 @@ QCheckBox* checkBox(QGroupBox* box, const QString& name, const QString& caption,
                     bool on) {
     auto* c = new QCheckBox(caption, box);
     c->setObjectName(name);
-    c->setFont(smallFont(box));
+    c->setFont(designFont(box));
     c->setGeometry(inBox(design, box));
     c->setChecked(on);
     // A caption that would not fit its box is set a size smaller, not cut off.
@@ -69,7 +65,7 @@ QCheckBox* checkBox(QGroupBox* box, const QString& name, const QString& caption,
 QComboBox* scaleList(QGroupBox* box, const QString& name, QRect design) {
     auto* c = new QComboBox(box);
     c->setObjectName(name);
-    c->setFont(smallFont(box));
+    c->setFont(designFont(box));
     c->setGeometry(inBox(design, box));
     c->setEditable(true);
     c->setCompleter(nullptr);
@@ -99,7 +95,7 @@ GraphSettingsWindow::GraphSettingsWindow(Main& main, QWidget* parent)
     GroupBox1 = new QGroupBox(QStringLiteral("Plot"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(22, 5, 250, 293);
-    GroupBox1->setFont(smallFont(this));
+    GroupBox1->setFont(designFont(this));
     CheckBox1 = checkBox(GroupBox1, QStringLiteral("CheckBox1"), QStringLiteral("PEQ"),
                          {111, 27, 52, 20}, true);
     CheckBox2 = checkBox(GroupBox1, QStringLiteral("CheckBox2"), QStringLiteral("GEQ"),
@@ -124,7 +120,7 @@ GraphSettingsWindow::GraphSettingsWindow(Main& main, QWidget* parent)
     GroupBox2 = new QGroupBox(QStringLiteral("Scale"), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     GroupBox2->setGeometry(22, 310, 250, 100);
-    GroupBox2->setFont(smallFont(this));
+    GroupBox2->setFont(designFont(this));
     ComboBox1 = scaleList(GroupBox2, QStringLiteral("ComboBox1"), {95, 342, 80, 20});
     ComboBox2 = scaleList(GroupBox2, QStringLiteral("ComboBox2"), {95, 374, 80, 20});
     StaticText1 = new QLabel(QStringLiteral("dB Max"), GroupBox2);
@@ -134,7 +130,7 @@ GraphSettingsWindow::GraphSettingsWindow(Main& main, QWidget* parent)
     StaticText2->setObjectName(QStringLiteral("StaticText2"));
     StaticText2->setGeometry(inBox({37, 376, 62, 20}, GroupBox2));
     for (QLabel* label : {StaticText1, StaticText2}) {
-        label->setFont(smallFont(this));
+        label->setFont(designFont(this));
         QPalette pal = label->palette();
         pal.setColor(QPalette::WindowText, Qt::black);
         label->setPalette(pal);

@@ -11,10 +11,11 @@
 
 #include "graph/filters.h"
 #include "model/main.h"
-#include "model/whole.h"
+#include "units/numbertext.h"
 
 using namespace qv;
 using namespace qv::graph;
+using qv::units::whole;
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
