@@ -32,6 +32,7 @@ class ScriptedPrompts : public Prompts {
     QStringList dialogs;  // titles of open and save dialogs
     QList<Dialog> dialogCalls;
     QStringList printed;
+    QList<Rgb> initialColors;  // the colour each colour picker opened with
 
     void message(const QString& text) override { messages << text; }
     bool askYesNo(const QString& text) override;

@@ -61,6 +61,21 @@ QByteArray Main::getnextblock() {
     return {};
 }
 
+QString Main::firmwareImageProblem(const QByteArray& image) {
+    if (image.size() < kFirmwareImageSize)
+        return kWarning + QStringLiteral(
+                              "The firmware file is too short (%1 bytes, "
+                              "%2 expected). Nothing was sent.")
+                              .arg(image.size())
+                              .arg(kFirmwareImageSize);
+    const QString adr = QString::fromLatin1(image.mid(kFirmwareImageSize - 2, 2));
+    if (hexDigit(adr.at(0)) < 0 || hexDigit(adr.at(1)) < 0)
+        return kWarning + QStringLiteral(
+                              "The firmware file holds no valid device "
+                              "address. Nothing was sent.");
+    return {};
+}
+
 bool Main::firmwareBusy() {
     if (mode != modefirmware) return false;
     views().setText(Text::window1Status,
@@ -103,17 +118,9 @@ bool Main::_UpgradeFirmware_Action() {
     }
     QByteArray image = file.readAll();
     file.close();
-    if (image.size() < kFirmwareImageSize) {
-        prompts().message(kWarning + QStringLiteral("The firmware file is too short (%1 bytes, "
-                                                    "%2 expected). Nothing was sent.")
-                                         .arg(image.size())
-                                         .arg(kFirmwareImageSize));
-        return true;
-    }
-    const QString adr = QString::fromLatin1(image.mid(kFirmwareImageSize - 2, 2));
-    if (hexDigit(adr.at(0)) < 0 || hexDigit(adr.at(1)) < 0) {
-        prompts().message(kWarning + QStringLiteral("The firmware file holds no valid device "
-                                                    "address. Nothing was sent."));
+    const QString problem = firmwareImageProblem(image);
+    if (!problem.isEmpty()) {
+        prompts().message(problem);
         return true;
     }
     auto buffer = std::make_unique<QBuffer>();

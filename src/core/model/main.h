@@ -335,6 +335,9 @@ class Main : public QObject {
     QByteArray getnextblock();
     Int32 getdevadr();
     static Int32 h2b(const QString& s);
+    // Why a firmware image read from a file cannot be uploaded (the message the user is
+    // shown), or empty when it can: it must be whole and end in a hex device address.
+    static QString firmwareImageProblem(const QByteArray& image);
     bool _UpgradeFirmware_Action();
     // One step of a running upload; the request pump calls it every tick in modefirmware.
     void firmwarestep();

@@ -6,7 +6,11 @@
 #include "dialogs/connectionsetupwindow.h"
 #include "dialogs/devicelistwindow.h"
 #include "dialogs/splashwindow.h"
+#include "editor/graphsettingswindow.h"
 #include "model/main.h"
+#include "overview/meterswindow.h"
+#include "overview/overviewwindow.h"
+#include "wallpanel/wallpanelsetupwindow.h"
 
 namespace qv {
 
@@ -20,6 +24,17 @@ void registerWindows(WindowRegistry& registry, Main& main, QWidget* mainWindow) 
         /*visibleWhenCreated=*/true);
     registry.registerWindow(
         Win::Window7, [&main, mainWindow] { return new ConnectionSetupWindow(main, mainWindow); });
+    registry.registerWindow(Win::window1, [&main, &registry, mainWindow] {
+        return new OverviewWindow(main, registry, mainWindow);
+    });
+    registry.registerWindow(Win::meters,
+                            [&main, mainWindow] { return new MetersWindow(main, mainWindow); });
+    registry.registerWindow(Win::Zplate, [&main, &registry, mainWindow] {
+        return new WallPanelSetupWindow(main, registry, mainWindow);
+    });
+    // Shown by the channel editor's "Plot options" button.
+    registry.registerWindow(
+        Win::plotwin, [&main, mainWindow] { return new GraphSettingsWindow(main, mainWindow); });
 }
 
 void showWindow(WindowRegistry& registry, Win w) {

@@ -6,6 +6,7 @@
 
 #include "app/windows.h"
 #include "model/main.h"
+#include "units/overviewtext.h"
 
 namespace qv {
 
@@ -108,13 +109,8 @@ QString DeviceListWindow::rowText(const Main& main, int i) {
     const QString n = QString::number(i + 1);
     const bool online = main.isOnline(i);
     if (online && main.dev.at(i).connected != 0) {
-        QString name;
-        for (int k = 0; k <= 13; ++k) {
-            const QString c = Main::numtoasc(main.dev[i].dname.at(k));
-            if (c != QLatin1String(" ")) name += c;
-        }
-        return QStringLiteral("Device ") + n + QStringLiteral(": ") + name +
-               QStringLiteral(" - [Connected]");
+        return QStringLiteral("Device ") + n + QStringLiteral(": ") +
+               units::deviceName(main.dev[i]) + QStringLiteral(" - [Connected]");
     }
     if (online)
         return QStringLiteral("Device ") + n + QStringLiteral(": ") +
