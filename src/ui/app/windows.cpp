@@ -6,6 +6,7 @@
 #include "dialogs/connectionsetupwindow.h"
 #include "dialogs/devicelistwindow.h"
 #include "dialogs/splashwindow.h"
+#include "editor/channeleditorwindow.h"
 #include "model/main.h"
 #include "overview/meterswindow.h"
 #include "overview/overviewwindow.h"
@@ -25,6 +26,9 @@ void registerWindows(WindowRegistry& registry, Main& main, QWidget* mainWindow) 
         Win::Window7, [&main, mainWindow] { return new ConnectionSetupWindow(main, mainWindow); });
     registry.registerWindow(Win::window1, [&main, &registry, mainWindow] {
         return new OverviewWindow(main, registry, mainWindow);
+    });
+    registry.registerWindow(Win::Window2, [&main, &registry, mainWindow] {
+        return new ChannelEditorWindow(main, registry, mainWindow);
     });
     registry.registerWindow(Win::meters,
                             [&main, mainWindow] { return new MetersWindow(main, mainWindow); });
