@@ -4,29 +4,12 @@
 #include <QCloseEvent>
 #include <QSignalBlocker>
 
+#include "app/design.h"
 #include "model/main.h"
 
 namespace qv {
 
 namespace {
-
-// The design's 11-point font, sized in pixels as the design's screen showed it.
-QFont smallFont(const QWidget* w) {
-    QFont f = w->font();
-    f.setPixelSize(11);
-    return f;
-}
-
-// The standard size, set explicitly so that a control inside a group box does not take the
-// box's smaller font.
-QFont standardFont() {
-    QFont f = QApplication::font();
-    if (f.pointSizeF() > 0)
-        f.setPointSizeF(f.pointSizeF());
-    else
-        f.setPixelSize(f.pixelSize());
-    return f;
-}
 
 QLineEdit* addressField(QWidget* parent, const char* name, int left) {
     auto* e = new QLineEdit(parent);
@@ -91,11 +74,7 @@ ConnectionSetupWindow::ConnectionSetupWindow(Main& main, QWidget* parent)
     CheckBox1->setGeometry(17, 23, 236, 20);
     CheckBox1->setChecked(true);
     // A caption that would not fit its 236 pixels is set a size smaller, not cut off.
-    for (int px = 10; px >= 8 && CheckBox1->sizeHint().width() > CheckBox1->width(); --px) {
-        QFont f = CheckBox1->font();
-        f.setPixelSize(px);
-        CheckBox1->setFont(f);
-    }
+    fitCaption(CheckBox1);
     StaticText1 = new QLabel(QStringLiteral("COM Port"), GroupBox3);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
     StaticText1->setGeometry(25, 49, 60, 20);
