@@ -1,6 +1,7 @@
 #include "app/design.h"
 
 #include <QApplication>
+#include <algorithm>
 
 namespace qv {
 
@@ -24,6 +25,20 @@ void fitCaption(QWidget* w) {
     int px = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
     while (px > 8 && w->sizeHint().width() > w->width()) {
         f.setPixelSize(--px);
+        w->setFont(f);
+    }
+}
+
+void fitCaptions(const QList<QWidget*>& controls) {
+    int px = 0;
+    for (QWidget* w : controls) {
+        fitCaption(w);
+        const int size = QFontInfo(w->font()).pixelSize();
+        px = px == 0 ? size : std::min(px, size);
+    }
+    for (QWidget* w : controls) {
+        QFont f = w->font();
+        f.setPixelSize(px);
         w->setFont(f);
     }
 }

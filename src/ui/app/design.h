@@ -18,4 +18,8 @@ QFont standardFont();
 // fit its width.
 void fitCaption(QWidget* w);
 
+// The same for a set of controls that read as one group: all take the size at which every
+// one of them fits.
+void fitCaptions(const QList<QWidget*>& controls);
+
 }  // namespace qv

@@ -37,9 +37,9 @@ LocksWindow::LocksWindow(Main& main, QWidget* parent)
         auto* box = new QCheckBox(captions[size_t(k)], GroupBox1);
         box->setObjectName(QStringLiteral("Check%1").arg(k));
         box->setGeometry(boxRect(k).translated(-12, -5));
-        fitCaption(box);
         Check[size_t(k)] = box;
     }
+    fitCaptions({Check.begin(), Check.end()});
 
     PushButton2 = new QPushButton(QStringLiteral("OK"), this);
     PushButton2->setObjectName(QStringLiteral("PushButton2"));
