@@ -126,9 +126,8 @@ TEST(MenuBar, WindowCommandsShowTheirWindowOnceAlsoWithoutADevice) {
 
 TEST(MenuBar, WindowsNotInThisBuildAreLeftAloneByTheirCommands) {
     Shell s;
-    for (const char* item : {"SetupCopy", "ZplateHelp"}) s.program->menuBar().entry(item)->trigger();
+    s.program->menuBar().entry("SetupCopy")->trigger();
     EXPECT_EQ(s.windows().existing(Win::copywin), nullptr);
-    EXPECT_EQ(s.windows().existing(Win::Zplate), nullptr);
 }
 
 TEST(MenuBar, PasswordAsksFirstAndOpensOnlyOnYes) {

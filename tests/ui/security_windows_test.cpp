@@ -11,12 +11,14 @@
 #include "dialogs/firtapswindow.h"
 #include "dialogs/microphonewindow.h"
 #include "model/main.h"
+#include "overview/overviewwindow.h"
 #include "security/access.h"
 #include "security/lockswindow.h"
 #include "security/logonwindow.h"
 #include "security/passwordwindow.h"
 #include "shell_fixture.h"
 #include "support/fake_processor.h"
+#include "ui_input.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -31,13 +33,6 @@ void setPassword(device& d, const char* text) {
 
 void shoot(QWidget* w, const char* name) {
     EXPECT_TRUE(w->grab().save(artifactsDir() + "/" + name)) << name;
-}
-
-void choose(QComboBox* box, int row) {
-    box->setFocus();
-    for (int guard = 0; box->currentIndex() != row && guard < 30; ++guard)
-        QTest::keyClick(box, box->currentIndex() < row ? Qt::Key_Down : Qt::Key_Up);
-    ASSERT_EQ(box->currentIndex(), row);
 }
 
 QStringList rowsOf(const QComboBox* box) {
@@ -72,7 +67,6 @@ class Windows : public ::testing::Test {
         }
         for (auto& f : fakes) before(*f);
         shell = std::make_unique<Shell>();
-        shell->standIn(Win::window1);
         Main& m = shell->main();
         m.setSerialPorts(&ports);
         m.numdevices = devices;
@@ -118,6 +112,26 @@ class Windows : public ::testing::Test {
     }
     void settle() {
         spinUntil([] { return false; }, 50);
+    }
+
+    // The user picks device `row` in the device list, and its overview shows.
+    OverviewWindow* pickDevice(int row = 0) {
+        auto* list = window<DeviceListWindow>(Win::devlist);
+        if (!list) return nullptr;
+        QListWidget* box = list->Listbox1;
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {},
+                          box->visualItemRect(box->item(row)).center());
+        return window<OverviewWindow>(Win::window1);
+    }
+    // A click on one of the overview's buttons; the window it opens.
+    template <class W>
+    W* openFrom(QToolButton* OverviewWindow::*button, Win w) {
+        auto* o = window<OverviewWindow>(Win::window1);
+        if (!o || !o->isVisible()) o = pickDevice();
+        if (!o) return nullptr;
+        EXPECT_TRUE((o->*button)->isVisible());
+        QTest::mouseClick(o->*button, Qt::LeftButton);
+        return window<W>(w);
     }
 
     FixedSerialPorts ports{{}};
@@ -183,10 +197,7 @@ TEST_F(Windows, LogOnUnlocksOnlyTheDeviceWhosePasswordIsTyped) {
     EXPECT_EQ(overview->pos(), QPoint(230, 38));
 
     // the second device is still locked: making it current hides the entries again
-    auto* list = window<DeviceListWindow>(Win::devlist);
-    ASSERT_NE(list, nullptr);
-    QTest::mouseClick(list->Listbox1->viewport(), Qt::LeftButton, {},
-                      list->Listbox1->visualItemRect(list->Listbox1->item(1)).center());
+    ASSERT_NE(pickDevice(1), nullptr);
     EXPECT_EQ(m.curdev, 1);
     EXPECT_FALSE(offered("SecurityMenu"));
 
@@ -288,8 +299,8 @@ TEST_F(Windows, LockBoxesShowAndSendTheFlags) {
     for (int k = 0; k < 17; ++k) EXPECT_EQ(w->Check[size_t(k)]->isChecked(), k == 9) << k;
     EXPECT_EQ(w->Check[16]->text(), "Mute");
 
-    QTest::mouseClick(w->Check[16], Qt::LeftButton, {}, QPoint(6, 10));
-    QTest::mouseClick(w->Check[9], Qt::LeftButton, {}, QPoint(6, 10));
+    tick(w->Check[16]);
+    tick(w->Check[9]);
     shoot(w, "locks.png");
     QTest::mouseClick(w->PushButton2, Qt::LeftButton);
     EXPECT_FALSE(w->isVisible());
@@ -299,7 +310,7 @@ TEST_F(Windows, LockBoxesShowAndSendTheFlags) {
 
     // unconfirmed ticks are gone at the next showing
     trigger("SecurityLockcontrols");
-    QTest::mouseClick(w->Check[0], Qt::LeftButton, {}, QPoint(6, 10));
+    tick(w->Check[0]);
     w->hide();
     trigger("SecurityLockcontrols");
     for (int k = 0; k < 17; ++k) EXPECT_EQ(w->Check[size_t(k)]->isChecked(), k == 16) << k;
@@ -308,8 +319,7 @@ TEST_F(Windows, LockBoxesShowAndSendTheFlags) {
 TEST_F(Windows, DeviceNameAndNetworkOverSerial) {
     start(1, true);
     Main& m = main();
-    shell->windows().show(Win::devsetup);
-    auto* w = window<DeviceSetupWindow>(Win::devsetup);
+    auto* w = openFrom<DeviceSetupWindow>(&OverviewWindow::BevelButton37, Win::devsetup);
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Device Setup");
@@ -323,7 +333,8 @@ TEST_F(Windows, DeviceNameAndNetworkOverSerial) {
                  {w->num, {118, 231, 54, 22}},
                  {w->EditField3, {118, 261, 122, 22}},
                  {w->PushButton2, {210, 302, 80, 20}}});
-    QList<QWidget*> captions{w->StaticText1, w->StaticText2};
+    QList<QWidget*> captions;
+    captions << w->StaticText1 << w->StaticText2;
     for (QLabel* l : w->captions) captions << l;
     expectFits(captions);
     EXPECT_TRUE(w->GroupBox2->isEnabled());
@@ -356,10 +367,11 @@ TEST_F(Windows, DeviceNameAndNetworkOverSerial) {
     EXPECT_EQ(fakes[0]->record.dname[0], Main::asctonum("S"));
     EXPECT_EQ(fakes[0]->record.dname[9], 0);
     EXPECT_EQ(shell->windows().devlistRows().value(0), "Device 1: StageLeft - [Connected]");
+    EXPECT_TRUE(window<OverviewWindow>(Win::window1)->windowTitle().startsWith("Device StageLeft"));
 
     // over Ethernet the processor's own address is not edited
     m.comtyp = 1;
-    shell->windows().show(Win::devsetup);
+    EXPECT_EQ(openFrom<DeviceSetupWindow>(&OverviewWindow::BevelButton37, Win::devsetup), w);
     EXPECT_FALSE(w->GroupBox2->isEnabled());
 }
 
@@ -374,14 +386,13 @@ TEST_F(Windows, MicrophoneInputsAreLoadedAndSent) {
         f.record.mic[2] = 4;
         f.record.phant[2] = 1;
         f.record.numin = 8;
+        f.record.hasmic = 1;
     };
     start(1, false);
-    for (int showing = 0; showing < 2; ++showing) {
-        shell->windows().show(Win::mic);
-        shell->windows().hide(Win::mic);
-    }
-    shell->windows().show(Win::mic);
-    auto* w = window<MicrophoneWindow>(Win::mic);
+    auto* w = openFrom<MicrophoneWindow>(&OverviewWindow::BevelButton40, Win::mic);
+    ASSERT_NE(w, nullptr);
+    w->hide();
+    EXPECT_EQ(openFrom<MicrophoneWindow>(&OverviewWindow::BevelButton40, Win::mic), w);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Microphone Setup");
     EXPECT_EQ(w->size(), QSize(311, 311));
@@ -404,7 +415,7 @@ TEST_F(Windows, MicrophoneInputsAreLoadedAndSent) {
 
     choose(w->Type[0], 1);
     choose(w->Gain[0], 15);
-    QTest::mouseClick(w->Check[0], Qt::LeftButton, {}, QPoint(6, 10));
+    tick(w->Check[0]);
     shoot(w, "mic.png");
     QTest::keyClick(w->Gain[0], Qt::Key_Return);  // Return acts as "OK"
     EXPECT_FALSE(w->isVisible());
@@ -419,12 +430,14 @@ TEST_F(Windows, FirTapsRefuseATotalAbove1600) {
     before = [](FakeProcessor& f) {
         const int taps[4] = {5, 0, 23, 7};
         for (int p = 0; p < 4; ++p) f.record.tap[p] = taps[p];
+        f.record.prodname[0] = 'T' - 32;  // a "TV" product offers FIR filters
+        f.record.prodname[1] = 'V' - 32;
     };
     start(1, false);
-    shell->windows().show(Win::FIR);
-    shell->windows().hide(Win::FIR);
-    shell->windows().show(Win::FIR);
-    auto* w = window<FirTapsWindow>(Win::FIR);
+    auto* w = openFrom<FirTapsWindow>(&OverviewWindow::BevelButton39, Win::FIR);
+    ASSERT_NE(w, nullptr);
+    w->hide();
+    EXPECT_EQ(openFrom<FirTapsWindow>(&OverviewWindow::BevelButton39, Win::FIR), w);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "FIR Taps Setup");
     EXPECT_EQ(w->size(), QSize(225, 209));

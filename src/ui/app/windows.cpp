@@ -10,9 +10,12 @@
 #include "dialogs/microphonewindow.h"
 #include "dialogs/splashwindow.h"
 #include "model/main.h"
+#include "overview/meterswindow.h"
+#include "overview/overviewwindow.h"
 #include "security/lockswindow.h"
 #include "security/logonwindow.h"
 #include "security/passwordwindow.h"
+#include "wallpanel/wallpanelsetupwindow.h"
 
 namespace qv {
 
@@ -39,6 +42,14 @@ void registerWindows(WindowRegistry& registry, Main& main, QWidget* mainWindow) 
                             [&main, mainWindow] { return new MicrophoneWindow(main, mainWindow); });
     registry.registerWindow(Win::FIR,
                             [&main, mainWindow] { return new FirTapsWindow(main, mainWindow); });
+    registry.registerWindow(Win::window1, [&main, &registry, mainWindow] {
+        return new OverviewWindow(main, registry, mainWindow);
+    });
+    registry.registerWindow(Win::meters,
+                            [&main, mainWindow] { return new MetersWindow(main, mainWindow); });
+    registry.registerWindow(Win::Zplate, [&main, &registry, mainWindow] {
+        return new WallPanelSetupWindow(main, registry, mainWindow);
+    });
 }
 
 void showWindow(WindowRegistry& registry, Win w) {

@@ -2,8 +2,8 @@
 
 #include <QShowEvent>
 
-#include "app/design.h"
 #include "app/namecodevalidator.h"
+#include "app/windowkit.h"
 #include "config/devicesettings.h"
 #include "model/main.h"
 
@@ -42,7 +42,7 @@ DeviceSetupWindow::DeviceSetupWindow(Main& main, QWidget* parent)
     GroupBox1 = new QGroupBox(QStringLiteral("Name"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(20, 14, 271, 89);
-    GroupBox1->setFont(smallFont(this));
+    GroupBox1->setFont(designFont(this));
     StaticText1 = caption(GroupBox1, 1, QStringLiteral("Device Name"), {9, 24, 79, 20});
     EditField1 = field(GroupBox1, QStringLiteral("EditField1"), {98, 24, 97, 22});
     EditField1->setMaxLength(DeviceSetup::kNameLength);
@@ -59,7 +59,7 @@ DeviceSetupWindow::DeviceSetupWindow(Main& main, QWidget* parent)
     GroupBox2 = new QGroupBox(QStringLiteral("IP Address"), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     GroupBox2->setGeometry(20, 119, 271, 171);
-    GroupBox2->setFont(smallFont(this));
+    GroupBox2->setFont(designFont(this));
     GroupBox2->setEnabled(false);
     const QString texts[5] = {QStringLiteral("Device Address"), QStringLiteral("Gateway"),
                               QStringLiteral("Subnet"), QStringLiteral("Network ID"),

@@ -3,7 +3,7 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 
-#include "app/design.h"
+#include "app/windowkit.h"
 #include "config/devicesettings.h"
 #include "model/main.h"
 
@@ -21,7 +21,7 @@ FirTapsWindow::FirTapsWindow(Main& main, QWidget* parent)
     GroupBox1 = new QGroupBox(QStringLiteral("Number of Taps"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(20, 14, 185, 143);
-    GroupBox1->setFont(smallFont(this));
+    GroupBox1->setFont(designFont(this));
     const int tops[FirTaps::kPairs] = {26, 51, 76, 102};  // the fourth row sits a pixel lower
     for (int p = 0; p < FirTaps::kPairs; ++p) {
         auto* label =

@@ -3,7 +3,7 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 
-#include "app/design.h"
+#include "app/windowkit.h"
 #include "config/devicesettings.h"
 #include "model/main.h"
 
@@ -39,7 +39,7 @@ MicrophoneWindow::MicrophoneWindow(Main& main, QWidget* parent)
     GroupBox1 = new QGroupBox(QStringLiteral("Details"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(20, 14, 271, 245);
-    GroupBox1->setFont(smallFont(this));
+    GroupBox1->setFont(designFont(this));
     headings = {caption(GroupBox1, QStringLiteral("Type"), {76, 19, 28, 20}),
                 caption(GroupBox1, QStringLiteral("Gain"), {156, 19, 27, 20}),
                 caption(GroupBox1, QStringLiteral("Phantom"), {215, 19, 50, 20})};

@@ -2,7 +2,7 @@
 
 #include <QShowEvent>
 
-#include "app/design.h"
+#include "app/windowkit.h"
 #include "model/main.h"
 #include "security/locksettings.h"
 
@@ -31,7 +31,7 @@ LocksWindow::LocksWindow(Main& main, QWidget* parent)
     GroupBox1 = new QGroupBox(QStringLiteral("Device menu to be locked"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(12, 5, 328, 218);
-    GroupBox1->setFont(smallFont(this));
+    GroupBox1->setFont(designFont(this));
     const auto& captions = LockSettings::captions();
     for (int k = 0; k < LockSettings::kBoxes; ++k) {
         auto* box = new QCheckBox(captions[size_t(k)], GroupBox1);

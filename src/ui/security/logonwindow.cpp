@@ -2,8 +2,8 @@
 
 #include <QShowEvent>
 
-#include "app/design.h"
 #include "app/namecodevalidator.h"
+#include "app/windowkit.h"
 #include "model/main.h"
 #include "security/logon.h"
 
@@ -22,7 +22,7 @@ LogOnWindow::LogOnWindow(Main& main, QWidget* parent)
     GroupBox1 = new QGroupBox(QStringLiteral("Password"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(21, 17, 233, 61);
-    GroupBox1->setFont(smallFont(this));
+    GroupBox1->setFont(designFont(this));
     StaticText1 = new QLabel(QStringLiteral("Password Entry"), GroupBox1);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
     StaticText1->setGeometry(27, 31, 97, 20);

@@ -2,8 +2,8 @@
 
 #include <QShowEvent>
 
-#include "app/design.h"
 #include "app/namecodevalidator.h"
+#include "app/windowkit.h"
 #include "model/main.h"
 #include "security/passwordsetting.h"
 
@@ -45,7 +45,7 @@ PasswordWindow::PasswordWindow(Main& main, QWidget* parent)
     GroupBox1 = new QGroupBox(QStringLiteral("Master Password"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(19, 14, 242, 102);
-    GroupBox1->setFont(smallFont(this));
+    GroupBox1->setFont(designFont(this));
     StaticText1 = caption(GroupBox1, "StaticText1", QStringLiteral("New Password:"), 28);
     EditField1 = passwordField(GroupBox1, "EditField1", 28);
     StaticText2 = caption(GroupBox1, "StaticText2", QStringLiteral("Confirm Password:"), 68);
