@@ -9,6 +9,7 @@
 #include "dialogs/firtapswindow.h"
 #include "dialogs/microphonewindow.h"
 #include "dialogs/splashwindow.h"
+#include "editor/graphsettingswindow.h"
 #include "model/main.h"
 #include "overview/meterswindow.h"
 #include "overview/overviewwindow.h"
@@ -50,6 +51,9 @@ void registerWindows(WindowRegistry& registry, Main& main, QWidget* mainWindow) 
     registry.registerWindow(Win::Zplate, [&main, &registry, mainWindow] {
         return new WallPanelSetupWindow(main, registry, mainWindow);
     });
+    // Shown by the channel editor's "Plot options" button.
+    registry.registerWindow(
+        Win::plotwin, [&main, mainWindow] { return new GraphSettingsWindow(main, mainWindow); });
 }
 
 void showWindow(WindowRegistry& registry, Win w) {
