@@ -104,7 +104,7 @@ void ChannelEditorWindow::releaseFirst(Button family, int index) {
         return;
     }
     b->setChecked(true);
-    if (family == Button::geq) curin = index;
+    if (family == Button::geq) Canvas1->graph().curin = index;
     openValuePanel(b, opens.editType);
 }
 

@@ -38,7 +38,9 @@ void ChannelEditorWindow::hideEvent(QHideEvent* e) {
 }
 
 void ChannelEditorWindow::Event_Activate() {
-    // Nothing is released: a button drawn pressed and an open panel stay as they are.
+    // The graph's GEQ band centres, and nothing selected on it. Nothing is released: a
+    // button drawn pressed and an open panel stay as they are.
+    Canvas1->graph().activate();
     oldbtn = 0;
     if (!main_.dev.inBounds(main_.curdev)) return;
     {
@@ -180,12 +182,12 @@ void ChannelEditorWindow::refreshOthers(std::initializer_list<Win> windows) {
         if (registry_.isVisible(w)) registry_.refresh(w);
 }
 
-void ChannelEditorWindow::redrawGraph() { Canvas1->update(); }
+void ChannelEditorWindow::redrawGraph() { Canvas1->redrawGraph(); }
 
 // ---- selectors and buttons ----
 
 editor::Selection ChannelEditorWindow::selection() const {
-    return {peqselect, curin, xtype, firtyp, mixsel, comptyp};
+    return {peqselect, Canvas1->graph().curin, xtype, firtyp, mixsel, comptyp};
 }
 
 QToolButton* ChannelEditorWindow::buttonOf(editor::ButtonRef ref) const {

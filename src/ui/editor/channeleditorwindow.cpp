@@ -275,8 +275,9 @@ void ChannelEditorWindow::buildStrip() {
 // ---- graph area ----
 
 void ChannelEditorWindow::buildGraphArea() {
-    Canvas1 = new GridCanvas(this, main_);
-    Canvas1->setGeometry(0, 0, 990, 240);
+    Canvas1 = new GraphCanvas(main_, this);
+    Canvas1->setObjectName(QStringLiteral("Canvas1"));
+    Canvas1->setGeometry(0, 0, GraphCanvas::kWidth, GraphCanvas::kHeight);
     BevelButton1 = bevelButton(Canvas1, QStringLiteral("BevelButton1"), QString(),
                                placed(this, Canvas1, QRect(386, 16, 57, 55)));
     BevelButton1->hide();

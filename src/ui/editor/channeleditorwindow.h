@@ -23,6 +23,7 @@
 #include "app/windowregistry.h"
 #include "editor/channeledit.h"
 #include "editor/editorcontrols.h"
+#include "editor/graphcanvas.h"
 #include "model/records.h"
 
 namespace qv {
@@ -36,7 +37,6 @@ class ChannelEditorWindow : public QWidget, public ModelView {
     ~ChannelEditorWindow() override;
 
     // ---- working state ----
-    Int32 curin = 0;      // GEQ band being edited
     Int32 peqselect = 0;  // PEQ band of the last PEQ button
     Int32 xtype = 0;      // crossover side of the last crossover button
     Int32 comptyp = 0;    // 0 compressor, 1 limiter: which release Listbox4 sets
@@ -73,7 +73,8 @@ class ChannelEditorWindow : public QWidget, public ModelView {
                 *channel = nullptr, *plot = nullptr;
     std::array<ValueButton*, 3> ddelay{};  // ms, m, ft
     // ---- graph ----
-    QWidget* Canvas1 = nullptr;
+    GraphCanvas* Canvas1 = nullptr;       // the response graph; its graph() holds the GEQ band
+                                          // being edited (curin), shared with the graph's mouse
     QToolButton* BevelButton1 = nullptr;  // the drag readout
     QLabel* Text2 = nullptr;
     // ---- graphic equaliser ----

@@ -3,11 +3,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 
-#include "app/pictures.h"
 #include "app/windowkit.h"
-#include "model/main.h"
 
 namespace qv {
 
@@ -177,19 +174,6 @@ QFrame* editorPanel(QWidget* parent, const QString& name, const QRect& geometry)
     f->setAutoFillBackground(true);
     f->hide();
     return f;
-}
-
-// ---- the graph area ----
-
-GridCanvas::GridCanvas(QWidget* parent, Main& main) : QWidget(parent), main_(main) {
-    setObjectName(QStringLiteral("Canvas1"));
-    setFocusPolicy(Qt::NoFocus);
-}
-
-void GridCanvas::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.drawPixmap(0, 0, pictures::grid());
-    main_.plotupd = 0;
 }
 
 }  // namespace qv

@@ -1,8 +1,7 @@
 #pragma once
 // The controls of the channel editor that report more than Qt's own signals: lists that
 // report a press, a key and the loss of the focus; entry fields whose every key goes to
-// the window's handler; the value slider that follows the pointer itself; and the graph
-// area's canvas until the response graph takes its place.
+// the window's handler; and the value slider that follows the pointer itself.
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -12,8 +11,6 @@
 #include <QWidget>
 
 namespace qv {
-
-class Main;
 
 // A choice list. A press first selects the row under the pointer (its change reported as
 // usual), then reports the press; a key is reported before the list's own handling; the
@@ -87,18 +84,5 @@ class PanelSlider : public QSlider {
 
 // A panel of the editor: a light grey rectangle with a black border.
 QFrame* editorPanel(QWidget* parent, const QString& name, const QRect& geometry);
-
-// The graph area until the response graph is placed there: the grid picture, and the
-// graph marked as drawn each time it is painted.
-class GridCanvas : public QWidget {
-  public:
-    GridCanvas(QWidget* parent, Main& main);
-
-  protected:
-    void paintEvent(QPaintEvent* e) override;
-
-  private:
-    Main& main_;
-};
 
 }  // namespace qv
