@@ -7,6 +7,9 @@
 #include "dialogs/devicelistwindow.h"
 #include "dialogs/splashwindow.h"
 #include "model/main.h"
+#include "setup/copywindow.h"
+#include "setup/delaysetupwindow.h"
+#include "setup/linkgroupswindow.h"
 
 namespace qv {
 
@@ -20,6 +23,12 @@ void registerWindows(WindowRegistry& registry, Main& main, QWidget* mainWindow) 
         /*visibleWhenCreated=*/true);
     registry.registerWindow(
         Win::Window7, [&main, mainWindow] { return new ConnectionSetupWindow(main, mainWindow); });
+    registry.registerWindow(Win::copywin,
+                            [&main, mainWindow] { return new CopyWindow(main, mainWindow); });
+    registry.registerWindow(Win::linkwin,
+                            [&main, mainWindow] { return new LinkGroupsWindow(main, mainWindow); });
+    registry.registerWindow(Win::tempwin,
+                            [&main, mainWindow] { return new DelaySetupWindow(main, mainWindow); });
 }
 
 void showWindow(WindowRegistry& registry, Win w) {

@@ -1,0 +1,119 @@
+// The delay set-up: the lists show Main's settings whenever the window is shown, "OK" stores
+// them and refreshes the visible windows that show delays, the close box stores nothing.
+#include "setup/delaysetupwindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "model/main.h"
+#include "shell_fixture.h"
+
+using namespace qv;
+using namespace qv::test;
+
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+// A window that counts how often the core refreshed it.
+class Counting : public QWidget, public ModelView {
+  public:
+    explicit Counting(int* refreshes) : refreshes_(refreshes) { resize(120, 60); }
+    void refresh() override { ++*refreshes_; }
+
+  private:
+    int* refreshes_;
+};
+
+void choose(QComboBox* box, int row) {
+    box->setFocus();
+    for (int guard = 0; box->currentIndex() != row && guard < 60; ++guard)
+        QTest::keyClick(box, box->currentIndex() < row ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(box->currentIndex(), row);
+}
+
+DelaySetupWindow* open(Shell& shell) {
+    shell.program->menuBar().entry("SetupDelay")->trigger();
+    return qobject_cast<DelaySetupWindow*>(shell.windows().existing(Win::tempwin));
+}
+
+}  // namespace
+
+TEST(DelaySetupWindow, OkStoresTheChoiceAndRefreshesTheVisibleWindows) {
+    Shell shell;
+    int refreshes[2] = {0, 0};
+    shell.windows().registerWindow(Win::window1, [&] { return new Counting(&refreshes[0]); });
+    shell.windows().registerWindow(Win::Window2, [&] { return new Counting(&refreshes[1]); });
+    shell.windows().show(Win::window1);
+    Main& m = shell.main();
+    ASSERT_EQ(m.dlytmp, 0);
+    ASSERT_EQ(m.dlyunit, "");
+
+    DelaySetupWindow* w = open(shell);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->isModal());
+    EXPECT_EQ(w->windowTitle(), "Delay Setup");
+    EXPECT_EQ(w->size(), QSize(257, 180));
+    const QList<QPair<QWidget*, QRect>> design = {
+        {w->GroupBox1, {20, 13, 217, 112}}, {w->StaticText1, {40, 39, 76, 20}},
+        {w->StaticText2, {40, 88, 76, 20}}, {w->ComboBox1, {121, 39, 93, 20}},
+        {w->ComboBox2, {121, 88, 93, 20}},  {w->PushButton2, {157, 140, 80, 20}},
+    };
+    for (const auto& [control, rect] : design)
+        EXPECT_EQ(QRect(control->mapTo(w, QPoint()), control->size()), rect)
+            << control->objectName().toStdString();
+    for (QLabel* l : {w->StaticText1, w->StaticText2}) EXPECT_LE(l->sizeHint().width(), l->width());
+    EXPECT_EQ(w->ComboBox1->count(), 51);
+    EXPECT_EQ(w->ComboBox1->currentText(), "0 C (32F)");
+    EXPECT_EQ(w->ComboBox2->currentText(), "ms");
+
+    choose(w->ComboBox1, 5);
+    choose(w->ComboBox2, 2);
+    EXPECT_EQ(w->ComboBox1->currentText(), "-5 C (23F)");
+    EXPECT_TRUE(w->grab().save(artifactsDir() + "/tempwin.png"));
+    QTest::keyClick(w->ComboBox2, Qt::Key_Return);  // "OK"
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(m.dlytmp, -5);
+    EXPECT_EQ(m.dlyunit, "ft");
+    EXPECT_EQ(refreshes[0], 1);  // the overview is shown, the channel editor is not
+    EXPECT_EQ(refreshes[1], 0);
+
+    // metres are stored as "m" and a blank
+    w = open(shell);
+    choose(w->ComboBox2, 1);
+    QTest::mouseClick(w->PushButton2, Qt::LeftButton);
+    EXPECT_EQ(m.dlyunit, "m ");
+    EXPECT_EQ(m.dlytmp, -5);
+}
+
+TEST(DelaySetupWindow, ShowsMainsSettingsEachTimeAndTheCloseBoxStoresNothing) {
+    Shell shell;
+    Main& m = shell.main();
+    m.dlytmp = 38;
+    m.dlyunit = "FT";
+    DelaySetupWindow* w = open(shell);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->ComboBox1->currentText(), "38 C (100.4F)");
+    EXPECT_TRUE(w->grab().save(artifactsDir() + "/tempwin-wide.png"));  // the widest row
+    EXPECT_EQ(w->ComboBox2->currentText(), "ft");
+    QTest::mouseClick(w->PushButton2, Qt::LeftButton);
+    EXPECT_EQ(m.dlytmp, 38);
+    EXPECT_EQ(m.dlyunit, "ft");
+
+    // A configuration loaded while the window is hidden shows at the next opening.
+    m.dlytmp = 99;  // outside the list: its nearest row
+    m.dlyunit = "m";
+    w = open(shell);
+    EXPECT_EQ(w->ComboBox1->currentText(), "40 C (104F)");
+    EXPECT_EQ(w->ComboBox2->currentText(), "ms");
+
+    choose(w->ComboBox1, 0);
+    choose(w->ComboBox2, 2);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shell.windows().existing(Win::tempwin), nullptr);
+    EXPECT_EQ(m.dlytmp, 99);
+    EXPECT_EQ(m.dlyunit, "m");
+}
