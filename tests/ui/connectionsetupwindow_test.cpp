@@ -11,6 +11,7 @@
 #include "model/main.h"
 #include "shell_fixture.h"
 #include "support/fake_processor.h"
+#include "window_input.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -23,21 +24,6 @@ namespace {
 ConnectionSetupWindow* openWindow(Shell& shell) {
     shell.program->menuBar().entry("SetupPortConnection")->trigger();
     return qobject_cast<ConnectionSetupWindow*>(shell.windows().existing(Win::Window7));
-}
-
-// Picks a row with the keyboard, as a user would.
-void choose(QComboBox* box, int row) {
-    box->setFocus();
-    for (int guard = 0; box->currentIndex() != row && guard < 20; ++guard)
-        QTest::keyClick(box, box->currentIndex() < row ? Qt::Key_Down : Qt::Key_Up);
-    ASSERT_EQ(box->currentIndex(), row);
-}
-
-void retype(QLineEdit* field, const QString& text) {
-    field->setFocus();
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(field, Qt::Key_Delete);
-    QTest::keyClicks(field, text);
 }
 
 void typeAddress(ConnectionSetupWindow* w, const QHostAddress& address) {
@@ -56,8 +42,6 @@ QStringList fieldsOf(const ConnectionSetupWindow* w) {
     return {w->EditField1->text(), w->EditField2->text(), w->EditField3->text(),
             w->EditField4->text()};
 }
-
-void tick(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, 10)); }
 
 QByteArray settingsFile(Main& m) {
     QFile f(m.settingsPath());
@@ -90,9 +74,7 @@ TEST(ConnectionSetupWindow, TwoDevicesOnEthernetAreSavedAndReadBySynchronize) {
         {w->PopupMenu3, {118, 255, 155, 20}}, {w->EditField1, {118, 285, 35, 22}},
         {w->EditField4, {238, 285, 35, 22}},  {w->PushButton1, {200, 335, 80, 20}},
     };
-    for (const auto& [control, rect] : design)
-        EXPECT_EQ(QRect(control->mapTo(w, QPoint()), control->size()), rect)
-            << control->objectName().toStdString();
+    expectDesign(w, design);
     EXPECT_EQ(rowsOf(w->numdevs).size(), 16);
     EXPECT_EQ(w->numdevs->currentText(), "1");
     EXPECT_EQ(rowsOf(w->PopupMenu2), QStringList{"1"});
@@ -109,13 +91,13 @@ TEST(ConnectionSetupWindow, TwoDevicesOnEthernetAreSavedAndReadBySynchronize) {
 
     typeAddress(w, fakes[0].address());
     ASSERT_FALSE(w->CheckBox1->isChecked());
-    tick(w->CheckBox1);
+    click(w->CheckBox1);
     choose(w->PopupMenu2, 1);  // device 1 is stored, device 2 shown
     EXPECT_EQ(m.ip4[0], fakes[0].octet(3));
     EXPECT_EQ(m.online[0], 1);
     EXPECT_EQ(fieldsOf(w), (QStringList{"0", "0", "0", "0"}));
     typeAddress(w, fakes[1].address());
-    tick(w->CheckBox1);
+    click(w->CheckBox1);
     QTest::mouseClick(w->PushButton1, Qt::LeftButton);
 
     EXPECT_EQ(shell.windows().existing(Win::Window7), nullptr);
@@ -243,7 +225,7 @@ TEST_F(SerialPorts, OverEthernetNoPortIsOpenedUntilSerialIsChosen) {
     // again and keeps what the user has changed
     choose(w->PopupMenu3, 2);
     choose(w->numdevs, 4);
-    tick(w->CheckBox1);
+    click(w->CheckBox1);
     otherProgram.close();
     QEvent activate(QEvent::WindowActivate);
     QCoreApplication::sendEvent(w, &activate);

@@ -8,47 +8,13 @@
 
 #include "model/main.h"
 #include "shell_fixture.h"
-#include "support/fake_processor.h"
+#include "support/copying.h"
+#include "window_input.h"
 
 using namespace qv;
 using namespace qv::test;
 
 namespace {
-
-void choose(QComboBox* box, int row) {
-    box->setFocus();
-    for (int guard = 0; box->currentIndex() != row && guard < 20; ++guard)
-        QTest::keyClick(box, box->currentIndex() < row ? Qt::Key_Down : Qt::Key_Up);
-    ASSERT_EQ(box->currentIndex(), row);
-}
-
-void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, 10)); }
-
-// `target` with channel dstCh of `side` set to channel srcCh of `source` in every family.
-device copied(device target, const device& source, int side, int srcCh, int dstCh) {
-    const int s = srcCh + 8 * side, t = dstCh + 8 * side;
-    target.mute[t] = source.mute[s];
-    target.pol[t] = source.pol[s];
-    target.gain[t] = source.gain[s];
-    target.delay[t] = source.delay[s];
-    target.peq[t] = source.peq[s];
-    target.xover[t] = source.xover[s];
-    if (side == 0) {
-        target.mic[dstCh] = source.mic[srcCh];
-        target.geqbp[dstCh] = source.geqbp[srcCh];
-        target.geq[dstCh] = source.geq[srcCh];
-        target.cma[dstCh] = source.cma[srcCh];
-        target.cmt[dstCh] = source.cmt[srcCh];
-        target.cmr[dstCh] = source.cmr[srcCh];
-        target.cmx[dstCh] = source.cmx[srcCh];
-    } else {
-        target.lmt[dstCh] = source.lmt[srcCh];
-        target.lma[dstCh] = source.lma[srcCh];
-        target.lmr[dstCh] = source.lmr[srcCh];
-        target.mix[dstCh] = source.mix[srcCh];
-    }
-    return target;
-}
 
 class CopyWindowTest : public ::testing::Test {
   protected:
@@ -59,15 +25,7 @@ class CopyWindowTest : public ::testing::Test {
         }
         shell = std::make_unique<Shell>();
         Main& m = shell->main();
-        m.numdevices = 2;
-        m.comtyp = 1;
-        for (int k = 0; k < 2; ++k) {
-            m.online[k] = 1;
-            m.ip1[k] = fakes[k].octet(0);
-            m.ip2[k] = fakes[k].octet(1);
-            m.ip3[k] = fakes[k].octet(2);
-            m.ip4[k] = fakes[k].octet(3);
-        }
+        configureOverTcp(m, fakes);
         shell->prompts.answers = {true};
         shell->program->start();
         ASSERT_TRUE(spinUntil([&] {
@@ -113,12 +71,8 @@ TEST_F(CopyWindowTest, WholeChannelsReachTheSecondDeviceAndNothingElseChanges) {
         {w->CheckBox1[0], {124, 173, 60, 20}}, {w->CheckBox1[10], {124, 433, 60, 20}},
         {w->CheckBox2, {124, 469, 100, 20}},   {w->PushButton1, {271, 510, 80, 20}},
     };
-    for (const auto& [control, rect] : design)
-        EXPECT_EQ(QRect(control->mapTo(w, QPoint()), control->size()), rect)
-            << control->objectName().toStdString();
-    for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
-        EXPECT_LE(b->sizeHint().width(), b->width()) << b->text().toStdString();
-    }
+    expectDesign(w, design);
+    expectCaptionsFit(w);
     EXPECT_EQ(w->ComboBox1->currentText(), "Input");
     EXPECT_EQ(w->ComboBox2->count(), 16);
     EXPECT_EQ(w->ComboBox5->count(), 8);
@@ -131,7 +85,7 @@ TEST_F(CopyWindowTest, WholeChannelsReachTheSecondDeviceAndNothingElseChanges) {
     click(w->CheckBox2);
     for (QCheckBox* b : w->CheckBox1) EXPECT_TRUE(b->isChecked());
     const device source = fakes[0].record;
-    device expected = copied(fakes[1].record, source, 0, 1, 4);
+    device expected = copiedChannel(fakes[1].record, source, 0, 1, 4);
     copyAndWait(w, 1, 52);
     EXPECT_TRUE(comparable(fakes[1].record) == comparable(expected));
     EXPECT_TRUE(comparable(shell->main().dev[1]) == comparable(expected));
@@ -146,7 +100,7 @@ TEST_F(CopyWindowTest, WholeChannelsReachTheSecondDeviceAndNothingElseChanges) {
     for (int i : {9, 10}) EXPECT_TRUE(w->CheckBox1[size_t(i)]->isEnabled());
     choose(w->ComboBox4, 2);
     choose(w->ComboBox5, 7);
-    expected = copied(fakes[1].record, source, 1, 2, 7);
+    expected = copiedChannel(fakes[1].record, source, 1, 2, 7);
     copyAndWait(w, 1, 26);
     EXPECT_TRUE(comparable(fakes[1].record) == comparable(expected));
     EXPECT_TRUE(fakes[0].record == source);
@@ -191,7 +145,7 @@ TEST_F(CopyWindowTest, ACopyCannotBeRestartedAndClosingWaitsForItsEnd) {
         EXPECT_TRUE(w->isVisible());
     });
     const qsizetype before = fakes[0].frames.size();
-    const device expected = copied(fakes[0].record, fakes[1].record, 0, 0, 0);
+    const device expected = copiedChannel(fakes[0].record, fakes[1].record, 0, 0, 0);
     click(w->PushButton1);
     EXPECT_TRUE(tried);
     ASSERT_FALSE(window.isNull());

@@ -8,6 +8,7 @@
 
 #include "model/main.h"
 #include "shell_fixture.h"
+#include "window_input.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -25,13 +26,6 @@ class Counting : public QWidget, public ModelView {
   private:
     int* refreshes_;
 };
-
-void choose(QComboBox* box, int row) {
-    box->setFocus();
-    for (int guard = 0; box->currentIndex() != row && guard < 60; ++guard)
-        QTest::keyClick(box, box->currentIndex() < row ? Qt::Key_Down : Qt::Key_Up);
-    ASSERT_EQ(box->currentIndex(), row);
-}
 
 DelaySetupWindow* open(Shell& shell) {
     shell.program->menuBar().entry("SetupDelay")->trigger();
@@ -61,9 +55,7 @@ TEST(DelaySetupWindow, OkStoresTheChoiceAndRefreshesTheVisibleWindows) {
         {w->StaticText2, {40, 88, 76, 20}}, {w->ComboBox1, {121, 39, 93, 20}},
         {w->ComboBox2, {121, 88, 93, 20}},  {w->PushButton2, {157, 140, 80, 20}},
     };
-    for (const auto& [control, rect] : design)
-        EXPECT_EQ(QRect(control->mapTo(w, QPoint()), control->size()), rect)
-            << control->objectName().toStdString();
+    expectDesign(w, design);
     for (QLabel* l : {w->StaticText1, w->StaticText2}) EXPECT_LE(l->sizeHint().width(), l->width());
     EXPECT_EQ(w->ComboBox1->count(), 51);
     EXPECT_EQ(w->ComboBox1->currentText(), "0 C (32F)");

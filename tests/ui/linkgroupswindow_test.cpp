@@ -8,7 +8,7 @@
 
 #include "model/main.h"
 #include "shell_fixture.h"
-#include "support/fake_processor.h"
+#include "window_input.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -16,22 +16,6 @@ using namespace qv::test;
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
-
-void choose(QComboBox* box, int row) {
-    box->setFocus();
-    for (int guard = 0; box->currentIndex() != row && guard < 40; ++guard)
-        QTest::keyClick(box, box->currentIndex() < row ? Qt::Key_Down : Qt::Key_Up);
-    ASSERT_EQ(box->currentIndex(), row);
-}
-
-void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, 10)); }
-
-void retype(QLineEdit* field, const QString& text) {
-    field->setFocus();
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(field, Qt::Key_Delete);
-    QTest::keyClicks(field, text);
-}
 
 LinkGroupsWindow* open(Shell& shell) {
     shell.program->menuBar().entry("SetupLink")->trigger();
@@ -60,15 +44,7 @@ TEST(LinkGroupsWindow, AGroupMadeHerePropagatesAGainChangeAndSurvivesARestart) {
     options.fullScreen = false;
     auto program = std::make_unique<Application>(options);
     Main& m = program->main();
-    m.numdevices = 3;
-    m.comtyp = 1;
-    for (int k = 0; k < 3; ++k) {
-        m.online[k] = 1;
-        m.ip1[k] = fakes[k].octet(0);
-        m.ip2[k] = fakes[k].octet(1);
-        m.ip3[k] = fakes[k].octet(2);
-        m.ip4[k] = fakes[k].octet(3);
-    }
+    configureOverTcp(m, fakes);
     prompts.answers = {true};
     program->start();
     ASSERT_TRUE(spinUntil([&] {
@@ -98,12 +74,8 @@ TEST(LinkGroupsWindow, AGroupMadeHerePropagatesAGainChangeAndSurvivesARestart) {
         {w->ComboC[7], {460, 390, 100, 20}},  {w->CheckBox3, {120, 450, 100, 20}},
         {w->PushButton2, {496, 490, 80, 20}},
     };
-    for (const auto& [control, rect] : design)
-        EXPECT_EQ(QRect(control->mapTo(w, QPoint()), control->size()), rect)
-            << control->objectName().toStdString();
-    for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
-        EXPECT_LE(b->sizeHint().width(), b->width()) << b->text().toStdString();
-    }
+    expectDesign(w, design);
+    expectCaptionsFit(w);
     // link 1 as stored; empty slots show "None"
     EXPECT_EQ(w->ComboBox1->currentText(), "1");
     EXPECT_EQ(w->ComboBox1->count(), 32);

@@ -4,7 +4,7 @@
 #include <QPointer>
 
 #include "model/main.h"
-#include "setup/designcontrols.h"
+#include "app/designcontrols.h"
 
 namespace qv {
 

@@ -4,7 +4,7 @@
 
 #include "model/main.h"
 #include "setup/delaysetup.h"
-#include "setup/designcontrols.h"
+#include "app/designcontrols.h"
 
 namespace qv {
 

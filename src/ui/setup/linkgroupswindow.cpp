@@ -4,7 +4,7 @@
 #include <QSignalBlocker>
 
 #include "model/main.h"
-#include "setup/designcontrols.h"
+#include "app/designcontrols.h"
 #include "setup/linkgroups.h"
 
 namespace qv {

@@ -2,44 +2,12 @@
 // every copied value, and nothing else of theirs changes.
 #include "core/e2e/engine_fixture.h"
 #include "setup/channelcopy.h"
+#include "support/copying.h"
 
 using namespace qv;
 using namespace qv::test;
 
 namespace {
-
-// `target` with channel dstCh of `side` set to channel srcCh of `source` in every family
-// that side has.
-device copied(device target, const device& source, int side, int srcCh, int dstCh) {
-    const int s = srcCh + 8 * side, t = dstCh + 8 * side;
-    target.mute[t] = source.mute[s];
-    target.pol[t] = source.pol[s];
-    target.gain[t] = source.gain[s];
-    target.delay[t] = source.delay[s];
-    target.peq[t] = source.peq[s];
-    target.xover[t] = source.xover[s];
-    if (side == 0) {
-        target.mic[dstCh] = source.mic[srcCh];
-        target.geqbp[dstCh] = source.geqbp[srcCh];
-        target.geq[dstCh] = source.geq[srcCh];
-        target.cma[dstCh] = source.cma[srcCh];
-        target.cmt[dstCh] = source.cmt[srcCh];
-        target.cmr[dstCh] = source.cmr[srcCh];
-        target.cmx[dstCh] = source.cmx[srcCh];
-    } else {
-        target.lmt[dstCh] = source.lmt[srcCh];
-        target.lma[dstCh] = source.lma[srcCh];
-        target.lmr[dstCh] = source.lmr[srcCh];
-        target.mix[dstCh] = source.mix[srcCh];
-    }
-    return target;
-}
-
-CopySelection every(Int32 side, Int32 srcDev, Int32 srcCh, Int32 dstDev, Int32 dstCh) {
-    CopySelection s{side, srcDev, srcCh, dstDev, dstCh, {}};
-    s.ticked.fill(true);
-    return s;
-}
 
 class ChannelCopyE2e : public EngineTest, public ::testing::WithParamInterface<bool> {
   protected:
@@ -70,15 +38,15 @@ class ChannelCopyE2e : public EngineTest, public ::testing::WithParamInterface<b
 
 TEST_P(ChannelCopyE2e, AnInputToAnotherDeviceAndAnOutputWithinTheCurrentOne) {
     const device source = fakes[0]->record;
-    const device other = copied(fakes[1]->record, source, 0, 1, 4);
-    run(every(0, 0, 1, 1, 4), 52);
+    const device other = copiedChannel(fakes[1]->record, source, 0, 1, 4);
+    run(everyModule(0, 0, 1, 1, 4), 52);
     EXPECT_TRUE(comparable(fakes[1]->record) == comparable(other));
     EXPECT_TRUE(comparable(m->dev[1]) == comparable(other));
     EXPECT_TRUE(fakes[0]->record == source);
 
     // To the current device each frame waits for the device's answer before the next.
-    const device own = copied(source, source, 1, 2, 7);
-    run(every(1, 0, 2, 0, 7), 26);
+    const device own = copiedChannel(source, source, 1, 2, 7);
+    run(everyModule(1, 0, 2, 0, 7), 26);
     EXPECT_TRUE(comparable(fakes[0]->record) == comparable(own));
     EXPECT_TRUE(comparable(m->dev[0]) == comparable(own));
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "model/main.h"
+#include "support/copying.h"
 #include "support/doubles.h"
 #include "support/fake_processor.h"
 
@@ -11,12 +12,6 @@ using namespace qv;
 using namespace qv::test;
 
 namespace {
-
-CopySelection every(Int32 side, Int32 srcDev, Int32 srcCh, Int32 dstDev, Int32 dstCh) {
-    CopySelection s{side, srcDev, srcCh, dstDev, dstCh, {}};
-    s.ticked.fill(true);
-    return s;
-}
 
 QStringList codesOf(const QList<CopyFrame>& plan) {
     QStringList out;
@@ -70,14 +65,14 @@ TEST(CopyPlan, EveryModuleOfASideInOrderWithTheSourceValues) {
     const QStringList eq{"EQT0", "EQL0", "EQF0", "EQB0", "EQb0"};
     const QStringList xover{"XRS0", "XRF0", "XRT0", "XRS0", "XRF0", "XRT0"};
 
-    const QList<CopyFrame> in = copyPlan(source, every(0, 0, 6, 1, 2));
+    const QList<CopyFrame> in = copyPlan(source, everyModule(0, 0, 6, 1, 2));
     EXPECT_EQ(in.size(), 52);
     const QStringList inCodes = QStringList{"MUT0", "POL0", "LVL0", "MIC0", "DLY3"} + eq +
                                 QStringList{"EQb1"} + repeated("EQL1", 31) + xover +
                                 QStringList{"CMA0", "CMT0", "CMR0", "CMX0"};
     EXPECT_EQ(codesOf(in), inCodes);
 
-    const QList<CopyFrame> out = copyPlan(source, every(1, 0, 7, 0, 0));
+    const QList<CopyFrame> out = copyPlan(source, everyModule(1, 0, 7, 0, 0));
     EXPECT_EQ(out.size(), 26);
     const QStringList outCodes = QStringList{"MUT0", "POL0", "LVL0", "DLY3"} + eq + xover +
                                  QStringList{"LMT0", "LMA0", "LMR0"} + repeated("MIX0", 8);
@@ -193,7 +188,7 @@ TEST_F(Copying, WithinOneDeviceTheTargetChannelTakesEveryFamilyAndNothingElseCha
     expected.lma[5] = before.lma[1];
     expected.lmr[5] = before.lmr[1];
     expected.mix[5] = before.mix[1];
-    EXPECT_EQ(copy.setupcopy(every(1, 2, 1, 2, 5)), ChannelCopy::Outcome::Copied);
+    EXPECT_EQ(copy.setupcopy(everyModule(1, 2, 1, 2, 5)), ChannelCopy::Outcome::Copied);
     EXPECT_TRUE(m.dev[2] == expected);
     EXPECT_EQ(sent.size(), 26);
     for (const Record& r : records()) {
@@ -206,11 +201,11 @@ TEST_F(Copying, WithinOneDeviceTheTargetChannelTakesEveryFamilyAndNothingElseCha
 TEST_F(Copying, RefusedOrEmptyCopiesStoreAndSendNothing) {
     const device d0 = m.dev[0], d1 = m.dev[1];
     // the same channel
-    EXPECT_EQ(copy.setupcopy(every(0, 1, 3, 1, 3)), ChannelCopy::Outcome::SameChannel);
+    EXPECT_EQ(copy.setupcopy(everyModule(0, 1, 3, 1, 3)), ChannelCopy::Outcome::SameChannel);
     // devices that are not configured, as target or as source
     m.numdevices = 2;
-    EXPECT_EQ(copy.setupcopy(every(0, 0, 0, 2, 0)), ChannelCopy::Outcome::NotConfigured);
-    EXPECT_EQ(copy.setupcopy(every(0, 15, 0, 1, 0)), ChannelCopy::Outcome::NotConfigured);
+    EXPECT_EQ(copy.setupcopy(everyModule(0, 0, 0, 2, 0)), ChannelCopy::Outcome::NotConfigured);
+    EXPECT_EQ(copy.setupcopy(everyModule(0, 15, 0, 1, 0)), ChannelCopy::Outcome::NotConfigured);
     EXPECT_EQ(prompts.messages, (QStringList{ChannelCopy::notConfiguredMessage(3),
                                              ChannelCopy::notConfiguredMessage(16)}));
     EXPECT_TRUE(sent.isEmpty());
@@ -228,7 +223,7 @@ TEST_F(Copying, ACopyRunsFromItsStartingStateAndCannotBeStartedTwice) {
     duringSend = [&] {
         if (++calls > 1) return;
         m.dev[0].delay[2] = delay + 1;
-        EXPECT_EQ(copy.setupcopy(every(0, 0, 0, 1, 0)), ChannelCopy::Outcome::Busy);
+        EXPECT_EQ(copy.setupcopy(everyModule(0, 0, 0, 1, 0)), ChannelCopy::Outcome::Busy);
         EXPECT_TRUE(copy.running());
     };
     EXPECT_EQ(copy.setupcopy(s), ChannelCopy::Outcome::Copied);

@@ -1,4 +1,4 @@
-#include "setup/designcontrols.h"
+#include "app/designcontrols.h"
 
 #include <QStyle>
 #include <QStyleOptionComboBox>

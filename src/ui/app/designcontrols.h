@@ -1,6 +1,6 @@
 #pragma once
-// Controls of the set-up windows at their design positions. The design gives every position
-// from the window's top left; a control inside a group box is placed relative to the box.
+// Controls at their design positions. The design gives every position from the window's top
+// left; a control inside a group box is placed relative to the box.
 
 #include <QCheckBox>
 #include <QComboBox>
