@@ -11,7 +11,7 @@
 #include "model/main.h"
 #include "shell_fixture.h"
 #include "support/fake_processor.h"
-#include "window_input.h"
+#include "ui_input.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -74,7 +74,9 @@ TEST(ConnectionSetupWindow, TwoDevicesOnEthernetAreSavedAndReadBySynchronize) {
         {w->PopupMenu3, {118, 255, 155, 20}}, {w->EditField1, {118, 285, 35, 22}},
         {w->EditField4, {238, 285, 35, 22}},  {w->PushButton1, {200, 335, 80, 20}},
     };
-    expectDesign(w, design);
+    for (const auto& [control, rect] : design)
+        EXPECT_EQ(QRect(control->mapTo(w, QPoint()), control->size()), rect)
+            << control->objectName().toStdString();
     EXPECT_EQ(rowsOf(w->numdevs).size(), 16);
     EXPECT_EQ(w->numdevs->currentText(), "1");
     EXPECT_EQ(rowsOf(w->PopupMenu2), QStringList{"1"});
@@ -91,13 +93,13 @@ TEST(ConnectionSetupWindow, TwoDevicesOnEthernetAreSavedAndReadBySynchronize) {
 
     typeAddress(w, fakes[0].address());
     ASSERT_FALSE(w->CheckBox1->isChecked());
-    click(w->CheckBox1);
+    tick(w->CheckBox1);
     choose(w->PopupMenu2, 1);  // device 1 is stored, device 2 shown
     EXPECT_EQ(m.ip4[0], fakes[0].octet(3));
     EXPECT_EQ(m.online[0], 1);
     EXPECT_EQ(fieldsOf(w), (QStringList{"0", "0", "0", "0"}));
     typeAddress(w, fakes[1].address());
-    click(w->CheckBox1);
+    tick(w->CheckBox1);
     QTest::mouseClick(w->PushButton1, Qt::LeftButton);
 
     EXPECT_EQ(shell.windows().existing(Win::Window7), nullptr);
@@ -225,7 +227,7 @@ TEST_F(SerialPorts, OverEthernetNoPortIsOpenedUntilSerialIsChosen) {
     // again and keeps what the user has changed
     choose(w->PopupMenu3, 2);
     choose(w->numdevs, 4);
-    click(w->CheckBox1);
+    tick(w->CheckBox1);
     otherProgram.close();
     QEvent activate(QEvent::WindowActivate);
     QCoreApplication::sendEvent(w, &activate);

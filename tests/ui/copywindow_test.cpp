@@ -9,7 +9,8 @@
 #include "model/main.h"
 #include "shell_fixture.h"
 #include "support/copying.h"
-#include "window_input.h"
+#include "ui_input.h"
+#include "window_checks.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -46,7 +47,7 @@ class CopyWindowTest : public ::testing::Test {
     // Clicks "Copy" and waits for `frames` more frames at fake k.
     void copyAndWait(CopyWindow* w, int k, int frames) {
         const qsizetype before = fakes[k].frames.size();
-        click(w->PushButton1);
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
         ASSERT_TRUE(spinUntil([&] { return fakes[k].frames.size() >= before + frames; }));
         spinUntil([] { return false; }, 50);
         EXPECT_EQ(fakes[k].frames.size(), before + frames);
@@ -82,7 +83,7 @@ TEST_F(CopyWindowTest, WholeChannelsReachTheSecondDeviceAndNothingElseChanges) {
     choose(w->ComboBox4, 1);
     choose(w->ComboBox3, 1);
     choose(w->ComboBox5, 4);
-    click(w->CheckBox2);
+    tick(w->CheckBox2);
     for (QCheckBox* b : w->CheckBox1) EXPECT_TRUE(b->isChecked());
     const device source = fakes[0].record;
     device expected = copiedChannel(fakes[1].record, source, 0, 1, 4);
@@ -112,12 +113,12 @@ TEST_F(CopyWindowTest, WholeChannelsReachTheSecondDeviceAndNothingElseChanges) {
 TEST_F(CopyWindowTest, RefusedCopiesSendNothing) {
     CopyWindow* w = open();
     ASSERT_NE(w, nullptr);
-    click(w->CheckBox2);
+    tick(w->CheckBox2);
     const qsizetype before[2] = {fakes[0].frames.size(), fakes[1].frames.size()};
     const device records[2] = {shell->main().dev[0], shell->main().dev[1]};
-    click(w->PushButton1);    // device 1 channel 1 onto itself
-    choose(w->ComboBox3, 2);  // device 3 is not configured
-    click(w->PushButton1);
+    QTest::mouseClick(w->PushButton1, Qt::LeftButton);  // device 1 channel 1 onto itself
+    choose(w->ComboBox3, 2);                            // device 3 is not configured
+    QTest::mouseClick(w->PushButton1, Qt::LeftButton);
     EXPECT_EQ(shell->prompts.messages, QStringList{ChannelCopy::notConfiguredMessage(3)});
     spinUntil([] { return false; }, 50);
     for (int k = 0; k < 2; ++k) {
@@ -131,7 +132,7 @@ TEST_F(CopyWindowTest, ACopyCannotBeRestartedAndClosingWaitsForItsEnd) {
     ASSERT_NE(w, nullptr);
     // From device 2 to the current device, which answers every frame before the next goes.
     choose(w->ComboBox2, 1);
-    click(w->CheckBox2);
+    tick(w->CheckBox2);
     QPointer<CopyWindow> window(w);
     bool tried = false;
     // While the first frames arrive the user clicks "Copy" again and closes the window.
@@ -146,7 +147,7 @@ TEST_F(CopyWindowTest, ACopyCannotBeRestartedAndClosingWaitsForItsEnd) {
     });
     const qsizetype before = fakes[0].frames.size();
     const device expected = copiedChannel(fakes[0].record, fakes[1].record, 0, 0, 0);
-    click(w->PushButton1);
+    QTest::mouseClick(w->PushButton1, Qt::LeftButton);
     EXPECT_TRUE(tried);
     ASSERT_FALSE(window.isNull());
     EXPECT_FALSE(w->isVisible());  // closed when the copy ended

@@ -7,8 +7,10 @@
 #include <QTest>
 
 #include "model/main.h"
+#include "overview/overviewwindow.h"
 #include "shell_fixture.h"
-#include "window_input.h"
+#include "ui_input.h"
+#include "window_checks.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -34,15 +36,20 @@ DelaySetupWindow* open(Shell& shell) {
 
 }  // namespace
 
-TEST(DelaySetupWindow, OkStoresTheChoiceAndRefreshesTheVisibleWindows) {
+TEST(DelaySetupWindow, OkStoresTheChoiceAndTheOverviewShowsTheNewUnit) {
     Shell shell;
-    int refreshes[2] = {0, 0};
-    shell.windows().registerWindow(Win::window1, [&] { return new Counting(&refreshes[0]); });
-    shell.windows().registerWindow(Win::Window2, [&] { return new Counting(&refreshes[1]); });
-    shell.windows().show(Win::window1);
+    int editorRefreshes = 0;
+    shell.windows().registerWindow(Win::Window2, [&] { return new Counting(&editorRefreshes); });
     Main& m = shell.main();
+    m.param_init();
+    m.cur().delay[0] = 9600;  // 100 ms
+    m.cur().delay[8] = 9600;
     ASSERT_EQ(m.dlytmp, 0);
     ASSERT_EQ(m.dlyunit, "");
+    shell.windows().showAt(Win::window1, 230, 38);
+    auto* overview = qobject_cast<OverviewWindow*>(shell.windows().existing(Win::window1));
+    ASSERT_NE(overview, nullptr);
+    EXPECT_EQ(overview->delayin[0]->text(), "34.26m");  // no unit yet: metres
 
     DelaySetupWindow* w = open(shell);
     ASSERT_NE(w, nullptr);
@@ -69,15 +76,19 @@ TEST(DelaySetupWindow, OkStoresTheChoiceAndRefreshesTheVisibleWindows) {
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(m.dlytmp, -5);
     EXPECT_EQ(m.dlyunit, "ft");
-    EXPECT_EQ(refreshes[0], 1);  // the overview is shown, the channel editor is not
-    EXPECT_EQ(refreshes[1], 0);
+    EXPECT_EQ(overview->delayin[0]->text(), "112.49ft");
+    EXPECT_EQ(overview->delayout[0]->text(), "100.000ms");  // outputs stay in milliseconds
+    EXPECT_EQ(editorRefreshes, 0);                          // the channel editor is not shown
 
-    // metres are stored as "m" and a blank
+    // metres are stored as "m" and a blank; a shown channel editor is refreshed too
+    shell.windows().show(Win::Window2);
     w = open(shell);
     choose(w->ComboBox2, 1);
     QTest::mouseClick(w->PushButton2, Qt::LeftButton);
     EXPECT_EQ(m.dlyunit, "m ");
     EXPECT_EQ(m.dlytmp, -5);
+    EXPECT_EQ(overview->delayin[0]->text(), "34.26m");
+    EXPECT_EQ(editorRefreshes, 1);
 }
 
 TEST(DelaySetupWindow, ShowsMainsSettingsEachTimeAndTheCloseBoxStoresNothing) {

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include "model/main.h"
 #include "shell_fixture.h"
-#include "window_input.h"
+#include "ui_input.h"
+#include "window_checks.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -89,7 +92,7 @@ TEST(LinkGroupsWindow, AGroupMadeHerePropagatesAGainChangeAndSurvivesARestart) {
     EXPECT_EQ(w->ComboC[1]->count(), 9);
 
     // Link 3: inputs, gain, members (1,1), (2,3), (3,8) and a name the file could not carry.
-    click(w->CheckBox3);  // "All/None" on link 1, not stored
+    tick(w->CheckBox3);  // "All/None" on link 1, not stored
     EXPECT_EQ(ticks(w), QList<int>(10, 1));
     choose(w->ComboBox1, 2);
     EXPECT_EQ(w->curlink, 2);
@@ -97,17 +100,17 @@ TEST(LinkGroupsWindow, AGroupMadeHerePropagatesAGainChangeAndSurvivesARestart) {
     EXPECT_TRUE(m.lnk[0].modgain == 1 && m.lnk[0].modmix == 1);  // link 1 stored as shown
     EXPECT_EQ(w->EditField1->text(), "");
     retype(w->EditField1, "Front fill, L<R and more");
-    click(w->CheckBox1);
-    click(w->check[2]);
+    tick(w->CheckBox1);
+    tick(w->check[2]);
     const int members[3][2] = {{1, 1}, {2, 3}, {3, 8}};
     for (int s = 0; s < 3; ++s) {
         choose(w->ComboD[size_t(s)], members[s][0]);
         choose(w->ComboC[size_t(s)], members[s][1]);
     }
     // "Link Devices" switches the channel lists off and on; their rows stay.
-    click(w->CheckBox2);
+    tick(w->CheckBox2);
     for (QComboBox* c : w->ComboC) EXPECT_FALSE(c->isEnabled());
-    click(w->CheckBox2);
+    tick(w->CheckBox2);
     for (QComboBox* c : w->ComboC) EXPECT_TRUE(c->isEnabled());
     EXPECT_EQ(w->ComboC[2]->currentText(), "8");
     QTest::keyClick(w->EditField1, Qt::Key_Return);  // "OK"
@@ -146,7 +149,8 @@ TEST(LinkGroupsWindow, AGroupMadeHerePropagatesAGainChangeAndSurvivesARestart) {
         for (int i = 0; i < 32; ++i) out << m.lnk[i];
         return out;
     }();
-    program->backdrop().close();
+    QTimer::singleShot(0, [&] { program->backdrop().close(); });
+    EXPECT_EQ(qApp->exec(), 0);  // quits through the backdrop, as a user does
     program.reset();
     prompts.answers = {false};
     program = std::make_unique<Application>(options);
@@ -178,7 +182,7 @@ TEST(LinkGroupsWindow, UnstoredEditsGoWithHidingOrClosingAndOddStoredValuesSurvi
 
     // Hidden without "OK": the stored values come back when it is shown again.
     retype(w->EditField1, "Changed");
-    click(w->check[0]);
+    tick(w->check[0]);
     w->hide();
     w = open(shell);
     EXPECT_EQ(w->ComboBox1->currentText(), "5");

@@ -126,10 +126,9 @@ TEST(MenuBar, WindowCommandsShowTheirWindowOnceAlsoWithoutADevice) {
 
 TEST(MenuBar, WindowsNotInThisBuildAreLeftAloneByTheirCommands) {
     Shell s;
-    for (const char* item : {"Startlogin", "ZplateHelp", "SecurityLockcontrols"})
+    for (const char* item : {"Startlogin", "SecurityLockcontrols"})
         s.program->menuBar().entry(item)->trigger();
     EXPECT_EQ(s.windows().existing(Win::logonwindow), nullptr);
-    EXPECT_EQ(s.windows().existing(Win::Zplate), nullptr);
 }
 
 TEST(MenuBar, PasswordAsksFirstAndOpensOnlyOnYes) {

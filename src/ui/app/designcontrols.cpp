@@ -1,19 +1,12 @@
 #include "app/designcontrols.h"
 
-#include <QStyle>
-#include <QStyleOptionComboBox>
+#include "app/windowkit.h"
 
 namespace qv::design {
 
-QFont smallFont(const QWidget* w) {
-    QFont f = w->font();
-    f.setPixelSize(11);
-    return f;
-}
-
 void place(QWidget* w, const char* name, const QRect& r, const QPoint& origin) {
     w->setObjectName(QLatin1String(name));
-    w->setFont(smallFont(w));
+    w->setFont(designFont(w));
     w->setGeometry(r.translated(-origin));
 }
 
@@ -43,32 +36,8 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text, cons
 }
 
 void fitCaption(QWidget* w) {
-    for (int px = 10; px >= 8 && w->sizeHint().width() > w->width(); --px) {
-        QFont f = w->font();
-        f.setPixelSize(px);
-        w->setFont(f);
-    }
-}
-
-void fitRows(QComboBox* c) {
-    QStyleOptionComboBox opt;
-    opt.initFrom(c);
-    opt.rect = QRect(QPoint(), c->size());
-    const int room =
-        c->style()
-            ->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c)
-            .width();
-    auto widest = [c] {
-        int w = 0;
-        for (int i = 0; i < c->count(); ++i)
-            w = qMax(w, c->fontMetrics().horizontalAdvance(c->itemText(i)));
-        return w;
-    };
-    for (int px = 10; px >= 8 && widest() + 6 > room; --px) {  // the text has a margin
-        QFont f = c->font();
-        f.setPixelSize(px);
-        c->setFont(f);
-    }
+    for (int px = 10; px >= 8 && w->sizeHint().width() > w->width(); --px)
+        w->setFont(designFont(w, px));
 }
 
 QStringList numberRows(int n) {

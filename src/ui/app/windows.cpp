@@ -7,9 +7,12 @@
 #include "dialogs/devicelistwindow.h"
 #include "dialogs/splashwindow.h"
 #include "model/main.h"
+#include "overview/meterswindow.h"
+#include "overview/overviewwindow.h"
 #include "setup/copywindow.h"
 #include "setup/delaysetupwindow.h"
 #include "setup/linkgroupswindow.h"
+#include "wallpanel/wallpanelsetupwindow.h"
 
 namespace qv {
 
@@ -23,6 +26,14 @@ void registerWindows(WindowRegistry& registry, Main& main, QWidget* mainWindow) 
         /*visibleWhenCreated=*/true);
     registry.registerWindow(
         Win::Window7, [&main, mainWindow] { return new ConnectionSetupWindow(main, mainWindow); });
+    registry.registerWindow(Win::window1, [&main, &registry, mainWindow] {
+        return new OverviewWindow(main, registry, mainWindow);
+    });
+    registry.registerWindow(Win::meters,
+                            [&main, mainWindow] { return new MetersWindow(main, mainWindow); });
+    registry.registerWindow(Win::Zplate, [&main, &registry, mainWindow] {
+        return new WallPanelSetupWindow(main, registry, mainWindow);
+    });
     registry.registerWindow(Win::copywin,
                             [&main, mainWindow] { return new CopyWindow(main, mainWindow); });
     registry.registerWindow(Win::linkwin,

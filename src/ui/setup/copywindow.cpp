@@ -3,8 +3,8 @@
 #include <QCloseEvent>
 #include <QPointer>
 
-#include "model/main.h"
 #include "app/designcontrols.h"
+#include "model/main.h"
 
 namespace qv {
 

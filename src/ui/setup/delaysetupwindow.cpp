@@ -2,9 +2,10 @@
 
 #include <QCloseEvent>
 
+#include "app/designcontrols.h"
+#include "app/windowkit.h"
 #include "model/main.h"
 #include "setup/delaysetup.h"
-#include "app/designcontrols.h"
 
 namespace qv {
 
@@ -38,7 +39,7 @@ DelaySetupWindow::DelaySetupWindow(Main& main, QWidget* parent)
 void DelaySetupWindow::Event_Open() {
     ComboBox1->clear();
     ComboBox1->addItems(temperatureRows());
-    design::fitRows(ComboBox1);
+    fitRows(ComboBox1);
     ComboBox2->clear();
     ComboBox2->addItems(delayUnitRows());
     showSettings();

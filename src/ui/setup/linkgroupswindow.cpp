@@ -3,8 +3,8 @@
 #include <QCloseEvent>
 #include <QSignalBlocker>
 
-#include "model/main.h"
 #include "app/designcontrols.h"
+#include "model/main.h"
 #include "setup/linkgroups.h"
 
 namespace qv {
