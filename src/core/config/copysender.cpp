@@ -1,7 +1,10 @@
 #include "config/copysender.h"
 
+#include <QtDebug>
+
 #include "model/main.h"
 #include "protocol/frame.h"
+#include "security/access.h"
 
 namespace qv {
 
@@ -17,6 +20,11 @@ void CopySender::copydata(const QString& code, Int32 dev, Int32 ch, Int32 io, In
     if (dev < 0 || dev >= devices) throwOutOfRange(dev, devices - 1);
     if (ch < 0 || ch > 7) throwOutOfRange(ch, 7);
     if (io < 0 || io > 1) throwOutOfRange(io, 1);
+    // A device that is password-protected and not logged on takes no change from another.
+    if (passwordLocked(main_.dev.at(dev))) {
+        qInfo("copy of %s to device %d skipped: not logged on", qPrintable(code), dev + 1);
+        return;
+    }
     if (!main_.storeChannelValue(dev, code, ch, io, idx, value)) return;
 
     QByteArray frame = main_.fillvalue(dev, code, ch, io, idx, nolink, value);
@@ -84,6 +92,10 @@ void CopySender::copyEQdata(Int32 dev, Int32 ch, Int32 io, Int32 srcdev, Int32 s
 
 void CopySender::copyEQproperty(const EqProperty& property, Int32 dev, Int32 ch, Int32 io) {
     checkTarget(dev, ch, io);
+    if (passwordLocked(main_.dev.at(dev))) {
+        qInfo("copy of %s to device %d skipped: not logged on", qPrintable(property.code), dev + 1);
+        return;
+    }
     const EqField& field = eqField(property.code);
     Checked<Int32, 7>& target = main_.dev.at(dev).peq.at(ch + 8 * io).*(field.member);
     for (int b = 0; b < 8; ++b) target[b] = property.bands[size_t(b)];

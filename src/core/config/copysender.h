@@ -25,8 +25,8 @@ class CopySender {
     // the tables of 16, ch for those of 8, idx for bands, filter sides and mixer inputs),
     // then sends the command to that device. A device outside the configured records, a
     // channel outside 0..7, a side other than 0 or 1, or an index outside its field throws
-    // OutOfRange before anything is stored or sent. A code without a field stores nothing
-    // and sends nothing.
+    // OutOfRange before anything is stored or sent. A code without a field, or a device that
+    // is password-protected and not logged on, stores nothing and sends nothing.
     void copydata(const QString& code, Int32 dev, Int32 ch, Int32 io, Int32 idx, Int32 nolink,
                   Int32 value);
 
@@ -48,6 +48,7 @@ class CopySender {
     void copyEQdata(Int32 dev, Int32 ch, Int32 io, Int32 srcdev, Int32 srcch);
     // One property's eight bands into channel ch (side io) of device dev's record, then to
     // the device in one frame: the band 0 command, then a band record for each of bands 1-7.
+    // A device that is password-protected and not logged on is skipped, as by copydata.
     void copyEQproperty(const EqProperty& property, Int32 dev, Int32 ch, Int32 io);
 
   private:

@@ -2,6 +2,7 @@
 
 #include "config/copysender.h"
 #include "model/main.h"
+#include "security/access.h"
 
 namespace qv {
 
@@ -84,6 +85,11 @@ QString ChannelCopy::notConfiguredMessage(int n) {
     return QStringLiteral("Device %1 is not configured. Nothing was copied.").arg(n);
 }
 
+QString ChannelCopy::lockedMessage(int n) {
+    return QStringLiteral("Device %1 is password protected. Log on to it before copying to it.")
+        .arg(n);
+}
+
 ChannelCopy::Outcome ChannelCopy::setupcopy(const CopySelection& s) {
     if (running_) return Outcome::Busy;
     if (s.srcDev == s.dstDev && s.srcCh == s.dstCh) return Outcome::SameChannel;
@@ -93,6 +99,10 @@ ChannelCopy::Outcome ChannelCopy::setupcopy(const CopySelection& s) {
             main_.prompts().message(notConfiguredMessage(d + 1));
             return Outcome::NotConfigured;
         }
+    }
+    if (passwordLocked(main_.dev.at(s.dstDev))) {
+        main_.prompts().message(lockedMessage(s.dstDev + 1));
+        return Outcome::Locked;
     }
 
     running_ = true;

@@ -70,6 +70,7 @@ class ChannelCopy {
         SameChannel,    // source and target are one channel: nothing to do
         Busy,           // a copy is running
         NotConfigured,  // a device that is not configured: the user is told, nothing is done
+        Locked,  // a target with a password the user has not logged on to: told, nothing done
     };
 
     explicit ChannelCopy(Main& main);
@@ -80,8 +81,10 @@ class ChannelCopy {
     Outcome setupcopy(const CopySelection& s);
     bool running() const { return running_; }
 
-    // What the user is told when device n (counted from 1) is not configured.
+    // What the user is told when device n (counted from 1) is not configured, or has a
+    // password and the user has not logged on to it.
     static QString notConfiguredMessage(int n);
+    static QString lockedMessage(int n);
 
   private:
     Main& main_;

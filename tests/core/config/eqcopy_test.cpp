@@ -98,7 +98,7 @@ TEST_F(EqCopy, AnOutputChannelArrivesWholeAndNothingElseChanges) {
     }
 }
 
-TEST_F(EqCopy, ADeviceThatIsNotConfiguredIsRefusedBeforeAnythingIsStored) {
+TEST_F(EqCopy, UnconfiguredOrPasswordLockedTargetsTakeNothing) {
     m.dev[1] = distinctRecord(2, "DST");
     const device target = m.dev[1];
     m.numdevices = 1;
@@ -106,6 +106,13 @@ TEST_F(EqCopy, ADeviceThatIsNotConfiguredIsRefusedBeforeAnythingIsStored) {
     EXPECT_THROW(m.copywin().copyEQdata(0, 0, 0, 1, 0), OutOfRange);
     EXPECT_THROW(m.copywin().copyEQdata(0, 8, 0, 0, 0), OutOfRange);
     EXPECT_THROW(m.copywin().copyEQdata(0, 1, 2, 0, 0), OutOfRange);
-    EXPECT_TRUE(sent.isEmpty());
     EXPECT_TRUE(m.dev[1] == target);
+    // configured, but with a password the user has not logged on to
+    m.numdevices = 2;
+    m.dev[1].pwd[3] = 1;
+    m.dev[1].loggedon = 0;
+    const device locked = m.dev[1];
+    m.copywin().copyEQdata(1, 0, 0, 0, 0);
+    EXPECT_TRUE(m.dev[1] == locked);
+    EXPECT_TRUE(sent.isEmpty());
 }

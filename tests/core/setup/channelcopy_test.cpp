@@ -206,11 +206,17 @@ TEST_F(Copying, RefusedOrEmptyCopiesStoreAndSendNothing) {
     m.numdevices = 2;
     EXPECT_EQ(copy.setupcopy(everyModule(0, 0, 0, 2, 0)), ChannelCopy::Outcome::NotConfigured);
     EXPECT_EQ(copy.setupcopy(everyModule(0, 15, 0, 1, 0)), ChannelCopy::Outcome::NotConfigured);
-    EXPECT_EQ(prompts.messages, (QStringList{ChannelCopy::notConfiguredMessage(3),
-                                             ChannelCopy::notConfiguredMessage(16)}));
+    // a target with a password the user has not logged on to
+    m.dev[1].pwd[0] = 5;
+    m.dev[1].loggedon = 0;
+    const device locked = m.dev[1];
+    EXPECT_EQ(copy.setupcopy(everyModule(0, 0, 0, 1, 0)), ChannelCopy::Outcome::Locked);
+    EXPECT_EQ(prompts.messages,
+              (QStringList{ChannelCopy::notConfiguredMessage(3),
+                           ChannelCopy::notConfiguredMessage(16), ChannelCopy::lockedMessage(2)}));
     EXPECT_TRUE(sent.isEmpty());
     EXPECT_TRUE(m.dev[0] == d0);
-    EXPECT_TRUE(m.dev[1] == d1);
+    EXPECT_TRUE(m.dev[1] == locked);
     EXPECT_TRUE(views.calls.isEmpty());
 }
 
