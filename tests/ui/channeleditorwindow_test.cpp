@@ -140,6 +140,8 @@ TEST(ChannelEditorDesign, AFreshEditorIsHiddenAndShowsItsDesign) {
          {w->Listbox1, w->Listbox2, w->Listbox3, w->Listbox4, w->Listbox5, w->Listbox6})
         EXPECT_LE(l->count() * l->sizeHintForRow(0), l->height()) << l->objectName().toStdString();
 
+    EXPECT_TRUE(w->grab().save(artifactsDir() + "/editor_design.png"));
+
     // A heading takes no click; the "Gain" heading alone flips its own look.
     QTest::mouseClick(w->lbl[0], Qt::LeftButton);
     EXPECT_TRUE(w->lbl[0]->isChecked());
