@@ -9,6 +9,7 @@
 #include "model/main.h"
 #include "overview/meterswindow.h"
 #include "overview/overviewwindow.h"
+#include "wallpanel/wallpanelprogramwindow.h"
 #include "wallpanel/wallpanelsetupwindow.h"
 
 namespace qv {
@@ -30,6 +31,9 @@ void registerWindows(WindowRegistry& registry, Main& main, QWidget* mainWindow) 
                             [&main, mainWindow] { return new MetersWindow(main, mainWindow); });
     registry.registerWindow(Win::Zplate, [&main, &registry, mainWindow] {
         return new WallPanelSetupWindow(main, registry, mainWindow);
+    });
+    registry.registerWindow(Win::zpltprog, [&main, &registry, mainWindow] {
+        return new WallPanelProgramWindow(main, registry, mainWindow);
     });
 }
 
