@@ -25,6 +25,7 @@ class ScriptedPrompts : public Prompts {
     QStringList questions;
     QStringList dialogs;  // titles of open and save dialogs
     QStringList printed;
+    QList<Rgb> initialColors;  // the colour each colour picker opened with
 
     void message(const QString& text) override { messages << text; }
     bool askYesNo(const QString& text) override;
