@@ -10,6 +10,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -65,6 +66,10 @@ QList<Frame> parseFrames(QByteArray& stream);
 // range; `seed` makes records of several fakes differ from each other.
 device distinctRecord(int seed, const QString& name);
 
+// Copies what a preset holds (everything a ZData file carries but the meter readings) from one
+// record into another.
+void copyPresetData(const device& from, device& to);
+
 // The record with what only the program side keeps (link state, status text, log-on state)
 // cleared, for comparing the two sides.
 device comparable(device d);
@@ -102,6 +107,14 @@ class FakeProcessor : public QObject {
     // Reported in the device-number check; -1 reports the device tag of the read request.
     int devNumber = -1;
 
+    // ---- its presets ----
+    // "%PR0" p recalls stored[p] into the record; "%PS0" p stores the record as stored[p],
+    // under the name that the "%PN0" frames before it spelled (a store without them keeps
+    // the preset's name). An all-presets download opens with "%PD0" 1, which the processor
+    // acknowledges with a block that carries no record.
+    std::array<device, 30> stored{};
+    QList<int> recalls, stores;  // preset numbers in the order they came
+
     // ---- behaviour ----
     Behaviour behaviour = Behaviour::Normal;
     double cutAt = 0.5;       // share of the state sent before a cut
@@ -118,7 +131,7 @@ class FakeProcessor : public QObject {
     QByteArray bootStart;   // the start packet as received
     QByteArray bootImage;   // every block byte as received
     int bootBlocks() const { return static_cast<int>(bootImage.size() / 2050); }
-    int bootRequests = 0;   // characters 2 sent
+    int bootRequests = 0;  // characters 2 sent
 
     // ---- what it saw ----
     QList<Frame> frames;
@@ -162,6 +175,8 @@ class FakeProcessor : public QObject {
     int meterPolls_ = 0;
     int connectionsSeen_ = 0;
     quint32 noise_ = 12345;
+    Checked<Int32, 12> pendingName_{};
+    bool namePending_ = false;
 };
 
 }  // namespace qv::test
