@@ -11,6 +11,7 @@
 #include "model/main.h"
 #include "shell_fixture.h"
 #include "support/fake_processor.h"
+#include "ui_input.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -23,21 +24,6 @@ namespace {
 ConnectionSetupWindow* openWindow(Shell& shell) {
     shell.program->menuBar().entry("SetupPortConnection")->trigger();
     return qobject_cast<ConnectionSetupWindow*>(shell.windows().existing(Win::Window7));
-}
-
-// Picks a row with the keyboard, as a user would.
-void choose(QComboBox* box, int row) {
-    box->setFocus();
-    for (int guard = 0; box->currentIndex() != row && guard < 20; ++guard)
-        QTest::keyClick(box, box->currentIndex() < row ? Qt::Key_Down : Qt::Key_Up);
-    ASSERT_EQ(box->currentIndex(), row);
-}
-
-void retype(QLineEdit* field, const QString& text) {
-    field->setFocus();
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(field, Qt::Key_Delete);
-    QTest::keyClicks(field, text);
 }
 
 void typeAddress(ConnectionSetupWindow* w, const QHostAddress& address) {
@@ -56,8 +42,6 @@ QStringList fieldsOf(const ConnectionSetupWindow* w) {
     return {w->EditField1->text(), w->EditField2->text(), w->EditField3->text(),
             w->EditField4->text()};
 }
-
-void tick(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, 10)); }
 
 QByteArray settingsFile(Main& m) {
     QFile f(m.settingsPath());

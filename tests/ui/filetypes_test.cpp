@@ -54,6 +54,10 @@ TEST(FileTypes, EveryDialogNamesItsTitlePromptNameAndFilter) {
          "quorvane.zcfg", "zconfig (*.zcfg)"},
         {FileDialogs::loadFirmware(), FileDialogSpec::Open, "Load firmware file",
          "select an image file", ".img", "image (*.img)"},
+        {FileDialogs::loadZplate(), FileDialogSpec::Open, "Load Zplate setup file", "select a file",
+         "zplate.zpl", "zpl (*.zpl)"},
+        {FileDialogs::saveZplate(), FileDialogSpec::Save, "Save zplate file", "Give filename",
+         "zplate.zpl", "zpl (*.zpl)"},
     };
     for (const Row& r : table) {
         SCOPED_TRACE(r.title);

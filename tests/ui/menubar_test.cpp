@@ -126,10 +126,9 @@ TEST(MenuBar, WindowCommandsShowTheirWindowOnceAlsoWithoutADevice) {
 
 TEST(MenuBar, WindowsNotInThisBuildAreLeftAloneByTheirCommands) {
     Shell s;
-    for (const char* item : {"Startlogin", "SetupCopy", "ZplateHelp", "SecurityLockcontrols"})
+    for (const char* item : {"Startlogin", "SetupCopy", "SecurityLockcontrols"})
         s.program->menuBar().entry(item)->trigger();
     EXPECT_EQ(s.windows().existing(Win::logonwindow), nullptr);
-    EXPECT_EQ(s.windows().existing(Win::Zplate), nullptr);
 }
 
 TEST(MenuBar, PasswordAsksFirstAndOpensOnlyOnYes) {

@@ -96,6 +96,16 @@ const FileDialogSpec& loadFirmware() {
                                   FileTypes2::Image()};
     return d;
 }
+const FileDialogSpec& loadZplate() {
+    static const FileDialogSpec d{FileDialogSpec::Open, QStringLiteral("Load Zplate setup file"),
+                                  kSelect, QStringLiteral("zplate.zpl"), FileTypes3::Zpl()};
+    return d;
+}
+const FileDialogSpec& saveZplate() {
+    static const FileDialogSpec d{FileDialogSpec::Save, QStringLiteral("Save zplate file"), kGive,
+                                  QStringLiteral("zplate.zpl"), FileTypes3::Zpl()};
+    return d;
+}
 }  // namespace FileDialogs
 
 }  // namespace qv

@@ -65,6 +65,8 @@ const FileDialogSpec& saveAllPresetsFile();  // save all presets from the data d
 const FileDialogSpec& loadConfig();          // Configure > Open
 const FileDialogSpec& saveConfig();          // Configure > Save
 const FileDialogSpec& loadFirmware();        // Upgrade > Firmware
+const FileDialogSpec& loadZplate();          // wall panel set-up: "Open setup file"
+const FileDialogSpec& saveZplate();          // wall panel set-up: "Save setup file"
 }  // namespace FileDialogs
 
 }  // namespace qv

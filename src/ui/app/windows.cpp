@@ -7,6 +7,9 @@
 #include "dialogs/devicelistwindow.h"
 #include "dialogs/splashwindow.h"
 #include "model/main.h"
+#include "overview/meterswindow.h"
+#include "overview/overviewwindow.h"
+#include "wallpanel/wallpanelsetupwindow.h"
 
 namespace qv {
 
@@ -20,6 +23,14 @@ void registerWindows(WindowRegistry& registry, Main& main, QWidget* mainWindow) 
         /*visibleWhenCreated=*/true);
     registry.registerWindow(
         Win::Window7, [&main, mainWindow] { return new ConnectionSetupWindow(main, mainWindow); });
+    registry.registerWindow(Win::window1, [&main, &registry, mainWindow] {
+        return new OverviewWindow(main, registry, mainWindow);
+    });
+    registry.registerWindow(Win::meters,
+                            [&main, mainWindow] { return new MetersWindow(main, mainWindow); });
+    registry.registerWindow(Win::Zplate, [&main, &registry, mainWindow] {
+        return new WallPanelSetupWindow(main, registry, mainWindow);
+    });
 }
 
 void showWindow(WindowRegistry& registry, Win w) {

@@ -4,29 +4,12 @@
 #include <QCloseEvent>
 #include <QSignalBlocker>
 
+#include "app/windowkit.h"
 #include "model/main.h"
 
 namespace qv {
 
 namespace {
-
-// The design's 11-point font, sized in pixels as the design's screen showed it.
-QFont smallFont(const QWidget* w) {
-    QFont f = w->font();
-    f.setPixelSize(11);
-    return f;
-}
-
-// The standard size, set explicitly so that a control inside a group box does not take the
-// box's smaller font.
-QFont standardFont() {
-    QFont f = QApplication::font();
-    if (f.pointSizeF() > 0)
-        f.setPointSizeF(f.pointSizeF());
-    else
-        f.setPixelSize(f.pixelSize());
-    return f;
-}
 
 QLineEdit* addressField(QWidget* parent, const char* name, int left) {
     auto* e = new QLineEdit(parent);
@@ -53,7 +36,7 @@ ConnectionSetupWindow::ConnectionSetupWindow(Main& main, QWidget* parent)
     GroupBox2 = new QGroupBox(QStringLiteral("Device No."), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     GroupBox2->setGeometry(20, 4, 260, 55);
-    GroupBox2->setFont(smallFont(this));
+    GroupBox2->setFont(designFont(this));
     PopupMenu2 = new QComboBox(GroupBox2);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
     PopupMenu2->setFont(standardFont());
@@ -64,7 +47,7 @@ ConnectionSetupWindow::ConnectionSetupWindow(Main& main, QWidget* parent)
     GroupBox4 = new QGroupBox(QStringLiteral("# Devices in network"), this);
     GroupBox4->setObjectName(QStringLiteral("GroupBox4"));
     GroupBox4->setGeometry(20, 65, 260, 61);
-    GroupBox4->setFont(smallFont(this));
+    GroupBox4->setFont(designFont(this));
     numdevs = new QComboBox(GroupBox4);
     numdevs->setObjectName(QStringLiteral("numdevs"));
     numdevs->setFont(standardFont());
@@ -73,7 +56,7 @@ ConnectionSetupWindow::ConnectionSetupWindow(Main& main, QWidget* parent)
     GroupBox1 = new QGroupBox(QStringLiteral("Connection Type"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(20, 138, 260, 54);
-    GroupBox1->setFont(smallFont(this));
+    GroupBox1->setFont(designFont(this));
     PopupMenu1 = new QComboBox(GroupBox1);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->setFont(standardFont());
@@ -85,7 +68,7 @@ ConnectionSetupWindow::ConnectionSetupWindow(Main& main, QWidget* parent)
     GroupBox3 = new QGroupBox(QStringLiteral("Details"), this);
     GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
     GroupBox3->setGeometry(20, 206, 260, 117);
-    GroupBox3->setFont(smallFont(this));
+    GroupBox3->setFont(designFont(this));
     CheckBox1 = new QCheckBox(QStringLiteral("Online (must be checked for connection)"), GroupBox3);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setGeometry(17, 23, 236, 20);

@@ -5,6 +5,7 @@
 
 #include "app/windows.h"
 #include "model/main.h"
+#include "units/overviewtext.h"
 
 namespace qv {
 
@@ -101,13 +102,8 @@ QString DeviceListWindow::rowText(const Main& main, int i) {
     // are made at the next connect) is shown by its settings and never read.
     const bool hasRecord = main.dev.inBounds(i);
     if (online && hasRecord && main.dev[i].connected != 0) {
-        QString name;
-        for (int k = 0; k <= 13; ++k) {
-            const QString c = Main::numtoasc(main.dev[i].dname.at(k));
-            if (c != QLatin1String(" ")) name += c;
-        }
-        return QStringLiteral("Device ") + n + QStringLiteral(": ") + name +
-               QStringLiteral(" - [Connected]");
+        return QStringLiteral("Device ") + n + QStringLiteral(": ") +
+               units::deviceName(main.dev[i]) + QStringLiteral(" - [Connected]");
     }
     if (online)
         return QStringLiteral("Device ") + n + QStringLiteral(": ") +

@@ -1,0 +1,47 @@
+#include "units/numbertext.h"
+
+#include <cmath>
+#include <limits>
+
+namespace qv::units {
+
+Int32 whole(double v) {
+    if (std::isnan(v)) return 0;
+    const double r = std::round(v);  // halves away from zero
+    if (r >= static_cast<double>(std::numeric_limits<Int32>::max()))
+        return std::numeric_limits<Int32>::max();
+    if (r <= static_cast<double>(std::numeric_limits<Int32>::min()))
+        return std::numeric_limits<Int32>::min();
+    return static_cast<Int32>(r);
+}
+
+QString numberText(double v) {
+    if (v == 0) return QStringLiteral("0");  // also -0
+    // 15 significant digits read back the decimal that the arithmetic meant; 'g' drops
+    // trailing zeros and the mark of a whole value.
+    return QString::number(v, 'g', 15);
+}
+
+QString wholeText(Int32 n) { return QString::number(n); }
+
+QString patternText(double v, int decimals, bool zeroBeforeMark) {
+    if (decimals < 1) decimals = 1;
+    QString s = QString::number(v, 'f', decimals);  // C locale: always a full stop
+    bool zero = true;
+    for (QChar c : s)
+        if (c.isDigit() && c != QLatin1Char('0')) zero = false;
+    if (zero && s.startsWith(QLatin1Char('-'))) s.remove(0, 1);
+    if (!zeroBeforeMark) {
+        const qsizetype digit = s.startsWith(QLatin1Char('-')) ? 1 : 0;
+        if (s.mid(digit, 2) == QLatin1String("0.")) s.remove(digit, 1);
+    }
+    return s;
+}
+
+QString dotonly(const QString& text) {
+    QString s = text;
+    s.replace(QLatin1Char(','), QLatin1Char('.'));
+    return s;
+}
+
+}  // namespace qv::units

@@ -1,0 +1,143 @@
+#include "app/windowkit.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
+namespace qv {
+
+QFont designFont(const QWidget* w, int px, bool bold) {
+    QFont f = w->font();
+    f.setPixelSize(px);
+    f.setBold(bold);
+    return f;
+}
+
+QFont standardFont() {
+    QFont f = QApplication::font();
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF());
+    else
+        f.setPixelSize(f.pixelSize());
+    return f;
+}
+
+void fitRows(QComboBox* box, int largestPx, int smallestPx) {
+    QStyleOptionComboBox opt;
+    opt.initFrom(box);
+    opt.rect = QRect(QPoint(), box->size());
+    const int room =
+        box->style()
+            ->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box)
+            .width();
+    QFont f = box->font();
+    for (int px = largestPx; px >= smallestPx; --px) {
+        f.setPixelSize(px);
+        const QFontMetrics fm(f);
+        int widest = 0;
+        for (int i = 0; i < box->count(); ++i)
+            widest = qMax(widest, fm.horizontalAdvance(box->itemText(i)));
+        if (widest <= room || px == smallestPx) break;
+    }
+    box->setFont(f);
+}
+
+QToolButton* bevelButton(QWidget* parent, const QString& name, const QString& caption,
+                         const QRect& geometry, bool bold) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setFont(designFont(parent, 11, bold));
+    b->setGeometry(geometry);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoRaise(false);
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setIconSize(QSize(12, 12));
+    setFittedCaption(b, caption, b->font());
+    return b;
+}
+
+QToolButton* headingButton(QWidget* parent, const QString& name, const QString& caption,
+                           const QRect& geometry) {
+    QToolButton* b = bevelButton(parent, name, caption, geometry, true);
+    b->setCheckable(true);
+    b->setChecked(true);
+    b->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    return b;
+}
+
+QPushButton* pushButton(QWidget* parent, const QString& name, const QString& caption,
+                        const QRect& geometry) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(name);
+    b->setFont(designFont(parent, 11));
+    b->setGeometry(geometry);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoDefault(false);
+    setFittedCaption(b, caption, b->font());
+    return b;
+}
+
+namespace {
+
+// Room for the caption inside the button's frame and margins (and under its icon).
+QSize captionRoom(const QAbstractButton* b) {
+    const int frame = 6;
+    int height = b->height() - 2;
+    if (!b->icon().isNull()) height -= b->iconSize().height();
+    return {b->width() - frame, height};
+}
+
+bool fits(const QFont& f, const QString& caption, const QSize& room) {
+    const QRect r = QFontMetrics(f).boundingRect(QRect(0, 0, 10000, 10000),
+                                                 Qt::AlignLeft | Qt::AlignTop, caption);
+    return r.width() <= room.width() && r.height() <= room.height();
+}
+
+}  // namespace
+
+void setFittedCaption(QAbstractButton* b, const QString& caption, const QFont& designed) {
+    const QSize room = captionRoom(b);
+    QFont f = designed;
+    const int designedPx = designed.pixelSize() > 0 ? designed.pixelSize() : 11;
+    for (int px = designedPx; px >= 8; --px) {
+        f.setPixelSize(px);
+        if (fits(f, caption, room)) {
+            b->setFont(f);
+            b->setText(caption);
+            b->setToolTip(QString());
+            return;
+        }
+    }
+    // Still too long at the smallest size: elide each line at its end.
+    QFontMetrics fm(f);
+    QStringList lines = caption.split(QLatin1Char('\n'));
+    for (QString& line : lines) line = fm.elidedText(line, Qt::ElideRight, room.width());
+    b->setFont(f);
+    b->setText(lines.join(QLatin1Char('\n')));
+    b->setToolTip(caption);
+}
+
+BlockedSignals::BlockedSignals(const QList<QObject*>& objects) {
+    for (QObject* o : objects) {
+        if (!o) continue;
+        objects_ << QPointer<QObject>(o);
+        was_ << o->blockSignals(true);
+    }
+}
+
+BlockedSignals::~BlockedSignals() {
+    for (qsizetype i = 0; i < objects_.size(); ++i)
+        if (objects_[i]) objects_[i]->blockSignals(was_[i]);
+}
+
+ReentryGuard::ReentryGuard(QObject* owner, bool& busy)
+    : owner_(owner), busy_(&busy), entered_(!busy) {
+    if (entered_) busy = true;
+}
+
+ReentryGuard::~ReentryGuard() {
+    if (entered_ && owner_) *busy_ = false;
+}
+
+}  // namespace qv

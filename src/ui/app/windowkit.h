@@ -1,0 +1,79 @@
+#pragma once
+// Small pieces every window is built from: the design's fonts and buttons, captions that
+// fit their control, refreshes that send nothing, and the guard around a handler whose
+// send waits.
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFont>
+#include <QList>
+#include <QPointer>
+#include <QPushButton>
+#include <QRect>
+#include <QString>
+#include <QToolButton>
+#include <QWidget>
+
+namespace qv {
+
+// The design's "System" font at `px` pixels (the designs give sizes in the pixels of the
+// screen they were drawn on).
+QFont designFont(const QWidget* w, int px = 11, bool bold = false);
+
+// The system's standard size, set explicitly so that a control inside a group box does not
+// take the box's smaller font.
+QFont standardFont();
+
+// Sets a list's text a size smaller, down to `smallestPx`, until its widest row fits the
+// list's text field: rows are never cut. Called after the rows change.
+void fitRows(QComboBox* box, int largestPx = 11, int smallestPx = 8);
+
+// A bevel button of a design: its name, caption and place, the design font, no keyboard
+// focus. Its icon, when it has one, stands above the caption. A heading is pressed for good
+// and takes no clicks.
+QToolButton* bevelButton(QWidget* parent, const QString& name, const QString& caption,
+                         const QRect& geometry, bool bold = false);
+QToolButton* headingButton(QWidget* parent, const QString& name, const QString& caption,
+                           const QRect& geometry);
+// A push button of a design (a caption only): name, caption, place, design font, no focus.
+QPushButton* pushButton(QWidget* parent, const QString& name, const QString& caption,
+                        const QRect& geometry);
+
+// Sets a button's caption so that it fits: the design font, else a pixel size smaller
+// down to 8, else elided at its end (the whole caption then shows as the tool tip).
+void setFittedCaption(QAbstractButton* b, const QString& caption, const QFont& designed);
+
+// Blocks the signals of every control given while it lives: a refresh that sets controls
+// from the model must not look like the user's change and send the value again.
+class BlockedSignals {
+  public:
+    explicit BlockedSignals(const QList<QObject*>& objects);
+    ~BlockedSignals();
+    BlockedSignals(const BlockedSignals&) = delete;
+    BlockedSignals& operator=(const BlockedSignals&) = delete;
+
+  private:
+    QList<QPointer<QObject>> objects_;
+    QList<bool> was_;
+};
+
+// Held by a handler whose send waits and so lets other events, the user's clicks among
+// them, run inside it. A second entry while the first is busy is refused (entered() is
+// false). The owner may be closed and deleted during the wait: ownerAlive() tells, and the
+// guard then leaves the owner's flag alone.
+class ReentryGuard {
+  public:
+    ReentryGuard(QObject* owner, bool& busy);
+    ~ReentryGuard();
+    ReentryGuard(const ReentryGuard&) = delete;
+    ReentryGuard& operator=(const ReentryGuard&) = delete;
+    bool entered() const { return entered_; }
+    bool ownerAlive() const { return !owner_.isNull(); }
+
+  private:
+    QPointer<QObject> owner_;
+    bool* busy_;
+    bool entered_;
+};
+
+}  // namespace qv
