@@ -700,11 +700,11 @@ void FakeProcessor::apply(const Record& r) {
             pendingName_[r.idx] = r.value;
             namePending_ = true;
         } else if (code == "%PR0" && r.value >= 0 && r.value < 30) {
-            copyPresetData(stored.at(r.value), d);
+            if (const auto& held = stored[static_cast<size_t>(r.value)]) copyPresetData(*held, d);
             d.pstnum = r.value;
             recalls << r.value;
         } else if (code == "%PS0" && r.value >= 0 && r.value < 30) {
-            copyPresetData(d, stored.at(r.value));
+            stored[static_cast<size_t>(r.value)] = d;
             if (namePending_)
                 for (int i = 0; i <= 12; ++i) presets.set(r.value, i, pendingName_[i]);
             namePending_ = false;

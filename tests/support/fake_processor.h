@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "model/records.h"
 
@@ -108,11 +109,12 @@ class FakeProcessor : public QObject {
     int devNumber = -1;
 
     // ---- its presets ----
-    // "%PR0" p recalls stored[p] into the record; "%PS0" p stores the record as stored[p],
+    // "%PR0" p recalls stored[p] into the record (a preset it holds nothing for leaves the
+    // record as it is); "%PS0" p stores the record as stored[p],
     // under the name that the "%PN0" frames before it spelled (a store without them keeps
     // the preset's name). An all-presets download opens with "%PD0" 1, which the processor
     // acknowledges with a block that carries no record.
-    std::array<device, 30> stored{};
+    std::array<std::optional<device>, 30> stored{};
     QList<int> recalls, stores;  // preset numbers in the order they came
 
     // ---- behaviour ----

@@ -164,7 +164,7 @@ TEST_F(PresetsE2E, AllPresetsAreUploadedIntoFilesAndSentToAnotherProcessor) {
     connectFakes(2, [this] {
         FakeProcessor& a = *fakes[0];
         for (int p = 0; p < 30; ++p) {
-            copyPresetData(distinctRecord(100 + p, QString()), a.stored[static_cast<size_t>(p)]);
+            a.stored[static_cast<size_t>(p)] = distinctRecord(100 + p, QString());
             setName(a.presets, p, QStringLiteral("SCENE %1").arg(p + 1));
         }
         setName(a.presets, 1, QStringLiteral("../ETC/PASSWD"));  // a name that is a path
@@ -205,7 +205,7 @@ TEST_F(PresetsE2E, AllPresetsAreUploadedIntoFilesAndSentToAnotherProcessor) {
     std::array<QList<QByteArray>, 30> groups;
     for (int p = 1; p <= 30; ++p) {
         device held = before;
-        copyPresetData(a.stored[static_cast<size_t>(p - 1)], held);
+        copyPresetData(*a.stored[static_cast<size_t>(p - 1)], held);
         const QString file = target.filePath(zdata::presetFileName(p, a.presets[p - 1]));
         EXPECT_EQ(readFile(file), zdata::singlePresetFile(held)) << p;
         groups[static_cast<size_t>(p - 1)] = zdata::channelGroups(held);
@@ -223,13 +223,13 @@ TEST_F(PresetsE2E, AllPresetsAreUploadedIntoFilesAndSentToAnotherProcessor) {
     EXPECT_EQ(m->mode, modedownload);
     ASSERT_TRUE(pumpUntil([&] { return m->mode == modeidle && b.recalls == QList<int>{0}; }, 4000));
     settle();
-    EXPECT_EQ(b.stores, expected);
+    ASSERT_EQ(b.stores, expected);
     for (int p = 0; p < 30; ++p)
-        EXPECT_EQ(differences(b.stored[static_cast<size_t>(p)], a.stored[static_cast<size_t>(p)]),
+        EXPECT_EQ(differences(*b.stored[static_cast<size_t>(p)], *a.stored[static_cast<size_t>(p)]),
                   "")
             << p;
-    EXPECT_EQ(differences(b.record, a.stored[0]), "");
-    EXPECT_EQ(differences(m->dev[1], a.stored[0]), "");  // read again after the recall
+    EXPECT_EQ(differences(b.record, *a.stored[0]), "");
+    EXPECT_EQ(differences(m->dev[1], *a.stored[0]), "");  // read again after the recall
     EXPECT_EQ(m->curpst, 0);
     EXPECT_EQ(recordsWith(b, "%PD0").size(), 2);
     EXPECT_TRUE(prompts.messages.isEmpty());
@@ -238,14 +238,14 @@ TEST_F(PresetsE2E, AllPresetsAreUploadedIntoFilesAndSentToAnotherProcessor) {
 TEST_F(PresetsE2E, RecallAndStore) {
     connectFakes(1);
     FakeProcessor& a = *fakes[0];
-    copyPresetData(distinctRecord(50, QString()), a.stored[4]);
+    a.stored[4] = distinctRecord(50, QString());
 
     m->presets().recall(4);
     EXPECT_TRUE(views.calls.contains("hide Window5"));
     EXPECT_EQ(status(), "Preset recall in progress...");
     ASSERT_TRUE(spinUntil([&] { return m->mode == modeidle; }));
     EXPECT_EQ(a.recalls, QList<int>{4});
-    EXPECT_EQ(differences(m->cur(), a.stored[4]), "");
+    EXPECT_EQ(differences(m->cur(), *a.stored[4]), "");
     EXPECT_EQ(m->cur().pstnum, 4);
     EXPECT_EQ(status(), "Connection OK");
 
@@ -264,7 +264,7 @@ TEST_F(PresetsE2E, RecallAndStore) {
     for (int i = 0; i < 26; ++i) EXPECT_EQ(pn[i].idx, i % 13);
     EXPECT_EQ(recordsWith(a, "%PS0").first().value, 6);
     EXPECT_EQ(a.stores, QList<int>{6});
-    EXPECT_EQ(differences(a.stored[6], a.record), "");
+    EXPECT_EQ(differences(*a.stored[6], a.record), "");
     EXPECT_EQ(nameOf(a.presets[6]), "STAGE LEFT AN");
     EXPECT_EQ(nameOf(m->pname[6]), "STAGE LEFT AN");  // as the re-read reports it
 
@@ -423,7 +423,9 @@ TEST_F(PresetsE2E, HostileFilesNeverHangOrReachFurtherThanTheirData) {
             pumpUntil([&] { return m->mode == modeidle && !m->presets().fileOpen(); }, 100));
         settle();
         ASSERT_TRUE(spinUntil([&] { return m->mode == modeidle; }));
-        if (!c.all) EXPECT_EQ(differences(a.record, c.expect), "");
+        if (!c.all) {
+            EXPECT_EQ(differences(a.record, c.expect), "");
+        }
         EXPECT_EQ(a.stores, c.stores);
         EXPECT_FALSE(a.bootMode);
         EXPECT_TRUE(a.strayBytes.isEmpty());
