@@ -391,7 +391,7 @@ void PresetTransfer::stop() {
 QString PresetTransfer::presetFilePath(int p) const {
     if (main_.ff.isEmpty() || p < 1 || p > 30) return {};
     const QString folder = QFileInfo(main_.ff).absolutePath();
-    const QString path = QDir(folder).filePath(zdata::presetFileName(p, main_.pname[p - 1]));
+    const QString path = QDir(folder).filePath(zdata::presetFileName(main_.pname, p));
     // The name can hold no separator, so this only guards the rule.
     if (QFileInfo(path).absolutePath() != folder) return {};
     return path;

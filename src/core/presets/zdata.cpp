@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/main.h"
+#include "units/overviewtext.h"
 
 namespace qv::zdata {
 
@@ -141,10 +141,8 @@ QByteArray allPresetsFile(const std::array<QList<QByteArray>, 30>& groups) {
     return joined(lines);
 }
 
-QString presetFileName(int p, const Checked<Int32, 13>& name) {
-    QString text;
-    for (int j = 0; j <= 12; ++j) text += Main::numtoasc(name.at(j));
-    text = Main::stripendspaces(text);
+QString presetFileName(const Checked2<Int32, 30, 13>& pname, int p) {
+    QString text = units::presetName(pname, p - 1);
     text.replace(QLatin1Char('/'), QLatin1Char('_'));
     text.replace(QChar(0), QLatin1Char('_'));
     if (text.startsWith(QLatin1Char('.'))) text[0] = QLatin1Char('_');

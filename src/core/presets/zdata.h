@@ -68,10 +68,9 @@ QByteArray presetTag(int p);
 // lines gives an empty group).
 QByteArray allPresetsFile(const std::array<QList<QByteArray>, 30>& groups);
 
-// The name of the per-preset file of preset p (1..30) whose 13 name codes are `name`:
-// "PresetNN_" + the name's text without trailing spaces + ".zdat". A name coming from a
-// device never reaches the file system as a path: "/" and NUL become "_", and so does a "."
-// at the start of the name.
-QString presetFileName(int p, const Checked<Int32, 13>& name);
+// The name of the per-preset file of preset p (1..30) in the name table: "PresetNN_" + the
+// name without trailing spaces + ".zdat". A name coming from a device never reaches the
+// file system as a path: "/" and NUL become "_", and so does a "." at the start of the name.
+QString presetFileName(const Checked2<Int32, 30, 13>& pname, int p);
 
 }  // namespace qv::zdata

@@ -9,6 +9,7 @@
 #include "model/main.h"
 #include "overview/meterswindow.h"
 #include "overview/overviewwindow.h"
+#include "presets/presetswindow.h"
 #include "wallpanel/wallpanelsetupwindow.h"
 
 namespace qv {
@@ -28,6 +29,9 @@ void registerWindows(WindowRegistry& registry, Main& main, QWidget* mainWindow) 
     });
     registry.registerWindow(Win::meters,
                             [&main, mainWindow] { return new MetersWindow(main, mainWindow); });
+    registry.registerWindow(Win::Window5, [&main, &registry, mainWindow] {
+        return new PresetsWindow(main, registry, mainWindow);
+    });
     registry.registerWindow(Win::Zplate, [&main, &registry, mainWindow] {
         return new WallPanelSetupWindow(main, registry, mainWindow);
     });

@@ -206,7 +206,7 @@ TEST_F(PresetsE2E, AllPresetsAreUploadedIntoFilesAndSentToAnotherProcessor) {
     for (int p = 1; p <= 30; ++p) {
         device held = before;
         copyPresetData(*a.stored[static_cast<size_t>(p - 1)], held);
-        const QString file = target.filePath(zdata::presetFileName(p, a.presets[p - 1]));
+        const QString file = target.filePath(zdata::presetFileName(a.presets, p));
         EXPECT_EQ(readFile(file), zdata::singlePresetFile(held)) << p;
         groups[static_cast<size_t>(p - 1)] = zdata::channelGroups(held);
     }

@@ -191,26 +191,24 @@ TEST(ZData, SelectionLeavesOutChannelsAndModules) {
 }
 
 TEST(ZData, PresetFileNames) {
-    auto codes = [](const QString& text) {
-        Checked<Int32, 13> row;
-        for (int i = 0; i <= 13; ++i) row[i] = Main::asctonum(text.mid(i, 1));
-        return row;
-    };
     struct Case {
         int p;
-        Checked<Int32, 13> name;
+        QString name;
         const char* file;
     };
-    Checked<Int32, 13> unknown = codes("AB");
-    unknown[1] = 99;  // no character
     const Case cases[] = {
-        {1, codes("MAIN"), "Preset01_MAIN.zdat"},
-        {10, codes(""), "Preset10_.zdat"},
-        {9, codes("FRONT FILL"), "Preset09_FRONT FILL.zdat"},
-        {30, codes("../../ETC/X"), "Preset30__._.._ETC_X.zdat"},
-        {2, codes(".HIDDEN"), "Preset02__HIDDEN.zdat"},
-        {3, unknown, "Preset03_A.zdat"},
-        {4, codes("ABCDEFGHIJKLMNOP"), "Preset04_ABCDEFGHIJKLM.zdat"},
+        {1, "MAIN", "Preset01_MAIN.zdat"},
+        {10, "", "Preset10_.zdat"},
+        {9, "FRONT FILL", "Preset09_FRONT FILL.zdat"},
+        {30, "../../ETC/X", "Preset30__._.._ETC_X.zdat"},
+        {2, ".HIDDEN", "Preset02__HIDDEN.zdat"},
+        {4, "ABCDEFGHIJKLMNOP", "Preset04_ABCDEFGHIJKLM.zdat"},
     };
-    for (const Case& c : cases) EXPECT_EQ(zdata::presetFileName(c.p, c.name), c.file);
+    Checked2<Int32, 30, 13> pname;
+    for (const Case& c : cases)
+        for (int i = 0; i <= 13; ++i) pname.set(c.p - 1, i, Main::asctonum(c.name.mid(i, 1)));
+    pname.set(2, 0, 1);
+    pname.set(2, 1, 99);  // a code without a character
+    for (const Case& c : cases) EXPECT_EQ(zdata::presetFileName(pname, c.p), c.file);
+    EXPECT_EQ(zdata::presetFileName(pname, 3), "Preset03_A.zdat");
 }
