@@ -16,8 +16,8 @@ QByteArray meterRequest(int dev) {
 QByteArray geqReset(int dev, int ch) {
     FrameWriter w;
     w.command("EQL1").field(devtag, dev).field(iotag, 0).field(chtag, ch);
-    w.field(idxtag, 0).value(2, 120).end();
-    for (int b = 1; b <= 30; ++b) w.field(idxtag, b).value(2, 120).end();
+    w.field(idxtag, 0).value(2, kResetLevel).end();
+    for (int b = 1; b <= 30; ++b) w.field(idxtag, b).value(2, kResetLevel).end();
     w.command("EQb1").field(devtag, dev).field(iotag, 0).field(chtag, ch);
     w.field(idxtag, 0).value(1, 0).end();
     return w.take();
@@ -32,7 +32,11 @@ QByteArray peqReset(int dev, int ch) {
         int value;
     };
     static constexpr Part kParts[] = {
-        {"EQL0", 2, 120}, {"EQF0", 2, 980}, {"EQB0", 1, 31}, {"EQT0", 1, 0}, {"EQb0", 1, 0},
+        {"EQL0", 2, kResetLevel},
+        {"EQF0", 2, kResetFrequency},
+        {"EQB0", 1, kResetBandwidth},
+        {"EQT0", 1, 0},
+        {"EQb0", 1, 0},
     };
     FrameWriter w;
     for (const Part& p : kParts) {

@@ -9,6 +9,12 @@
 
 namespace qv::proto {
 
+// What the equaliser resets set every band to: 0 dB, 1000 Hz, 0.33 octave (the type PEQ and
+// the bypass off are 0).
+inline constexpr int kResetLevel = 120;
+inline constexpr int kResetFrequency = 980;
+inline constexpr int kResetBandwidth = 31;
+
 // "MTR0" for every channel: inputs 0..7, then outputs 0..7; no values.
 QByteArray meterRequest(int dev);
 // "EQL1" 120 for bands 0..30 of input ch, then "EQb1" 0.

@@ -6,7 +6,7 @@
 // the user sees, and are named for what they return: gainDb(step) is the gain in dB of a
 // gain step, gainText(step) its caption. Conversions the other way (a typed or dragged
 // value to a device step) are named for the step they return (gainStep(...)) and live
-// beside these in their own header.
+// beside these in steps.h.
 //
 // A text is a number followed directly by its unit, no blank between. Numbers without a
 // pattern are number text (numbertext.h); the delay patterns always show a full stop.
@@ -50,6 +50,7 @@ Int32 slopeDbPerOctave(Int32 step);
 
 QString gainText(Int32 step);         // "0dB", "0.25dB", "-40dB"
 QString eqLevelText(Int32 step);      // "0dB", "-29.75dB"
+QString geqLevelText(Int32 step);     // "0dB ", "-29.75dB ": the graphic equaliser's, a blank after
 QString thresholdText(Int32 step);    // "-20dBu", "0.5dBu"
 QString delayMsText(Int32 step);      // "100.000ms", ".000ms" (pattern "#.000")
 QString delayMetresText(Int32 step);  // "34.26m" (pattern "#.00")
@@ -62,6 +63,8 @@ QString bandwidthText(Int32 step);  // "0.33Oct"
 QString qText(Int32 step);          // "Q=4.362", "Q=.907" (pattern "#.000")
 QString mixLevelText(Int32 step);   // "off", "-40", "0": the mixer's heading carries the unit
 QString ratioText(Int32 step);      // "1:4"
+QString attackText(Int32 step);     // "0.3ms", "100ms"
+QString polarityText(Int32 pol);    // "- Polarity" when inverted (1), else "+ Polarity"
 QString slopeText(Int32 step);      // "48dB/Oct"
 
 }  // namespace qv::units

@@ -15,6 +15,16 @@ Int32 whole(double v) {
     return static_cast<Int32>(r);
 }
 
+Int32 integerPart(double v) {
+    if (std::isnan(v)) return 0;
+    const double t = std::trunc(v);
+    if (t >= static_cast<double>(std::numeric_limits<Int32>::max()))
+        return std::numeric_limits<Int32>::max();
+    if (t <= static_cast<double>(std::numeric_limits<Int32>::min()))
+        return std::numeric_limits<Int32>::min();
+    return static_cast<Int32>(t);
+}
+
 QString numberText(double v) {
     if (v == 0) return QStringLiteral("0");  // also -0
     // 15 significant digits read back the decimal that the arithmetic meant; 'g' drops
@@ -36,6 +46,30 @@ QString patternText(double v, int decimals, bool zeroBeforeMark) {
         if (s.mid(digit, 2) == QLatin1String("0.")) s.remove(digit, 1);
     }
     return s;
+}
+
+std::optional<double> readNumber(const QString& text) {
+    const QString t = dotonly(text).trimmed();
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) ++i;
+    int digits = 0, marks = 0;
+    for (; i < t.size(); ++i) {
+        if (t[i].isDigit() && t[i].unicode() < 128)
+            ++digits;
+        else if (t[i] == QLatin1Char('.') && marks == 0)
+            ++marks;
+        else
+            return std::nullopt;
+    }
+    if (digits == 0) return std::nullopt;
+    bool ok = false;
+    const double v = t.toDouble(&ok);  // C locale: a full stop
+    if (ok) return v;
+    // "+3." and "-.5" are numbers toDouble may not take in every form.
+    QString n = t;
+    if (n.endsWith(QLatin1Char('.'))) n.chop(1);
+    const double w = n.toDouble(&ok);
+    return ok ? std::optional<double>(w) : std::nullopt;
 }
 
 QString dotonly(const QString& text) {

@@ -6,6 +6,7 @@
 // decimal mark whatever the user's locale, and the same rounding everywhere.
 
 #include <QString>
+#include <optional>
 
 #include "model/records.h"
 
@@ -15,6 +16,11 @@ namespace qv::units {
 // widths, bar values, any "whole(...)"): the nearest integer, halves away from zero.
 // Values beyond the Int32 range give its nearest end; NaN gives 0.
 Int32 whole(double v);
+
+// The integer part of v, its fraction dropped towards zero: how an entered number becomes a
+// device step, where each conversion carries its own rounding term (steps.h). Values beyond
+// the Int32 range give its nearest end; NaN gives 0.
+Int32 integerPart(double v);
 
 // Number text: the decimal reading of v with a full stop, a leading minus when negative,
 // a zero before the mark below 1, no trailing zeros and no mark for a whole value
@@ -32,6 +38,11 @@ QString wholeText(Int32 n);
 // it. Negative values keep their minus ("-1.50"); a value that rounds to zero has none.
 // The result always has a full stop.
 QString patternText(double v, int decimals, bool zeroBeforeMark = false);
+
+// The number a text holds: blanks around it, an optional sign, digits with at most one
+// decimal mark ("." or ",") and at least one digit ("12", "-.5", "+3.", "1,25"). Anything
+// else ("", "-", "1-2", "off", "1e3") holds no number.
+std::optional<double> readNumber(const QString& text);
 
 // The text with every "," made a "." (a decimal comma from a formatter that follows the
 // user's locale); everything else unchanged.

@@ -6,6 +6,7 @@
 #include "dialogs/connectionsetupwindow.h"
 #include "dialogs/devicelistwindow.h"
 #include "dialogs/splashwindow.h"
+#include "editor/graphsettingswindow.h"
 #include "model/main.h"
 #include "overview/meterswindow.h"
 #include "overview/overviewwindow.h"
@@ -35,6 +36,9 @@ void registerWindows(WindowRegistry& registry, Main& main, QWidget* mainWindow) 
     registry.registerWindow(Win::Zplate, [&main, &registry, mainWindow] {
         return new WallPanelSetupWindow(main, registry, mainWindow);
     });
+    // Shown by the channel editor's "Plot options" button.
+    registry.registerWindow(
+        Win::plotwin, [&main, mainWindow] { return new GraphSettingsWindow(main, mainWindow); });
 }
 
 void showWindow(WindowRegistry& registry, Win w) {
