@@ -709,7 +709,12 @@ void FakeProcessor::apply(const Record& r) {
                 for (int i = 0; i <= 12; ++i) presets.set(r.value, i, pendingName_[i]);
             namePending_ = false;
             stores << r.value;
-        }
+        } else if (code == "%LP0")
+            d.pwd[r.idx] = r.value;
+        else if (code == "%LK0")
+            d.lock[r.idx] = r.value;
+        else if (code == "%Lb0")
+            unlocked = true;
     } catch (const OutOfRange&) {
         // A real processor ignores an address it does not have.
     }

@@ -107,6 +107,9 @@ class FakeProcessor : public QObject {
     PresetNames presets;
     // Reported in the device-number check; -1 reports the device tag of the read request.
     int devNumber = -1;
+    // The front panel was unlocked by "%Lb0" (password "%LP0" and lock flags "%LK0" are kept
+    // in the record).
+    bool unlocked = false;
 
     // ---- its presets ----
     // "%PR0" p recalls stored[p] into the record (a preset it holds nothing for leaves the

@@ -5,12 +5,18 @@
 #include "app/windowregistry.h"
 #include "dialogs/connectionsetupwindow.h"
 #include "dialogs/devicelistwindow.h"
+#include "dialogs/devicesetupwindow.h"
+#include "dialogs/firtapswindow.h"
+#include "dialogs/microphonewindow.h"
 #include "dialogs/splashwindow.h"
 #include "editor/graphsettingswindow.h"
 #include "model/main.h"
 #include "overview/meterswindow.h"
 #include "overview/overviewwindow.h"
 #include "presets/presetswindow.h"
+#include "security/lockswindow.h"
+#include "security/logonwindow.h"
+#include "security/passwordwindow.h"
 #include "wallpanel/wallpanelsetupwindow.h"
 
 namespace qv {
@@ -25,6 +31,19 @@ void registerWindows(WindowRegistry& registry, Main& main, QWidget* mainWindow) 
         /*visibleWhenCreated=*/true);
     registry.registerWindow(
         Win::Window7, [&main, mainWindow] { return new ConnectionSetupWindow(main, mainWindow); });
+    registry.registerWindow(
+        Win::logonwindow, [&main, mainWindow] { return new LogOnWindow(main, mainWindow); },
+        /*visibleWhenCreated=*/true);
+    registry.registerWindow(Win::pwdwin,
+                            [&main, mainWindow] { return new PasswordWindow(main, mainWindow); });
+    registry.registerWindow(Win::locks,
+                            [&main, mainWindow] { return new LocksWindow(main, mainWindow); });
+    registry.registerWindow(
+        Win::devsetup, [&main, mainWindow] { return new DeviceSetupWindow(main, mainWindow); });
+    registry.registerWindow(Win::mic,
+                            [&main, mainWindow] { return new MicrophoneWindow(main, mainWindow); });
+    registry.registerWindow(Win::FIR,
+                            [&main, mainWindow] { return new FirTapsWindow(main, mainWindow); });
     registry.registerWindow(Win::window1, [&main, &registry, mainWindow] {
         return new OverviewWindow(main, registry, mainWindow);
     });
