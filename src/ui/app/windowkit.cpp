@@ -43,9 +43,12 @@ void fitRows(QComboBox* box, int largestPx, int smallestPx) {
     box->setFont(f);
 }
 
-QToolButton* bevelButton(QWidget* parent, const QString& name, const QString& caption,
-                         const QRect& geometry, bool bold) {
-    auto* b = new QToolButton(parent);
+namespace {
+
+template <typename Button>
+Button* designedBevel(QWidget* parent, const QString& name, const QString& caption,
+                      const QRect& geometry, bool bold) {
+    auto* b = new Button(parent);
     b->setObjectName(name);
     b->setFont(designFont(parent, 11, bold));
     b->setGeometry(geometry);
@@ -57,9 +60,24 @@ QToolButton* bevelButton(QWidget* parent, const QString& name, const QString& ca
     return b;
 }
 
+}  // namespace
+
+QToolButton* bevelButton(QWidget* parent, const QString& name, const QString& caption,
+                         const QRect& geometry, bool bold) {
+    return designedBevel<QToolButton>(parent, name, caption, geometry, bold);
+}
+
+ValueButton* valueButton(QWidget* parent, const QString& name, const QString& caption,
+                         const QRect& geometry, bool bold) {
+    ValueButton* b = designedBevel<ValueButton>(parent, name, caption, geometry, bold);
+    b->setCheckable(true);
+    return b;
+}
+
 QToolButton* headingButton(QWidget* parent, const QString& name, const QString& caption,
                            const QRect& geometry) {
-    QToolButton* b = bevelButton(parent, name, caption, geometry, true);
+    // Pressed for good: not even a click that reaches it lets it up.
+    QToolButton* b = designedBevel<ValueButton>(parent, name, caption, geometry, true);
     b->setCheckable(true);
     b->setChecked(true);
     b->setAttribute(Qt::WA_TransparentForMouseEvents, true);
@@ -83,9 +101,16 @@ namespace {
 // Room for the caption inside the button's frame and margins (and under its icon).
 QSize captionRoom(const QAbstractButton* b) {
     const int frame = 6;
+    int width = b->width() - frame;
     int height = b->height() - 2;
-    if (!b->icon().isNull()) height -= b->iconSize().height();
-    return {b->width() - frame, height};
+    if (!b->icon().isNull()) {
+        const auto* tool = qobject_cast<const QToolButton*>(b);
+        if (tool && tool->toolButtonStyle() == Qt::ToolButtonTextBesideIcon)
+            width -= b->iconSize().width() + 2;
+        else
+            height -= b->iconSize().height();
+    }
+    return {width, height};
 }
 
 bool fits(const QFont& f, const QString& caption, const QSize& room) {
