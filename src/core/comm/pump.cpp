@@ -198,6 +198,7 @@ void Main::Timer1_Action() {
     }
     // 4. Preset-file transfer.
     if (mode == modedownload && sendcmd == 0 && continuesend) continuesend();
+    if (transferwatch) transferwatch();
     // 5. Firmware upload. One whose mode something else has ended is stopped here, so its
     // image and the guard are let go.
     if (mode == modefirmware) {
