@@ -1,6 +1,7 @@
 #pragma once
 // Real dialogs for the core's questions. File dialogs start in the user's Documents folder.
 
+#include <QPrinter>
 #include <QWidget>
 
 #include "model/prompts.h"
@@ -23,6 +24,9 @@ class QtPrompts : public Prompts {
     bool print(const QString& html) override;
 
     static QString documentsFolder();
+    // Prints styled (HTML) text on a printer that is set up already (a print dialog's
+    // choice, or a PDF file), page after page within its page range; false on a failure.
+    static bool printTo(QPrinter& printer, const QString& html);
 
   private:
     QWidget* parent_;
