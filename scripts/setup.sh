@@ -12,6 +12,9 @@ esac
 
 packages=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev
           libgl-dev libgtest-dev libgmock-dev libbenchmark-dev)
+# The test run also builds the fuzz targets (fuzz/README.md): clang with libFuzzer and the
+# sanitizer runtimes.
+[ "$what" = test ] && packages+=(clang libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -30,5 +33,7 @@ cmake --build build -j "$jobs"
 if [ "$what" = run ]; then
   exec build/bin/quorvane
 fi
-cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 300
+(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 300)
+
+# Every fuzz target, a few thousand inputs each.
+./scripts/fuzz.sh

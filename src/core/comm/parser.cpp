@@ -357,8 +357,10 @@ Int32 Main::evaluatestring(const QByteArray& buf, Int32 pos) {
     qsizetype end = b.indexOf(kFrmEnd, s + 1);
     const bool closed = end >= 0;
     if (!closed) end = n;
-    const qsizetype restart = b.indexOf(kFrmStart, s + 1);
-    if (restart >= 0 && restart < end) return Int32(restart + 1);
+    // Only up to the block's end: a search past it would read the rest of the buffer again
+    // for every block.
+    const qsizetype restart = QByteArrayView(b).sliced(s + 1, end - s - 1).indexOf(kFrmStart);
+    if (restart >= 0) return Int32(s + 1 + restart + 1);
 
     qsizetype t = s + 8;
     qsizetype codeAt = s + 4;

@@ -102,14 +102,15 @@ void Main::received(const QByteArray& bytes, bool serialLink) {
     };
 
     if (serialLink && mode == modefirmware) {
-        // During a firmware upload the bytes are only collected; a frmend asks for the next
-        // block, which the pump sends.
+        // During a firmware upload a frmend asks for the next block, which the pump sends;
+        // nothing else the processor says is used. The buffer keeps only whether one came,
+        // however many bytes arrive around it.
         serwatch = 0;
-        inbuf += pendingIn_;
+        const bool asked =
+            inbuf.contains(kFrmEnd) || pendingIn_.contains(kFrmEnd) || bytes.contains(kFrmEnd);
         pendingIn_.clear();
-        inbuf += bytes;
-        if (inbuf.size() > kInbufCap) inbuf = inbuf.right(1024);
-        if (inbuf.contains(kFrmEnd)) sendcmd = 0;
+        inbuf = asked ? QByteArray(1, kFrmEnd) : QByteArray();
+        if (asked) sendcmd = 0;
         answered();
         return;
     }
@@ -126,15 +127,33 @@ void Main::received(const QByteArray& bytes, bool serialLink) {
     QByteArray more = bytes;
     for (;;) {
         inbuf += more;
-        // Cut and parse every complete block, keep the rest.
+        // Cut and parse every complete block and keep an incomplete one. Bytes outside a
+        // block are dropped at once: only a frmstart begins a block, so they can never
+        // become one, and what the buffer keeps does not depend on how the link cut the
+        // bytes into data events.
         qsizetype keep = 0;
         qsizetype scan = 0;
         while (true) {
-            const qsizetype start = inbuf.indexOf(kFrmStart, scan);
-            if (start < 0) break;
-            if (inbuf.indexOf(kFrmEnd, start + 1) < 0) {
-                keep = start;  // an incomplete block waits for its end
+            qsizetype start = inbuf.indexOf(kFrmStart, scan);
+            if (start < 0) {
+                keep = inbuf.size();
                 break;
+            }
+            const qsizetype end = inbuf.indexOf(kFrmEnd, start + 1);
+            if (end < 0) {
+                // An incomplete block waits for its end. Of several frmstarts only the last
+                // can still begin one: the blocks before it have lost their ends.
+                keep = inbuf.lastIndexOf(kFrmStart);
+                break;
+            }
+            // A frmstart before the frmend means the blocks begun before it lost their ends
+            // on the line: the block is the one from the last frmstart.
+            start = inbuf.lastIndexOf(kFrmStart, end);
+            // A block longer than the buffer holds is none a processor sends: it is dropped
+            // whole, as the cap below drops it when it arrives in smaller pieces.
+            if (end - start + 1 > kInbufCap) {
+                keep = scan = end + 1;
+                continue;
             }
             const quint64 resets = inbufResets_;
             const qsizetype sizeBefore = inbuf.size();
@@ -147,14 +166,8 @@ void Main::received(const QByteArray& bytes, bool serialLink) {
             keep = scan = qsizetype(next) - 1;
         }
         if (keep > 0) inbuf.remove(0, keep);
-        if (inbuf.size() > kInbufCap) {
-            // A device that sends without end: keep only what may still be a block.
-            const qsizetype last = inbuf.lastIndexOf(kFrmStart);
-            if (last < 0 || inbuf.size() - last > kInbufCap)
-                inbuf.clear();
-            else
-                inbuf.remove(0, last);
-        }
+        // What is left is one incomplete block: past the cap it can never be parsed.
+        if (inbuf.size() > kInbufCap) inbuf.clear();
 
         // What nested events set aside, and what reached the link without a data event.
         more = pendingIn_;

@@ -12,7 +12,9 @@ bool LineReader::fill() {
         buf_.remove(0, pos_);
         pos_ = 0;
     }
-    const QByteArray more = in_->read(kChunk);
+    // Reads what the device has (a small file whole), at most a chunk: a read buffer is not
+    // made larger than what can come.
+    const QByteArray more = in_->read(qBound<qint64>(1024, in_->bytesAvailable(), kChunk));
     if (more.isEmpty()) return false;
     buf_ += more;
     return true;

@@ -71,27 +71,48 @@ TEST_P(Pump, BlocksInOneEventAreParsedInOrder) {
     feed(gainBlock(1, 10) + "~~" + gainBlock(1, 11) + gainBlock(1, 12));
     EXPECT_EQ(m.dev[0].gain[1], 12);
     EXPECT_TRUE(m.inbuf.isEmpty());
-    // What follows the last block stays until a block start shows it is junk.
+    // What follows the last block outside a block can never become one: it is dropped.
     feed(gainBlock(1, 13) + "tail");
-    EXPECT_EQ(m.inbuf, "tail");
+    EXPECT_TRUE(m.inbuf.isEmpty());
     feed(gainBlock(1, 14));
     EXPECT_EQ(m.dev[0].gain[1], 14);
     EXPECT_TRUE(m.inbuf.isEmpty());
 }
 
-TEST_P(Pump, BytesWithoutABlockStartStayWholeUpToTheCap) {
-    feed("no block here");
-    EXPECT_EQ(m.inbuf, "no block here");
+TEST_P(Pump, OnlyAnIncompleteBlockIsKeptAndOnlyUpToTheCap) {
     m.ack1 = m.tcpack1 = 1;
-    feed(QByteArray(Main::kInbufCap, 'x'));
+    feed("no block here");
     EXPECT_TRUE(m.inbuf.isEmpty());  // nothing in it could become a block
     EXPECT_EQ(serial() ? m.ack1 : m.tcpack1, 0);
 
-    // A block start near the end is kept, with what follows it.
-    feed(QByteArray(Main::kInbufCap, 'x') + bytes({1, "xyz", "LVL0"}));
+    // Of several block starts without an end only the last can still begin a block.
+    feed(bytes({1, "ab", 1, "cd"}) + QByteArray(Main::kInbufCap, 'x') + bytes({1, "xyz", "LVL0"}));
     EXPECT_EQ(m.inbuf, bytes({1, "xyz", "LVL0"}));
     feed(bytes({10, 34, 16, 33, 31, 'c', 2}));
     EXPECT_EQ(m.dev[0].gain[2], 1);
+}
+
+// A block longer than the buffer's cap is dropped whole, whether it arrives in one data
+// event or in pieces: what is stored never depends on how the link cut the bytes.
+TEST_P(Pump, ABlockLongerThanTheCapStoresNothingWholeOrInPieces) {
+    const QByteArray head = bytes({1, "xyz", "LVL0", 10, 34, 16, 33, 31});
+    const QByteArray tail = bytes({10, 35, 16, 34, 31, 'c', 2});
+    const QByteArray filler(Main::kInbufCap, 'x');
+    for (bool whole : {true, false}) {
+        m.dev[0].gain[2] = m.dev[0].gain[3] = 160;
+        if (whole) {
+            feed(head + filler + tail + gainBlock(4, 44));
+        } else {
+            feed(head);
+            feed(filler);
+            EXPECT_TRUE(m.inbuf.isEmpty());  // past the cap it can never be parsed
+            feed(tail + gainBlock(4, 44));
+        }
+        EXPECT_EQ(m.dev[0].gain[2], 160) << whole;
+        EXPECT_EQ(m.dev[0].gain[3], 160) << whole;
+        EXPECT_EQ(m.dev[0].gain[4], 44) << whole;  // the next block is parsed
+        EXPECT_TRUE(m.inbuf.isEmpty()) << whole;
+    }
 }
 
 TEST_P(Pump, BytesArrivingWhileABlockIsStoredAreParsedOnceAfterIt) {
@@ -174,13 +195,16 @@ TEST_F(Tick, TheFirmwareAnnouncementGoesOutWithTwoTrailers) {
     EXPECT_EQ(m.sendstr, bytes({1, "W", 127, 3, "%RS0", 8, 32, 16, 127, 31, 106, 2, 54, 2}));
     EXPECT_EQ(m.mode, modefirmware);
     EXPECT_TRUE(m.inbuf.isEmpty());
-    // While it runs, received bytes are only collected; a frmend asks for the next block.
+    // While it runs, received bytes are not parsed; a frmend asks for the next block, and
+    // the buffer keeps only that one came, however much arrives after it.
     m.sendcmd = 1;
     m.received(bytes({1, "xyz", "LVL0", 16, 33, 31}), true);
     EXPECT_EQ(m.sendcmd, 1);
+    EXPECT_TRUE(m.inbuf.isEmpty());
     m.received(bytes({'c', 2}), true);
     EXPECT_EQ(m.sendcmd, 0);
-    EXPECT_EQ(m.inbuf, bytes({1, "xyz", "LVL0", 16, 33, 31, 'c', 2}));
+    m.received(QByteArray(Main::kInbufCap + 1, 'x'), true);
+    EXPECT_EQ(m.inbuf, bytes({2}));
     EXPECT_EQ(m.dev[0].gain[0], 160);
 }
 

@@ -1,0 +1,245 @@
+// Preset files: the line reader, the element parser, the download of a single-preset or an
+// all-presets file to a device that is not connected (it fills the record and sends
+// nothing), and the gathering of per-preset files into an all-presets file.
+//
+// Properties:
+// - line reader: the lines are the input's, cut at CR LF, LF or CR, each held to the limit
+//   and marked when it was longer, however the device hands the bytes over;
+// - element parser: an element has a four-character code and one or more values inside
+//   what three value digits carry;
+// - download: it ends within a few steps and leaves the engine idle with the file closed;
+//   the record it leaves, written as a single-preset file, downloads into a fresh record
+//   that writes the same file again (read, write, read again settles);
+// - gathering: the all-presets file holds the 30 preset groups in order.
+//
+// Input: one byte choosing the part (0 line reader, 1 element, 2 single-preset download,
+// 3 all-presets download, 4 gathering), one option byte, then the bytes.
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "fuzz_common.h"
+#include "model/main.h"
+#include "presets/elementframes.h"
+#include "presets/linereader.h"
+#include "presets/presettransfer.h"
+#include "presets/zdata.h"
+
+using namespace qv;
+
+namespace {
+
+// A device that hands over at most `step` bytes per read, as a slow file or pipe may.
+class Trickle : public QIODevice {
+  public:
+    Trickle(QByteArray bytes, qint64 step) : bytes_(std::move(bytes)), step_(step) {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override {
+        return std::min(step_, qint64(bytes_.size() - pos_)) + QIODevice::bytesAvailable();
+    }
+
+  protected:
+    qint64 readData(char* data, qint64 max) override {
+        const qint64 n = std::min({max, step_, qint64(bytes_.size() - pos_)});
+        std::memcpy(data, bytes_.constData() + pos_, size_t(n));
+        pos_ += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+  private:
+    QByteArray bytes_;
+    qint64 step_;
+    qint64 pos_ = 0;
+};
+
+void lineReader(quint8 opt, const QByteArray& bytes) {
+    const qsizetype limit = 1 + opt % 32;
+    // The lines as the format means them.
+    QList<LineReader::Line> expected;
+    for (qsizetype at = 0; at < bytes.size();) {
+        qsizetype end = at;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') ++end;
+        const QByteArray text = bytes.mid(at, end - at);
+        expected.append({text.left(limit), text.size() > limit});
+        if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() &&
+            bytes[end + 1] == '\n')
+            ++end;
+        at = end + 1;
+    }
+    static const qint64 kSteps[] = {1, 2, 3, 7, 16, 64, 512, 4096};
+    Trickle in(bytes, kSteps[opt >> 5]);
+    LineReader reader(&in, limit);
+    int i = 0;
+    while (const auto line = reader.next()) {
+        QV_FUZZ_CHECK(i < expected.size(), "no more lines than the input holds");
+        QV_FUZZ_CHECK(line->text == expected[i].text && line->tooLong == expected[i].tooLong,
+                      "each line is the input's, held to the limit");
+        ++i;
+    }
+    QV_FUZZ_CHECK(i == expected.size(), "every line of the input is read");
+}
+
+void element(quint8 opt, const QByteArray& bytes) {
+    const int io = opt & 1;
+    const auto e = presetframes::parseElement(bytes, io);
+    if (!e) return;
+    QV_FUZZ_CHECK(e->code.size() == 4, "an element code has four characters");
+    QV_FUZZ_CHECK(!e->values.isEmpty(), "an element has a value");
+    for (Int32 v : e->values)
+        QV_FUZZ_CHECK(v >= 0 && v <= 884735, "a value is what three value digits carry");
+    QV_FUZZ_CHECK(!presetframes::elementRecords(*e, true, 0, io, opt >> 1 & 7).isEmpty(),
+                  "an element gives write records");
+    QV_FUZZ_CHECK(presetframes::storedSlots(e->code) >= 0, "slots are counted");
+}
+
+// One engine with one device that is not connected, kept from input to input.
+struct Engine {
+    fuzz::StepClock clock;
+    // Scratch files in memory where the system offers it: a written file is synced.
+    QTemporaryDir dir{QDir(QStringLiteral("/dev/shm")).exists()
+                          ? QStringLiteral("/dev/shm/quorvane-fuzz-XXXXXX")
+                          : QDir::tempPath() + QStringLiteral("/quorvane-fuzz-XXXXXX")};
+    Main m;
+    device defaults;
+
+    Engine() {
+        m.Timer1.stop();
+        m.setClock(&clock);
+        m.numdevices = 1;
+        m.online[0] = 0;
+        m.curdev = 0;
+        m.param_init();
+        defaults = m.dev[0];
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    // Resets the record and runs a download of `file` to its end; false when it did not
+    // end in time.
+    bool download(const QByteArray& file, bool all) {
+        m.dev[0] = defaults;
+        m.mode = modeidle;
+        m.curpst = 0;
+        QFile out(path(QStringLiteral("in")));
+        QV_FUZZ_CHECK(out.open(QIODevice::WriteOnly) && out.write(file) == file.size(),
+                      "scratch file written");
+        out.close();
+        PresetTransfer& p = m.presets();
+        const bool started =
+            all ? p.startAllDownload(out.fileName()) : p.startSingleDownload(out.fileName());
+        QV_FUZZ_CHECK(started, "a readable preset file starts a download");
+        for (int step = 0; step < 1000; ++step) {
+            if (m.mode != modedownload && !p.fileOpen()) return true;
+            QV_FUZZ_CHECK(m.sendcmd == 0, "nothing waits for a device that is not connected");
+            m.Timer1_Action();
+        }
+        return false;
+    }
+};
+
+Engine& engine() {
+    static Engine* e = new Engine;
+    return *e;
+}
+
+void singleDownload(const QByteArray& bytes) {
+    Engine& e = engine();
+    QV_FUZZ_CHECK(e.download(bytes, false), "a download ends");
+    QV_FUZZ_CHECK(e.m.mode == modeidle && !e.m.presets().fileOpen(),
+                  "a download leaves the engine idle and the file closed");
+    if (e.m.dev[0] == e.defaults) return;  // the seeds write and read the defaults
+    const QByteArray once = zdata::singlePresetFile(e.m.dev[0]);
+    QV_FUZZ_CHECK(e.download(once, false), "a written file downloads");
+    QV_FUZZ_CHECK(zdata::singlePresetFile(e.m.dev[0]) == once,
+                  "download, write, download again settles");
+}
+
+void allDownload(const QByteArray& bytes) {
+    Engine& e = engine();
+    QV_FUZZ_CHECK(e.download(bytes, true), "a download ends");
+    QV_FUZZ_CHECK(e.m.mode == modeidle && !e.m.presets().fileOpen(),
+                  "a download leaves the engine idle and the file closed");
+}
+
+// The input's pieces (split at "|") become the per-preset files of an upload; the presets
+// after them have none.
+void gathering(const QByteArray& bytes) {
+    Engine& e = engine();
+    static const QStringList files = [&e] {
+        e.m.ff = e.path(QStringLiteral("all.zpdt"));
+        for (int p = 0; p < 30; ++p)
+            for (int c = 0; c < 13; ++c) e.m.pname.set(p, c, (p * 7 + c) % 96);
+        QStringList paths;
+        for (int p = 1; p <= 30; ++p) {
+            paths << e.m.presets().presetFilePath(p);
+            QV_FUZZ_CHECK(!paths.last().isEmpty(), "a preset file lies in the upload's folder");
+        }
+        return paths;
+    }();
+    static std::array<bool, 30> written{};
+    const QList<QByteArray> pieces = bytes.split('|');
+    for (int p = 0; p < 30; ++p) {
+        if (p < pieces.size()) {
+            QFile out(files[p]);
+            QV_FUZZ_CHECK(out.open(QIODevice::WriteOnly), "scratch file written");
+            out.write(pieces[p]);
+            written[size_t(p)] = true;
+        } else if (written[size_t(p)]) {
+            QFile::remove(files[p]);
+            written[size_t(p)] = false;
+        }
+    }
+    e.m.presets().save_allpsts();
+    QFile in(e.m.ff);
+    QV_FUZZ_CHECK(in.open(QIODevice::ReadOnly), "the all-presets file is written");
+    const QByteArray all = in.readAll();
+    qsizetype at = 0;
+    for (int p = 1; p <= 30; ++p) {
+        const QByteArray open = "\r\n  <" + zdata::presetTag(p) + ">\r\n";
+        const qsizetype next = all.indexOf(open, at);
+        QV_FUZZ_CHECK(next >= 0, "the preset groups stand in order");
+        at = next + open.size();
+    }
+    QV_FUZZ_CHECK(all.endsWith(QByteArray(zdata::kRootEnd) + zdata::kEol), "the file is closed");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    qv::fuzz::init(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::Input in(data, size);
+    const quint8 part = in.byte();
+    const quint8 opt = in.byte();
+    // A gathering writes 31 files: a hash of the input keeps it to one input in forty, so
+    // the fuzzer cannot make most of its inputs gatherings.
+    quint32 hash = 2166136261u;
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+    switch (part % 5 == 4 && hash % 8 != 0 ? 0 : part % 5) {
+        case 0:
+            lineReader(opt, in.rest());
+            break;
+        case 1:
+            element(opt, in.rest());
+            break;
+        case 2:
+            singleDownload(in.rest());
+            break;
+        case 3:
+            allDownload(in.rest());
+            break;
+        default:
+            gathering(in.rest());
+            break;
+    }
+    return 0;
+}

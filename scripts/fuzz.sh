@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of fuzz/ with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-fuzz/ (only the core and the targets), then runs each
+# over its seed corpus for a fixed number of inputs. New inputs go to a scratch folder; the
+# seed corpus is left as it is. An input that breaks a target is kept in build-fuzz/.
+#
+# usage: scripts/fuzz.sh [inputs per target]   (default 3000, the CI's smoke run)
+#        scripts/fuzz.sh 1000000 parser          (one target, longer)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+runs=${1:-3000}
+only=${2:-}
+jobs=${JOBS:-$(nproc)}
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQUORVANE_FUZZ=ON -DQUORVANE_TESTS=OFF -DQUORVANE_BENCHMARKS=OFF >/dev/null
+cmake --build build-fuzz -j "$jobs" --target fuzz_targets
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+for target in build-fuzz/bin/*_fuzz; do
+  name=$(basename "$target" _fuzz)
+  [ -z "$only" ] || [ "$only" = "$name" ] || continue
+  mkdir -p "$scratch/$name"
+  echo "== $name: $runs inputs"
+  log="build-fuzz/$name.log"
+  if ! "$target" -runs="$runs" -artifact_prefix="build-fuzz/$name-" \
+      "$scratch/$name" "fuzz/corpus/$name" >"$log" 2>&1; then
+    tail -n 40 "$log"
+    echo "== $name failed: the input is kept as build-fuzz/$name-*" >&2
+    exit 1
+  fi
+  grep -E "DONE|^Done" "$log"
+done
