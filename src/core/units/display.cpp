@@ -45,9 +45,17 @@ QString qText(Int32 step) { return QStringLiteral("Q=") + patternText(bandwidthQ
 QString mixLevelText(Int32 step) {
     return step == 0 ? QStringLiteral("off") : numberText(mixDb(step));
 }
+QString mixReadoutText(Int32 step) {
+    return step == 0 ? QStringLiteral("Off") : numberText(mixDb(step)) + QStringLiteral("dB");
+}
 QString ratioText(Int32 step) { return QStringLiteral("1:") + wholeText(ratioDenominator(step)); }
 QString slopeText(Int32 step) {
     return wholeText(slopeDbPerOctave(step)) + QStringLiteral("dB/Oct");
+}
+
+QString gainEntryText(Int32 step) { return patternText(gainDb(step), 2); }
+QString mixEntryText(Int32 step) {
+    return step == 0 ? QStringLiteral("off") : patternText(mixDb(step), 2);
 }
 
 }  // namespace qv::units

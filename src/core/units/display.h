@@ -57,11 +57,18 @@ QString delayFeetText(Int32 step);    // "112.49ft" (pattern "#.00")
 // The delay in the program's delay unit (Main::dlyunit): "ms" milliseconds, "ft" feet,
 // any other text metres; letter case is ignored.
 QString delayText(Int32 step, const QString& unit);
-QString frequencyText(Int32 step);  // "1000Hz"
-QString bandwidthText(Int32 step);  // "0.33Oct"
-QString qText(Int32 step);          // "Q=4.362", "Q=.907" (pattern "#.000")
-QString mixLevelText(Int32 step);   // "off", "-40", "0": the mixer's heading carries the unit
-QString ratioText(Int32 step);      // "1:4"
-QString slopeText(Int32 step);      // "48dB/Oct"
+QString frequencyText(Int32 step);   // "1000Hz"
+QString bandwidthText(Int32 step);   // "0.33Oct"
+QString qText(Int32 step);           // "Q=4.362", "Q=.907" (pattern "#.000")
+QString mixLevelText(Int32 step);    // "off", "-40", "0": the mixer's heading carries the unit
+QString mixReadoutText(Int32 step);  // "Off", "-40dB", "-2.25dB", "0dB": the mixer window's strips
+QString ratioText(Int32 step);       // "1:4"
+QString slopeText(Int32 step);       // "48dB/Oct"
+
+// ---- entry texts: a value as an entry panel's field shows it, always reading back as the
+// same number; no unit ----
+
+QString gainEntryText(Int32 step);  // "3.25", "-40.00", "15.00", ".00" (pattern "-#.00")
+QString mixEntryText(Int32 step);   // "off", "-40.00", "-.25" (pattern "-#.00")
 
 }  // namespace qv::units

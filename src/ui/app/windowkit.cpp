@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
@@ -83,9 +84,16 @@ namespace {
 // Room for the caption inside the button's frame and margins (and under its icon).
 QSize captionRoom(const QAbstractButton* b) {
     const int frame = 6;
+    int width = b->width() - frame;
     int height = b->height() - 2;
-    if (!b->icon().isNull()) height -= b->iconSize().height();
-    return {b->width() - frame, height};
+    if (!b->icon().isNull()) {
+        const auto* tool = qobject_cast<const QToolButton*>(b);
+        if (tool && tool->toolButtonStyle() == Qt::ToolButtonTextBesideIcon)
+            width -= b->iconSize().width() + 2;
+        else
+            height -= b->iconSize().height();
+    }
+    return {width, height};
 }
 
 bool fits(const QFont& f, const QString& caption, const QSize& room) {
@@ -116,6 +124,80 @@ void setFittedCaption(QAbstractButton* b, const QString& caption, const QFont& d
     b->setFont(f);
     b->setText(lines.join(QLatin1Char('\n')));
     b->setToolTip(caption);
+}
+
+namespace {
+
+class MouseTaker : public QObject {
+  public:
+    MouseTaker(QWidget* control, MouseHandlers handlers)
+        : QObject(control), handlers_(std::move(handlers)) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick: {
+                const auto* m = static_cast<QMouseEvent*>(e);
+                if (m->button() != Qt::LeftButton) return taken_;
+                const QPoint p = m->position().toPoint();
+                taken_ = handlers_.press && handlers_.press(p.x(), p.y());
+                return taken_;
+            }
+            case QEvent::MouseMove: {
+                if (!taken_) return false;
+                const QPoint p = static_cast<QMouseEvent*>(e)->position().toPoint();
+                if (handlers_.drag) handlers_.drag(p.x(), p.y());
+                return true;
+            }
+            case QEvent::MouseButtonRelease: {
+                const auto* m = static_cast<QMouseEvent*>(e);
+                if (!taken_ || m->button() != Qt::LeftButton) return taken_;
+                taken_ = false;
+                const QPoint p = m->position().toPoint();
+                if (handlers_.release) handlers_.release(p.x(), p.y());
+                return true;
+            }
+            case QEvent::Wheel:
+                return true;
+            default:
+                return false;
+        }
+    }
+
+  private:
+    MouseHandlers handlers_;
+    bool taken_ = false;
+};
+
+}  // namespace
+
+void takeMouse(QWidget* control, MouseHandlers handlers) {
+    control->installEventFilter(new MouseTaker(control, std::move(handlers)));
+}
+
+QSlider* designFader(QWidget* parent, const QString& name, int maximum) {
+    auto* f = new QSlider(Qt::Vertical, parent);
+    f->setObjectName(name);
+    f->setInvertedAppearance(true);
+    f->setRange(0, maximum);
+    f->setValue(0);
+    f->setSingleStep(1);
+    f->setPageStep(20);
+    f->setTracking(true);
+    f->setFocusPolicy(Qt::NoFocus);
+    QPalette pal = f->palette();
+    pal.setColor(QPalette::Highlight, pal.color(QPalette::Mid));
+    f->setPalette(pal);
+    return f;
+}
+
+void placeInWindow(QWidget* control, const QRect& windowGeometry) {
+    QPoint origin;
+    const QWidget* window = control->window();
+    for (const QWidget* p = control->parentWidget(); p && p != window; p = p->parentWidget())
+        origin += p->pos();
+    control->setGeometry(windowGeometry.translated(-origin));
 }
 
 BlockedSignals::BlockedSignals(const QList<QObject*>& objects) {

@@ -10,9 +10,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRect>
+#include <QSlider>
 #include <QString>
 #include <QToolButton>
 #include <QWidget>
+#include <functional>
 
 namespace qv {
 
@@ -42,6 +44,27 @@ QPushButton* pushButton(QWidget* parent, const QString& name, const QString& cap
 // Sets a button's caption so that it fits: the design font, else a pixel size smaller
 // down to 8, else elided at its end (the whole caption then shows as the tool tip).
 void setFittedCaption(QAbstractButton* b, const QString& caption, const QFont& designed);
+
+// A control whose mouse its window handles: `press` (x, y) says whether the window takes a
+// left-button press. A taken press does not reach the control (a slider does not move by
+// itself), and the moves and the release of the same press go to `drag` and `release`.
+// Positions are pixels from the control's top-left corner. The control never reacts to the
+// mouse wheel by itself. A press that is not taken reaches the control as usual.
+struct MouseHandlers {
+    std::function<bool(int x, int y)> press;
+    std::function<void(int x, int y)> drag;
+    std::function<void(int x, int y)> release;
+};
+void takeMouse(QWidget* control, MouseHandlers handlers);
+
+// A vertical fader of a design: Value 0 at its top end, no keyboard focus (the window moves
+// it), and a groove that is not filled from the top (the fill would read as a level from
+// the wrong end).
+QSlider* designFader(QWidget* parent, const QString& name, int maximum);
+
+// Places a control of a design given in window coordinates inside `parent` (a group box or
+// a panel of the same window): design positions are all measured from the window.
+void placeInWindow(QWidget* control, const QRect& windowGeometry);
 
 // Blocks the signals of every control given while it lives: a refresh that sets controls
 // from the model must not look like the user's change and send the value again.

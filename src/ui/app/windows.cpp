@@ -6,6 +6,8 @@
 #include "dialogs/connectionsetupwindow.h"
 #include "dialogs/devicelistwindow.h"
 #include "dialogs/splashwindow.h"
+#include "faders/gainwindow.h"
+#include "faders/mixerwindow.h"
 #include "model/main.h"
 #include "overview/meterswindow.h"
 #include "overview/overviewwindow.h"
@@ -28,6 +30,10 @@ void registerWindows(WindowRegistry& registry, Main& main, QWidget* mainWindow) 
     });
     registry.registerWindow(Win::meters,
                             [&main, mainWindow] { return new MetersWindow(main, mainWindow); });
+    registry.registerWindow(Win::Window3,
+                            [&main, mainWindow] { return new GainWindow(main, mainWindow); });
+    registry.registerWindow(Win::Window4,
+                            [&main, mainWindow] { return new MixerWindow(main, mainWindow); });
     registry.registerWindow(Win::Zplate, [&main, &registry, mainWindow] {
         return new WallPanelSetupWindow(main, registry, mainWindow);
     });
