@@ -28,8 +28,9 @@ QString ScriptedPrompts::saveFile(const QString& title, const QString&, const QS
     return f;
 }
 
-std::optional<Rgb> ScriptedPrompts::pickColor(const QString& prompt, Rgb) {
+std::optional<Rgb> ScriptedPrompts::pickColor(const QString& prompt, Rgb initial) {
     dialogs << prompt;
+    initialColors << initial;
     if (colors.empty()) return std::nullopt;
     auto c = colors.front();
     colors.pop_front();

@@ -15,7 +15,7 @@ namespace qv::test {
 // Answers from a script, records every question. An unscripted Yes/No answers No;
 // an unscripted file dialog is cancelled.
 class ScriptedPrompts : public Prompts {
-public:
+  public:
     std::deque<bool> answers;
     std::deque<QString> files;
     std::deque<std::optional<Rgb>> colors;
@@ -25,6 +25,7 @@ public:
     QStringList questions;
     QStringList dialogs;  // titles of open and save dialogs
     QStringList printed;
+    QList<Rgb> initialColors;  // the colour each colour picker opened with
 
     void message(const QString& text) override { messages << text; }
     bool askYesNo(const QString& text) override;
@@ -38,7 +39,7 @@ public:
 // Records every call as a line of text ("refresh window1", "text window1Status Off Line").
 // `visible` says which windows pretend to be shown.
 class RecordingViews : public Views {
-public:
+  public:
     QStringList calls;
     QStringList rows;  // the device list as written
     QList<Win> visible;
@@ -66,7 +67,7 @@ public:
 // A clock that only moves when told; each yield runs pending events and moves it by
 // `stepPerYield` ticks so that time limits run out without sleeping.
 class ManualClock : public Clock {
-public:
+  public:
     qint64 now = 0;
     qint64 stepPerYield = 1;
     bool processEvents = true;

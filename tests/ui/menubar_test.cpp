@@ -126,9 +126,8 @@ TEST(MenuBar, WindowCommandsShowTheirWindowOnceAlsoWithoutADevice) {
 
 TEST(MenuBar, WindowsNotInThisBuildAreLeftAloneByTheirCommands) {
     Shell s;
-    for (const char* item : {"Startlogin", "SetupCopy", "SecurityLockcontrols"})
-        s.program->menuBar().entry(item)->trigger();
-    EXPECT_EQ(s.windows().existing(Win::logonwindow), nullptr);
+    s.program->menuBar().entry("SetupCopy")->trigger();
+    EXPECT_EQ(s.windows().existing(Win::copywin), nullptr);
 }
 
 TEST(MenuBar, PasswordAsksFirstAndOpensOnlyOnYes) {

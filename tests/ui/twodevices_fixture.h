@@ -70,7 +70,9 @@ class TwoDevices : public ::testing::Test {
         const bool pending = !main().rqststr.isEmpty();
         const qsizetype before = fakes[0].frames.size();
         main().Timer1_Action();
-        if (pending) EXPECT_TRUE(spinUntil([&] { return fakes[0].frames.size() > before; }));
+        if (pending) {
+            EXPECT_TRUE(spinUntil([&] { return fakes[0].frames.size() > before; }));
+        }
         settle();
     }
     void settle(int ms = 40) {

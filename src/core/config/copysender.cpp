@@ -1,6 +1,9 @@
 #include "config/copysender.h"
 
+#include <QtDebug>
+
 #include "model/main.h"
+#include "security/access.h"
 
 namespace qv {
 
@@ -16,6 +19,11 @@ void CopySender::copydata(const QString& code, Int32 dev, Int32 ch, Int32 io, In
     if (dev < 0 || dev >= devices) throwOutOfRange(dev, devices - 1);
     if (ch < 0 || ch > 7) throwOutOfRange(ch, 7);
     if (io < 0 || io > 1) throwOutOfRange(io, 1);
+    // A device that is password-protected and not logged on takes no change from another.
+    if (passwordLocked(main_.dev.at(dev))) {
+        qInfo("copy of %s to device %d skipped: not logged on", qPrintable(code), dev + 1);
+        return;
+    }
     if (!main_.storeChannelValue(dev, code, ch, io, idx, value)) return;
 
     QByteArray frame = main_.fillvalue(dev, code, ch, io, idx, nolink, value);

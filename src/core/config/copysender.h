@@ -24,8 +24,8 @@ class CopySender {
     // the tables of 16, ch for those of 8, idx for bands, filter sides and mixer inputs),
     // then sends the command to that device. A device outside the configured records, a
     // channel outside 0..7, a side other than 0 or 1, or an index outside its field throws
-    // OutOfRange before anything is stored or sent. A code without a field stores nothing
-    // and sends nothing.
+    // OutOfRange before anything is stored or sent. A code without a field, or a device that
+    // is password-protected and not logged on, stores nothing and sends nothing.
     void copydata(const QString& code, Int32 dev, Int32 ch, Int32 io, Int32 idx, Int32 nolink,
                   Int32 value);
 

@@ -16,8 +16,8 @@ QByteArray meterRequest(int dev) {
 QByteArray geqReset(int dev, int ch) {
     FrameWriter w;
     w.command("EQL1").field(devtag, dev).field(iotag, 0).field(chtag, ch);
-    w.field(idxtag, 0).value(2, 120).end();
-    for (int b = 1; b <= 30; ++b) w.field(idxtag, b).value(2, 120).end();
+    w.field(idxtag, 0).value(2, kResetLevel).end();
+    for (int b = 1; b <= 30; ++b) w.field(idxtag, b).value(2, kResetLevel).end();
     w.command("EQb1").field(devtag, dev).field(iotag, 0).field(chtag, ch);
     w.field(idxtag, 0).value(1, 0).end();
     return w.take();
@@ -32,7 +32,11 @@ QByteArray peqReset(int dev, int ch) {
         int value;
     };
     static constexpr Part kParts[] = {
-        {"EQL0", 2, 120}, {"EQF0", 2, 980}, {"EQB0", 1, 31}, {"EQT0", 1, 0}, {"EQb0", 1, 0},
+        {"EQL0", 2, kResetLevel},
+        {"EQF0", 2, kResetFrequency},
+        {"EQB0", 1, kResetBandwidth},
+        {"EQT0", 1, 0},
+        {"EQb0", 1, 0},
     };
     FrameWriter w;
     for (const Part& p : kParts) {
@@ -69,6 +73,27 @@ QByteArray firTaps(int dev, const std::array<int, 4>& taps) {
         w.command("%TP0").field(iotag, 1).field(chtag, 2 * i).field(idxtag, i);
         w.value(1, taps[static_cast<size_t>(i)]).end();
     }
+    return w.take();
+}
+
+QByteArray unlock(int dev) {
+    FrameWriter w;
+    w.command("%Lb0").field(devtag, dev).value(1, 0).end();
+    return w.take();
+}
+
+QByteArray password(int dev, const std::array<int, 4>& codes) {
+    FrameWriter w;
+    for (int i = 0; i < 4; ++i)
+        w.command("%LP0").field(devtag, dev).field(idxtag, i).value(1, codes[size_t(i)]).end();
+    return w.take();
+}
+
+QByteArray lockFlags(int dev, const std::array<int, 18>& flags) {
+    FrameWriter w;
+    w.command("%LK0").field(devtag, dev).field(idxtag, 0).value(1, flags[0]).end();
+    for (int n = 1; n <= 17; ++n)
+        w.command("%LK0").field(idxtag, n).value(1, flags[size_t(n)]).end();
     return w.take();
 }
 

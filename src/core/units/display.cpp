@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "units/numbertext.h"
+#include "units/valuenames.h"
 
 namespace qv::units {
 
@@ -24,6 +25,7 @@ Int32 slopeDbPerOctave(Int32 step) { return step * 6 + 6; }
 
 QString gainText(Int32 step) { return numberText(gainDb(step)) + QStringLiteral("dB"); }
 QString eqLevelText(Int32 step) { return numberText(eqDb(step)) + QStringLiteral("dB"); }
+QString geqLevelText(Int32 step) { return numberText(eqDb(step)) + QStringLiteral("dB "); }
 QString thresholdText(Int32 step) { return numberText(thresholdDbu(step)) + QStringLiteral("dBu"); }
 QString delayMsText(Int32 step) { return patternText(delayMs(step), 3) + QStringLiteral("ms"); }
 QString delayMetresText(Int32 step) {
@@ -49,13 +51,12 @@ QString mixReadoutText(Int32 step) {
     return step == 0 ? QStringLiteral("Off") : numberText(mixDb(step)) + QStringLiteral("dB");
 }
 QString ratioText(Int32 step) { return QStringLiteral("1:") + wholeText(ratioDenominator(step)); }
+QString attackText(Int32 step) { return attack(step) + QStringLiteral("ms"); }
+QString polarityText(Int32 pol) {
+    return pol == 1 ? QStringLiteral("- Polarity") : QStringLiteral("+ Polarity");
+}
 QString slopeText(Int32 step) {
     return wholeText(slopeDbPerOctave(step)) + QStringLiteral("dB/Oct");
-}
-
-QString gainEntryText(Int32 step) { return patternText(gainDb(step), 2); }
-QString mixEntryText(Int32 step) {
-    return step == 0 ? QStringLiteral("off") : patternText(mixDb(step), 2);
 }
 
 }  // namespace qv::units

@@ -6,7 +6,7 @@
 // the user sees, and are named for what they return: gainDb(step) is the gain in dB of a
 // gain step, gainText(step) its caption. Conversions the other way (a typed or dragged
 // value to a device step) are named for the step they return (gainStep(...)) and live
-// beside these in their own header.
+// beside these in steps.h.
 //
 // A text is a number followed directly by its unit, no blank between. Numbers without a
 // pattern are number text (numbertext.h); the delay patterns always show a full stop.
@@ -50,6 +50,7 @@ Int32 slopeDbPerOctave(Int32 step);
 
 QString gainText(Int32 step);         // "0dB", "0.25dB", "-40dB"
 QString eqLevelText(Int32 step);      // "0dB", "-29.75dB"
+QString geqLevelText(Int32 step);     // "0dB ", "-29.75dB ": the graphic equaliser's, a blank after
 QString thresholdText(Int32 step);    // "-20dBu", "0.5dBu"
 QString delayMsText(Int32 step);      // "100.000ms", ".000ms" (pattern "#.000")
 QString delayMetresText(Int32 step);  // "34.26m" (pattern "#.00")
@@ -63,12 +64,8 @@ QString qText(Int32 step);           // "Q=4.362", "Q=.907" (pattern "#.000")
 QString mixLevelText(Int32 step);    // "off", "-40", "0": the mixer's heading carries the unit
 QString mixReadoutText(Int32 step);  // "Off", "-40dB", "-2.25dB", "0dB": the mixer window's strips
 QString ratioText(Int32 step);       // "1:4"
+QString attackText(Int32 step);      // "0.3ms", "100ms"
+QString polarityText(Int32 pol);     // "- Polarity" when inverted (1), else "+ Polarity"
 QString slopeText(Int32 step);       // "48dB/Oct"
-
-// ---- entry texts: a value as an entry panel's field shows it, always reading back as the
-// same number; no unit ----
-
-QString gainEntryText(Int32 step);  // "3.25", "-40.00", "15.00", ".00" (pattern "-#.00")
-QString mixEntryText(Int32 step);   // "off", "-40.00", "-.25" (pattern "-#.00")
 
 }  // namespace qv::units

@@ -38,6 +38,30 @@ QString patternText(double v, int decimals, bool zeroBeforeMark) {
     return s;
 }
 
+std::optional<double> readNumber(const QString& text) {
+    const QString t = dotonly(text).trimmed();
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) ++i;
+    int digits = 0, marks = 0;
+    for (; i < t.size(); ++i) {
+        if (t[i].isDigit() && t[i].unicode() < 128)
+            ++digits;
+        else if (t[i] == QLatin1Char('.') && marks == 0)
+            ++marks;
+        else
+            return std::nullopt;
+    }
+    if (digits == 0) return std::nullopt;
+    bool ok = false;
+    const double v = t.toDouble(&ok);  // C locale: a full stop
+    if (ok) return v;
+    // "+3." and "-.5" are numbers toDouble may not take in every form.
+    QString n = t;
+    if (n.endsWith(QLatin1Char('.'))) n.chop(1);
+    const double w = n.toDouble(&ok);
+    return ok ? std::optional<double>(w) : std::nullopt;
+}
+
 QString dotonly(const QString& text) {
     QString s = text;
     s.replace(QLatin1Char(','), QLatin1Char('.'));

@@ -6,6 +6,7 @@
 // decimal mark whatever the user's locale, and the same rounding everywhere.
 
 #include <QString>
+#include <optional>
 
 #include "model/records.h"
 
@@ -32,6 +33,11 @@ QString wholeText(Int32 n);
 // it. Negative values keep their minus ("-1.50"); a value that rounds to zero has none.
 // The result always has a full stop.
 QString patternText(double v, int decimals, bool zeroBeforeMark = false);
+
+// The number a text holds: blanks around it, an optional sign, digits with at most one
+// decimal mark ("." or ",") and at least one digit ("12", "-.5", "+3.", "1,25"). Anything
+// else ("", "-", "1-2", "off", "1e3") holds no number.
+std::optional<double> readNumber(const QString& text);
 
 // The text with every "," made a "." (a decimal comma from a formatter that follows the
 // user's locale); everything else unchanged.

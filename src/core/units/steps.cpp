@@ -1,73 +1,44 @@
 #include "units/steps.h"
 
-#include <QLocale>
 #include <algorithm>
-#include <cmath>
 
-#include "units/display.h"
 #include "units/numbertext.h"
 
 namespace qv::units {
 
 namespace {
-
-constexpr Int32 kGainMax = 220;
-constexpr Int32 kMixMax = 161;
-
+// The entered number as the panel holds it, widened for the arithmetic.
+double wide(float x) { return static_cast<double>(x); }
 }  // namespace
 
-std::optional<float> readEntry(const QString& text) {
-    const QString t = text.trimmed();
-    // Only a plain decimal number: no exponent, no "inf" or "nan", no group separators.
-    for (QChar c : t)
-        if (!c.isDigit() && c != u'.' && c != u'-' && c != u'+') return std::nullopt;
-    bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return static_cast<float>(v);
+Int32 delayStep(float ms) { return whole(wide(ms) * 96); }
+Int32 eqLevelStep(float dB) { return whole(wide(dB) * 4 + 120); }
+Int32 frequencyStep(float hz) { return whole(wide(hz) - 20); }
+Int32 bandwidthStep(float octaves) { return whole(wide(octaves) * 100 - 2); }
+Int32 gainStep(float dB) { return whole(wide(dB) * 4 + 160); }
+Int32 thresholdStep(float dBu) { return whole(wide(dBu) * 2) + 40; }
+Int32 attackStep(float ms) {
+    if (ms < 1) return whole(wide(ms) * 10.1 - 3);
+    return whole(wide(ms) + 6);
 }
-
-Int32 gainStep(double db) { return std::clamp(whole(db * 4 + 160), 0, kGainMax); }
-
-Int32 mixStep(double db) { return std::clamp(whole(db * 4 + 161), 1, kMixMax); }
+Int32 ratioStep(double n) { return whole(n) - 1; }
+Int32 mixStep(float dB) { return whole(wide(dB) * 4 + 161); }
 
 Int32 gainFaderStep(int y) {
-    const Int32 position = std::clamp(whole((y - 10) + y * 0.1), 0, kGainMax);
-    return kGainMax - position;
+    constexpr Int32 top = 220;
+    const Int32 position = std::clamp(whole((y - 10) + y * 0.1), 0, top);
+    return top - position;
 }
 
 Int32 mixFaderStep(int y) {
-    const Int32 position = std::clamp(whole((y - 10) - y * 0.2), 0, kMixMax);
-    return kMixMax - position;
+    constexpr Int32 top = 161;
+    const Int32 position = std::clamp(whole((y - 10) - y * 0.2), 0, top);
+    return top - position;
 }
 
 Int32 sliderStep(int x, int width, Int32 min, Int32 max) {
     if (width <= 0 || max < min) return min;
     return std::clamp(whole(static_cast<double>(x) / width * (max - min)), min, max);
-}
-
-std::optional<QString> checkGainEntry(const QString& text) {
-    const std::optional<float> entered = readEntry(text);
-    if (!entered) return std::nullopt;
-    const double db = std::clamp(static_cast<double>(*entered), gainDb(0), gainDb(kGainMax));
-    return patternText(db, 2);
-}
-
-std::optional<QString> checkMixEntry(const QString& text) {
-    if (text.trimmed().compare(QLatin1String("off"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("off");
-    const std::optional<float> entered = readEntry(text);
-    if (!entered) return std::nullopt;
-    // Up to a quarter dB above 0 rounds to 0 dB; a number never gives "off".
-    const double db = std::clamp(static_cast<double>(*entered), mixDb(1), gainDb(kMixMax));
-    return wholeText(whole(db));
-}
-
-std::optional<Int32> mixEntryStep(const QString& checked) {
-    if (checked.trimmed().compare(QLatin1String("off"), Qt::CaseInsensitive) == 0) return 0;
-    const std::optional<float> entered = readEntry(checked);
-    if (!entered) return std::nullopt;
-    return mixStep(*entered);
 }
 
 }  // namespace qv::units

@@ -1,57 +1,53 @@
 #pragma once
-// Display values to device steps: what a typed entry, a dragged fader or a panel slider
-// stores. The other direction is display.h.
+// Entered numbers and pointer positions to device steps: the way back from display.h.
 //
-// Every real number becomes a step through the program's one rounding rule (whole(),
-// numbertext.h), so a value never stores one step low. Each function keeps its result
-// within the parameter's range.
-//
-// Typed entries are read strictly: a text that is not a plain decimal number (an empty
-// field, a lone "-", "1.2.3") reads as nothing and is not applied. A number is held in
-// single precision, as the entry panels always have.
-
-#include <QString>
-#include <optional>
+// Each takes a number in the unit the user sees (as the value panel holds it: a 32-bit
+// float, so that a typed text and the step it gives agree on every machine) and returns the
+// processor's step, the nearest one by the program's one rounding rule (whole()), so that a
+// typed or dragged value never stores a step below (or above) the one it is nearest to, and
+// every number the value panel writes gives back the step it was written from. None of the
+// number conversions limits its result: the panel limits the number first. The pointer
+// conversions keep their result within the control's range.
 
 #include "model/records.h"
 
 namespace qv::units {
 
-// ---- reading a typed entry ----
+// ---- entered numbers ----
 
-// The number a typed text stands for: a decimal number with an optional sign, blanks
-// around it ignored; nothing for any other text.
-std::optional<float> readEntry(const QString& text);
+// Delay in ms to 1/96 ms steps: 10.417 -> 1000, 0.01 -> 1.
+Int32 delayStep(float ms);
+// Equaliser band level in dB to 0.25 dB steps from -30 dB: 0 -> 120, -2.3 -> 111.
+Int32 eqLevelStep(float dB);
+// Frequency in Hz to hertz minus 20: 1000 -> 980.
+Int32 frequencyStep(float hz);
+// Equaliser bandwidth in octaves (value / 100 + 0.02) to its step: 0.39 -> 37, 1 -> 98.
+Int32 bandwidthStep(float octaves);
+// Channel gain in dB to 0.25 dB steps from -40 dB: -2.3 -> 151 (-2.25 dB), 3.33 -> 173.
+Int32 gainStep(float dB);
+// Compressor or limiter threshold in dBu to half-dB steps from -20 dBu: -10.3 -> 19
+// (-10.5 dBu), -10.2 -> 20 (-10 dBu).
+Int32 thresholdStep(float dBu);
+// Compressor or limiter attack in ms: below 1 ms tenths by the processor's factor 10.1
+// (0.3 -> 0, 0.9 -> 6), from 1 ms whole milliseconds (1 -> 7, 100 -> 106).
+Int32 attackStep(float ms);
+// Compressor ratio 1:n to its step n - 1 (the ratio's number is held as a double).
+Int32 ratioStep(double n);
+// Mixer level in dB to its step: -40 -> 1, -3 -> 149, 0 -> 161. "off" is step 0, which no
+// level gives.
+Int32 mixStep(float dB);
 
-// ---- values to steps ----
+// ---- pointer positions ----
 
-// Channel gain in dB to its step (0..220, 160 = 0 dB).
-Int32 gainStep(double db);
-// Mixer level in dB to its step (1..161, 161 = 0 dB); "off" (step 0) is never a number.
-Int32 mixStep(double db);
-
-// ---- pointer positions to steps ----
-
-// The gain fader of the gain window (220 pixels, +15 dB at the top): the gain a drag to
-// height y (pixels from the fader's top edge) sets. Position (y - 10) + 0.1 y, held within
-// 0..220, gain 220 minus it.
+// The gain window's fader (220 pixels, +15 dB at the top): the gain a drag to height y
+// (pixels from the fader's top edge) sets. Position (y - 10) + 0.1 y, held within 0..220;
+// the gain is 220 minus it.
 Int32 gainFaderStep(int y);
-// The mixer fader (0 dB at the top, off at the bottom): position (y - 10) - 0.2 y held
-// within 0..161, level 161 minus it.
+// The mixer window's fader (0 dB at the top, off at the bottom): position (y - 10) - 0.2 y
+// held within 0..161; the level is 161 minus it.
 Int32 mixFaderStep(int y);
 // A horizontal panel slider of `width` pixels: the value at x pixels from its left edge,
-// x / width of the span max - min, held within min..max.
+// x / width of the span max - min (the minimum is not added), held within min..max.
 Int32 sliderStep(int x, int width, Int32 min, Int32 max);
-
-// ---- typed entries brought into range ----
-
-// A typed gain brought within -40..+15 dB and written with two decimals ("3.33",
-// "15.00", "-40.00"); nothing when the text is not a number.
-std::optional<QString> checkGainEntry(const QString& text);
-// A typed mixer level: "off" in any letter case stays "off"; a number is brought within
-// -40..0 dB and written as a whole number of dB ("-12", "0", "-40"); nothing otherwise.
-std::optional<QString> checkMixEntry(const QString& text);
-// The step of a mixer entry that checkMixEntry() wrote: 0 for "off", else mixStep().
-std::optional<Int32> mixEntryStep(const QString& checked);
 
 }  // namespace qv::units

@@ -222,4 +222,27 @@ ReentryGuard::~ReentryGuard() {
     if (entered_ && owner_) *busy_ = false;
 }
 
+void fitCaption(QWidget* w) {
+    QFont f = w->font();
+    int px = QFontInfo(f).pixelSize();
+    while (px > 8 && w->sizeHint().width() > w->width()) {
+        f.setPixelSize(--px);
+        w->setFont(f);
+    }
+}
+
+void fitCaptions(const QList<QWidget*>& controls) {
+    int px = 0;
+    for (QWidget* w : controls) {
+        fitCaption(w);
+        const int size = QFontInfo(w->font()).pixelSize();
+        px = px == 0 ? size : qMin(px, size);
+    }
+    for (QWidget* w : controls) {
+        QFont f = w->font();
+        f.setPixelSize(px);
+        w->setFont(f);
+    }
+}
+
 }  // namespace qv

@@ -5,12 +5,19 @@
 #include "app/windowregistry.h"
 #include "dialogs/connectionsetupwindow.h"
 #include "dialogs/devicelistwindow.h"
+#include "dialogs/devicesetupwindow.h"
+#include "dialogs/firtapswindow.h"
+#include "dialogs/microphonewindow.h"
 #include "dialogs/splashwindow.h"
+#include "editor/graphsettingswindow.h"
 #include "faders/gainwindow.h"
 #include "faders/mixerwindow.h"
 #include "model/main.h"
 #include "overview/meterswindow.h"
 #include "overview/overviewwindow.h"
+#include "security/lockswindow.h"
+#include "security/logonwindow.h"
+#include "security/passwordwindow.h"
 #include "wallpanel/wallpanelsetupwindow.h"
 
 namespace qv {
@@ -25,6 +32,19 @@ void registerWindows(WindowRegistry& registry, Main& main, QWidget* mainWindow) 
         /*visibleWhenCreated=*/true);
     registry.registerWindow(
         Win::Window7, [&main, mainWindow] { return new ConnectionSetupWindow(main, mainWindow); });
+    registry.registerWindow(
+        Win::logonwindow, [&main, mainWindow] { return new LogOnWindow(main, mainWindow); },
+        /*visibleWhenCreated=*/true);
+    registry.registerWindow(Win::pwdwin,
+                            [&main, mainWindow] { return new PasswordWindow(main, mainWindow); });
+    registry.registerWindow(Win::locks,
+                            [&main, mainWindow] { return new LocksWindow(main, mainWindow); });
+    registry.registerWindow(
+        Win::devsetup, [&main, mainWindow] { return new DeviceSetupWindow(main, mainWindow); });
+    registry.registerWindow(Win::mic,
+                            [&main, mainWindow] { return new MicrophoneWindow(main, mainWindow); });
+    registry.registerWindow(Win::FIR,
+                            [&main, mainWindow] { return new FirTapsWindow(main, mainWindow); });
     registry.registerWindow(Win::window1, [&main, &registry, mainWindow] {
         return new OverviewWindow(main, registry, mainWindow);
     });
@@ -37,6 +57,9 @@ void registerWindows(WindowRegistry& registry, Main& main, QWidget* mainWindow) 
     registry.registerWindow(Win::Zplate, [&main, &registry, mainWindow] {
         return new WallPanelSetupWindow(main, registry, mainWindow);
     });
+    // Shown by the channel editor's "Plot options" button.
+    registry.registerWindow(
+        Win::plotwin, [&main, mainWindow] { return new GraphSettingsWindow(main, mainWindow); });
 }
 
 void showWindow(WindowRegistry& registry, Win w) {

@@ -16,7 +16,19 @@ FaderWindow::FaderWindow(Main& main, QWidget* parent, QSize size, const QString&
 }
 
 void FaderWindow::makePanel(QPoint offset) {
-    Rectangle1 = new ValuePanel(main_, this, offset, [this](int final) { entervalue(final); });
+    // The gain window's design; the mixer's lies 20 pixels right and lower. Return and
+    // Escape leave the panel open.
+    PanelDesign d;
+    d.panel = QRect(130, 154, 272, 60);
+    d.slider = QRect(140, 160, 250, 16);
+    d.edit = QRect(212, 185, 70, 22);
+    d.unit = QRect(285, 187, 42, 20);
+    d.ok = QRect(329, 185, 59, 20);
+    d.cancel = QRect(141, 185, 59, 20);
+    for (QRect* r : {&d.panel, &d.slider, &d.edit, &d.unit, &d.ok, &d.cancel}) r->translate(offset);
+    d.okIsButton1 = true;
+    d.closeOnEnter = false;
+    Rectangle1 = new ValuePanel(main_, this, d, [this](int final) { return entervalue(final); });
 }
 
 FaderWindow::~FaderWindow() { endAnyHold(); }
@@ -134,23 +146,26 @@ void FaderWindow::runChange(bool locked, const std::function<void()>& change) {
     if (guard.ownerAlive()) screenupdate();
 }
 
-void FaderWindow::applyEntry(bool locked, int final,
+bool FaderWindow::applyEntry(bool locked, int final,
                              const std::function<void(const QString&)>& apply) {
     if (locked) {
         Rectangle1->revert();
-        return;
+        return false;
     }
     const ReentryGuard guard(this, busy_);
-    if (!guard.entered()) return;
+    if (!guard.entered()) return false;
     const std::optional<QString> text = Rectangle1->checkvalue();
     if (!text) {
         Rectangle1->revert();
-        return;
+        return false;
     }
     apply(*text);
-    if (!guard.ownerAlive() || final != 1) return;
-    screenupdate();
-    afterFinalEntry();
+    if (!guard.ownerAlive()) return true;
+    if (final == 1) {
+        screenupdate();
+        afterFinalEntry();
+    }
+    return true;
 }
 
 // ---- showing ----

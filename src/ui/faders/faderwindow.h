@@ -11,8 +11,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "app/valuepanel.h"
 #include "app/windowregistry.h"
-#include "faders/valuepanel.h"
 #include "model/records.h"
 
 namespace qv {
@@ -30,8 +30,9 @@ class FaderWindow : public QWidget, public ModelView {
 
     // Reloads the window from the current device (and refreshes the windows it names).
     virtual void screenupdate() = 0;
-    // Applies the panel's entry to strip `oldbtn`: 1 final (refreshes), 0 a preview.
-    virtual void entervalue(int final) = 0;
+    // Applies the panel's entry to strip `oldbtn`: 1 final (refreshes), 0 a preview. False
+    // when nothing was applied.
+    virtual bool entervalue(int final) = 0;
 
     // ModelView
     void refresh() override { screenupdate(); }
@@ -72,7 +73,7 @@ class FaderWindow : public QWidget, public ModelView {
     // the entry brought into range (a text that is not a number is not applied: the field
     // shows the value again) and stores, shows and sends it. A final entry then reloads the
     // window and calls afterFinalEntry(), when the window still exists.
-    void applyEntry(bool locked, int final, const std::function<void(const QString&)>& apply);
+    bool applyEntry(bool locked, int final, const std::function<void(const QString&)>& apply);
     virtual void afterFinalEntry() {}
 
     bool event(QEvent* e) override;

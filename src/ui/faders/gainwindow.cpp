@@ -7,6 +7,7 @@
 #include "model/main.h"
 #include "units/display.h"
 #include "units/steps.h"
+#include "units/valuepanel.h"
 
 namespace qv {
 
@@ -23,10 +24,6 @@ constexpr int kMarkLeft[kStrips] = {44, 104, 164, 224, 285, 344, 404, 464};
 constexpr int kFaderLeft[kStrips] = {21, 81, 142, 202, 262, 321, 381, 441};
 constexpr int kAddLeft[kStrips] = {17, 77, 134, 194, 255, 314, 374, 430};
 constexpr int kSubLeft[kStrips] = {17, 77, 135, 195, 255, 314, 374, 434};
-
-QString polarityCaption(bool inverted) {
-    return inverted ? QStringLiteral("- Polarity") : QStringLiteral("+ Polarity");
-}
 
 }  // namespace
 
@@ -122,7 +119,7 @@ void GainWindow::screenupdate() {
             valgain[i]->setText(units::gainText(d.gain.at(c)));
         }
         setToggle(mute[i], d.mute.at(c), QStringLiteral("Mute"));
-        setToggle(pol[i], d.pol.at(c) == 1, polarityCaption(d.pol.at(c) == 1));
+        setToggle(pol[i], d.pol.at(c) == 1, units::polarityText(d.pol.at(c)));
         GroupBox1[i]->setVisible(i < count);
         setFittedCaption(BevelButton16[i],
                          QString::number(i + 1) + QStringLiteral(": ") + main_.nameconvert(c),
@@ -197,7 +194,7 @@ void GainWindow::pol_Action(int i) {
         const Int32 side = main_.ioselect;
         const Int32 inverted = main_.cur().pol.at(c) == 0 ? 1 : 0;
         main_.cur().pol.at(c) = inverted;
-        setToggle(pol[i], inverted == 1, polarityCaption(inverted == 1));
+        setToggle(pol[i], inverted == 1, units::polarityText(inverted));
         main_.writevalue(QStringLiteral("POL0"), i, side, 0, 0, inverted);
     });
 }
@@ -218,17 +215,17 @@ void GainWindow::mute_Action(int i) {
 bool GainWindow::valgain_MouseDown(int i, int, int) {
     if (sideLocked()) return false;
     oldbtn = i;
-    Rectangle1->editvalue(ValuePanel::kindGain, main_.cur().gain.at(channel(i)));
+    Rectangle1->editvalue(units::editGain, main_.cur().gain.at(channel(i)));
     return false;
 }
 
-void GainWindow::entervalue(int final) {
-    applyEntry(sideLocked(), final, [&](const QString& text) {
+bool GainWindow::entervalue(int final) {
+    return applyEntry(sideLocked(), final, [&](const QString& text) {
         const int strip = std::clamp<int>(oldbtn, 0, kStrips - 1);
         const Int32 side = main_.ioselect;
-        const Int32 value = units::gainStep(*units::readEntry(text));
+        const Int32 value = *Rectangle1->entryStep(text);
         Rectangle1->showEntry(text, value);
-        valgain[strip]->setText(text + Rectangle1->units);
+        valgain[strip]->setText(units::entryCaption(units::editGain, text, value));
         main_.cur().gain.at(channel(strip)) = value;
         main_.writerqst(QStringLiteral("LVL0"), strip, side, 0, 0, value);
     });

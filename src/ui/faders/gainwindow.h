@@ -45,7 +45,7 @@ class GainWindow : public FaderWindow {
     // Reloads the title and the strips from the current device for side Main::ioselect, then
     // refreshes the overview, the channel editor and the live mixer where they show.
     void screenupdate() override;
-    void entervalue(int final) override;
+    bool entervalue(int final) override;
 
   protected:
     void activated() override;

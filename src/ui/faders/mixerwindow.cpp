@@ -6,6 +6,7 @@
 #include "model/main.h"
 #include "units/display.h"
 #include "units/steps.h"
+#include "units/valuepanel.h"
 
 namespace qv {
 
@@ -141,17 +142,19 @@ void MixerWindow::dbmin_Action(int i) {
 bool MixerWindow::label_MouseDown(int i, int, int) {
     if (mixLocked()) return false;
     oldbtn = i;
-    Rectangle1->editvalue(ValuePanel::kindMix, level(i));
+    Rectangle1->editvalue(units::editMixLevel, level(i));
     return false;
 }
 
-void MixerWindow::entervalue(int final) {
-    applyEntry(mixLocked(), final, [&](const QString& text) {
+bool MixerWindow::entervalue(int final) {
+    return applyEntry(mixLocked(), final, [&](const QString& text) {
         const int strip = std::clamp<int>(oldbtn, 0, kStrips - 1);
         const Int32 output = main_.mixselect;
-        const Int32 value = *units::mixEntryStep(text);
+        const Int32 value = *Rectangle1->entryStep(text);
         Rectangle1->showEntry(text, value);
-        label[strip]->setText(value == 0 ? units::mixReadoutText(0) : text + Rectangle1->units);
+        // "Off" rather than "offdB" for a level turned off.
+        label[strip]->setText(value == 0 ? units::mixReadoutText(0)
+                                         : units::entryCaption(units::editMixLevel, text, value));
         main_.cur().mix.at(output).lvl.at(strip) = value;
         main_.ioselect = 1;
         main_.writerqst(QStringLiteral("MIX0"), output, 1, strip, 0, value);

@@ -39,7 +39,7 @@ class MixerWindow : public FaderWindow {
     // Reloads the title and the strips, then refreshes the overview and, when it shows this
     // output, the channel editor.
     void screenupdate() override;
-    void entervalue(int final) override;
+    bool entervalue(int final) override;
 
   protected:
     void afterFinalEntry() override;

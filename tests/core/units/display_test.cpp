@@ -49,11 +49,6 @@ TEST(DisplayText, CaptionsOfDeviceSteps) {
     expectTexts(mixLevelText, {{0, "off"}, {1, "-40"}, {161, "0"}, {153, "-2"}}, "mixer");
     expectTexts(mixReadoutText, {{0, "Off"}, {1, "-40dB"}, {161, "0dB"}, {152, "-2.25dB"}},
                 "mixer readout");
-    expectTexts(gainEntryText,
-                {{173, "3.25"}, {0, "-40.00"}, {220, "15.00"}, {160, ".00"}, {158, "-.50"}},
-                "gain entry");
-    expectTexts(mixEntryText, {{0, "off"}, {1, "-40.00"}, {161, ".00"}, {160, "-.25"}},
-                "mixer entry");
     expectTexts(ratioText, {{0, "1:1"}, {3, "1:4"}, {39, "1:40"}}, "ratio");
     expectTexts(slopeText, {{0, "6dB/Oct"}, {7, "48dB/Oct"}}, "slope");
 }

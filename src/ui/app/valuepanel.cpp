@@ -1,40 +1,35 @@
-#include "faders/valuepanel.h"
+#include "app/valuepanel.h"
 
 #include <QKeyEvent>
 #include <QPointer>
 
 #include "app/windowkit.h"
 #include "model/main.h"
-#include "units/display.h"
 #include "units/entrykeys.h"
 #include "units/steps.h"
+#include "units/valuepanel.h"
 
 namespace qv {
 
-namespace {
-
-// The design places the panel's controls in window coordinates; these are the gain
-// window's, measured from the panel's own corner.
-const QRect kPanel(130, 154, 272, 60);
-QRect inPanel(int left, int top, int width, int height) {
-    return QRect(left - kPanel.left(), top - kPanel.top(), width, height);
-}
-
-}  // namespace
-
-ValuePanel::ValuePanel(Main& main, QWidget* window, QPoint offset,
-                       std::function<void(int)> entervalue)
-    : QFrame(window), main_(main), entervalue_(std::move(entervalue)) {
+ValuePanel::ValuePanel(Main& main, QWidget* window, const PanelDesign& design,
+                       std::function<bool(int)> entervalue, std::function<void()> closed)
+    : QFrame(window),
+      main_(main),
+      design_(design),
+      entervalue_(std::move(entervalue)),
+      closed_(std::move(closed)) {
     setObjectName(QStringLiteral("Rectangle1"));
-    setGeometry(kPanel.translated(offset));
+    setGeometry(design.panel);
     // Light grey with a one-pixel black border.
     setStyleSheet(
         QStringLiteral("#Rectangle1 { background: #E9E9E9; border: 1px solid #000000; }"));
     setVisible(false);
+    // The design gives window positions; the controls lie inside the panel.
+    auto inPanel = [&](const QRect& r) { return r.translated(-design.panel.topLeft()); };
 
     EditField1 = new QLineEdit(this);
     EditField1->setObjectName(QStringLiteral("EditField1"));
-    EditField1->setGeometry(inPanel(212, 185, 70, 22));
+    EditField1->setGeometry(inPanel(design.edit));
     EditField1->setFont(designFont(window, 11));
     EditField1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     EditField1->setStyleSheet(QStringLiteral("QLineEdit { color: #000000; background: #FFFFFF; }"));
@@ -44,28 +39,38 @@ ValuePanel::ValuePanel(Main& main, QWidget* window, QPoint offset,
     EditField1->setAttribute(Qt::WA_InputMethodEnabled, false);
     EditField1->installEventFilter(this);
 
-    PushButton1 = pushButton(this, QStringLiteral("PushButton1"), QStringLiteral("Ok"),
-                             inPanel(329, 185, 59, 20));
-    PushButton1->setFont(standardFont());
-    setFittedCaption(PushButton1, QStringLiteral("Ok"), PushButton1->font());
-    connect(PushButton1, &QPushButton::clicked, this,
-            [this] { handle("PushButton1", [this] { PushButton1_Action(); }); });
+    // Neither button takes the focus: the field's loss of focus closes the panel.
+    const QString ok = QStringLiteral("Ok");
+    const QString cancelText = QStringLiteral("Cancel");
+    PushButton1 =
+        pushButton(this, QStringLiteral("PushButton1"), design.okIsButton1 ? ok : cancelText,
+                   inPanel(design.okIsButton1 ? design.ok : design.cancel));
+    PushButton2 =
+        pushButton(this, QStringLiteral("PushButton2"), design.okIsButton1 ? cancelText : ok,
+                   inPanel(design.okIsButton1 ? design.cancel : design.ok));
+    ok_ = design.okIsButton1 ? PushButton1 : PushButton2;
+    QPushButton* cancel = design.okIsButton1 ? PushButton2 : PushButton1;
+    setFittedCaption(ok_, ok, standardFont());
+    setFittedCaption(cancel, cancelText, standardFont());
+    cancel->setVisible(false);
+    connect(ok_, &QPushButton::clicked, this, [this] { handle("Ok", [this] { Ok_Action(); }); });
+    connect(cancel, &QPushButton::clicked, this,
+            [this] { handle("Cancel", [this] { Cancel_Action(); }); });
 
     StaticText1 = new QLabel(QStringLiteral("A"), this);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
-    StaticText1->setGeometry(inPanel(285, 187, 42, 20));
+    StaticText1->setGeometry(inPanel(design.unit));
     StaticText1->setFont(standardFont());
     StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     StaticText1->setStyleSheet(QStringLiteral("color: #000000;"));
 
     scrollbar1 = new QSlider(Qt::Horizontal, this);
     scrollbar1->setObjectName(QStringLiteral("scrollbar1"));
-    scrollbar1->setGeometry(inPanel(140, 160, 250, 16));
+    scrollbar1->setGeometry(inPanel(design.slider));
     scrollbar1->setRange(0, 1000);
     scrollbar1->setValue(100);
     scrollbar1->setSingleStep(1);
     scrollbar1->setPageStep(20);
-    scrollbar1->setTracking(false);
     // Taking the focus would close the panel: the field's loss of focus does.
     scrollbar1->setFocusPolicy(Qt::NoFocus);
     takeMouse(
@@ -77,14 +82,6 @@ ValuePanel::ValuePanel(Main& main, QWidget* window, QPoint offset,
          },
          [this](int x, int y) { handle("scrollbar1 drag", [&] { scrollbar1_MouseDrag(x, y); }); },
          [this](int x, int y) { handle("scrollbar1 up", [&] { scrollbar1_MouseUp(x, y); }); }});
-
-    PushButton2 = pushButton(this, QStringLiteral("PushButton2"), QStringLiteral("Cancel"),
-                             inPanel(141, 185, 59, 20));
-    PushButton2->setFont(standardFont());
-    setFittedCaption(PushButton2, QStringLiteral("Cancel"), PushButton2->font());
-    PushButton2->setVisible(false);
-    connect(PushButton2, &QPushButton::clicked, this,
-            [this] { handle("PushButton2", [this] { PushButton2_Action(); }); });
 }
 
 void ValuePanel::handle(const char* where, const std::function<void()>& body) {
@@ -93,21 +90,18 @@ void ValuePanel::handle(const char* where, const std::function<void()>& body) {
 
 // ---- opening and checking ----
 
-QString ValuePanel::entryText(Int32 value) const {
-    return edittype == kindMix ? units::mixEntryText(value) : units::gainEntryText(value);
-}
-
 void ValuePanel::editvalue(Int32 kind, Int32 value) {
     edittype = kind;
+    const units::PanelRange range = units::panelRange(kind);
     {
         const BlockedSignals blocked({scrollbar1});
-        scrollbar1->setRange(0, kind == kindMix ? 161 : 220);
-        scrollbar1->setPageStep(4);
-        scrollbar1->setValue(value);
+        scrollbar1->setRange(range.minimum, range.maximum);
+        scrollbar1->setPageStep(range.pageStep);
+        scrollbar1->setValue(units::sliderPosition(kind, value));
     }
-    units = QStringLiteral("dB");
-    // A mixer level of 0 reads "off", as entryText() writes it.
-    EditField1->setText(entryText(scrollbar1->value()));
+    units = range.units;
+    // The text of the slider's value as it holds it (a mixer level of 0 reads "off").
+    EditField1->setText(units::sliderText(kind, scrollbar1->value()));
     EditField1->setCursorPosition(0);
     StaticText1->setText(units);
     setVisible(true);
@@ -116,8 +110,11 @@ void ValuePanel::editvalue(Int32 kind, Int32 value) {
 }
 
 std::optional<QString> ValuePanel::checkvalue() const {
-    return edittype == kindMix ? units::checkMixEntry(EditField1->text())
-                               : units::checkGainEntry(EditField1->text());
+    return units::checkvalue(edittype, EditField1->text());
+}
+
+std::optional<Int32> ValuePanel::entryStep(const QString& checked) const {
+    return units::entryStep(edittype, checked);
 }
 
 void ValuePanel::showEntry(const QString& text, Int32 value) {
@@ -125,10 +122,30 @@ void ValuePanel::showEntry(const QString& text, Int32 value) {
     EditField1->setText(text);
     EditField1->setCursorPosition(std::min(cursor, static_cast<int>(text.size())));
     const BlockedSignals blocked({scrollbar1});
-    scrollbar1->setValue(value);
+    scrollbar1->setValue(units::sliderPosition(edittype, value));
 }
 
-void ValuePanel::revert() { showEntry(entryText(scrollbar1->value()), scrollbar1->value()); }
+void ValuePanel::revert() {
+    const int cursor = EditField1->cursorPosition();
+    const QString text = units::sliderText(edittype, scrollbar1->value());
+    EditField1->setText(text);
+    EditField1->setCursorPosition(std::min(cursor, static_cast<int>(text.size())));
+}
+
+void ValuePanel::close() {
+    if (closing_ || !isVisible()) return;
+    closing_ = true;
+    setVisible(false);
+    closing_ = false;
+    if (closed_) closed_();
+}
+
+void ValuePanel::enter(int final, bool thenClose) {
+    const QPointer<ValuePanel> self(this);
+    const bool applied = entervalue_(final);
+    // The entry may have waited for linked devices, and the window may be gone.
+    if (self && applied && thenClose) close();
+}
 
 // ---- the field ----
 
@@ -136,9 +153,8 @@ bool ValuePanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched != EditField1) return false;
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
-        bool consumed = true;
-        handle("EditField1 key", [&] { consumed = EditField1_KeyDown(k->key(), k->text()); });
-        return consumed;
+        handle("EditField1 key", [&] { EditField1_KeyDown(k->key(), k->text()); });
+        return true;
     }
     if (event->type() == QEvent::FocusOut)
         handle("EditField1 focus", [this] { EditField1_LostFocus(); });
@@ -153,10 +169,10 @@ bool ValuePanel::EditField1_KeyDown(int key, const QString& typed) {
             EditField1->setCursorPosition(field.cursor);
             break;
         case units::EntryKey::Enter:
-            entervalue_(1);
+            enter(1, design_.closeOnEnter);
             break;
         case units::EntryKey::EnterQuiet:
-            entervalue_(0);
+            enter(0, design_.closeOnEnter);
             break;
         case units::EntryKey::Ignored:
             break;
@@ -164,16 +180,13 @@ bool ValuePanel::EditField1_KeyDown(int key, const QString& typed) {
     return true;
 }
 
-void ValuePanel::EditField1_LostFocus() { setVisible(false); }
+void ValuePanel::EditField1_LostFocus() { close(); }
 
 // ---- buttons ----
 
-void ValuePanel::PushButton1_Action() {
-    setVisible(false);
-    entervalue_(1);
-}
+void ValuePanel::Ok_Action() { enter(1, true); }
 
-void ValuePanel::PushButton2_Action() { setVisible(false); }
+void ValuePanel::Cancel_Action() { close(); }
 
 // ---- the slider ----
 
@@ -192,7 +205,8 @@ void ValuePanel::scrollbar1_MouseDrag(int x, int) {
                                                scrollbar1->maximum()));
     }
     const Int32 value = scrollbar1->value();
-    EditField1->setText(entryText(value));
+    EditField1->setText(units::sliderText(edittype, value));
+    StaticText1->setText(units);
     if (main_.fadermode == 1 && value != oldval) {
         oldval = value;
         entervalue_(0);
