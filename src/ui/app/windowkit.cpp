@@ -44,9 +44,12 @@ void fitRows(QComboBox* box, int largestPx, int smallestPx) {
     box->setFont(f);
 }
 
-QToolButton* bevelButton(QWidget* parent, const QString& name, const QString& caption,
-                         const QRect& geometry, bool bold) {
-    auto* b = new QToolButton(parent);
+namespace {
+
+template <typename Button>
+Button* designedBevel(QWidget* parent, const QString& name, const QString& caption,
+                      const QRect& geometry, bool bold) {
+    auto* b = new Button(parent);
     b->setObjectName(name);
     b->setFont(designFont(parent, 11, bold));
     b->setGeometry(geometry);
@@ -58,9 +61,24 @@ QToolButton* bevelButton(QWidget* parent, const QString& name, const QString& ca
     return b;
 }
 
+}  // namespace
+
+QToolButton* bevelButton(QWidget* parent, const QString& name, const QString& caption,
+                         const QRect& geometry, bool bold) {
+    return designedBevel<QToolButton>(parent, name, caption, geometry, bold);
+}
+
+ValueButton* valueButton(QWidget* parent, const QString& name, const QString& caption,
+                         const QRect& geometry, bool bold) {
+    ValueButton* b = designedBevel<ValueButton>(parent, name, caption, geometry, bold);
+    b->setCheckable(true);
+    return b;
+}
+
 QToolButton* headingButton(QWidget* parent, const QString& name, const QString& caption,
                            const QRect& geometry) {
-    QToolButton* b = bevelButton(parent, name, caption, geometry, true);
+    // Pressed for good: not even a click that reaches it lets it up.
+    QToolButton* b = designedBevel<ValueButton>(parent, name, caption, geometry, true);
     b->setCheckable(true);
     b->setChecked(true);
     b->setAttribute(Qt::WA_TransparentForMouseEvents, true);

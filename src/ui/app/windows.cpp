@@ -9,6 +9,7 @@
 #include "dialogs/firtapswindow.h"
 #include "dialogs/microphonewindow.h"
 #include "dialogs/splashwindow.h"
+#include "editor/channeleditorwindow.h"
 #include "editor/graphsettingswindow.h"
 #include "faders/gainwindow.h"
 #include "faders/mixerwindow.h"
@@ -47,6 +48,9 @@ void registerWindows(WindowRegistry& registry, Main& main, QWidget* mainWindow) 
                             [&main, mainWindow] { return new FirTapsWindow(main, mainWindow); });
     registry.registerWindow(Win::window1, [&main, &registry, mainWindow] {
         return new OverviewWindow(main, registry, mainWindow);
+    });
+    registry.registerWindow(Win::Window2, [&main, &registry, mainWindow] {
+        return new ChannelEditorWindow(main, registry, mainWindow);
     });
     registry.registerWindow(Win::meters,
                             [&main, mainWindow] { return new MetersWindow(main, mainWindow); });
