@@ -38,7 +38,7 @@ Int32 mixFaderStep(int y) {
 
 Int32 sliderStep(int x, int width, Int32 min, Int32 max) {
     if (width <= 0 || max < min) return min;
-    return std::clamp(whole(static_cast<double>(x) / width * (max - min)), min, max);
+    return std::clamp(min + whole(static_cast<double>(x) / width * (max - min)), min, max);
 }
 
 }  // namespace qv::units

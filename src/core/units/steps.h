@@ -47,7 +47,8 @@ Int32 gainFaderStep(int y);
 // held within 0..161; the level is 161 minus it.
 Int32 mixFaderStep(int y);
 // A horizontal panel slider of `width` pixels: the value at x pixels from its left edge,
-// x / width of the span max - min (the minimum is not added), held within min..max.
+// min + x / width of the span max - min, held within min..max (so that the value under the
+// mouse is the one the slider shows there, also for a range that does not start at 0).
 Int32 sliderStep(int x, int width, Int32 min, Int32 max);
 
 }  // namespace qv::units

@@ -4,8 +4,8 @@
 #include <QPointer>
 
 #include "app/windowkit.h"
+#include "editor/overwrite.h"
 #include "model/main.h"
-#include "units/entrykeys.h"
 #include "units/steps.h"
 #include "units/valuepanel.h"
 
@@ -162,20 +162,23 @@ bool ValuePanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool ValuePanel::EditField1_KeyDown(int key, const QString& typed) {
-    units::EntryField field{EditField1->text(), EditField1->cursorPosition()};
-    switch (units::entryKey(key, typed, field)) {
-        case units::EntryKey::Edited:
-            if (field.text != EditField1->text()) EditField1->setText(field.text);
-            EditField1->setCursorPosition(field.cursor);
-            break;
-        case units::EntryKey::Enter:
-            enter(1, design_.closeOnEnter);
-            break;
-        case units::EntryKey::EnterQuiet:
-            enter(0, design_.closeOnEnter);
-            break;
-        case units::EntryKey::Ignored:
-            break;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        enter(1, design_.closeOnEnter);
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        // Enters the value too, without refreshing other windows.
+        enter(0, design_.closeOnEnter);
+        return true;
+    }
+    // Only the character at the cursor (the start of a selection) is ever replaced.
+    const int cursor =
+        EditField1->hasSelectedText() ? EditField1->selectionStart() : EditField1->cursorPosition();
+    const auto after = editor::overwriteQtKey({EditField1->text(), cursor}, key, typed,
+                                              /*numbersOnly=*/true);
+    if (after) {
+        EditField1->setText(after->text);
+        EditField1->setCursorPosition(after->cursor);
     }
     return true;
 }

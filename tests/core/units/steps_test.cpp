@@ -39,4 +39,7 @@ TEST(PointerSteps, PanelSliderPositions) {
     EXPECT_EQ(sliderStep(400, 250, 0, 220), 220);
     EXPECT_EQ(sliderStep(-30, 250, 0, 220), 0);
     EXPECT_EQ(sliderStep(10, 0, 0, 220), 0);  // a slider without width
+    // a range from 1 (the ratio): both ends reachable
+    EXPECT_EQ(sliderStep(0, 257, 1, 40), 1);
+    EXPECT_EQ(sliderStep(257, 257, 1, 40), 40);
 }
