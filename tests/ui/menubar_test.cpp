@@ -124,12 +124,6 @@ TEST(MenuBar, WindowCommandsShowTheirWindowOnceAlsoWithoutADevice) {
     EXPECT_TRUE(s.prompts.questions.isEmpty());
 }
 
-TEST(MenuBar, WindowsNotInThisBuildAreLeftAloneByTheirCommands) {
-    Shell s;
-    s.program->menuBar().entry("SetupCopy")->trigger();
-    EXPECT_EQ(s.windows().existing(Win::copywin), nullptr);
-}
-
 TEST(MenuBar, PasswordAsksFirstAndOpensOnlyOnYes) {
     Shell s;
     s.standIn(Win::pwdwin);

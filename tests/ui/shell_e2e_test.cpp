@@ -27,16 +27,7 @@ class ShellWithTwoDevices : public ::testing::Test {
         shell = std::make_unique<Shell>();
         shell->standIn(Win::window1);
         // No settings file: these connection settings stand.
-        Main& m = shell->main();
-        m.numdevices = 2;
-        m.comtyp = 1;
-        for (int k = 0; k < 2; ++k) {
-            m.online[k] = 1;
-            m.ip1[k] = fakes[k].octet(0);
-            m.ip2[k] = fakes[k].octet(1);
-            m.ip3[k] = fakes[k].octet(2);
-            m.ip4[k] = fakes[k].octet(3);
-        }
+        configureOverTcp(shell->main(), fakes);
         // Whether the splash was up while each device was being read.
         for (int k = 0; k < 2; ++k)
             QObject::connect(&fakes[k], &FakeProcessor::frameReceived, [this, k](const Frame& f) {

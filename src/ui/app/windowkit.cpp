@@ -39,7 +39,8 @@ void fitRows(QComboBox* box, int largestPx, int smallestPx) {
         int widest = 0;
         for (int i = 0; i < box->count(); ++i)
             widest = qMax(widest, fm.horizontalAdvance(box->itemText(i)));
-        if (widest <= room || px == smallestPx) break;
+        // The style draws the text a few pixels inside the field.
+        if (widest + 4 <= room || px == smallestPx) break;
     }
     box->setFont(f);
 }

@@ -19,6 +19,9 @@
 #include "security/lockswindow.h"
 #include "security/logonwindow.h"
 #include "security/passwordwindow.h"
+#include "setup/copywindow.h"
+#include "setup/delaysetupwindow.h"
+#include "setup/linkgroupswindow.h"
 #include "wallpanel/wallpanelsetupwindow.h"
 
 namespace qv {
@@ -61,6 +64,12 @@ void registerWindows(WindowRegistry& registry, Main& main, QWidget* mainWindow) 
     registry.registerWindow(Win::Zplate, [&main, &registry, mainWindow] {
         return new WallPanelSetupWindow(main, registry, mainWindow);
     });
+    registry.registerWindow(Win::copywin,
+                            [&main, mainWindow] { return new CopyWindow(main, mainWindow); });
+    registry.registerWindow(Win::linkwin,
+                            [&main, mainWindow] { return new LinkGroupsWindow(main, mainWindow); });
+    registry.registerWindow(Win::tempwin,
+                            [&main, mainWindow] { return new DelaySetupWindow(main, mainWindow); });
     // Shown by the channel editor's "Plot options" button.
     registry.registerWindow(
         Win::plotwin, [&main, mainWindow] { return new GraphSettingsWindow(main, mainWindow); });
