@@ -1,10 +1,13 @@
 #include "app/windowkit.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 namespace qv {
 
@@ -211,12 +214,45 @@ QSlider* designFader(QWidget* parent, const QString& name, int maximum) {
     return f;
 }
 
-void placeInWindow(QWidget* control, const QRect& windowGeometry) {
+void placeInWindow(QWidget* w, int left, int top, int width, int height) {
     QPoint origin;
-    const QWidget* window = control->window();
-    for (const QWidget* p = control->parentWidget(); p && p != window; p = p->parentWidget())
+    for (QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
         origin += p->pos();
-    control->setGeometry(windowGeometry.translated(-origin));
+    w->setGeometry(left - origin.x(), top - origin.y(), width, height);
+}
+
+QLabel* designLabel(QWidget* parent, const QString& name, const QString& text, int left, int top,
+                    int width) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, Qt::black);
+    l->setPalette(pal);
+    l->setFont(designFont(parent));
+    placeInWindow(l, left, top, width, 20);
+    return l;
+}
+
+void ElidingComboBox::setRows(const QStringList& rows) {
+    clear();
+    addItems(rows);
+    int widest = 0;
+    for (const QString& r : rows) widest = qMax(widest, view()->fontMetrics().horizontalAdvance(r));
+    view()->setMinimumWidth(widest + 40);
+}
+
+void ElidingComboBox::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    painter.drawComplexControl(QStyle::CC_ComboBox, opt);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    const QString whole = opt.currentText;
+    opt.currentText = fontMetrics().elidedText(whole, Qt::ElideMiddle, field.width());
+    setToolTip(opt.currentText == whole ? QString() : whole);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, opt);
 }
 
 BlockedSignals::BlockedSignals(const QList<QObject*>& objects) {

@@ -50,7 +50,7 @@ namespace {
 
 void placeIn(QGroupBox* box, QWidget* w, const QRect& geometry) {
     w->setParent(box);
-    placeInWindow(w, geometry);
+    placeInWindow(w, geometry.x(), geometry.y(), geometry.width(), geometry.height());
     w->show();
 }
 
