@@ -264,7 +264,8 @@ BlockedSignals::BlockedSignals(const QList<QObject*>& objects) {
 }
 
 BlockedSignals::~BlockedSignals() {
-    for (qsizetype i = 0; i < objects_.size(); ++i)
+    // Backwards, so that an object given twice ends as it was before the first.
+    for (qsizetype i = objects_.size() - 1; i >= 0; --i)
         if (objects_[i]) objects_[i]->blockSignals(was_[i]);
 }
 

@@ -4,51 +4,67 @@
 
 using namespace qv::editor;
 
-// Keys as Qt reports them on a number field: a character overwrites the one at the cursor
-// (appends at the end), the cursor keys stay within the text, and everything else changes
-// nothing.
-TEST(OverwriteKeys, QtKeysOverwriteMoveOrDelete) {
+TEST(Overwrite, KeysOverwriteMoveAndDeleteOneCharacter) {
     struct Case {
         const char* text;
         int cursor;
-        int key;
-        const char* typed;
-        const char* after;  // nullptr: nothing changes
-        int cursorAfter;
+        FieldKey key;
+        char ch;
+        bool numbersOnly;
+        std::optional<FieldState> after;
     };
     const Case cases[] = {
-        {"0.00", 0, Qt::Key_3, "3", "3.00", 1},
-        {"3.00", 4, Qt::Key_5, "5", "3.005", 5},
-        {"", 0, Qt::Key_Minus, "-", "-", 1},
-        {"12", 0, Qt::Key_Plus, "+", "+2", 1},
-        {"12", 2, Qt::Key_Colon, ":", "12:", 3},
-        {"125", 1, Qt::Key_Comma, ",", "1.5", 2},
-        {"123", 2, Qt::Key_Backspace, "\b", "13", 1},
-        {"123", 0, Qt::Key_Backspace, "\b", "23", 0},  // at the start: the first character
-        {"123", 1, Qt::Key_Delete, "\x7f", "13", 1},
-        {"123", 3, Qt::Key_Delete, "\x7f", nullptr, 0},
-        {"123", 0, Qt::Key_Left, "", nullptr, 0},
-        {"123", 3, Qt::Key_Right, "", nullptr, 0},
-        {"123", 1, Qt::Key_Right, "", "123", 2},
-        {"12", 9, Qt::Key_7, "7", "127", 3},  // a cursor past the end counts from the end
-        {"3.5", 1, Qt::Key_A, "a", nullptr, 0},
-        {"3.5", 1, Qt::Key_Tab, "\t", nullptr, 0},
-        {"3.5", 1, Qt::Key_Up, "", nullptr, 0},
-        {"3.5", 1, Qt::Key_Space, " ", nullptr, 0},
-        {"3.5", 1, Qt::Key_Home, "", nullptr, 0},
+        {"12.00", 5, FieldKey::character, '5', true, FieldState{"12.005", 6}},
+        {"12.00", 0, FieldKey::character, '3', true, FieldState{"32.00", 1}},
+        {"12.00", 0, FieldKey::character, ',', true, FieldState{".2.00", 1}},
+        {"1:4", 2, FieldKey::character, '8', true, FieldState{"1:8", 3}},
+        {"", 0, FieldKey::character, '-', true, FieldState{"-", 1}},
+        {"12.00", 2, FieldKey::backspace, 0, true, FieldState{"1.00", 1}},
+        {"12", 0, FieldKey::backspace, 0, true, FieldState{"2", 0}},
+        {"", 0, FieldKey::backspace, 0, true, std::nullopt},
+        {"12", 0, FieldKey::del, 0, true, FieldState{"2", 0}},
+        {"12", 2, FieldKey::del, 0, true, std::nullopt},
+        {"12", 2, FieldKey::right, 0, true, std::nullopt},
+        {"12", 1, FieldKey::right, 0, true, FieldState{"12", 2}},
+        {"12", 0, FieldKey::left, 0, true, std::nullopt},
+        {"12", 2, FieldKey::left, 0, true, FieldState{"12", 1}},
+        // a number field swallows letters, blanks and tabs; the name field takes them
+        {"12", 0, FieldKey::character, 'a', true, std::nullopt},
+        {"12", 0, FieldKey::character, ' ', true, std::nullopt},
+        {"12", 0, FieldKey::character, '\t', true, std::nullopt},
+        {"12", 0, FieldKey::other, 0, true, std::nullopt},
+        {"Kick  ", 4, FieldKey::character, 's', false, FieldState{"Kicks ", 5}},
+        {"Kick", 4, FieldKey::character, ',', false, FieldState{"Kick.", 5}},
+        {"Kick", 1, FieldKey::character, '\t', false, FieldState{"K\tck", 2}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.text << " key " << c.key);
-        const auto after =
-            overwriteQtKey({QString::fromLatin1(c.text), c.cursor}, c.key, c.typed, true);
-        if (!c.after) {
-            EXPECT_FALSE(after.has_value());
-            continue;
-        }
-        ASSERT_TRUE(after.has_value());
-        EXPECT_EQ(after->text, QString::fromLatin1(c.after));
-        EXPECT_EQ(after->cursor, c.cursorAfter);
+        SCOPED_TRACE(testing::Message() << c.text << " at " << c.cursor << " key "
+                                        << static_cast<int>(c.key) << " '" << c.ch << "'");
+        EXPECT_EQ(overwriteKey({c.text, c.cursor}, c.key, QChar(c.ch), c.numbersOnly), c.after);
     }
-    // A name field takes any character.
+}
+
+// Keys as Qt reports them: the cursor and deletion keys by their codes, a key that types one
+// character as that character, everything else swallowed.
+TEST(Overwrite, QtKeysAreTheFieldKeys) {
+    struct Case {
+        int key;
+        const char* typed;
+        std::optional<FieldState> after;  // on "123" with the cursor at 1
+    };
+    const Case cases[] = {
+        {Qt::Key_7, "7", FieldState{"173", 2}},
+        {Qt::Key_Comma, ",", FieldState{"1.3", 2}},
+        {Qt::Key_Backspace, "\b", FieldState{"23", 0}},
+        {Qt::Key_Delete, "\x7f", FieldState{"13", 1}},
+        {Qt::Key_Left, "", FieldState{"123", 0}},
+        {Qt::Key_Right, "", FieldState{"123", 2}},
+        {Qt::Key_Up, "", std::nullopt},
+        {Qt::Key_Home, "", std::nullopt},
+        {Qt::Key_Tab, "\t", std::nullopt},
+        {Qt::Key_A, "a", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(overwriteQtKey({"123", 1}, c.key, c.typed, true), c.after) << c.key;
     EXPECT_EQ(overwriteQtKey({"AB", 0}, Qt::Key_X, "x", false), (FieldState{"xB", 1}));
 }
