@@ -16,6 +16,7 @@
 #include "model/main.h"
 #include "overview/meterswindow.h"
 #include "overview/overviewwindow.h"
+#include "presets/presetswindow.h"
 #include "security/lockswindow.h"
 #include "security/logonwindow.h"
 #include "security/passwordwindow.h"
@@ -62,6 +63,9 @@ void registerWindows(WindowRegistry& registry, Main& main, QWidget* mainWindow) 
                             [&main, mainWindow] { return new GainWindow(main, mainWindow); });
     registry.registerWindow(Win::Window4,
                             [&main, mainWindow] { return new MixerWindow(main, mainWindow); });
+    registry.registerWindow(Win::Window5, [&main, &registry, mainWindow] {
+        return new PresetsWindow(main, registry, mainWindow);
+    });
     registry.registerWindow(Win::Zplate, [&main, &registry, mainWindow] {
         return new WallPanelSetupWindow(main, registry, mainWindow);
     });
