@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QTextDocument>
+#include <QTextOption>
 
 namespace qv {
 
@@ -52,8 +53,18 @@ bool QtPrompts::print(const QString& html) {
     QPrinter printer;
     QPrintDialog dialog(&printer, parent_);
     if (dialog.exec() != QDialog::Accepted) return false;
+    return printTo(printer, html);
+}
+
+bool QtPrompts::printTo(QPrinter& printer, const QString& html) {
     QTextDocument doc;
     doc.setHtml(html);
+    // Lines wider than the page wrap, and pages break where the page ends: nothing is drawn
+    // outside the printable area.
+    QTextOption wrap = doc.defaultTextOption();
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    wrap.setTabStopDistance(48);  // half-inch tab stops, as Tab-separated report fields expect
+    doc.setDefaultTextOption(wrap);
     doc.print(&printer);
     return printer.printerState() != QPrinter::Error;
 }
