@@ -15,21 +15,12 @@ Int32 whole(double v) {
     return static_cast<Int32>(r);
 }
 
-Int32 integerPart(double v) {
-    if (std::isnan(v)) return 0;
-    const double t = std::trunc(v);
-    if (t >= static_cast<double>(std::numeric_limits<Int32>::max()))
-        return std::numeric_limits<Int32>::max();
-    if (t <= static_cast<double>(std::numeric_limits<Int32>::min()))
-        return std::numeric_limits<Int32>::min();
-    return static_cast<Int32>(t);
-}
-
 QString numberText(double v) {
     if (v == 0) return QStringLiteral("0");  // also -0
-    // 15 significant digits read back the decimal that the arithmetic meant; 'g' drops
-    // trailing zeros and the mark of a whole value.
-    return QString::number(v, 'g', 15);
+    // Seven significant digits: the decimal that the arithmetic meant, and still more than
+    // any value of the program needs (a delay step of 1/96 ms stays apart from the next one up
+    // to the longest delay); 'g' drops trailing zeros and the mark of a whole value.
+    return QString::number(v, 'g', 7);
 }
 
 QString wholeText(Int32 n) { return QString::number(n); }

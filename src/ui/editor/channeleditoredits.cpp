@@ -16,6 +16,7 @@
 #include "model/main.h"
 #include "units/display.h"
 #include "units/numbertext.h"
+#include "units/steps.h"
 #include "units/valuenames.h"
 #include "units/valuepanel.h"
 
@@ -231,12 +232,9 @@ void ChannelEditorWindow::scrollbar1_MouseDown(int) {
 
 void ChannelEditorWindow::scrollbar1_MouseDrag(int x) {
     const unit::PanelRange r = unit::panelRange(edittype);
-    const int width = std::max(1, scrollbar1->width());
-    const Int32 s =
-        r.minimum + unit::integerPart(static_cast<double>(x) / width * (r.maximum - r.minimum));
     {
         const BlockedSignals blocked({scrollbar1});
-        scrollbar1->setValue(std::clamp<Int32>(s, r.minimum, r.maximum));
+        scrollbar1->setValue(unit::sliderStep(x, scrollbar1->width(), r.minimum, r.maximum));
     }
     const int value = scrollbar1->value();
     EditField1->setText(unit::sliderText(edittype, value));
@@ -255,32 +253,9 @@ void ChannelEditorWindow::scrollbar1_MouseUp(int) {
 // ---- typed entry ----
 
 void ChannelEditorWindow::editField(EntryField* field, QKeyEvent* e, bool numbersOnly) {
-    editor::FieldKey key = editor::FieldKey::other;
-    QChar ch;
-    switch (e->key()) {
-        case Qt::Key_Backspace:
-            key = editor::FieldKey::backspace;
-            break;
-        case Qt::Key_Delete:
-            key = editor::FieldKey::del;
-            break;
-        case Qt::Key_Left:
-            key = editor::FieldKey::left;
-            break;
-        case Qt::Key_Right:
-            key = editor::FieldKey::right;
-            break;
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-            break;
-        default:
-            if (e->text().size() == 1) {
-                key = editor::FieldKey::character;
-                ch = e->text().at(0);
-            }
-    }
     const int cursor = field->hasSelectedText() ? field->selectionStart() : field->cursorPosition();
-    const auto after = editor::overwriteKey({field->text(), cursor}, key, ch, numbersOnly);
+    const auto after =
+        editor::overwriteQtKey({field->text(), cursor}, e->key(), e->text(), numbersOnly);
     if (!after) return;
     field->setText(after->text);
     field->setCursorPosition(after->cursor);
@@ -349,7 +324,10 @@ void ChannelEditorWindow::applyChoice(EditorList* list, int row) {
     if (route->refreshesOverview) refreshOthers({Win::window1});
 }
 
-// A press closes the list; the row under the pointer has already been chosen.
+// A press closes the list; the row under the pointer has already been chosen (and, when
+// it is a new row, stored and sent). The press itself writes nothing into the record: a
+// value stored without being sent would leave the record and the processor apart, and a
+// list opened on a type it has no row for would store -1.
 void ChannelEditorWindow::listMouseDown(EditorList* list) { list->hide(); }
 
 void ChannelEditorWindow::listKeyDown(EditorList* list, int key) {
@@ -412,33 +390,33 @@ void ChannelEditorWindow::geqbp_Action() { flip(editor::Toggle::geqBypass, 0); }
 void ChannelEditorWindow::mute_Action() { flip(editor::Toggle::mute, 0); }
 void ChannelEditorWindow::polar_Action() { flip(editor::Toggle::polarity, 0); }
 
-void ChannelEditorWindow::eqrst_Action() {
-    if (!editor::sectionShown(main_, Section::peq)) return;
+// Both resets ask first, then set the record as the reset frame sets the processor and send
+// that one frame to the current channel only.
+void ChannelEditorWindow::resetEqualiser(Section s, const QString& question,
+                                         void (*reset)(device&, Int32),
+                                         void (Main::*clear)(Int32)) {
+    if (!editor::sectionShown(main_, s)) return;
     const ReentryGuard guard(this, busy_);
     if (!guard.entered()) return;
-    if (!main_.prompts().askYesNo(QStringLiteral("Are you sure to reset the PEQ?"))) return;
+    if (!main_.prompts().askYesNo(question)) return;
     // The question let other events run: the window, the channel or the lock may have changed.
-    if (!guard.ownerAlive() || !editor::sectionShown(main_, Section::peq)) return;
+    if (!guard.ownerAlive() || !editor::sectionShown(main_, s)) return;
     const Int32 ch = main_.chnlselect;
-    editor::resetPeq(main_.cur(), ch);
-    main_.clearpeq(ch);
+    reset(main_.cur(), ch);
+    (main_.*clear)(ch);
     if (!guard.ownerAlive()) return;
     screenupdate();
     refreshOthers({Win::window1, Win::Livewin});
 }
 
+void ChannelEditorWindow::eqrst_Action() {
+    resetEqualiser(Section::peq, QStringLiteral("Are you sure to reset the PEQ?"), editor::resetPeq,
+                   &Main::clearpeq);
+}
+
 void ChannelEditorWindow::rst_Action() {
-    if (!editor::sectionShown(main_, Section::geq)) return;
-    const ReentryGuard guard(this, busy_);
-    if (!guard.entered()) return;
-    if (!main_.prompts().askYesNo(QStringLiteral("Are you sure to reset the GEQ?"))) return;
-    if (!guard.ownerAlive() || !editor::sectionShown(main_, Section::geq)) return;
-    const Int32 ch = main_.chnlselect;
-    editor::resetGeq(main_.cur(), ch);
-    main_.cleargeq(ch);
-    if (!guard.ownerAlive()) return;
-    screenupdate();
-    refreshOthers({Win::window1, Win::Livewin});
+    resetEqualiser(Section::geq, QStringLiteral("Are you sure to reset the GEQ?"), editor::resetGeq,
+                   &Main::cleargeq);
 }
 
 // ---- channel name ----

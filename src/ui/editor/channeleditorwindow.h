@@ -73,8 +73,9 @@ class ChannelEditorWindow : public QWidget, public ModelView {
                 *channel = nullptr, *plot = nullptr;
     std::array<ValueButton*, 3> ddelay{};  // ms, m, ft
     // ---- graph ----
-    GraphCanvas* Canvas1 = nullptr;       // the response graph; its graph() holds the GEQ band
-                                          // being edited (curin), shared with the graph's mouse
+    // The response graph. Its graph() also holds the GEQ band being edited (curin), which the
+    // GEQ buttons and the graph's mouse handling both set.
+    GraphCanvas* Canvas1 = nullptr;
     QToolButton* BevelButton1 = nullptr;  // the drag readout
     QLabel* Text2 = nullptr;
     // ---- graphic equaliser ----
@@ -209,6 +210,8 @@ class ChannelEditorWindow : public QWidget, public ModelView {
     void chooseChannel(int row);
     void applyChoice(EditorList* list, int row);
     void flip(editor::Toggle t, int band);
+    void resetEqualiser(editor::Section s, const QString& question, void (*reset)(device&, Int32),
+                        void (Main::*clear)(Int32));
     Int32 stored(const editor::Param& p) const;
     void store(const editor::Route& r, Int32 value);
     void editField(EntryField* field, QKeyEvent* e, bool numbersOnly);
