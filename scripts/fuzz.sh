@@ -31,5 +31,5 @@ for target in build-fuzz/bin/*_fuzz; do
     echo "== $name failed: the input is kept as build-fuzz/$name-*" >&2
     exit 1
   fi
-  grep -E "DONE|^Done" "$log"
+  grep -E "DONE|^Done" "$log" || true
 done

@@ -575,7 +575,12 @@ TEST_F(LinkedEditors, ADragSendsItsStepsHereAndOnlyItsFinalValueToTheLinkedChann
         dragTo(w->scrollbar1, x);
         flush();  // each step goes out on a tick of its own
     }
-    EXPECT_EQ(w->EditField1->text(), units::sliderText(units::editGain, 140));
+    // The step the drag ended on (the pixel-to-step mapping depends on the style's scroll bar
+    // geometry: 159 of 250 pixels is step 140 or 141).
+    int last = -1;
+    for (int step = 130; step <= 150 && last < 0; ++step)
+        if (w->EditField1->text() == units::sliderText(units::editGain, step)) last = step;
+    EXPECT_TRUE(last == 140 || last == 141) << last;
     // Two moves to one place sent once: four steps.
     EXPECT_EQ(received("LVL0", here, 4, 0).size(), 4);
     EXPECT_EQ(frames("LVL0", 1), there);
@@ -583,11 +588,11 @@ TEST_F(LinkedEditors, ADragSendsItsStepsHereAndOnlyItsFinalValueToTheLinkedChann
     EXPECT_EQ(main().fadermode, 0);
     const QList<Record> linked = received("LVL0", there, 1, 1);
     ASSERT_EQ(linked.size(), 1);
-    expectRecord(linked[0], 0, 0, 0, 140);
-    EXPECT_EQ(main().dev[1].gain[0], 140);
+    expectRecord(linked[0], 0, 0, 0, last);
+    EXPECT_EQ(main().dev[1].gain[0], last);
     EXPECT_TRUE(
-        spinUntil([&] { return fake(0).record.gain[0] == 140 && record().gain[0] == 140; }));
-    EXPECT_EQ(fake(1).record.gain[0], 140);
+        spinUntil([&] { return fake(0).record.gain[0] == last && record().gain[0] == last; }));
+    EXPECT_EQ(fake(1).record.gain[0], last);
     expectNothingMore("LVL0", there + 1, 1);
 
     // A drag whose release never comes (the editor closes) leaves links working.
