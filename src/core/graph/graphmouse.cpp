@@ -477,14 +477,24 @@ void GraphMouse::abandon() {
 }
 
 void GraphMouse::queue(Main& m, const std::vector<GraphCommand>& commands) {
+    // Whether the pending request is the command `code` (a firmware upload refuses changes).
+    auto pendingIs = [&m](const QString& code) {
+        return proto::commandsOf(m.rqststr).startsWith(proto::cmdmark + code.toLatin1());
+    };
+    // Every frame first, so that nothing waits between the two commands of one frame; then
+    // the link propagation, in the same order, which may wait for other devices. What still
+    // waited behind an unsent request goes with it: it would follow the new request older
+    // than it.
+    m.rqststr2.clear();
+    std::vector<bool> queued;
     for (const GraphCommand& c : commands) {
-        m.writerqst(c.code, c.ch, c.io, c.idx, 0, c.value);
-        if (!c.joinsNext) continue;
-        // The command waits behind the next one's frame; nothing waits when it was not queued
-        // (a firmware upload refuses it) or has already gone out.
-        const QByteArray commands = proto::commandsOf(m.rqststr);
-        const QByteArray mine = proto::cmdmark + c.code.toLatin1();
-        m.rqststr2 = commands.startsWith(mine) ? commands : QByteArray();
+        m.writerqst(c.code, c.ch, c.io, c.idx, /*nolink=*/1, c.value);
+        queued.push_back(pendingIs(c.code));
+        if (c.joinsNext && queued.back()) m.rqststr2 = proto::commandsOf(m.rqststr);
+    }
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const GraphCommand& c = commands[i];
+        if (queued[i] && m.fadermode == 0) m.checklinks(c.code, c.ch, c.io, c.idx, c.value);
     }
 }
 

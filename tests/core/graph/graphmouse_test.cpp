@@ -766,7 +766,7 @@ TEST(GraphRelease, OnlyTheReleaseReachesLinkedChannels) {
     expectRecord(r[1], "EQF0", 2, 0, 3, f.d().peq[2].frq[3]);
 }
 
-TEST(GraphRelease, AFrequencyThatWasNotQueuedLeavesNothingWaiting) {
+TEST(GraphRelease, NothingWaitsBehindARequestThatWasNotQueuedOrWasReplaced) {
     Fixture f;
     const std::vector<GraphCommand> pair = {{"EQF0", 2, 0, 3, 980, true}, {"EQL0", 2, 0, 3, 107}};
     f.m.mode = modefirmware;  // an upload refuses every change
@@ -774,6 +774,16 @@ TEST(GraphRelease, AFrequencyThatWasNotQueuedLeavesNothingWaiting) {
     GraphMouse::queue(f.m, pair);
     EXPECT_EQ(f.m.rqststr, "pending");
     EXPECT_TRUE(f.m.rqststr2.isEmpty());
+
+    // A graph command queued before the tick replaces the pair: the frequency does not go out
+    // behind it.
+    f.m.mode = modeidle;
+    GraphMouse::queue(f.m, pair);
+    ASSERT_FALSE(f.m.rqststr2.isEmpty());
+    GraphMouse::queue(f.m, {{"EQB0", 2, 0, 3, 40}});
+    const QList<test::Record> r = pending(f.m);
+    ASSERT_EQ(r.size(), 1);
+    expectRecord(r[0], "EQB0", 2, 0, 3, 40);
 
     // A lost release ends the drag: links work again, and nothing is sent.
     f.m.mode = modeidle;
