@@ -1,18 +1,11 @@
 #include "support/fake_processor.h"
 
-#include <fcntl.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
-#include <cerrno>
-#include <cstdlib>
 
 #include "model/main.h"
 
@@ -25,9 +18,6 @@ constexpr char kCmdMark = 3;
 constexpr char kFrmMark = 127;
 constexpr char kRecEnd = 31;
 constexpr quint16 kPort = 10001;
-
-// Never handed to a fake: the address of a device that does not answer.
-constexpr int kUnusedHost = 254;
 
 char digit(int v) { return static_cast<char>(v + 32); }
 
@@ -341,6 +331,29 @@ device distinctRecord(int seed, const QString& name) {
     return d;
 }
 
+void copyPresetData(const device& from, device& to) {
+    to.name = from.name;
+    to.mute = from.mute;
+    to.mic = from.mic;
+    to.gain = from.gain;
+    to.pol = from.pol;
+    to.delay = from.delay;
+    to.peq = from.peq;
+    to.geq = from.geq;
+    to.geqbp = from.geqbp;
+    to.cmt = from.cmt;
+    to.cma = from.cma;
+    to.cmr = from.cmr;
+    to.cmx = from.cmx;
+    to.xover = from.xover;
+    to.lmt = from.lmt;
+    to.lma = from.lma;
+    to.lmr = from.lmr;
+    to.mix = from.mix;
+    to.fir = from.fir;
+    to.tap = from.tap;
+}
+
 device comparable(device d) {
     d.msgbar.set(QString());
     d.connected = 0;
@@ -360,10 +373,6 @@ bool spinUntil(const std::function<bool()>& done, int ms) {
     return true;
 }
 
-QHostAddress unusedLoopbackAddress() {
-    return QHostAddress(QStringLiteral("127.0.0.%1").arg(kUnusedHost));
-}
-
 // ---- the processor ----
 
 struct FakeProcessor::Conn {
@@ -381,75 +390,40 @@ FakeProcessor::~FakeProcessor() {
     for (auto& c : conns_)
         if (c->socket) c->socket->abort();
     conns_.clear();
-    delete ptyRead_;
-    delete ptyWrite_;
-    if (masterFd_ >= 0) ::close(masterFd_);
-    if (slaveFd_ >= 0) ::close(slaveFd_);
 }
 
 bool FakeProcessor::listenTcp() {
-    static int next = 2 + static_cast<int>(QCoreApplication::applicationPid() * 37 % 240);
     server_ = new QTcpServer(this);
-    for (int tries = 0; tries < 252; ++tries) {
-        const int host = 2 + (next++ - 2) % 250;  // 2..251; 254 stays unused
-        const QHostAddress a(QStringLiteral("127.0.0.%1").arg(host));
-        if (server_->listen(a, kPort)) {
-            address_ = a;
-            connect(server_, &QTcpServer::newConnection, this, [this] {
-                while (QTcpSocket* s = server_->nextPendingConnection()) {
-                    auto c = std::make_unique<Conn>();
-                    c->socket = s;
-                    Conn* raw = c.get();
-                    conns_.push_back(std::move(c));
-                    ++connectionsSeen_;
-                    connect(s, &QTcpSocket::readyRead, this,
-                            [this, raw, s] { onBytes(raw, s->readAll()); });
-                    connect(s, &QTcpSocket::disconnected, this, [this, raw] { closeConn(raw); });
-                    if (behaviour == Behaviour::Garbage) send(raw, garbage());
-                }
-            });
-            return true;
+    if (!listenOnOwnLoopback(*server_, kPort)) return false;
+    address_ = server_->serverAddress();
+    connect(server_, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* s = server_->nextPendingConnection()) {
+            auto c = std::make_unique<Conn>();
+            c->socket = s;
+            Conn* raw = c.get();
+            conns_.push_back(std::move(c));
+            ++connectionsSeen_;
+            connect(s, &QTcpSocket::readyRead, this,
+                    [this, raw, s] { onBytes(raw, s->readAll()); });
+            connect(s, &QTcpSocket::disconnected, this, [this, raw] { closeConn(raw); });
+            if (behaviour == Behaviour::Garbage) send(raw, garbage());
         }
-    }
-    return false;
+    });
+    return true;
 }
 
-int FakeProcessor::octet(int i) const {
-    const quint32 a = address_.toIPv4Address();
-    return static_cast<int>((a >> (8 * (3 - i))) & 0xFF);
-}
+int FakeProcessor::octet(int i) const { return octetOf(address_, i); }
 
 QString FakeProcessor::openPty() {
-    masterFd_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (masterFd_ < 0 || ::grantpt(masterFd_) != 0 || ::unlockpt(masterFd_) != 0) return {};
-    char name[128] = {};
-    if (::ptsname_r(masterFd_, name, sizeof name) != 0) return {};
-    ptyPath_ = QString::fromLocal8Bit(name);
-    // Holding the other side open keeps the line up while the program closes and reopens it.
-    slaveFd_ = ::open(name, O_RDWR | O_NOCTTY);
-    termios t{};
-    if (slaveFd_ >= 0 && ::tcgetattr(slaveFd_, &t) == 0) {
-        ::cfmakeraw(&t);
-        ::tcsetattr(slaveFd_, TCSANOW, &t);
-    }
-    ::fcntl(masterFd_, F_SETFL, ::fcntl(masterFd_, F_GETFL) | O_NONBLOCK);
-
+    pty_ = new PseudoTerminal(this);
+    const QString path = pty_->open();
+    if (path.isEmpty()) return {};
     auto c = std::make_unique<Conn>();
     ptyConn_ = c.get();
     conns_.push_back(std::move(c));
-    ptyRead_ = new QSocketNotifier(masterFd_, QSocketNotifier::Read);
-    connect(ptyRead_, &QSocketNotifier::activated, this, [this] {
-        char buf[4096];
-        for (;;) {
-            const ssize_t n = ::read(masterFd_, buf, sizeof buf);
-            if (n <= 0) break;
-            onBytes(ptyConn_, QByteArray(buf, static_cast<qsizetype>(n)));
-        }
-    });
-    ptyWrite_ = new QSocketNotifier(masterFd_, QSocketNotifier::Write);
-    ptyWrite_->setEnabled(false);
-    connect(ptyWrite_, &QSocketNotifier::activated, this, [this] { flushPty(); });
-    return ptyPath_;
+    connect(pty_, &PseudoTerminal::received, this,
+            [this](const QByteArray& bytes) { onBytes(ptyConn_, bytes); });
+    return path;
 }
 
 int FakeProcessor::readRequests() const {
@@ -575,8 +549,15 @@ void FakeProcessor::answer(Conn* c, const Frame& f) {
         return;
     }
 
-    if (f.records.first().code == "MTR0") {
+    // A meter poll asks without values; meter records with values (a preset file's) are a
+    // write like any other.
+    if (f.records.first().code == "MTR0" && !f.records.first().hasValue) {
         send(c, meterBlock(dev));
+        return;
+    }
+    if (f.records.first().code == "%PD0" && f.records.first().value == 1) {
+        apply(f.records.first());
+        send(c, ReplyWriter::block("%PD0", {}, dev, true));
         return;
     }
     // A write: apply every record, then echo each command as a reply block.
@@ -664,9 +645,22 @@ void FakeProcessor::apply(const Record& r) {
             d.phant[r.idx] = r.value;
         else if (code == "%TP0")
             d.tap[r.idx] = r.value;
-        else if (code == "%PR0")
+        else if (code == "XTP0") {
+            if (r.io == 1 && r.idx == 0) d.tap[r.ch / 2] = r.value;
+        } else if (code == "%PN0") {
+            pendingName_[r.idx] = r.value;
+            namePending_ = true;
+        } else if (code == "%PR0" && r.value >= 0 && r.value < 30) {
+            if (const auto& held = stored[static_cast<size_t>(r.value)]) copyPresetData(*held, d);
             d.pstnum = r.value;
-        else if (code == "%LP0")
+            recalls << r.value;
+        } else if (code == "%PS0" && r.value >= 0 && r.value < 30) {
+            stored[static_cast<size_t>(r.value)] = d;
+            if (namePending_)
+                for (int i = 0; i <= 12; ++i) presets.set(r.value, i, pendingName_[i]);
+            namePending_ = false;
+            stores << r.value;
+        } else if (code == "%LP0")
             d.pwd[r.idx] = r.value;
         else if (code == "%LK0")
             d.lock[r.idx] = r.value;
@@ -754,18 +748,7 @@ void FakeProcessor::writeNow(Conn* c, const QByteArray& bytes) {
         if (c->socket->state() == QAbstractSocket::ConnectedState) c->socket->write(bytes);
         return;
     }
-    ptyOut_ += bytes;
-    flushPty();
-}
-
-void FakeProcessor::flushPty() {
-    while (!ptyOut_.isEmpty()) {
-        const ssize_t n =
-            ::write(masterFd_, ptyOut_.constData(), static_cast<size_t>(ptyOut_.size()));
-        if (n <= 0) break;
-        ptyOut_.remove(0, n);
-    }
-    ptyWrite_->setEnabled(!ptyOut_.isEmpty());
+    if (pty_) pty_->write(bytes);
 }
 
 }  // namespace qv::test

@@ -10,14 +10,16 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "model/records.h"
+#include "support/loopback.h"
 
 class QTcpServer;
 class QTcpSocket;
-class QSocketNotifier;
 class QTimer;
 
 namespace qv::test {
@@ -65,15 +67,16 @@ QList<Frame> parseFrames(QByteArray& stream);
 // range; `seed` makes records of several fakes differ from each other.
 device distinctRecord(int seed, const QString& name);
 
+// Copies what a preset holds (everything a ZData file carries but the meter readings) from one
+// record into another.
+void copyPresetData(const device& from, device& to);
+
 // The record with what only the program side keeps (link state, status text, log-on state)
 // cleared, for comparing the two sides.
 device comparable(device d);
 
 // Runs the event loop until `done` holds or `ms` milliseconds have passed.
 bool spinUntil(const std::function<bool()>& done, int ms = 5000);
-
-// A loopback address that no fake ever listens on (for an unreachable device).
-QHostAddress unusedLoopbackAddress();
 
 class FakeProcessor : public QObject {
     Q_OBJECT
@@ -94,7 +97,7 @@ class FakeProcessor : public QObject {
     int octet(int i) const;  // 0..3
     // Opens a pseudo-terminal (raw mode) and returns the path of the side the program opens.
     QString openPty();
-    QString ptyPath() const { return ptyPath_; }
+    QString ptyPath() const { return pty_ ? pty_->path() : QString(); }
 
     // ---- the device ----
     device record;
@@ -104,6 +107,15 @@ class FakeProcessor : public QObject {
     // The front panel was unlocked by "%Lb0" (password "%LP0" and lock flags "%LK0" are kept
     // in the record).
     bool unlocked = false;
+
+    // ---- its presets ----
+    // "%PR0" p recalls stored[p] into the record (a preset it holds nothing for leaves the
+    // record as it is); "%PS0" p stores the record as stored[p],
+    // under the name that the "%PN0" frames before it spelled (a store without them keeps
+    // the preset's name). An all-presets download opens with "%PD0" 1, which the processor
+    // acknowledges with a block that carries no record.
+    std::array<std::optional<device>, 30> stored{};
+    QList<int> recalls, stores;  // preset numbers in the order they came
 
     // ---- behaviour ----
     Behaviour behaviour = Behaviour::Normal;
@@ -149,22 +161,18 @@ class FakeProcessor : public QObject {
     QByteArray garbage();
     void send(Conn* c, const QByteArray& bytes);
     void writeNow(Conn* c, const QByteArray& bytes);
-    void flushPty();
     void closeConn(Conn* c);
 
     QTcpServer* server_ = nullptr;
     QHostAddress address_;
     std::vector<std::unique_ptr<Conn>> conns_;
-    int masterFd_ = -1;
-    int slaveFd_ = -1;
-    QString ptyPath_;
-    QSocketNotifier* ptyRead_ = nullptr;
-    QSocketNotifier* ptyWrite_ = nullptr;
-    QByteArray ptyOut_;
+    PseudoTerminal* pty_ = nullptr;
     Conn* ptyConn_ = nullptr;
     int meterPolls_ = 0;
     int connectionsSeen_ = 0;
     quint32 noise_ = 12345;
+    Checked<Int32, 12> pendingName_{};
+    bool namePending_ = false;
 };
 
 }  // namespace qv::test

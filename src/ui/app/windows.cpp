@@ -14,12 +14,14 @@
 #include "model/main.h"
 #include "overview/meterswindow.h"
 #include "overview/overviewwindow.h"
+#include "presets/presetswindow.h"
 #include "security/lockswindow.h"
 #include "security/logonwindow.h"
 #include "security/passwordwindow.h"
 #include "setup/copywindow.h"
 #include "setup/delaysetupwindow.h"
 #include "setup/linkgroupswindow.h"
+#include "wallpanel/wallpanelprogramwindow.h"
 #include "wallpanel/wallpanelsetupwindow.h"
 
 namespace qv {
@@ -55,6 +57,9 @@ void registerWindows(WindowRegistry& registry, Main& main, QWidget* mainWindow) 
     });
     registry.registerWindow(Win::meters,
                             [&main, mainWindow] { return new MetersWindow(main, mainWindow); });
+    registry.registerWindow(Win::Window5, [&main, &registry, mainWindow] {
+        return new PresetsWindow(main, registry, mainWindow);
+    });
     registry.registerWindow(Win::Zplate, [&main, &registry, mainWindow] {
         return new WallPanelSetupWindow(main, registry, mainWindow);
     });
@@ -67,6 +72,9 @@ void registerWindows(WindowRegistry& registry, Main& main, QWidget* mainWindow) 
     // Shown by the channel editor's "Plot options" button.
     registry.registerWindow(
         Win::plotwin, [&main, mainWindow] { return new GraphSettingsWindow(main, mainWindow); });
+    registry.registerWindow(Win::zpltprog, [&main, &registry, mainWindow] {
+        return new WallPanelProgramWindow(main, registry, mainWindow);
+    });
 }
 
 void showWindow(WindowRegistry& registry, Win w) {
