@@ -15,8 +15,6 @@
 using namespace qv;
 using namespace qv::graph;
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 // Input 3 (channel 2) of a drawn graph, -30..+15 dB: rows 10 (+15 dB) to 210 (-30 dB), 0 dB
@@ -380,7 +378,9 @@ TEST(GraphPress, SelectsSetsTheDragKindCursorAndReadout) {
         EXPECT_EQ(f.g.nEQCtlNum, c.nEQCtlNum) << c.what;
         EXPECT_EQ(f.g.nxselect, c.nxselect) << c.what;
         EXPECT_EQ(f.g.curin, c.curin) << c.what;
-        if (c.fadermode == 2) EXPECT_EQ(f.g.oldx, c.oldx) << c.what;
+        if (c.fadermode == 2) {
+            EXPECT_EQ(f.g.oldx, c.oldx) << c.what;
+        }
         EXPECT_EQ(f.m.fadermode, c.fadermode) << c.what;
         EXPECT_EQ(p.cursor, c.cursor) << c.what;
         EXPECT_EQ(p.box, c.box) << c.what;
@@ -738,7 +738,6 @@ TEST(GraphRelease, ReadsTheHeldValueBackFromTheRecord) {
 TEST(GraphRelease, OnlyTheReleaseReachesLinkedChannels) {
     Fixture f;
     f.m.numdevices = 2;
-    f.m.dev.resize(2);
     lnkstrct& g = f.m.lnk[0];
     g.enable = 1;
     g.devices = 1;
