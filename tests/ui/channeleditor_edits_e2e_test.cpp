@@ -294,6 +294,8 @@ TEST_F(EditorEdits, GraphicEqualiserBandAndReset) {
     expectRecord(r[0], 1, 0, 30, 108);
     EXPECT_EQ(w->geq[30]->text(), "-3dB ");
     EXPECT_EQ(main().ioselect, 0);
+    EXPECT_TRUE(spinUntil([&] { return fake().record.geq[1].lvl[30] == 108; }));
+    EXPECT_EQ(record().geq[1].lvl[30], 108);
 
     // The reset asks first; No leaves everything as it was.
     const int before = frames("EQL1");
