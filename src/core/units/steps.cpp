@@ -1,5 +1,7 @@
 #include "units/steps.h"
 
+#include <algorithm>
+
 #include "units/numbertext.h"
 
 namespace qv::units {
@@ -21,5 +23,14 @@ Int32 attackStep(float ms) {
 }
 Int32 ratioStep(double n) { return integerPart(n) - 1; }
 Int32 mixStep(float dB) { return integerPart(wide(dB) * 4 + 161); }
+
+Int32 gainOfFaderPosition(int position) { return 220 - position; }
+Int32 gainFaderStep(int y) {
+    return gainOfFaderPosition(std::clamp(whole((y - 10) + y * 0.1), 0, 220));
+}
+Int32 geqLevelStep(int position, GeqRange range) {
+    return range == GeqRange::sixDb ? (290 - position) / 2 : 170 - position;
+}
+int geqDragPosition(int y) { return std::clamp(whole((y - 5) - y / 4.0), 0, 100); }
 
 }  // namespace qv::units

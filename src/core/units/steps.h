@@ -10,6 +10,7 @@
 // result: the panel limits the number first.
 
 #include "model/records.h"
+#include "units/display.h"
 
 namespace qv::units {
 
@@ -34,5 +35,21 @@ Int32 ratioStep(double n);
 // Mixer level in dB (whole decibels) to its step: -40 -> 1, -3 -> 149, 0 -> 161. "off" is
 // step 0, which no level gives.
 Int32 mixStep(float dB);
+
+// ---- slider positions and pointer heights to steps ----
+
+// The gain of a gain fader's position (0..220, display.h): 220 - position.
+Int32 gainOfFaderPosition(int position);
+// The gain a drag of a gain fader (220 pixels, +15 dB at the top) to height y sets, y in
+// pixels from the fader's top edge: position (y - 10) + 0.1 y made whole and held within
+// 0..220, the gain 220 minus it (y 9 or less +15 dB, 50 -> 175, 210 or more -40 dB).
+Int32 gainFaderStep(int y);
+// The band level of a graphic equaliser slider position in its range (display.h): +/-6 dB
+// (290 - position) div 2, so 0 -> 145, 1 and 2 -> 144, 99 and 100 -> 95; +/-12 dB
+// 170 - position. No further limit.
+Int32 geqLevelStep(int position, GeqRange range);
+// The graphic equaliser slider position (150 pixels, 0..100) that a drag to height y sets:
+// 0.75 y - 5 made whole and held within 0..100 (0 up to y = 7, 100 from y = 140).
+int geqDragPosition(int y);
 
 }  // namespace qv::units

@@ -83,9 +83,16 @@ namespace {
 // Room for the caption inside the button's frame and margins (and under its icon).
 QSize captionRoom(const QAbstractButton* b) {
     const int frame = 6;
+    int width = b->width() - frame;
     int height = b->height() - 2;
-    if (!b->icon().isNull()) height -= b->iconSize().height();
-    return {b->width() - frame, height};
+    if (!b->icon().isNull()) {
+        const auto* tool = qobject_cast<const QToolButton*>(b);
+        if (tool && tool->toolButtonStyle() == Qt::ToolButtonTextBesideIcon)
+            width -= b->iconSize().width() + 2;
+        else
+            height -= b->iconSize().height();
+    }
+    return {width, height};
 }
 
 bool fits(const QFont& f, const QString& caption, const QSize& room) {

@@ -7,6 +7,7 @@
 #include "dialogs/devicelistwindow.h"
 #include "dialogs/splashwindow.h"
 #include "editor/graphsettingswindow.h"
+#include "mixer/livemixerwindow.h"
 #include "model/main.h"
 #include "overview/meterswindow.h"
 #include "overview/overviewwindow.h"
@@ -29,6 +30,10 @@ void registerWindows(WindowRegistry& registry, Main& main, QWidget* mainWindow) 
     });
     registry.registerWindow(Win::meters,
                             [&main, mainWindow] { return new MetersWindow(main, mainWindow); });
+    // Opened by the device list's "live" button.
+    registry.registerWindow(Win::Livewin, [&main, &registry, mainWindow] {
+        return new LiveMixerWindow(main, registry, mainWindow);
+    });
     registry.registerWindow(Win::Zplate, [&main, &registry, mainWindow] {
         return new WallPanelSetupWindow(main, registry, mainWindow);
     });
