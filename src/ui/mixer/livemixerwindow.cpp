@@ -1,5 +1,6 @@
 #include "mixer/livemixerwindow.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPointer>
@@ -75,6 +76,26 @@ QColor highlightColour() {
                             : picture.pixelColor(picture.width() / 4, picture.height() / 2);
 }
 
+}  // namespace
+
+// Sees every event of the application (while it is installed there) and hands it on.
+class EventWatch : public QObject {
+  public:
+    EventWatch(QObject* parent, std::function<void(QObject*, QEvent*)> seen)
+        : QObject(parent), seen_(std::move(seen)) {}
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        seen_(o, e);
+        return false;
+    }
+
+  private:
+    std::function<void(QObject*, QEvent*)> seen_;
+};
+
+namespace {
+
 QLabel* staticText(QWidget* parent, const QString& name, const QString& text, const QRect& geometry,
                    Qt::Alignment alignment, const QFont& font) {
     auto* t = new QLabel(text, parent);
@@ -102,7 +123,9 @@ LiveMixerWindow::LiveMixerWindow(Main& main, WindowRegistry& registry, QWidget* 
     pal.setBrush(QPalette::Window, QBrush(pictures::live()));
     setPalette(pal);
     setAutoFillBackground(true);
-    setMouseTracking(true);  // a pointer that comes back without its button ends a drag
+    releaseWatch_ = new EventWatch(this, [this](QObject* o, QEvent* e) {
+        handle("Livewin release watch", [&] { watchRelease(o, e); });
+    });
     move(230, 38);
 
     // Created in the design's order: where controls overlap, a later one lies above.
@@ -255,12 +278,8 @@ void LiveMixerWindow::connectButton(QToolButton* b, const char* where,
 }
 
 bool LiveMixerWindow::eventFilter(QObject* watched, QEvent* e) {
-    // A pointer that moves with its button up while a drag lasts: the release was lost.
-    if (e->type() == QEvent::MouseMove && dragging() &&
-        !(static_cast<QMouseEvent*>(e)->buttons() & Qt::LeftButton))
-        endDrag();
     const auto it = sliders_.constFind(watched);
-    if (it != sliders_.constEnd()) return sliderMouse(*it, e);
+    if (it != sliders_.constEnd()) return sliderMouse(static_cast<QWidget*>(watched), *it, e);
     if (watched == GroupBox9 && e->type() == QEvent::MouseMove) {
         const QPoint p = static_cast<QMouseEvent*>(e)->position().toPoint();
         handle("Livewin GroupBox9", [&] { GroupBox9_MouseMove(p.x(), p.y()); });
@@ -268,15 +287,16 @@ bool LiveMixerWindow::eventFilter(QObject* watched, QEvent* e) {
     return QWidget::eventFilter(watched, e);
 }
 
-bool LiveMixerWindow::sliderMouse(Drag target, QEvent* e) {
+bool LiveMixerWindow::sliderMouse(QWidget* slider, Drag target, QEvent* e) {
     const bool band = target.kind == Drag::Band;
     const int n = target.index;
     switch (e->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
             // The window moves the sliders itself: a press never reaches them.
+            // A disabled slider (a bypassed equaliser) takes no press.
             const auto* m = static_cast<QMouseEvent*>(e);
-            if (m->button() != Qt::LeftButton || dragging()) return true;
+            if (m->button() != Qt::LeftButton || dragging() || !slider->isEnabled()) return true;
             const QPoint p = m->position().toPoint();
             handle(band ? "Livewin geq press" : "Livewin fader press", [&] {
                 if (band)
@@ -337,7 +357,7 @@ void LiveMixerWindow::endDrag() {
     });
     // Whatever the release did, the drag is over.
     if (drag_.kind == held.kind && drag_.index == held.index) {
-        drag_ = Drag{};
+        setDrag(Drag{});
         main_.fadermode = 0;
     }
 }
@@ -357,6 +377,34 @@ void LiveMixerWindow::changeEvent(QEvent* e) {
     // of a drag under way goes there.
     if (e->type() == QEvent::ActivationChange && !isActiveWindow()) endDrag();
     QWidget::changeEvent(e);
+}
+
+void LiveMixerWindow::setDrag(Drag d) {
+    drag_ = d;
+    // While a drag lasts every control of the program is watched for its lost release.
+    if (dragging())
+        qApp->installEventFilter(releaseWatch_);
+    else
+        qApp->removeEventFilter(releaseWatch_);
+}
+
+void LiveMixerWindow::watchRelease(QObject* o, QEvent* e) {
+    if (!dragging() || !o->isWidgetType()) return;
+    const auto it = sliders_.constFind(o);
+    const bool held =
+        it != sliders_.constEnd() && it->kind == drag_.kind && it->index == drag_.index;
+    switch (e->type()) {
+        case QEvent::MouseMove:
+            // The pointer moves on with its button up, wherever it is.
+            if (!(static_cast<QMouseEvent*>(e)->buttons() & Qt::LeftButton)) endDrag();
+            break;
+        case QEvent::MouseButtonRelease:
+            // The release went to another control than the one held.
+            if (!held && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) endDrag();
+            break;
+        default:
+            break;
+    }
 }
 
 void LiveMixerWindow::refresh() {
@@ -502,7 +550,7 @@ bool LiveMixerWindow::fader_MouseDown(int i, int, int) {
     if (levelLocked(i)) return true;
     main_.fadermode = 1;
     oldval = -1;
-    drag_ = Drag{Drag::Fader, i};
+    setDrag(Drag{Drag::Fader, i});
     return true;
 }
 
@@ -517,7 +565,7 @@ void LiveMixerWindow::fader_MouseDrag(int i, int, int y) {
 }
 
 void LiveMixerWindow::fader_MouseUp(int i, int, int) {
-    drag_ = Drag{};
+    setDrag(Drag{});
     main_.fadermode = 0;
     // The last position once more, now passed on to linked channels.
     faderupdate(i, units::gainOfFaderPosition(fader[i]->value()));
@@ -628,7 +676,7 @@ bool LiveMixerWindow::geq_MouseDown(int b, int, int) {
     main_.fadermode = 1;
     valuedisp->show();
     oldval = -1;
-    drag_ = Drag{Drag::Band, b};
+    setDrag(Drag{Drag::Band, b});
     return true;
 }
 
@@ -648,7 +696,7 @@ void LiveMixerWindow::geq_MouseDrag(int b, int, int y) {
 
 void LiveMixerWindow::geq_MouseUp(int b, int, int) {
     valuedisp->hide();
-    drag_ = Drag{};
+    setDrag(Drag{});
     main_.fadermode = 0;
     gfaderupdate(b, geq[b]->value());
 }

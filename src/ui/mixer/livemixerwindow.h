@@ -27,6 +27,7 @@
 namespace qv {
 
 class Main;
+class EventWatch;
 
 class LiveMixerWindow : public QWidget, public ModelView {
     Q_OBJECT
@@ -126,7 +127,11 @@ class LiveMixerWindow : public QWidget, public ModelView {
                       int i);
     void connectButton(QToolButton* b, const char* where, void (LiveMixerWindow::*handler)());
     // A press, drag, release or hover on one of the sliders; false lets the slider have it.
-    bool sliderMouse(Drag target, QEvent* e);
+    bool sliderMouse(QWidget* slider, Drag target, QEvent* e);
+    void setDrag(Drag d);
+    // Seen while a drag lasts: a pointer that moves with its button up, or a release that
+    // reached another control, ends the drag.
+    void watchRelease(QObject* o, QEvent* e);
     // Ends a drag whose release was lost (the window hidden or left, the button let go
     // elsewhere) as its release would have.
     void endDrag();
@@ -142,6 +147,7 @@ class LiveMixerWindow : public QWidget, public ModelView {
     WindowRegistry& registry_;
     QHash<const QObject*, Drag> sliders_;  // the faders and band sliders whose mouse we take
     Drag drag_;
+    EventWatch* releaseWatch_ = nullptr;
     QList<QObject*> controls_;  // everything a refresh writes
     std::array<bool, kStrips> highlighted_{};
     bool levelBusy_ = false;
