@@ -786,13 +786,11 @@ TEST(LiveMixer, AMeterRefreshSetsTheCoversAndRepaintsOnlyTheMeterColumns) {
     QRegion columns;
     for (int n = 0; n < 16; ++n) columns += QRect(stripLeft(n) + 4, 55, 10, 220);
     EXPECT_FALSE(recorder.painted.isEmpty());
-    EXPECT_TRUE(columns.contains(recorder.painted.boundingRect()) ||
-                (recorder.painted - columns).isEmpty())
-        << "painted outside the meters";
+    EXPECT_TRUE((recorder.painted - columns).isEmpty()) << "painted outside the meters";
     for (QWidget* x : recorder.widgets) {
-        const bool meterOrBehind =
-            x->objectName() == "meterb" || x->objectName() == "Groupbox1" || x == w;
-        EXPECT_TRUE(meterOrBehind) << x->objectName().toStdString();
+        // the covers and the lit columns beneath them; nothing behind them
+        const bool meter = x->objectName() == "meterb" || x->objectName() == "meterColumn";
+        EXPECT_TRUE(meter) << x->objectName().toStdString();
     }
     EXPECT_EQ(recorder.layouts, 0);
 

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QPointer>
 #include <algorithm>
@@ -119,10 +121,9 @@ LiveMixerWindow::LiveMixerWindow(Main& main, WindowRegistry& registry, QWidget* 
     // The design: a floating window of fixed size on the picture "live".
     setWindowTitle(QStringLiteral("Live Mixer window"));
     setFixedSize(kWidth, kHeight);
-    QPalette pal = palette();
-    pal.setBrush(QPalette::Window, QBrush(pictures::live()));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    // The backdrop is drawn part by part where the window is repainted (paintEvent()).
+    backdrop_ = pictures::live();
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
     releaseWatch_ = new EventWatch(this, [this](QObject* o, QEvent* e) {
         handle("Livewin release watch", [&] { watchRelease(o, e); });
     });
@@ -238,13 +239,23 @@ void LiveMixerWindow::buildStrip(int i) {
     if (i != 0)
         label[i] = staticText(frame, QStringLiteral("label"), QStringLiteral("0 dB"),
                               QRect(0, 0, kStripWidth, 20), Qt::AlignHCenter, plain);
+    // The lit meter column, cut from the backdrop, lies under the cover. Both are opaque: a
+    // cover that changes its height repaints the column's pixels it uncovers or covers, and
+    // nothing behind them.
+    const QRect column(4, 40, 10, units::kLiveMeterHeight);
+    auto* lit = new QLabel(frame);
+    lit->setObjectName(QStringLiteral("meterColumn"));
+    lit->setPixmap(backdrop_.copy(column.translated(frame->pos())));
+    lit->setGeometry(column);
+    lit->setAttribute(Qt::WA_OpaquePaintEvent, true);
     auto* cover = new QLabel(frame);
     cover->setObjectName(QStringLiteral("meterb"));
     cover->setPixmap(pictures::meter3d());
     cover->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     cover->setMinimumSize(0, 0);
-    cover->setGeometry(4, 40, 10, units::kLiveMeterHeight);
+    cover->setGeometry(column);
     cover->setFocusPolicy(Qt::NoFocus);
+    cover->setAttribute(Qt::WA_OpaquePaintEvent, true);
     meterb[i] = cover;
 
     connectStrip(add1[i], "Livewin add1", &LiveMixerWindow::add1_Action, i);
@@ -360,6 +371,11 @@ void LiveMixerWindow::endDrag() {
         setDrag(Drag{});
         main_.fadermode = 0;
     }
+}
+
+void LiveMixerWindow::paintEvent(QPaintEvent* e) {
+    QPainter p(this);
+    for (const QRect& r : e->region()) p.drawPixmap(r, backdrop_, r);
 }
 
 void LiveMixerWindow::showEvent(QShowEvent* e) {

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
+#include <QPixmap>
 #include <QSlider>
 #include <QToolButton>
 #include <QWidget>
@@ -110,6 +111,7 @@ class LiveMixerWindow : public QWidget, public ModelView {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -146,6 +148,7 @@ class LiveMixerWindow : public QWidget, public ModelView {
     Main& main_;
     WindowRegistry& registry_;
     QHash<const QObject*, Drag> sliders_;  // the faders and band sliders whose mouse we take
+    QPixmap backdrop_;                     // the picture "live"
     Drag drag_;
     EventWatch* releaseWatch_ = nullptr;
     QList<QObject*> controls_;  // everything a refresh writes
