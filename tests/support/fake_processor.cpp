@@ -666,6 +666,12 @@ void FakeProcessor::apply(const Record& r) {
             d.tap[r.idx] = r.value;
         else if (code == "%PR0")
             d.pstnum = r.value;
+        else if (code == "%LP0")
+            d.pwd[r.idx] = r.value;
+        else if (code == "%LK0")
+            d.lock[r.idx] = r.value;
+        else if (code == "%Lb0")
+            unlocked = true;
     } catch (const OutOfRange&) {
         // A real processor ignores an address it does not have.
     }

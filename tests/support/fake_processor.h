@@ -101,6 +101,9 @@ class FakeProcessor : public QObject {
     PresetNames presets;
     // Reported in the device-number check; -1 reports the device tag of the read request.
     int devNumber = -1;
+    // The front panel was unlocked by "%Lb0" (password "%LP0" and lock flags "%LK0" are kept
+    // in the record).
+    bool unlocked = false;
 
     // ---- behaviour ----
     Behaviour behaviour = Behaviour::Normal;
@@ -118,7 +121,7 @@ class FakeProcessor : public QObject {
     QByteArray bootStart;   // the start packet as received
     QByteArray bootImage;   // every block byte as received
     int bootBlocks() const { return static_cast<int>(bootImage.size() / 2050); }
-    int bootRequests = 0;   // characters 2 sent
+    int bootRequests = 0;  // characters 2 sent
 
     // ---- what it saw ----
     QList<Frame> frames;

@@ -124,13 +124,6 @@ TEST(MenuBar, WindowCommandsShowTheirWindowOnceAlsoWithoutADevice) {
     EXPECT_TRUE(s.prompts.questions.isEmpty());
 }
 
-TEST(MenuBar, WindowsNotInThisBuildAreLeftAloneByTheirCommands) {
-    Shell s;
-    for (const char* item : {"Startlogin", "SetupCopy", "SecurityLockcontrols"})
-        s.program->menuBar().entry(item)->trigger();
-    EXPECT_EQ(s.windows().existing(Win::logonwindow), nullptr);
-}
-
 TEST(MenuBar, PasswordAsksFirstAndOpensOnlyOnYes) {
     Shell s;
     s.standIn(Win::pwdwin);

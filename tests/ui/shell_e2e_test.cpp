@@ -27,16 +27,7 @@ class ShellWithTwoDevices : public ::testing::Test {
         shell = std::make_unique<Shell>();
         shell->standIn(Win::window1);
         // No settings file: these connection settings stand.
-        Main& m = shell->main();
-        m.numdevices = 2;
-        m.comtyp = 1;
-        for (int k = 0; k < 2; ++k) {
-            m.online[k] = 1;
-            m.ip1[k] = fakes[k].octet(0);
-            m.ip2[k] = fakes[k].octet(1);
-            m.ip3[k] = fakes[k].octet(2);
-            m.ip4[k] = fakes[k].octet(3);
-        }
+        configureOverTcp(shell->main(), fakes);
         // Whether the splash was up while each device was being read.
         for (int k = 0; k < 2; ++k)
             QObject::connect(&fakes[k], &FakeProcessor::frameReceived, [this, k](const Frame& f) {
@@ -126,8 +117,8 @@ TEST_F(ShellWithTwoDevices, NoListsBothOffLineAndConnectsNothing) {
     }
 }
 
-TEST_F(ShellWithTwoDevices, ADeviceWithAPasswordHidesTheProtectedMenuEntries) {
-    for (int i = 0; i < 4; ++i) fakes[1].record.pwd[i] = Main::asctonum("K");
+TEST_F(ShellWithTwoDevices, TheProtectedMenuEntriesFollowTheCurrentDevicesPassword) {
+    for (int i = 0; i < 4; ++i) fakes[0].record.pwd[i] = Main::asctonum("K");
     shell->prompts.answers = {true};
     shell->program->start();
     Main& m = shell->main();
@@ -137,12 +128,26 @@ TEST_F(ShellWithTwoDevices, ADeviceWithAPasswordHidesTheProtectedMenuEntries) {
     })) << rows().join(" | ").toStdString();
 
     MenuBar1& bar = shell->program->menuBar();
-    QStringList setup, menus;
-    for (QAction* a : bar.menu("SetupMenu")->actions())
-        if (a->isVisible()) setup << a->text();
-    for (QAction* a : bar.actions())
-        if (a->isVisible()) menus << a->text();
-    EXPECT_EQ(setup, QStringList{"Connection"});
-    EXPECT_EQ(menus, (QStringList{"Start", "Setup", "Tools", "Configure", "Zplate", "Help"}));
-    EXPECT_EQ(m.dev[1].loggedon, 0);
+    auto offered = [&bar] {
+        QStringList setup, menus;
+        for (QAction* a : bar.menu("SetupMenu")->actions())
+            if (a->isVisible()) setup << a->text();
+        for (QAction* a : bar.actions())
+            if (a->isVisible()) menus << a->text();
+        return std::make_pair(setup, menus);
+    };
+    EXPECT_EQ(m.curdev, 0);
+    EXPECT_EQ(offered().first, QStringList{"Connection"});
+    EXPECT_EQ(offered().second,
+              (QStringList{"Start", "Setup", "Tools", "Configure", "Zplate", "Help"}));
+    EXPECT_EQ(m.dev[0].loggedon, 0);
+    EXPECT_EQ(m.dev[1].loggedon, 1);
+
+    // the second device has no password: with it current, everything is offered
+    QListWidget* box = list()->Listbox1;
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {},
+                      box->visualItemRect(box->item(1)).center());
+    ASSERT_EQ(m.curdev, 1);
+    EXPECT_EQ(offered().first, (QStringList{"Connection", "Copy", "Link", "Delay"}));
+    EXPECT_EQ(offered().second.size(), 8);
 }

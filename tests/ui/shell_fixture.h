@@ -8,10 +8,12 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <memory>
+#include <span>
 
 #include "app/application.h"
 #include "app/windowregistry.h"
 #include "support/doubles.h"
+#include "support/fake_processor.h"
 
 namespace qv::test {
 
@@ -61,6 +63,19 @@ struct Shell {
         windows().registerWindow(w, [counter] { return new StandIn(counter); });
     }
 };
+
+// Connection settings for fakes on loopback TCP: device k is fakes[k], every one online.
+inline void configureOverTcp(Main& m, std::span<FakeProcessor> fakes) {
+    m.numdevices = static_cast<Int32>(fakes.size());
+    m.comtyp = 1;
+    for (int k = 0; k < static_cast<int>(fakes.size()); ++k) {
+        m.online[k] = 1;
+        m.ip1[k] = fakes[k].octet(0);
+        m.ip2[k] = fakes[k].octet(1);
+        m.ip3[k] = fakes[k].octet(2);
+        m.ip4[k] = fakes[k].octet(3);
+    }
+}
 
 // Where screenshots for a reviewer go: the folder named by QUORVANE_TEST_ARTIFACTS, or
 // "test-artifacts" in the build folder.

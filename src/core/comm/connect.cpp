@@ -1,5 +1,6 @@
 // Opening, the connect and synchronise sequence, switching the current device.
 #include "model/main.h"
+#include "security/access.h"
 
 namespace qv {
 
@@ -204,6 +205,7 @@ bool Main::switchdevice(Int32 n) {
         // What is still unparsed came from the device before: it must not land in this one.
         clearInbuf();
     }
+    followLogOnState(*this);
     if (online.at(n) != 1) return false;
 
     if (comtyp != 0) {

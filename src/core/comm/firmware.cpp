@@ -6,6 +6,7 @@
 
 #include "model/filetypes.h"
 #include "model/main.h"
+#include "security/access.h"
 
 namespace qv {
 
@@ -76,6 +77,8 @@ bool Main::_UpgradeFirmware_Action() {
         prompts().message(kWarning + QStringLiteral("Device is not connected"));
         return true;
     }
+    // The Upgrade menu is hidden for a locked device; the action does not rely on it.
+    if (passwordLocked(cur())) return true;
     if (comtyp != 0 || !online.inBounds(curdev) || online[curdev] != 1) {
         prompts().message(kWarning + QStringLiteral("Use RS232/USB connection to upgrade firmware."));
         return true;

@@ -3,6 +3,7 @@
 #include <QtDebug>
 
 #include "model/main.h"
+#include "security/access.h"
 
 namespace qv {
 
@@ -501,9 +502,7 @@ void Main::completeConnection() {
     for (int i = 0; i <= 3; ++i)
         if (rec.pwd.at(i) != 0) ++set;
     if (set > 0) {
-        for (const char* item :
-             {"SetupDelay", "SetupCopy", "SetupLink", "SecurityMenu", "UpgradeMenu"})
-            views().setMenuItemVisible(QString::fromLatin1(item), false);
+        setProtectedMenusVisible(views(), false);
         rec.loggedon = 0;
     } else {
         rec.loggedon = 1;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "config/filetext.h"
 #include "model/main.h"
 
 namespace qv {
@@ -120,9 +121,17 @@ void checkSlot(int slot) {
 QString carried(const QString& text, bool isName) {
     QString out = text;
     for (QChar& c : out)
-        if (c.unicode() < 0x20 || c == u'\x7f' || (isName && (c == u',' || c == u'<'))) c = u' ';
+        if (!fileCarries(c, isName)) c = u' ';
     return out;
 }
+
+}  // namespace
+
+bool fileCarries(QChar c, bool inName) {
+    return c.unicode() >= 0x20 && c != u'\x7f' && !(inName && (c == u',' || c == u'<'));
+}
+
+namespace {
 
 QString element(const QString& name, const QString& content) {
     return u'<' + name + u'>' + content + QStringLiteral("</") + name + u'>';

@@ -302,6 +302,48 @@ Opens buttonOpens(Button family, int index) {
     }
 }
 
+ButtonRef editButton(int type, const Selection& sel) {
+    auto member = [](Button family, Int32 index, Int32 upper) {
+        return within(index, upper) ? ButtonRef{family, index} : ButtonRef{};
+    };
+    switch (type) {
+        case editDelay:
+            return {Button::ddelay, 0};
+        case editPeqLevel:
+            return member(Button::eqlvl, sel.peqselect, 7);
+        case editPeqFrequency:
+            return member(Button::eqfreq, sel.peqselect, 7);
+        case editPeqBandwidth:
+            return member(Button::eqbw, sel.peqselect, 7);
+        case editGain:
+            return {Button::gain, 0};
+        case editGeqLevel:
+            return member(Button::geq, sel.curin, 30);
+        case editXoverHighFrequency:
+            return {Button::xhi, 1};
+        case editXoverLowFrequency:
+            return {Button::xlo, 1};
+        case editFirHighFrequency:
+            return {Button::firh, 1};
+        case editFirLowFrequency:
+            return {Button::firl, 1};
+        case editCompThreshold:
+            return {Button::comp, 0};
+        case editCompAttack:
+            return {Button::comp, 1};
+        case editCompRatio:
+            return {Button::comp, 3};
+        case editLimThreshold:
+            return {Button::lmt, 0};
+        case editLimAttack:
+            return {Button::lmt, 1};
+        case editMixLevel:
+            return member(Button::mix, sel.mixsel, 7);
+        default:
+            return {};
+    }
+}
+
 // ---- resets ----
 
 void resetPeq(device& d, Int32 ch) {

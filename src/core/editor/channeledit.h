@@ -131,6 +131,11 @@ struct Opens {
 };
 Opens buttonOpens(Button family, int index);
 
+// The value button whose parameter an edit type edits, by the selectors (the GEQ band
+// `curin`, the PEQ band `peqselect`, the mixer input `mixsel`); none for a selector out of
+// range or an unknown type.
+ButtonRef editButton(int type, const Selection& sel);
+
 // ---- resets ----
 
 // The record after a reset, as the reset frames set the processor: the 8 PEQ bands of a

@@ -17,6 +17,8 @@ public:
     virtual ~Prompts() = default;
     // A modal message box with one OK button.
     virtual void message(const QString& text) = 0;
+    // The same with a question-mark icon (a rule the user's choice broke).
+    virtual void questionMessage(const QString& text) { message(text); }
     // A modal Yes/No question; true for Yes.
     virtual bool askYesNo(const QString& text) = 0;
     // Open dialog; the chosen path, or empty when cancelled. `filter` is a Qt name filter.

@@ -76,4 +76,25 @@ QByteArray firTaps(int dev, const std::array<int, 4>& taps) {
     return w.take();
 }
 
+QByteArray unlock(int dev) {
+    FrameWriter w;
+    w.command("%Lb0").field(devtag, dev).value(1, 0).end();
+    return w.take();
+}
+
+QByteArray password(int dev, const std::array<int, 4>& codes) {
+    FrameWriter w;
+    for (int i = 0; i < 4; ++i)
+        w.command("%LP0").field(devtag, dev).field(idxtag, i).value(1, codes[size_t(i)]).end();
+    return w.take();
+}
+
+QByteArray lockFlags(int dev, const std::array<int, 18>& flags) {
+    FrameWriter w;
+    w.command("%LK0").field(devtag, dev).field(idxtag, 0).value(1, flags[0]).end();
+    for (int n = 1; n <= 17; ++n)
+        w.command("%LK0").field(idxtag, n).value(1, flags[size_t(n)]).end();
+    return w.take();
+}
+
 }  // namespace qv::proto

@@ -1,7 +1,7 @@
 #pragma once
 // Frames with a fixed set of records: the meter poll, the equaliser resets, the
-// microphone tables and the FIR taps. Built without trailer; values are clamped to one
-// or two digits and an address outside 0..95 gives the empty frame.
+// microphone tables, the FIR taps, and the unlock, password and lock frames. Built without trailer;
+// values are clamped to one or two digits and an address outside 0..95 gives the empty frame.
 
 #include <QByteArray>
 #include <QList>
@@ -29,5 +29,11 @@ QByteArray inputSwitches(const char* code, int dev, const QList<int>& values);
 QByteArray micLevels(int dev, const QList<int>& values);
 // "%TP0": the taps of the four output pairs.
 QByteArray firTaps(int dev, const std::array<int, 4>& taps);
+// "%Lb0": unlocks one device (value 0).
+QByteArray unlock(int dev);
+// "%LP0": the four password characters as name codes, each record with the device tag.
+QByteArray password(int dev, const std::array<int, 4>& codes);
+// "%LK0": lock flags 0..17 in ascending order; only the first record carries the device tag.
+QByteArray lockFlags(int dev, const std::array<int, 18>& flags);
 
 }  // namespace qv::proto

@@ -20,6 +20,12 @@ void QtPrompts::message(const QString& text) {
     QMessageBox::information(parent_, QStringLiteral("Quorvane"), text);
 }
 
+void QtPrompts::questionMessage(const QString& text) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Quorvane"), text, QMessageBox::Ok,
+                    parent_);
+    box.exec();
+}
+
 bool QtPrompts::askYesNo(const QString& text) {
     return QMessageBox::question(parent_, QStringLiteral("Quorvane"), text,
                                  QMessageBox::Yes | QMessageBox::No,

@@ -38,14 +38,18 @@ void fitRows(QComboBox* box, int largestPx, int smallestPx) {
         int widest = 0;
         for (int i = 0; i < box->count(); ++i)
             widest = qMax(widest, fm.horizontalAdvance(box->itemText(i)));
-        if (widest <= room || px == smallestPx) break;
+        // The style draws the text a few pixels inside the field.
+        if (widest + 4 <= room || px == smallestPx) break;
     }
     box->setFont(f);
 }
 
-QToolButton* bevelButton(QWidget* parent, const QString& name, const QString& caption,
-                         const QRect& geometry, bool bold) {
-    auto* b = new QToolButton(parent);
+namespace {
+
+template <typename Button>
+Button* designedBevel(QWidget* parent, const QString& name, const QString& caption,
+                      const QRect& geometry, bool bold) {
+    auto* b = new Button(parent);
     b->setObjectName(name);
     b->setFont(designFont(parent, 11, bold));
     b->setGeometry(geometry);
@@ -57,9 +61,24 @@ QToolButton* bevelButton(QWidget* parent, const QString& name, const QString& ca
     return b;
 }
 
+}  // namespace
+
+QToolButton* bevelButton(QWidget* parent, const QString& name, const QString& caption,
+                         const QRect& geometry, bool bold) {
+    return designedBevel<QToolButton>(parent, name, caption, geometry, bold);
+}
+
+ValueButton* valueButton(QWidget* parent, const QString& name, const QString& caption,
+                         const QRect& geometry, bool bold) {
+    ValueButton* b = designedBevel<ValueButton>(parent, name, caption, geometry, bold);
+    b->setCheckable(true);
+    return b;
+}
+
 QToolButton* headingButton(QWidget* parent, const QString& name, const QString& caption,
                            const QRect& geometry) {
-    QToolButton* b = bevelButton(parent, name, caption, geometry, true);
+    // Pressed for good: not even a click that reaches it lets it up.
+    QToolButton* b = designedBevel<ValueButton>(parent, name, caption, geometry, true);
     b->setCheckable(true);
     b->setChecked(true);
     b->setAttribute(Qt::WA_TransparentForMouseEvents, true);
@@ -145,6 +164,29 @@ ReentryGuard::ReentryGuard(QObject* owner, bool& busy)
 
 ReentryGuard::~ReentryGuard() {
     if (entered_ && owner_) *busy_ = false;
+}
+
+void fitCaption(QWidget* w) {
+    QFont f = w->font();
+    int px = QFontInfo(f).pixelSize();
+    while (px > 8 && w->sizeHint().width() > w->width()) {
+        f.setPixelSize(--px);
+        w->setFont(f);
+    }
+}
+
+void fitCaptions(const QList<QWidget*>& controls) {
+    int px = 0;
+    for (QWidget* w : controls) {
+        fitCaption(w);
+        const int size = QFontInfo(w->font()).pixelSize();
+        px = px == 0 ? size : qMin(px, size);
+    }
+    for (QWidget* w : controls) {
+        QFont f = w->font();
+        f.setPixelSize(px);
+        w->setFont(f);
+    }
 }
 
 }  // namespace qv

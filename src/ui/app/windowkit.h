@@ -35,13 +35,33 @@ QToolButton* bevelButton(QWidget* parent, const QString& name, const QString& ca
                          const QRect& geometry, bool bold = false);
 QToolButton* headingButton(QWidget* parent, const QString& name, const QString& caption,
                            const QRect& geometry);
+
+// A bevel button whose pressed look only the program sets (setChecked): a click reports
+// itself and leaves the look as the handler left it.
+class ValueButton : public QToolButton {
+  public:
+    using QToolButton::QToolButton;
+
+  protected:
+    void nextCheckState() override {}
+};
+ValueButton* valueButton(QWidget* parent, const QString& name, const QString& caption,
+                         const QRect& geometry, bool bold = false);
 // A push button of a design (a caption only): name, caption, place, design font, no focus.
 QPushButton* pushButton(QWidget* parent, const QString& name, const QString& caption,
                         const QRect& geometry);
 
 // Sets a button's caption so that it fits: the design font, else a pixel size smaller
-// down to 8, else elided at its end (the whole caption then shows as the tool tip).
+// down to 8, else elided at its end (the whole caption then shows as the tool tip). An
+// icon beside the caption (Qt::ToolButtonTextBesideIcon) takes its width, one above it its
+// height.
 void setFittedCaption(QAbstractButton* b, const QString& caption, const QFont& designed);
+
+// Sets a label's or check box's font a pixel smaller at a time (down to 8) while its caption
+// would not fit its width.
+void fitCaption(QWidget* w);
+// The same for controls that read as one group: all take the size at which every one fits.
+void fitCaptions(const QList<QWidget*>& controls);
 
 // Blocks the signals of every control given while it lives: a refresh that sets controls
 // from the model must not look like the user's change and send the value again.

@@ -5,12 +5,22 @@
 #include "app/windowregistry.h"
 #include "dialogs/connectionsetupwindow.h"
 #include "dialogs/devicelistwindow.h"
+#include "dialogs/devicesetupwindow.h"
+#include "dialogs/firtapswindow.h"
+#include "dialogs/microphonewindow.h"
 #include "dialogs/splashwindow.h"
+#include "editor/channeleditorwindow.h"
 #include "editor/graphsettingswindow.h"
 #include "mixer/livemixerwindow.h"
 #include "model/main.h"
 #include "overview/meterswindow.h"
 #include "overview/overviewwindow.h"
+#include "security/lockswindow.h"
+#include "security/logonwindow.h"
+#include "security/passwordwindow.h"
+#include "setup/copywindow.h"
+#include "setup/delaysetupwindow.h"
+#include "setup/linkgroupswindow.h"
 #include "wallpanel/wallpanelsetupwindow.h"
 
 namespace qv {
@@ -25,8 +35,24 @@ void registerWindows(WindowRegistry& registry, Main& main, QWidget* mainWindow) 
         /*visibleWhenCreated=*/true);
     registry.registerWindow(
         Win::Window7, [&main, mainWindow] { return new ConnectionSetupWindow(main, mainWindow); });
+    registry.registerWindow(
+        Win::logonwindow, [&main, mainWindow] { return new LogOnWindow(main, mainWindow); },
+        /*visibleWhenCreated=*/true);
+    registry.registerWindow(Win::pwdwin,
+                            [&main, mainWindow] { return new PasswordWindow(main, mainWindow); });
+    registry.registerWindow(Win::locks,
+                            [&main, mainWindow] { return new LocksWindow(main, mainWindow); });
+    registry.registerWindow(
+        Win::devsetup, [&main, mainWindow] { return new DeviceSetupWindow(main, mainWindow); });
+    registry.registerWindow(Win::mic,
+                            [&main, mainWindow] { return new MicrophoneWindow(main, mainWindow); });
+    registry.registerWindow(Win::FIR,
+                            [&main, mainWindow] { return new FirTapsWindow(main, mainWindow); });
     registry.registerWindow(Win::window1, [&main, &registry, mainWindow] {
         return new OverviewWindow(main, registry, mainWindow);
+    });
+    registry.registerWindow(Win::Window2, [&main, &registry, mainWindow] {
+        return new ChannelEditorWindow(main, registry, mainWindow);
     });
     registry.registerWindow(Win::meters,
                             [&main, mainWindow] { return new MetersWindow(main, mainWindow); });
@@ -37,6 +63,12 @@ void registerWindows(WindowRegistry& registry, Main& main, QWidget* mainWindow) 
     registry.registerWindow(Win::Zplate, [&main, &registry, mainWindow] {
         return new WallPanelSetupWindow(main, registry, mainWindow);
     });
+    registry.registerWindow(Win::copywin,
+                            [&main, mainWindow] { return new CopyWindow(main, mainWindow); });
+    registry.registerWindow(Win::linkwin,
+                            [&main, mainWindow] { return new LinkGroupsWindow(main, mainWindow); });
+    registry.registerWindow(Win::tempwin,
+                            [&main, mainWindow] { return new DelaySetupWindow(main, mainWindow); });
     // Shown by the channel editor's "Plot options" button.
     registry.registerWindow(
         Win::plotwin, [&main, mainWindow] { return new GraphSettingsWindow(main, mainWindow); });

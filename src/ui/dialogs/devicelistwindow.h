@@ -32,6 +32,7 @@ class DeviceListWindow : public QWidget, public ModelView {
     void BevelButton1_Action();
 
     // ModelView
+    void refresh() override { screenupdate(); }
     void setStaticText(Text t, const QString& text) override;
 
     // The text of one row as screenupdate() builds it.

@@ -331,7 +331,9 @@ TEST_F(Parser, TheEndOfAReadListsTheDeviceWithItsName) {
     feed(ReplyWriter::block("%SU0", {r(0, 0, 0, 0)}, 0, true));
     EXPECT_EQ(views.rows, QStringList({"Device 1: ABCD - [Connected]"}));
     EXPECT_EQ(m.dev[0].loggedon, 1);
-    EXPECT_TRUE(views.menu.isEmpty());
+    // The current device has no password: its protected menu entries are offered.
+    for (const char* item : {"SetupDelay", "SetupCopy", "SetupLink", "SecurityMenu", "UpgradeMenu"})
+        EXPECT_EQ(views.menu.value(item, false), true) << item;
     EXPECT_TRUE(prompts.messages.isEmpty());
     EXPECT_FALSE(views.isVisible(Win::Window6));
     EXPECT_FALSE(views.isVisible(Win::window1));  // the editor windows are closed

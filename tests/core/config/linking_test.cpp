@@ -379,3 +379,19 @@ TEST(LinkPropagationFrames, QueuedChangesPropagateOnlyOutsideADragAndWithoutNoli
         EXPECT_EQ(m.dev[1].gain[2] == kValue, c.propagates);
     }
 }
+
+TEST(LinkPropagationFrames, DevicesLockedByAPasswordAreSkipped) {
+    Main m;
+    setUp(m, 4, 0);
+    Recorder r(m);
+    m.dev[1].pwd[0] = 5;  // protected, not logged on
+    m.dev[2].pwd[0] = 5;  // protected, logged on
+    m.dev[2].loggedon = 1;
+    group(m, 0, 1, 0, {{2, 0}, {3, 0}, {4, 0}}).modgain = 1;
+    const device before = m.dev[1];
+    m.checklinks("LVL0", 3, 0, 0, kValue);
+    EXPECT_EQ(r.sent, (Sent{{2, gainFrame(2, 0, 3)}, {3, gainFrame(3, 0, 3)}}));
+    m.copywin().copydata("EQL0", 1, 0, 1, 2, 0, 44);  // a copy is refused the same way
+    EXPECT_EQ(r.sent.size(), 2u);
+    EXPECT_TRUE(m.dev[1] == before);
+}

@@ -90,6 +90,42 @@ TEST(FixedFrames, TapsNameThePairAndItsFirstOutput) {
     EXPECT_EQ(f.count(QByteArray(1, 3) + "%TP0"), 4);
 }
 
+TEST(FixedFrames, UnlockFrameAndItsChecksumForEveryDevice) {
+    EXPECT_EQ(proto::withTrailer(proto::unlock(0)),
+              bytes({1, "W", 127, 3, "%Lb0", 8, 32, 16, 32, 31, "t", 2}));
+    // The first 13 characters add up to 596 + n.
+    for (int n = 0; n <= 15; ++n) {
+        const QByteArray f = proto::unlock(n);
+        EXPECT_EQ(f.size(), 13) << n;
+        EXPECT_EQ(proto::checksum(f), n <= 11 ? 116 + n : 20 + n) << n;
+    }
+}
+
+TEST(FixedFrames, PasswordItemsEachCarryTheDevice) {
+    const QByteArray f = proto::password(1, {Main::asctonum("A"), Main::asctonum("b"), 0, 0});
+    // clang-format off
+    EXPECT_EQ(f, bytes({1, "W", 127,
+                        3, "%LP0", 8, 33, 11, 32, 16, 33, 31,
+                        3, "%LP0", 8, 33, 11, 33, 16, 32 + 38, 31,
+                        3, "%LP0", 8, 33, 11, 34, 16, 32, 31,
+                        3, "%LP0", 8, 33, 11, 35, 16, 32, 31}));
+    // clang-format on
+    EXPECT_EQ(proto::withTrailer(f).size(), 53);
+}
+
+TEST(FixedFrames, LockFlagsInAscendingOrderWithOneDeviceTag) {
+    std::array<int, 18> flags{};
+    flags[17] = 1;
+    const QByteArray f = proto::lockFlags(15, flags);
+    EXPECT_EQ(f.size(), 185);
+    EXPECT_EQ(f.left(15), bytes({1, "W", 127, 3, "%LK0", 8, 47, 11, 32, 16, 32, 31}));
+    EXPECT_EQ(f.count(char(8)), 1);
+    for (int n = 1; n <= 17; ++n)
+        EXPECT_EQ(f.mid(15 + 10 * (n - 1), 10),
+                  bytes({3, "%LK0", 11, 32 + n, 16, n == 17 ? 33 : 32, 31}))
+            << n;
+}
+
 TEST(FixedFrames, BadAddressGivesNoFrameAndValuesAreHeld) {
     EXPECT_TRUE(proto::geqReset(0, -1).isEmpty());
     EXPECT_TRUE(proto::peqReset(0, -3).isEmpty());

@@ -1,0 +1,55 @@
+#include "editor/overwrite.h"
+
+#include <algorithm>
+
+namespace qv::editor {
+
+namespace {
+
+bool numberCharacter(QChar c) {
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') ||
+           c == QLatin1Char('-') || c == QLatin1Char(':') || c == QLatin1Char('+');
+}
+
+}  // namespace
+
+std::optional<FieldState> overwriteKey(const FieldState& field, FieldKey key, QChar ch,
+                                       bool numbersOnly) {
+    FieldState f = field;
+    const int n = static_cast<int>(f.text.size());
+    f.cursor = std::clamp(f.cursor, 0, n);
+    switch (key) {
+        case FieldKey::character: {
+            if (ch == QLatin1Char(',')) ch = QLatin1Char('.');
+            if (numbersOnly ? !numberCharacter(ch) : ch.isNull()) return std::nullopt;
+            if (f.cursor < n)
+                f.text[f.cursor] = ch;
+            else
+                f.text.append(ch);
+            ++f.cursor;
+            return f;
+        }
+        case FieldKey::backspace:
+            if (f.cursor > 0) --f.cursor;
+            if (f.cursor >= n) return std::nullopt;
+            f.text.remove(f.cursor, 1);
+            return f;
+        case FieldKey::del:
+            if (f.cursor >= n) return std::nullopt;
+            f.text.remove(f.cursor, 1);
+            return f;
+        case FieldKey::left:
+            if (f.cursor == 0) return std::nullopt;
+            --f.cursor;
+            return f;
+        case FieldKey::right:
+            if (f.cursor >= n) return std::nullopt;
+            ++f.cursor;
+            return f;
+        case FieldKey::other:
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace qv::editor

@@ -1,0 +1,55 @@
+#include "security/logon.h"
+
+#include "model/main.h"
+#include "protocol/fixedframes.h"
+#include "protocol/frame.h"
+#include "security/access.h"
+
+namespace qv {
+
+LogOn::LogOn(Main& main) : main_(main) {}
+
+QString LogOn::mismatchMessage() {
+    return QStringLiteral("Password entered is different from the device");
+}
+
+QString LogOn::masterTitle() { return QStringLiteral("Device List {Master}"); }
+
+void LogOn::sendunlock(Int32 n) {
+    const QByteArray frame = proto::unlock(n);
+    if (!frame.isEmpty()) main_.senddevicestring(n, proto::withTrailer(frame));
+}
+
+bool LogOn::evaluate_enter(const QString& typed) {
+    if (running_) return false;
+    const Int32 current = main_.curdev;
+    if (!main_.dev.inBounds(current) || !passwordMatches(main_.dev.at(current), typed)) {
+        main_.prompts().message(mismatchMessage());
+        return false;
+    }
+    running_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{running_};
+
+    Views& views = main_.views();
+    views.hide(Win::logonwindow);
+    main_.dev.at(current).loggedon = 1;
+    // Each send may wait and let other events run: records are looked up afresh every time.
+    for (int n = 0; n < main_.deviceCount(); ++n) {
+        device& d = main_.dev.at(n);
+        if (n != current && hasPassword(d) && !passwordMatches(d, typed)) continue;
+        d.loggedon = 1;
+        sendunlock(n);
+    }
+    main_.mode = modeidle;
+    followLogOnState(main_);
+    views.close(Win::window1);
+    views.showAt(Win::window1, 230, 38);
+    if (views.isVisible(Win::Window2)) views.refresh(Win::Window2);
+    views.setText(Text::devlistTitle, masterTitle());
+    return true;
+}
+
+}  // namespace qv

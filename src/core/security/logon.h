@@ -1,0 +1,39 @@
+#pragma once
+// Logging on to password-protected processors. The typed text is checked against the
+// current device's own password; on a match every configured device whose password is the
+// same (or that has none) is logged on and sent the unlock command. One device's password
+// never unlocks another device.
+
+#include <QString>
+
+#include "model/records.h"
+
+namespace qv {
+
+class Main;
+
+class LogOn {
+  public:
+    explicit LogOn(Main& main);
+
+    static QString mismatchMessage();
+    static QString masterTitle();
+
+    // The log-on decision for the typed text. A mismatch shows the message and changes
+    // nothing (false). A match hides the log-on window, logs on and unlocks the devices,
+    // brings back the protected menu entries, rebuilds the overview, refreshes a visible
+    // channel editor and retitles the device list (true). A second decision while one is
+    // still sending is refused (false).
+    bool evaluate_enter(const QString& typed);
+
+    // Sends device n the unlock command (only when it is connected; the call waits for the
+    // current device's answer or for the send to another device).
+    void sendunlock(Int32 n);
+
+  private:
+    Main& main_;
+    // A decision that is still sending (its waits let events run): one at a time.
+    static inline bool running_ = false;
+};
+
+}  // namespace qv

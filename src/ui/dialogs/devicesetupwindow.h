@@ -1,0 +1,48 @@
+#pragma once
+// The device set-up window: the current processor's name and, over a serial link, its own
+// network settings (address, gateway, subnet mask). Each showing loads them from the device
+// record; "OK" stores and sends them, hides the window and refreshes the overview and the
+// device list. The network ID shows the device's number; the MAC field stays empty.
+
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <array>
+
+namespace qv {
+
+class Main;
+
+class DeviceSetupWindow : public QDialog {
+    Q_OBJECT
+  public:
+    explicit DeviceSetupWindow(Main& main, QWidget* parent = nullptr);
+
+    QGroupBox* GroupBox1 = nullptr;  // "Name"
+    QLabel* StaticText1 = nullptr;
+    QLineEdit* EditField1 = nullptr;  // the device name
+    QLabel* StaticText2 = nullptr;
+    QComboBox* ComboBox1 = nullptr;      // "Device No.", fixed at "1"
+    QGroupBox* GroupBox2 = nullptr;      // "IP Address"
+    std::array<QLabel*, 5> captions{};   // StaticText3 .. StaticText7
+    std::array<QLineEdit*, 12> ip{};     // address, gateway, subnet mask
+    QLineEdit* num = nullptr;            // network ID
+    QLineEdit* EditField3 = nullptr;     // device MAC
+    QPushButton* PushButton2 = nullptr;  // "OK"
+
+    void PushButton2_Action();
+    void Event_Activate();
+
+  protected:
+    void showEvent(QShowEvent* e) override;
+    // Escape: as the close box, nothing is stored.
+    void reject() override;
+
+  private:
+    Main& main_;
+};
+
+}  // namespace qv

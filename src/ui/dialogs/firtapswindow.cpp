@@ -1,0 +1,79 @@
+#include "dialogs/firtapswindow.h"
+
+#include <QShowEvent>
+#include <QSignalBlocker>
+
+#include "app/windowkit.h"
+#include "config/devicesettings.h"
+#include "model/main.h"
+
+namespace qv {
+
+FirTapsWindow::FirTapsWindow(Main& main, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
+      main_(main) {
+    setWindowTitle(QStringLiteral("FIR Taps Setup"));
+    setFixedSize(225, 209);
+    setSizeGripEnabled(false);
+
+    // Controls sit in the group box: their positions are relative to it.
+    GroupBox1 = new QGroupBox(QStringLiteral("Number of Taps"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(20, 14, 185, 143);
+    GroupBox1->setFont(designFont(this));
+    const int tops[FirTaps::kPairs] = {26, 51, 76, 102};  // the fourth row sits a pixel lower
+    for (int p = 0; p < FirTaps::kPairs; ++p) {
+        auto* label =
+            new QLabel(QStringLiteral("Output %1/%2").arg(2 * p + 1).arg(2 * p + 2), GroupBox1);
+        label->setObjectName(QStringLiteral("StaticText%1").arg(p + 1));
+        label->setGeometry(20, tops[p], 69, 20);
+        fitCaption(label);
+        StaticText[size_t(p)] = label;
+        // A list to choose from only: what it shows is always one of its rows.
+        auto* taps = new QComboBox(GroupBox1);
+        taps->setObjectName(QStringLiteral("Taps%1").arg(p));
+        taps->setGeometry(101, tops[p], 70, 20);
+        taps->setEditable(false);
+        Taps[size_t(p)] = taps;
+    }
+
+    PushButton2 = new QPushButton(QStringLiteral("OK"), this);
+    PushButton2->setObjectName(QStringLiteral("PushButton2"));
+    PushButton2->setGeometry(125, 169, 80, 20);
+    PushButton2->setDefault(true);
+    connect(PushButton2, &QPushButton::clicked, this,
+            [this] { main_.guarded("FIR OK", [this] { PushButton2_Action(); }); });
+}
+
+void FirTapsWindow::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) main_.guarded("FIR activate", [this] { Event_Activate(); });
+}
+
+void FirTapsWindow::Event_Activate() {
+    const FirTaps::Rows stored = FirTaps(main_).taps();
+    const QStringList rows = FirTaps::rows();
+    for (int p = 0; p < FirTaps::kPairs; ++p) {
+        QComboBox* box = Taps[size_t(p)];
+        const QSignalBlocker block(box);
+        box->clear();
+        box->addItems(rows);
+        box->setCurrentIndex(stored[size_t(p)]);
+    }
+}
+
+void FirTapsWindow::PushButton2_Action() {
+    FirTaps::Rows chosen{};
+    for (int p = 0; p < FirTaps::kPairs; ++p) chosen[size_t(p)] = Taps[size_t(p)]->currentIndex();
+    const QString why = FirTaps(main_).apply(chosen);
+    if (!why.isEmpty()) {
+        main_.prompts().questionMessage(why);  // the window stays open with the choices
+        return;
+    }
+    hide();
+}
+
+void FirTapsWindow::reject() { close(); }
+
+}  // namespace qv

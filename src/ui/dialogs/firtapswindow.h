@@ -1,0 +1,40 @@
+#pragma once
+// The FIR taps set-up window: the tap count of each of the current processor's four
+// output pairs, 50 to 1200 in steps of 50, at most 1600 together. Each showing loads them
+// from the device record; "OK" checks the total, stores and sends them and hides the
+// window. It floats and does not block the program.
+
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <array>
+
+namespace qv {
+
+class Main;
+
+class FirTapsWindow : public QDialog {
+    Q_OBJECT
+  public:
+    explicit FirTapsWindow(Main& main, QWidget* parent = nullptr);
+
+    QGroupBox* GroupBox1 = nullptr;       // "Number of Taps"
+    std::array<QLabel*, 4> StaticText{};  // "Output 1/2" .. "Output 7/8"
+    std::array<QComboBox*, 4> Taps{};
+    QPushButton* PushButton2 = nullptr;  // "OK"
+
+    void PushButton2_Action();
+    void Event_Activate();
+
+  protected:
+    void showEvent(QShowEvent* e) override;
+    // Escape: as the close box, nothing is stored.
+    void reject() override;
+
+  private:
+    Main& main_;
+};
+
+}  // namespace qv

@@ -1,0 +1,112 @@
+#include "dialogs/microphonewindow.h"
+
+#include <QShowEvent>
+#include <QSignalBlocker>
+
+#include "app/windowkit.h"
+#include "config/devicesettings.h"
+#include "model/main.h"
+
+namespace qv {
+
+namespace {
+
+QLabel* caption(QWidget* parent, const QString& text, const QRect& rect) {
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(rect);
+    fitCaption(l);
+    return l;
+}
+
+void fill(QComboBox* box, const QStringList& rows, int selected) {
+    const QSignalBlocker block(box);
+    box->clear();
+    box->addItems(rows);
+    box->setCurrentIndex(selected);
+}
+
+}  // namespace
+
+MicrophoneWindow::MicrophoneWindow(Main& main, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
+      main_(main) {
+    setWindowTitle(QStringLiteral("Microphone Setup"));
+    setFixedSize(311, 311);
+    setSizeGripEnabled(false);
+
+    // Controls sit in the group box: their positions are relative to it.
+    GroupBox1 = new QGroupBox(QStringLiteral("Details"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(20, 14, 271, 245);
+    GroupBox1->setFont(designFont(this));
+    headings = {caption(GroupBox1, QStringLiteral("Type"), {76, 19, 28, 20}),
+                caption(GroupBox1, QStringLiteral("Gain"), {156, 19, 27, 20}),
+                caption(GroupBox1, QStringLiteral("Phantom"), {215, 19, 50, 20})};
+    for (int i = 0; i < MicrophoneSetup::kInputs; ++i) {
+        const int top = 41 + 25 * i;
+        inputs[size_t(i)] =
+            caption(GroupBox1, QStringLiteral("Input %1").arg(i + 1), {12, top, 39, 20});
+        inputs[size_t(i)]->setObjectName(QStringLiteral("StaticText%1").arg(i + 4));
+        auto* type = new QComboBox(GroupBox1);
+        type->setObjectName(QStringLiteral("Type%1").arg(i));
+        type->setGeometry(57, top, 67, 20);
+        Type[size_t(i)] = type;
+        auto* gain = new QComboBox(GroupBox1);
+        gain->setObjectName(QStringLiteral("Gain%1").arg(i));
+        gain->setGeometry(136, top, 67, 20);
+        Gain[size_t(i)] = gain;
+        auto* check = new QCheckBox(GroupBox1);
+        check->setObjectName(QStringLiteral("Check%1").arg(i));
+        check->setGeometry(230, i == 4 ? 143 : top, 21, 20);
+        Check[size_t(i)] = check;
+    }
+
+    PushButton2 = new QPushButton(QStringLiteral("OK"), this);
+    PushButton2->setObjectName(QStringLiteral("PushButton2"));
+    PushButton2->setGeometry(211, 271, 80, 20);
+    PushButton2->setDefault(true);
+
+    // Input 1's row first, then the types, the gains and the phantom boxes of inputs 2-8.
+    QList<QWidget*> order = {Type[0], Gain[0], Check[0]};
+    for (const auto* column : {&Type, &Gain})
+        for (int i = 1; i < MicrophoneSetup::kInputs; ++i) order << (*column)[size_t(i)];
+    for (int i = 1; i < MicrophoneSetup::kInputs; ++i) order << Check[size_t(i)];
+    order << PushButton2;
+    for (int k = 1; k < order.size(); ++k) setTabOrder(order[k - 1], order[k]);
+
+    connect(PushButton2, &QPushButton::clicked, this,
+            [this] { main_.guarded("mic OK", [this] { PushButton2_Action(); }); });
+}
+
+void MicrophoneWindow::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) main_.guarded("mic activate", [this] { Event_Activate(); });
+}
+
+void MicrophoneWindow::Event_Activate() {
+    const MicrophoneSetup::Inputs stored = MicrophoneSetup(main_).inputs();
+    const QStringList types = MicrophoneSetup::typeRows();
+    const QStringList gains = MicrophoneSetup::gainRows();
+    for (int i = 0; i < MicrophoneSetup::kInputs; ++i) {
+        const MicrophoneSetup::Input& in = stored[size_t(i)];
+        fill(Type[size_t(i)], types, in.type);
+        fill(Gain[size_t(i)], gains, in.gain);
+        Check[size_t(i)]->setChecked(in.phantom);
+    }
+}
+
+void MicrophoneWindow::PushButton2_Action() {
+    MicrophoneSetup::Inputs chosen;
+    for (int i = 0; i < MicrophoneSetup::kInputs; ++i) {
+        chosen[size_t(i)].type = Type[size_t(i)]->currentIndex();
+        chosen[size_t(i)].gain = Gain[size_t(i)]->currentIndex();
+        chosen[size_t(i)].phantom = Check[size_t(i)]->isChecked();
+    }
+    MicrophoneSetup(main_).micsettings(chosen);
+    hide();
+}
+
+void MicrophoneWindow::reject() { close(); }
+
+}  // namespace qv

@@ -1,0 +1,44 @@
+#pragma once
+// The microphone set-up window: input type (line or microphone), microphone gain (0 to
+// 45 dB in 3 dB steps) and phantom power of the current processor's eight inputs. Each
+// showing loads them from the device record; "OK" stores them, sends them unless the
+// "In-Mic" lock holds, and hides the window. It floats and does not block the program.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <array>
+
+namespace qv {
+
+class Main;
+
+class MicrophoneWindow : public QDialog {
+    Q_OBJECT
+  public:
+    explicit MicrophoneWindow(Main& main, QWidget* parent = nullptr);
+
+    QGroupBox* GroupBox1 = nullptr;     // "Details"
+    std::array<QLabel*, 3> headings{};  // "Type", "Gain", "Phantom"
+    std::array<QLabel*, 8> inputs{};    // "Input 1" .. "Input 8"
+    std::array<QComboBox*, 8> Type{};
+    std::array<QComboBox*, 8> Gain{};
+    std::array<QCheckBox*, 8> Check{};
+    QPushButton* PushButton2 = nullptr;  // "OK"
+
+    void PushButton2_Action();
+    void Event_Activate();
+
+  protected:
+    void showEvent(QShowEvent* e) override;
+    // Escape: as the close box, nothing is stored.
+    void reject() override;
+
+  private:
+    Main& main_;
+};
+
+}  // namespace qv

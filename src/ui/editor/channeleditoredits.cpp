@@ -1,0 +1,519 @@
+// The channel editor's edits: value buttons and the value panel (slider and typed entry),
+// the choice lists, the switches and resets, and the channel name.
+//
+// Every value goes to the address that editor::editRoute, listRoute or toggleRoute gives
+// for the selected channel; a route that does not exist on the channel's side, or a section
+// that the refresh does not show (its lock, the product), stores and sends nothing. A send
+// passes the change on to linked channels and may wait for other devices meanwhile: each
+// such handler holds the window's re-entry guard and touches the window afterwards only
+// when it still exists.
+#include <QKeyEvent>
+#include <QPointer>
+
+#include "app/windows.h"
+#include "editor/channeleditorwindow.h"
+#include "editor/overwrite.h"
+#include "model/main.h"
+#include "units/display.h"
+#include "units/numbertext.h"
+#include "units/valuenames.h"
+#include "units/valuepanel.h"
+
+namespace qv {
+
+// The window has a property named `units` (the value panel's unit text).
+namespace unit = qv::units;
+
+using editor::Button;
+using editor::ChoiceList;
+using editor::Section;
+
+// ---- reading and storing ----
+
+Int32 ChannelEditorWindow::stored(const editor::Param& p) const {
+    return editor::paramValue(main_.dev.at(main_.curdev), p);
+}
+
+void ChannelEditorWindow::store(const editor::Route& r, Int32 value) {
+    const editor::Param& p = r.param;
+    main_.storeChannelValue(main_.curdev, p.code, p.ch, p.io, p.idx, value);
+    if (r.setsIoselect) main_.ioselect = p.io;
+}
+
+// ---- value buttons ----
+
+// Strip, mixer and PEQ buttons: a second press on the button of the open panel closes it
+// without entering anything.
+void ChannelEditorWindow::checkFirst(QToolButton* b, Button family, int index) {
+    if (b->isChecked()) {
+        b->setChecked(false);
+        Rectangle1->hide();
+        return;
+    }
+    buttonup(oldbtn);
+    b->setChecked(true);
+    if (family == Button::mix) mixsel = index;
+    if (family == Button::eqlvl || family == Button::eqfreq || family == Button::eqbw)
+        peqselect = index;
+    oldbtn = editor::buttonCode(family, index);
+    openValuePanel(b, editor::buttonOpens(family, index).editType);
+}
+
+// Crossover, FIR, dynamics and GEQ buttons: the recorded button is released first, so a
+// second press on it reopens its panel with the stored value.
+void ChannelEditorWindow::releaseFirst(Button family, int index) {
+    buttonup(oldbtn);
+    oldbtn = editor::buttonCode(family, index);
+    switch (family) {
+        case Button::xlo:
+            xtype = 0;
+            break;
+        case Button::xhi:
+            xtype = 1;
+            break;
+        case Button::firl:
+            firtyp = 0;
+            break;
+        case Button::firh:
+            firtyp = 1;
+            break;
+        case Button::comp:
+            comptyp = 0;
+            break;
+        case Button::lmt:
+            comptyp = 1;
+            break;
+        default:
+            break;
+    }
+    QToolButton* b = buttonOf({family, index});
+    const editor::Opens opens = editor::buttonOpens(family, index);
+    if (opens.list) {
+        const auto route = editor::listRoute(*opens.list, main_.chnlselect, selection());
+        if (!route) return;
+        EditorList* list = *opens.list == ChoiceList::xoverType    ? Listbox3
+                           : *opens.list == ChoiceList::xoverSlope ? Listbox6
+                           : *opens.list == ChoiceList::firType    ? Listbox5
+                                                                   : Listbox4;
+        openList(list, b, stored(route->param));
+        return;
+    }
+    if (b->isChecked()) {
+        b->setChecked(false);
+        Rectangle1->hide();
+        return;
+    }
+    b->setChecked(true);
+    if (family == Button::geq) Canvas1->graph().curin = index;
+    openValuePanel(b, opens.editType);
+}
+
+void ChannelEditorWindow::openValuePanel(QToolButton* b, int type) {
+    const auto route = editor::editRoute(type, main_.chnlselect, selection());
+    if (!route) {
+        b->setChecked(false);
+        return;
+    }
+    editvalue(type, stored(route->param));
+}
+
+// The list drops down under the button that opened it, with the stored value's row
+// selected; a value outside the list selects no row. Selecting it sends nothing.
+void ChannelEditorWindow::openList(EditorList* list, QToolButton* under, Int32 value) {
+    const QPoint at = list->parentWidget()->mapFrom(this, under->mapTo(this, QPoint(0, 0)));
+    list->move(at.x(), list->y());
+    {
+        const BlockedSignals blocked({list});
+        const bool row = value >= 0 && value < list->count();
+        list->setCurrentRow(row ? value : -1);
+        if (!row) list->clearSelection();
+    }
+    list->show();
+    list->raise();
+    list->setFocus(Qt::OtherFocusReason);
+}
+
+void ChannelEditorWindow::lmt_MouseDown(int i) { releaseFirst(Button::lmt, i); }
+void ChannelEditorWindow::comp_MouseDown(int i) { releaseFirst(Button::comp, i); }
+void ChannelEditorWindow::firl_MouseDown(int i) { releaseFirst(Button::firl, i); }
+void ChannelEditorWindow::firh_MouseDown(int i) { releaseFirst(Button::firh, i); }
+void ChannelEditorWindow::xhi_MouseDown(int i) { releaseFirst(Button::xhi, i); }
+void ChannelEditorWindow::xlo_MouseDown(int i) { releaseFirst(Button::xlo, i); }
+void ChannelEditorWindow::geq_MouseDown(int i) { releaseFirst(Button::geq, i); }
+void ChannelEditorWindow::mix_MouseDown(int i) { checkFirst(mix[i], Button::mix, i); }
+void ChannelEditorWindow::eqlvl_MouseDown(int i) { checkFirst(eqlvl[i], Button::eqlvl, i); }
+void ChannelEditorWindow::eqfreq_MouseDown(int i) { checkFirst(eqfreq[i], Button::eqfreq, i); }
+void ChannelEditorWindow::eqbw_MouseDown(int i) { checkFirst(eqbw[i], Button::eqbw, i); }
+void ChannelEditorWindow::gain_MouseDown() { checkFirst(gain, Button::gain, 0); }
+
+void ChannelEditorWindow::ddelay_MouseDown(int i) {
+    // The metres and feet readouts only show the delay.
+    if (i == 0) checkFirst(ddelay[0], Button::ddelay, 0);
+}
+
+void ChannelEditorWindow::plot_MouseDown() { showWindow(registry_, Win::plotwin); }
+
+// ---- the value panel ----
+
+void ChannelEditorWindow::editvalue(int type, Int32 value) {
+    edittype = type;
+    const unit::PanelRange r = unit::panelRange(type);
+    {
+        const BlockedSignals blocked({scrollbar1, EditField1});
+        scrollbar1->setRange(r.minimum, r.maximum);
+        scrollbar1->setPageStep(r.pageStep);
+        units = r.units;
+        scrollbar1->setValue(unit::sliderPosition(type, value));
+        EditField1->setText(unit::sliderText(type, unit::sliderPosition(type, value)));
+    }
+    StaticText1->setText(units);
+    Rectangle1->show();
+    Rectangle1->raise();
+    EditField1->setFocus(Qt::OtherFocusReason);
+}
+
+void ChannelEditorWindow::closeValuePanel() {
+    if (QToolButton* b = buttonOf(editor::editButton(edittype, selection()))) b->setChecked(false);
+    Rectangle1->hide();
+}
+
+void ChannelEditorWindow::entervalue(bool final) {
+    const ReentryGuard guard(this, busy_);
+    if (!guard.entered()) return;
+    const auto route = editor::editRoute(edittype, main_.chnlselect, selection());
+    if (!route || !editor::sectionShown(main_, route->section)) {
+        // The panel edits what this channel does not show (another side, a band the graph
+        // left unselected, a lock set since): nothing is entered.
+        closeValuePanel();
+        return;
+    }
+    const editor::Param& p = route->param;
+    const std::optional<QString> checked = unit::checkvalue(edittype, EditField1->text());
+    if (!checked) {
+        // Not a number: the field shows the stored value again.
+        EditField1->setText(unit::sliderText(edittype, unit::sliderPosition(edittype, stored(p))));
+        return;
+    }
+    const Int32 step = *unit::entryStep(edittype, *checked);
+
+    EditField1->setText(*checked);
+    QToolButton* b = buttonOf(editor::editButton(edittype, selection()));
+    caption(b, unit::entryCaption(edittype, *checked, step));
+    if (edittype == unit::editDelay) {
+        caption(ddelay[1], unit::delayMetresText(step));
+        caption(ddelay[2], unit::delayFeetText(step));
+        EditField1->setText(unit::sliderText(unit::editDelay, step));
+    } else if (edittype == unit::editPeqBandwidth) {
+        caption(equal[peqselect], unit::qText(step));
+    } else if (edittype == unit::editCompThreshold) {
+        EditField1->setText(unit::numberText(unit::thresholdDbu(step)));
+    }
+    b->setChecked(false);
+
+    store(*route, step);
+    main_.writerqst(p.code, p.ch, p.io, p.idx, 0, step);
+    if (!guard.ownerAlive()) return;
+    if (route->redrawsGraph) main_.plotupd = 1;
+    {
+        const BlockedSignals blocked({scrollbar1});
+        scrollbar1->setValue(unit::sliderPosition(edittype, step));
+    }
+    if (!final) return;
+    screenupdate();
+    refreshOthers(
+        {Win::window1, Win::Livewin, Win::Window3, Win::Window4, Win::limiter, Win::compressor});
+}
+
+void ChannelEditorWindow::scrollbar1_MouseDown(int) {
+    main_.fadermode = 1;
+    oldval = -1;
+}
+
+void ChannelEditorWindow::scrollbar1_MouseDrag(int x) {
+    const unit::PanelRange r = unit::panelRange(edittype);
+    const int width = std::max(1, scrollbar1->width());
+    const Int32 s =
+        r.minimum + unit::integerPart(static_cast<double>(x) / width * (r.maximum - r.minimum));
+    {
+        const BlockedSignals blocked({scrollbar1});
+        scrollbar1->setValue(std::clamp<Int32>(s, r.minimum, r.maximum));
+    }
+    const int value = scrollbar1->value();
+    EditField1->setText(unit::sliderText(edittype, value));
+    StaticText1->setText(units);
+    if (main_.fadermode == 1 && value != oldval) {
+        oldval = value;
+        entervalue(false);
+    }
+}
+
+void ChannelEditorWindow::scrollbar1_MouseUp(int) {
+    main_.fadermode = 0;
+    entervalue(true);
+}
+
+// ---- typed entry ----
+
+void ChannelEditorWindow::editField(EntryField* field, QKeyEvent* e, bool numbersOnly) {
+    editor::FieldKey key = editor::FieldKey::other;
+    QChar ch;
+    switch (e->key()) {
+        case Qt::Key_Backspace:
+            key = editor::FieldKey::backspace;
+            break;
+        case Qt::Key_Delete:
+            key = editor::FieldKey::del;
+            break;
+        case Qt::Key_Left:
+            key = editor::FieldKey::left;
+            break;
+        case Qt::Key_Right:
+            key = editor::FieldKey::right;
+            break;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            break;
+        default:
+            if (e->text().size() == 1) {
+                key = editor::FieldKey::character;
+                ch = e->text().at(0);
+            }
+    }
+    const int cursor = field->hasSelectedText() ? field->selectionStart() : field->cursorPosition();
+    const auto after = editor::overwriteKey({field->text(), cursor}, key, ch, numbersOnly);
+    if (!after) return;
+    field->setText(after->text);
+    field->setCursorPosition(after->cursor);
+}
+
+void ChannelEditorWindow::EditField1_KeyDown(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        entervalue(true);
+        return;
+    }
+    if (e->key() == Qt::Key_Escape) {
+        entervalue(false);
+        return;
+    }
+    editField(EditField1, e, /*numbersOnly=*/true);
+}
+
+void ChannelEditorWindow::EditField1_LostFocus() { Rectangle1->hide(); }
+
+void ChannelEditorWindow::PushButton5_Action() {
+    Rectangle1->hide();
+    entervalue(true);
+}
+
+void ChannelEditorWindow::PushButton1_Action() { closeValuePanel(); }
+
+// ---- choice lists ----
+
+void ChannelEditorWindow::eqtyp_Action(int b) {
+    peqselect = b;
+    buttonup(oldbtn);
+    const auto route = editor::listRoute(ChoiceList::peqType, main_.chnlselect, selection());
+    if (!route) return;
+    openList(Listbox2, eqtyp[b], stored(route->param));
+    oldbtn = editor::buttonCode(Button::peqTypeList, b);
+}
+
+void ChannelEditorWindow::listChange(EditorList* list, int row) {
+    if (list == Listbox1) {
+        chooseChannel(row);
+        return;
+    }
+    if (row < 0) return;  // no row: nothing to store
+    applyChoice(list, row);
+}
+
+void ChannelEditorWindow::applyChoice(EditorList* list, int row) {
+    const ChoiceList kind = list == Listbox2   ? ChoiceList::peqType
+                            : list == Listbox3 ? ChoiceList::xoverType
+                            : list == Listbox6 ? ChoiceList::xoverSlope
+                            : list == Listbox5 ? ChoiceList::firType
+                                               : ChoiceList::release;
+    const auto route = editor::listRoute(kind, main_.chnlselect, selection());
+    if (!route || !editor::sectionShown(main_, route->section) || row >= editor::listRows(kind)) {
+        list->hide();
+        return;
+    }
+    const ReentryGuard guard(this, busy_);
+    if (!guard.entered()) return;
+    const editor::Param& p = route->param;
+    if (kind == ChoiceList::peqType) caption(eqtyp[peqselect], unit::peqtype(row));
+    store(*route, row);
+    main_.writevalue(p.code, p.ch, p.io, p.idx, 0, row);
+    if (!guard.ownerAlive()) return;
+    screenupdate();
+    if (route->refreshesOverview) refreshOthers({Win::window1});
+}
+
+// A press closes the list; the row under the pointer has already been chosen.
+void ChannelEditorWindow::listMouseDown(EditorList* list) { list->hide(); }
+
+void ChannelEditorWindow::listKeyDown(EditorList* list, int key) {
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (!enter && key != Qt::Key_Escape) return;  // the arrows move the selection
+    if (list == Listbox1 && enter) {
+        chooseChannel(Listbox1->currentRow());
+        main_.plotupd = 1;
+    }
+    list->hide();
+}
+
+void ChannelEditorWindow::listLostFocus(EditorList* list) { list->hide(); }
+
+// ---- switches and resets ----
+
+void ChannelEditorWindow::flip(editor::Toggle t, int band) {
+    const auto route = editor::toggleRoute(t, main_.chnlselect, band);
+    if (!route || !editor::sectionShown(main_, route->section)) return;
+    const ReentryGuard guard(this, busy_);
+    if (!guard.entered()) return;
+    const editor::Param& p = route->param;
+    const Int32 now = stored(p) == 0 ? 1 : 0;
+    store(*route, now);
+    switch (t) {
+        case editor::Toggle::peqBypass:
+            setSwitch(eqbp[band], now == 1);
+            break;
+        case editor::Toggle::geqBypass:
+            setSwitch(geqbp, now == 1);
+            break;
+        case editor::Toggle::mute:
+            setSwitch(mute, now == 1);
+            break;
+        case editor::Toggle::polarity:
+            caption(polar, unit::polarityText(now));
+            setSwitch(polar, now == 1);
+            break;
+    }
+    main_.writevalue(p.code, p.ch, p.io, p.idx, 0, now);
+    if (!guard.ownerAlive()) return;
+    switch (t) {
+        case editor::Toggle::peqBypass:
+        case editor::Toggle::geqBypass:
+            main_.plotupd = 1;
+            screenupdate();
+            refreshOthers({Win::window1, Win::Livewin});
+            break;
+        case editor::Toggle::mute:
+            // The editor already shows the new state.
+            refreshOthers({Win::window1, Win::Livewin, Win::Window3});
+            break;
+        case editor::Toggle::polarity:
+            break;
+    }
+}
+
+void ChannelEditorWindow::eqbp_Action(int b) { flip(editor::Toggle::peqBypass, b); }
+void ChannelEditorWindow::geqbp_Action() { flip(editor::Toggle::geqBypass, 0); }
+void ChannelEditorWindow::mute_Action() { flip(editor::Toggle::mute, 0); }
+void ChannelEditorWindow::polar_Action() { flip(editor::Toggle::polarity, 0); }
+
+void ChannelEditorWindow::eqrst_Action() {
+    if (!editor::sectionShown(main_, Section::peq)) return;
+    const ReentryGuard guard(this, busy_);
+    if (!guard.entered()) return;
+    if (!main_.prompts().askYesNo(QStringLiteral("Are you sure to reset the PEQ?"))) return;
+    // The question let other events run: the window, the channel or the lock may have changed.
+    if (!guard.ownerAlive() || !editor::sectionShown(main_, Section::peq)) return;
+    const Int32 ch = main_.chnlselect;
+    editor::resetPeq(main_.cur(), ch);
+    main_.clearpeq(ch);
+    if (!guard.ownerAlive()) return;
+    screenupdate();
+    refreshOthers({Win::window1, Win::Livewin});
+}
+
+void ChannelEditorWindow::rst_Action() {
+    if (!editor::sectionShown(main_, Section::geq)) return;
+    const ReentryGuard guard(this, busy_);
+    if (!guard.entered()) return;
+    if (!main_.prompts().askYesNo(QStringLiteral("Are you sure to reset the GEQ?"))) return;
+    if (!guard.ownerAlive() || !editor::sectionShown(main_, Section::geq)) return;
+    const Int32 ch = main_.chnlselect;
+    editor::resetGeq(main_.cur(), ch);
+    main_.cleargeq(ch);
+    if (!guard.ownerAlive()) return;
+    screenupdate();
+    refreshOthers({Win::window1, Win::Livewin});
+}
+
+// ---- channel name ----
+
+void ChannelEditorWindow::name_Action() {
+    if (name->isChecked()) {
+        name->setChecked(false);
+        Rectangle2->hide();
+        return;
+    }
+    buttonup(oldbtn);
+    name->setChecked(true);
+    oldbtn = editor::buttonCode(Button::name, 0);
+    edittext();
+}
+
+void ChannelEditorWindow::edittext() {
+    Rectangle2->show();
+    Rectangle2->raise();
+    EditField2->setText(main_.nameconvert(main_.chnlselect).left(6));
+    EditField2->setFocus(Qt::OtherFocusReason);
+}
+
+void ChannelEditorWindow::entertext() {
+    const Int32 c = main_.chnlselect;
+    if (c < 0 || c > 15 || !editor::sectionShown(main_, Section::name)) {
+        name->setChecked(false);
+        Rectangle2->hide();
+        return;
+    }
+    const ReentryGuard guard(this, busy_);
+    if (!guard.entered()) return;
+    const QString t = EditField2->text().left(6);
+    const Int32 io = c > 7 ? 1 : 0;
+    main_.ioselect = io;
+    // Stored before the frame is built from the record; a short name ends in blanks.
+    for (int i = 0; i <= 5; ++i)
+        main_.storeChannelValue(main_.curdev, QStringLiteral("NCH0"), c - 8 * io, io, i,
+                                Main::asctonum(t.mid(i, 1)));
+    main_.writevalue(QStringLiteral("NCH0"), c - 8 * io, io, 0, 0, 0);
+    if (!guard.ownerAlive()) return;
+    name->setChecked(false);
+    caption(name, t);
+    Rectangle2->hide();
+}
+
+void ChannelEditorWindow::EditField2_KeyDown(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        QPointer<ChannelEditorWindow> self(this);
+        entertext();
+        if (!self) return;
+        Rectangle2->hide();
+        refreshOthers({Win::window1, Win::Livewin});
+        return;
+    }
+    if (e->key() == Qt::Key_Escape) {
+        entertext();
+        return;
+    }
+    editField(EditField2, e, /*numbersOnly=*/false);
+}
+
+void ChannelEditorWindow::EditField2_LostFocus() { Rectangle2->hide(); }
+
+void ChannelEditorWindow::PushButton4_Action() {
+    QPointer<ChannelEditorWindow> self(this);
+    entertext();
+    if (!self) return;
+    Rectangle2->hide();
+    refreshOthers({Win::window1, Win::Livewin});
+}
+
+void ChannelEditorWindow::PushButton3_Action() {
+    name->setChecked(false);
+    Rectangle2->hide();
+}
+
+}  // namespace qv

@@ -1,0 +1,88 @@
+#pragma once
+// The controls of the channel editor that report more than Qt's own signals: lists that
+// report a press, a key and the loss of the focus; entry fields whose every key goes to
+// the window's handler; and the value slider that follows the pointer itself.
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSlider>
+#include <QWidget>
+
+namespace qv {
+
+// A choice list. A press first selects the row under the pointer (its change reported as
+// usual), then reports the press; a key is reported before the list's own handling; the
+// focus loss is reported unless the window itself only lost the activation.
+class EditorList : public QListWidget {
+    Q_OBJECT
+  public:
+    EditorList(QWidget* parent, const QString& name, const QRect& geometry,
+               const QStringList& rows);
+    // Replaces the rows (no row selected afterwards), 16 pixels a row.
+    void setRows(const QStringList& rows);
+
+  signals:
+    void mouseDown();
+    void keyDown(int key);
+    void lostFocus();
+
+  protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    // Taking the focus leaves the list without a row when it had none (Qt would make the
+    // first row current, which would look like the user's choice).
+    void focusInEvent(QFocusEvent* e) override;
+};
+
+// A one-line field that leaves every key to the window (keyDown) and reports the loss of
+// the focus, unless the window itself only lost the activation.
+class EntryField : public QLineEdit {
+    Q_OBJECT
+  public:
+    EntryField(QWidget* parent, const QString& name, const QRect& geometry, Qt::Alignment align);
+
+  signals:
+    void keyDown(QKeyEvent* e);
+    void lostFocus();
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    bool event(QEvent* e) override;
+};
+
+// The value slider: it takes no focus and does not track the pointer itself; it reports the
+// press, every move with the button held and the release, with the pointer's x, and a drag
+// that ended without a release (the slider hidden or the pointer grab lost).
+class PanelSlider : public QSlider {
+    Q_OBJECT
+  public:
+    PanelSlider(QWidget* parent, const QString& name, const QRect& geometry);
+    bool dragging() const { return dragging_; }
+    // Ends a drag whose release will not come (its window closes or loses the activation).
+    void loseDrag();
+
+  signals:
+    void mouseDown(int x);
+    void mouseDrag(int x);
+    void mouseUp(int x);
+    void dragLost();
+
+  protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    bool event(QEvent* e) override;
+
+  private:
+    bool dragging_ = false;
+};
+
+// A panel of the editor: a light grey rectangle with a black border.
+QFrame* editorPanel(QWidget* parent, const QString& name, const QRect& geometry);
+
+}  // namespace qv

@@ -1,0 +1,37 @@
+#pragma once
+// The front-panel lock window: 17 boxes for the current processor's lock flags 0..17 ("Out-
+// Xover" stands for flags 9 and 10). Each showing loads them from the device record; "OK"
+// stores them, sends them in one frame and hides the window.
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QPushButton>
+#include <array>
+
+namespace qv {
+
+class Main;
+
+class LocksWindow : public QDialog {
+    Q_OBJECT
+  public:
+    explicit LocksWindow(Main& main, QWidget* parent = nullptr);
+
+    QGroupBox* GroupBox1 = nullptr;  // "Device menu to be locked"
+    std::array<QCheckBox*, 17> Check{};
+    QPushButton* PushButton2 = nullptr;  // "OK"
+
+    void PushButton2_Action();
+    void Event_Activate();
+
+  protected:
+    void showEvent(QShowEvent* e) override;
+    // Escape: as the close box, nothing is stored.
+    void reject() override;
+
+  private:
+    Main& main_;
+};
+
+}  // namespace qv

@@ -1,0 +1,94 @@
+#pragma once
+// The program connected to fake processors on loopback TCP, with the overview of the first
+// device open, for the channel editor's end-to-end tests. The editor is opened the way a
+// user opens it: by a click on a channel block of the overview.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <memory>
+#include <vector>
+
+#include "dialogs/devicelistwindow.h"
+#include "editor/channeleditorwindow.h"
+#include "model/main.h"
+#include "overview/overviewwindow.h"
+#include "shell_fixture.h"
+#include "support/fake_processor.h"
+
+namespace qv::test {
+
+inline void setChannelName(device& d, int ch, const QString& text) {
+    for (int k = 0; k <= 5; ++k)
+        d.name[ch].name[k] = k < text.size() ? Main::asctonum(text.mid(k, 1)) : 0;
+}
+
+class EditorWithDevice : public ::testing::Test {
+  protected:
+    // Adds a fake; its record is a busy device with every channel and no lock.
+    FakeProcessor& addFake() {
+        fakes.push_back(std::make_unique<FakeProcessor>());
+        FakeProcessor& f = *fakes.back();
+        f.record = distinctRecord(static_cast<int>(fakes.size()) + 2, "STAGE");
+        f.record.numin = 8;
+        f.record.numout = 8;
+        f.record.lock.fill(0);
+        f.record.pwd.fill(0);
+        return f;
+    }
+
+    // Connects the program to every fake, device 1 current, and opens its overview.
+    void start() {
+        shell = std::make_unique<Shell>();
+        Main& m = shell->main();
+        m.numdevices = static_cast<Int32>(fakes.size());
+        m.comtyp = 1;
+        for (int k = 0; k < static_cast<int>(fakes.size()); ++k) {
+            ASSERT_TRUE(fakes[k]->listenTcp());
+            m.online[k] = 1;
+            m.ip1[k] = fakes[k]->octet(0);
+            m.ip2[k] = fakes[k]->octet(1);
+            m.ip3[k] = fakes[k]->octet(2);
+            m.ip4[k] = fakes[k]->octet(3);
+        }
+        m.dlyunit = "ms";
+        shell->prompts.answers = {true};
+        shell->program->start();
+        ASSERT_TRUE(spinUntil([&] {
+            for (int k = 0; k < m.numdevices; ++k)
+                if (m.dev[k].connected != 1) return false;
+            return m.mode == modeidle && m.curdev == 0 && !shell->windows().isVisible(Win::Window6);
+        }));
+        auto* list = qobject_cast<DeviceListWindow*>(shell->windows().existing(Win::devlist));
+        ASSERT_NE(list, nullptr);
+        QListWidget* box = list->Listbox1;
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {},
+                          box->visualItemRect(box->item(0)).center());
+        overview = qobject_cast<OverviewWindow*>(shell->windows().existing(Win::window1));
+        ASSERT_NE(overview, nullptr);
+        ASSERT_TRUE(overview->isVisible());
+    }
+
+    void TearDown() override { shell.reset(); }
+
+    Main& main() { return shell->main(); }
+    device& record() { return shell->main().dev[0]; }
+
+    // Opens the editor on channel ch (0-7 inputs, 8-15 outputs) from the overview.
+    ChannelEditorWindow* open(Int32 ch) {
+        QAbstractButton* block = ch < 8 ? overview->Inchan[ch] : overview->Outchan[ch - 8];
+        QTest::mouseClick(block, Qt::LeftButton);
+        auto* w = qobject_cast<ChannelEditorWindow*>(shell->windows().existing(Win::Window2));
+        if (w) {
+            w->activateWindow();
+            QCoreApplication::processEvents();
+        }
+        return w;
+    }
+
+    std::vector<std::unique_ptr<FakeProcessor>> fakes;
+    std::unique_ptr<Shell> shell;
+    OverviewWindow* overview = nullptr;
+};
+
+}  // namespace qv::test
