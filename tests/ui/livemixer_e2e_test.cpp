@@ -30,13 +30,7 @@ class LiveMixerWithDevice : public ::testing::Test {
 
         shell = std::make_unique<Shell>();
         Main& m = shell->main();
-        m.numdevices = 1;
-        m.comtyp = 1;
-        m.online[0] = 1;
-        m.ip1[0] = fake.octet(0);
-        m.ip2[0] = fake.octet(1);
-        m.ip3[0] = fake.octet(2);
-        m.ip4[0] = fake.octet(3);
+        configureOverTcp(m, std::span<FakeProcessor>(&fake, 1));
         shell->prompts.answers = {true};
         shell->program->start();
         ASSERT_TRUE(spinUntil([&] {

@@ -60,17 +60,6 @@ QSlider* designSlider(QWidget* parent, const QString& name, const QRect& geometr
     return s;
 }
 
-// A push-type bevel button whose pressed look only the program sets: a click leaves it as
-// it was. Connected before the button's handler, so the handler sees the look unchanged.
-void keepPressedLook(QToolButton* b, bool pressed) {
-    b->setCheckable(true);
-    b->setChecked(pressed);
-    QObject::connect(b, &QAbstractButton::clicked, b, [b](bool checked) {
-        const QSignalBlocker blocker(b);
-        b->setChecked(!checked);
-    });
-}
-
 // The face colour of the picture blback (left of its arrow, half-way down).
 QColor highlightColour() {
     const QImage picture = pictures::blback().toImage();
@@ -183,12 +172,12 @@ void LiveMixerWindow::buildPanel() {
         controls_ << s;
     }
     const QFont plain = designFont(this);
-    x6db = bevelButton(GroupBox9, QStringLiteral("x6db"), QStringLiteral("+/-6"),
+    // The range pair: their pressed looks, which only the program sets, are the range.
+    x6db = valueButton(GroupBox9, QStringLiteral("x6db"), QStringLiteral("+/-6"),
                        inPanel(893, 387, 42, 22));
-    keepPressedLook(x6db, false);
-    x12db = bevelButton(GroupBox9, QStringLiteral("x12db"), QStringLiteral("+/-12"),
+    x12db = valueButton(GroupBox9, QStringLiteral("x12db"), QStringLiteral("+/-12"),
                         inPanel(893, 421, 42, 22));
-    keepPressedLook(x12db, true);
+    x12db->setChecked(true);
     reset = bevelButton(GroupBox9, QStringLiteral("reset"), QStringLiteral("Reset"),
                         inPanel(893, 481, 42, 22));
     bypass = bevelButton(GroupBox9, QStringLiteral("bypass"), QStringLiteral("Bypass"),
@@ -219,14 +208,14 @@ void LiveMixerWindow::buildStrip(int i) {
 
     add1[i] =
         bevelButton(frame, QStringLiteral("add1"), QStringLiteral("+"), QRect(15, 19, 22, 14));
-    chanlbl[i] = bevelButton(frame, QStringLiteral("chanlbl"), QStringLiteral("in 1"),
+    chanlbl[i] = valueButton(frame, QStringLiteral("chanlbl"), QStringLiteral("in 1"),
                              QRect(0, 313, 52, 22), /*bold=*/true);
+    chanlbl[i]->setChecked(true);  // pressed for good; the highlight marks the selected one
     mute[i] =
         bevelButton(frame, QStringLiteral("mute"), QStringLiteral("Mute"), QRect(0, 292, 52, 22));
     // Their icons (the highlight, the mute lamp) stand beside the caption.
     for (QToolButton* b : {chanlbl[i], mute[i]})
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    keepPressedLook(chanlbl[i], true);
     dbmin[i] = bevelButton(frame, QStringLiteral("dbmin"), QString(), QRect(41, 252, 10, 10));
     db0[i] = bevelButton(frame, QStringLiteral("db0"), QString(), QRect(41, 101, 10, 10));
     dbmax[i] = bevelButton(frame, QStringLiteral("dbmax"), QString(), QRect(41, 42, 10, 10));
