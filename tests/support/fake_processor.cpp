@@ -1,18 +1,11 @@
 #include "support/fake_processor.h"
 
-#include <fcntl.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
-#include <cerrno>
-#include <cstdlib>
 
 #include "model/main.h"
 
@@ -25,9 +18,6 @@ constexpr char kCmdMark = 3;
 constexpr char kFrmMark = 127;
 constexpr char kRecEnd = 31;
 constexpr quint16 kPort = 10001;
-
-// Never handed to a fake: the address of a device that does not answer.
-constexpr int kUnusedHost = 254;
 
 char digit(int v) { return static_cast<char>(v + 32); }
 
@@ -360,10 +350,6 @@ bool spinUntil(const std::function<bool()>& done, int ms) {
     return true;
 }
 
-QHostAddress unusedLoopbackAddress() {
-    return QHostAddress(QStringLiteral("127.0.0.%1").arg(kUnusedHost));
-}
-
 // ---- the processor ----
 
 struct FakeProcessor::Conn {
@@ -381,75 +367,40 @@ FakeProcessor::~FakeProcessor() {
     for (auto& c : conns_)
         if (c->socket) c->socket->abort();
     conns_.clear();
-    delete ptyRead_;
-    delete ptyWrite_;
-    if (masterFd_ >= 0) ::close(masterFd_);
-    if (slaveFd_ >= 0) ::close(slaveFd_);
 }
 
 bool FakeProcessor::listenTcp() {
-    static int next = 2 + static_cast<int>(QCoreApplication::applicationPid() * 37 % 240);
     server_ = new QTcpServer(this);
-    for (int tries = 0; tries < 252; ++tries) {
-        const int host = 2 + (next++ - 2) % 250;  // 2..251; 254 stays unused
-        const QHostAddress a(QStringLiteral("127.0.0.%1").arg(host));
-        if (server_->listen(a, kPort)) {
-            address_ = a;
-            connect(server_, &QTcpServer::newConnection, this, [this] {
-                while (QTcpSocket* s = server_->nextPendingConnection()) {
-                    auto c = std::make_unique<Conn>();
-                    c->socket = s;
-                    Conn* raw = c.get();
-                    conns_.push_back(std::move(c));
-                    ++connectionsSeen_;
-                    connect(s, &QTcpSocket::readyRead, this,
-                            [this, raw, s] { onBytes(raw, s->readAll()); });
-                    connect(s, &QTcpSocket::disconnected, this, [this, raw] { closeConn(raw); });
-                    if (behaviour == Behaviour::Garbage) send(raw, garbage());
-                }
-            });
-            return true;
+    if (!listenOnOwnLoopback(*server_, kPort)) return false;
+    address_ = server_->serverAddress();
+    connect(server_, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* s = server_->nextPendingConnection()) {
+            auto c = std::make_unique<Conn>();
+            c->socket = s;
+            Conn* raw = c.get();
+            conns_.push_back(std::move(c));
+            ++connectionsSeen_;
+            connect(s, &QTcpSocket::readyRead, this,
+                    [this, raw, s] { onBytes(raw, s->readAll()); });
+            connect(s, &QTcpSocket::disconnected, this, [this, raw] { closeConn(raw); });
+            if (behaviour == Behaviour::Garbage) send(raw, garbage());
         }
-    }
-    return false;
+    });
+    return true;
 }
 
-int FakeProcessor::octet(int i) const {
-    const quint32 a = address_.toIPv4Address();
-    return static_cast<int>((a >> (8 * (3 - i))) & 0xFF);
-}
+int FakeProcessor::octet(int i) const { return octetOf(address_, i); }
 
 QString FakeProcessor::openPty() {
-    masterFd_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (masterFd_ < 0 || ::grantpt(masterFd_) != 0 || ::unlockpt(masterFd_) != 0) return {};
-    char name[128] = {};
-    if (::ptsname_r(masterFd_, name, sizeof name) != 0) return {};
-    ptyPath_ = QString::fromLocal8Bit(name);
-    // Holding the other side open keeps the line up while the program closes and reopens it.
-    slaveFd_ = ::open(name, O_RDWR | O_NOCTTY);
-    termios t{};
-    if (slaveFd_ >= 0 && ::tcgetattr(slaveFd_, &t) == 0) {
-        ::cfmakeraw(&t);
-        ::tcsetattr(slaveFd_, TCSANOW, &t);
-    }
-    ::fcntl(masterFd_, F_SETFL, ::fcntl(masterFd_, F_GETFL) | O_NONBLOCK);
-
+    pty_ = new PseudoTerminal(this);
+    const QString path = pty_->open();
+    if (path.isEmpty()) return {};
     auto c = std::make_unique<Conn>();
     ptyConn_ = c.get();
     conns_.push_back(std::move(c));
-    ptyRead_ = new QSocketNotifier(masterFd_, QSocketNotifier::Read);
-    connect(ptyRead_, &QSocketNotifier::activated, this, [this] {
-        char buf[4096];
-        for (;;) {
-            const ssize_t n = ::read(masterFd_, buf, sizeof buf);
-            if (n <= 0) break;
-            onBytes(ptyConn_, QByteArray(buf, static_cast<qsizetype>(n)));
-        }
-    });
-    ptyWrite_ = new QSocketNotifier(masterFd_, QSocketNotifier::Write);
-    ptyWrite_->setEnabled(false);
-    connect(ptyWrite_, &QSocketNotifier::activated, this, [this] { flushPty(); });
-    return ptyPath_;
+    connect(pty_, &PseudoTerminal::received, this,
+            [this](const QByteArray& bytes) { onBytes(ptyConn_, bytes); });
+    return path;
 }
 
 int FakeProcessor::readRequests() const {
@@ -754,18 +705,7 @@ void FakeProcessor::writeNow(Conn* c, const QByteArray& bytes) {
         if (c->socket->state() == QAbstractSocket::ConnectedState) c->socket->write(bytes);
         return;
     }
-    ptyOut_ += bytes;
-    flushPty();
-}
-
-void FakeProcessor::flushPty() {
-    while (!ptyOut_.isEmpty()) {
-        const ssize_t n =
-            ::write(masterFd_, ptyOut_.constData(), static_cast<size_t>(ptyOut_.size()));
-        if (n <= 0) break;
-        ptyOut_.remove(0, n);
-    }
-    ptyWrite_->setEnabled(!ptyOut_.isEmpty());
+    if (pty_) pty_->write(bytes);
 }
 
 }  // namespace qv::test

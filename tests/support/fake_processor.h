@@ -14,10 +14,10 @@
 #include <memory>
 
 #include "model/records.h"
+#include "support/loopback.h"
 
 class QTcpServer;
 class QTcpSocket;
-class QSocketNotifier;
 class QTimer;
 
 namespace qv::test {
@@ -72,9 +72,6 @@ device comparable(device d);
 // Runs the event loop until `done` holds or `ms` milliseconds have passed.
 bool spinUntil(const std::function<bool()>& done, int ms = 5000);
 
-// A loopback address that no fake ever listens on (for an unreachable device).
-QHostAddress unusedLoopbackAddress();
-
 class FakeProcessor : public QObject {
     Q_OBJECT
   public:
@@ -94,7 +91,7 @@ class FakeProcessor : public QObject {
     int octet(int i) const;  // 0..3
     // Opens a pseudo-terminal (raw mode) and returns the path of the side the program opens.
     QString openPty();
-    QString ptyPath() const { return ptyPath_; }
+    QString ptyPath() const { return pty_ ? pty_->path() : QString(); }
 
     // ---- the device ----
     device record;
@@ -149,18 +146,12 @@ class FakeProcessor : public QObject {
     QByteArray garbage();
     void send(Conn* c, const QByteArray& bytes);
     void writeNow(Conn* c, const QByteArray& bytes);
-    void flushPty();
     void closeConn(Conn* c);
 
     QTcpServer* server_ = nullptr;
     QHostAddress address_;
     std::vector<std::unique_ptr<Conn>> conns_;
-    int masterFd_ = -1;
-    int slaveFd_ = -1;
-    QString ptyPath_;
-    QSocketNotifier* ptyRead_ = nullptr;
-    QSocketNotifier* ptyWrite_ = nullptr;
-    QByteArray ptyOut_;
+    PseudoTerminal* pty_ = nullptr;
     Conn* ptyConn_ = nullptr;
     int meterPolls_ = 0;
     int connectionsSeen_ = 0;

@@ -233,6 +233,7 @@ TEST_F(EditorShows, TheChannelChooserMovesTheEditorToAnotherChannel) {
     EXPECT_EQ(w->Listbox1->geometry().topLeft(), QPoint(40, 287));
     EXPECT_EQ(w->Listbox1->currentRow(), 5);
     EXPECT_EQ(w->oldbtn, 1);
+    w->grab().save(artifactsDir() + "/editor_channel_list.png");
     // Up twice: each row passed is shown at once; Escape keeps the last.
     QTest::keyClick(w->Listbox1, Qt::Key_Up);
     EXPECT_EQ(main().chnlselect, 8);

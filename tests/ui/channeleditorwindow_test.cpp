@@ -6,6 +6,7 @@
 
 #include "model/main.h"
 #include "shell_fixture.h"
+#include "window_checks.h"
 
 using namespace qv;
 using qv::test::artifactsDir;
@@ -15,10 +16,6 @@ namespace {
 
 ChannelEditorWindow* editorOf(Shell& s) {
     return qobject_cast<ChannelEditorWindow*>(s.windows().get(Win::Window2));
-}
-
-QRect inWindow(QWidget* window, QWidget* control) {
-    return QRect(control->mapTo(window, QPoint(0, 0)), control->size());
 }
 
 }  // namespace
@@ -36,53 +33,47 @@ TEST(ChannelEditorDesign, AFreshEditorIsHiddenAndShowsItsDesign) {
     EXPECT_EQ(w->minimumSize(), w->maximumSize());
     EXPECT_EQ(w->windowType(), Qt::Tool);
 
-    struct Place {
-        QWidget* control;
-        QRect rect;
-    };
-    const Place places[] = {
-        {w->Canvas1, {0, 0, 990, 240}},
-        {w->GroupBox3, {5, 261, 130, 152}},
-        {w->GroupBox4, {135, 261, 102, 152}},
-        {w->GroupBox2, {236, 247, 493, 166}},
-        {w->GroupBox5, {728, 261, 128, 85}},
-        {w->GroupBox6, {728, 347, 128, 66}},
-        {w->GroupBox7, {856, 261, 68, 151}},
-        {w->GroupBox8, {922, 261, 68, 151}},
-        {w->GroupBox1, {11, 427, 965, 114}},
-        {w->mix[5], {200, 306, 35, 20}},
-        {w->BevelButton105, {188, 286, 12, 20}},
-        {w->lbl[4], {141, 266, 94, 20}},
-        {w->lbl[1], {73, 267, 60, 20}},
-        {w->plot, {8, 386, 125, 20}},
-        {w->comp[3], {860, 346, 60, 20}},
-        {w->lmt[2], {926, 326, 60, 20}},
-        {w->firh[1], {796, 386, 60, 20}},
-        {w->lbl[9], {736, 347, 60, 20}},
-        {w->xhi[2], {794, 326, 60, 20}},
-        {w->eqbw[7], {664, 346, 60, 20}},
-        {w->eqrst, {664, 247, 60, 20}},
-        {w->geq[15], {914, 466, 60, 20}},
-        {w->geq[16], {14, 512, 60, 20}},
-        {w->ngeq[30], {854, 492, 60, 20}},
-        {w->rst, {854, 427, 60, 20}},
-        {w->geqbp, {914, 427, 60, 20}},
-        {w->Listbox1, {40, 287, 60, 262}},
-        {w->Listbox2, {244, 286, 60, 88}},
-        {w->Listbox3, {804, 306, 60, 71}},
-        {w->Listbox4, {876, 346, 60, 87}},
-        {w->Listbox5, {796, 386, 60, 39}},
-        {w->Listbox6, {734, 346, 58, 133}},
-        {w->Rectangle1, {364, 377, 272, 60}},
-        {w->scrollbar1, {374, 383, 250, 16}},
-        {w->EditField1, {446, 408, 70, 22}},
-        {w->PushButton5, {563, 408, 59, 20}},
-        {w->Rectangle2, {119, 306, 145, 72}},
-        {w->EditField2, {162, 314, 70, 22}},
-        {w->PushButton4, {194, 348, 59, 20}},
-    };
-    for (const Place& p : places)
-        EXPECT_EQ(inWindow(w, p.control), p.rect) << p.control->objectName().toStdString();
+    qv::test::expectDesign(w, {
+                                  {w->Canvas1, {0, 0, 990, 240}},
+                                  {w->GroupBox3, {5, 261, 130, 152}},
+                                  {w->GroupBox4, {135, 261, 102, 152}},
+                                  {w->GroupBox2, {236, 247, 493, 166}},
+                                  {w->GroupBox5, {728, 261, 128, 85}},
+                                  {w->GroupBox6, {728, 347, 128, 66}},
+                                  {w->GroupBox7, {856, 261, 68, 151}},
+                                  {w->GroupBox8, {922, 261, 68, 151}},
+                                  {w->GroupBox1, {11, 427, 965, 114}},
+                                  {w->mix[5], {200, 306, 35, 20}},
+                                  {w->BevelButton105, {188, 286, 12, 20}},
+                                  {w->lbl[4], {141, 266, 94, 20}},
+                                  {w->lbl[1], {73, 267, 60, 20}},
+                                  {w->plot, {8, 386, 125, 20}},
+                                  {w->comp[3], {860, 346, 60, 20}},
+                                  {w->lmt[2], {926, 326, 60, 20}},
+                                  {w->firh[1], {796, 386, 60, 20}},
+                                  {w->lbl[9], {736, 347, 60, 20}},
+                                  {w->xhi[2], {794, 326, 60, 20}},
+                                  {w->eqbw[7], {664, 346, 60, 20}},
+                                  {w->eqrst, {664, 247, 60, 20}},
+                                  {w->geq[15], {914, 466, 60, 20}},
+                                  {w->geq[16], {14, 512, 60, 20}},
+                                  {w->ngeq[30], {854, 492, 60, 20}},
+                                  {w->rst, {854, 427, 60, 20}},
+                                  {w->geqbp, {914, 427, 60, 20}},
+                                  {w->Listbox1, {40, 287, 60, 262}},
+                                  {w->Listbox2, {244, 286, 60, 88}},
+                                  {w->Listbox3, {804, 306, 60, 71}},
+                                  {w->Listbox4, {876, 346, 60, 87}},
+                                  {w->Listbox5, {796, 386, 60, 39}},
+                                  {w->Listbox6, {734, 346, 58, 133}},
+                                  {w->Rectangle1, {364, 377, 272, 60}},
+                                  {w->scrollbar1, {374, 383, 250, 16}},
+                                  {w->EditField1, {446, 408, 70, 22}},
+                                  {w->PushButton5, {563, 408, 59, 20}},
+                                  {w->Rectangle2, {119, 306, 145, 72}},
+                                  {w->EditField2, {162, 314, 70, 22}},
+                                  {w->PushButton4, {194, 348, 59, 20}},
+                              });
 
     struct Text {
         QAbstractButton* button;
@@ -139,6 +130,8 @@ TEST(ChannelEditorDesign, AFreshEditorIsHiddenAndShowsItsDesign) {
     for (EditorList* l :
          {w->Listbox1, w->Listbox2, w->Listbox3, w->Listbox4, w->Listbox5, w->Listbox6})
         EXPECT_LE(l->count() * l->sizeHintForRow(0), l->height()) << l->objectName().toStdString();
+
+    EXPECT_TRUE(w->grab().save(artifactsDir() + "/editor_design.png"));
 
     // A heading takes no click; the "Gain" heading alone flips its own look.
     QTest::mouseClick(w->lbl[0], Qt::LeftButton);

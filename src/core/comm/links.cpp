@@ -25,10 +25,10 @@ SerialLink::SerialLink(QObject* parent) : QObject(parent), port_(new QSerialPort
 SerialLink::~SerialLink() = default;
 
 void SerialLink::applySettings() {
-    port_->setBaudRate(kBaud);
+    port_->setBaudRate(baud_);
     port_->setDataBits(QSerialPort::Data8);
     port_->setParity(QSerialPort::NoParity);
-    port_->setStopBits(QSerialPort::TwoStop);
+    port_->setStopBits(stopBits_ == 1 ? QSerialPort::OneStop : QSerialPort::TwoStop);
     port_->setFlowControl(QSerialPort::NoFlowControl);
 }
 
@@ -39,11 +39,25 @@ void SerialLink::setPort(const QString& name) {
 
 QString SerialLink::port() const { return port_->portName(); }
 
+bool SerialLink::holds(const QString& name) const {
+    if (!port_->isOpen()) return false;
+    QSerialPort other;
+    other.setPortName(name);
+    return other.portName() == port_->portName();
+}
+
+void SerialLink::setLine(qint32 baud, int stopBits, bool dtrOff) {
+    baud_ = baud;
+    stopBits_ = stopBits;
+    dtrOff_ = dtrOff;
+}
+
 bool SerialLink::open() {
     if (port_->isOpen()) port_->close();
     applySettings();
     if (!port_->open(QIODevice::ReadWrite)) return false;
     applySettings();
+    if (dtrOff_) port_->setDataTerminalReady(false);
     return true;
 }
 

@@ -36,7 +36,7 @@ class FixedSerialPorts : public SerialPortProvider {
 };
 
 // A serial link to a processor: 115200 bit/s, 8 data bits, no parity, 2 stop bits,
-// no flow control.
+// no flow control. Other equipment (the wall panel's boot loader) sets its own line.
 class SerialLink : public QObject {
     Q_OBJECT
   public:
@@ -47,6 +47,10 @@ class SerialLink : public QObject {
 
     void setPort(const QString& name);
     QString port() const;
+    // True while the link is open on the port of that name ("/dev/ttyS0" and "ttyS0" alike).
+    bool holds(const QString& name) const;
+    // Speed and stop bits for the next open, and whether DTR is then held off.
+    void setLine(qint32 baud, int stopBits, bool dtrOff);
     // Applies the line settings again and opens the port for reading and writing.
     bool open();
     bool isOpen() const;
@@ -73,6 +77,9 @@ class SerialLink : public QObject {
   private:
     void applySettings();
     std::unique_ptr<QSerialPort> port_;
+    qint32 baud_ = kBaud;
+    int stopBits_ = 2;
+    bool dtrOff_ = false;
 };
 
 // A TCP client link to a processor.

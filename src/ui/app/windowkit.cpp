@@ -1,9 +1,12 @@
 #include "app/windowkit.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 namespace qv {
 
@@ -144,6 +147,47 @@ void setFittedCaption(QAbstractButton* b, const QString& caption, const QFont& d
     b->setToolTip(caption);
 }
 
+void placeInWindow(QWidget* w, int left, int top, int width, int height) {
+    QPoint origin;
+    for (QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        origin += p->pos();
+    w->setGeometry(left - origin.x(), top - origin.y(), width, height);
+}
+
+QLabel* designLabel(QWidget* parent, const QString& name, const QString& text, int left, int top,
+                    int width) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, Qt::black);
+    l->setPalette(pal);
+    l->setFont(designFont(parent));
+    placeInWindow(l, left, top, width, 20);
+    return l;
+}
+
+void ElidingComboBox::setRows(const QStringList& rows) {
+    clear();
+    addItems(rows);
+    int widest = 0;
+    for (const QString& r : rows) widest = qMax(widest, view()->fontMetrics().horizontalAdvance(r));
+    view()->setMinimumWidth(widest + 40);
+}
+
+void ElidingComboBox::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    painter.drawComplexControl(QStyle::CC_ComboBox, opt);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    const QString whole = opt.currentText;
+    opt.currentText = fontMetrics().elidedText(whole, Qt::ElideMiddle, field.width());
+    setToolTip(opt.currentText == whole ? QString() : whole);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, opt);
+}
+
 BlockedSignals::BlockedSignals(const QList<QObject*>& objects) {
     for (QObject* o : objects) {
         if (!o) continue;
@@ -153,7 +197,8 @@ BlockedSignals::BlockedSignals(const QList<QObject*>& objects) {
 }
 
 BlockedSignals::~BlockedSignals() {
-    for (qsizetype i = 0; i < objects_.size(); ++i)
+    // Backwards, so that an object given twice ends as it was before the first.
+    for (qsizetype i = objects_.size() - 1; i >= 0; --i)
         if (objects_[i]) objects_[i]->blockSignals(was_[i]);
 }
 

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFont>
+#include <QLabel>
 #include <QList>
 #include <QPointer>
 #include <QPushButton>
@@ -56,6 +57,26 @@ QPushButton* pushButton(QWidget* parent, const QString& name, const QString& cap
 // icon beside the caption (Qt::ToolButtonTextBesideIcon) takes its width, one above it its
 // height.
 void setFittedCaption(QAbstractButton* b, const QString& caption, const QFont& designed);
+
+// Places a control at its design position, which counts from the window's content area even
+// for a control inside a group box.
+void placeInWindow(QWidget* w, int left, int top, int width, int height);
+
+// A static text of a design: left aligned, black, 20 pixels high, the design font.
+QLabel* designLabel(QWidget* parent, const QString& name, const QString& text, int left, int top,
+                    int width);
+
+// A list that shows a row too long for it elided in the middle (its start and end stay
+// readable) and opens wide enough for its longest row; the whole row is its tool tip.
+class ElidingComboBox : public QComboBox {
+  public:
+    using QComboBox::QComboBox;
+    // Replaces the rows and widens the opened list to fit them.
+    void setRows(const QStringList& rows);
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+};
 
 // Sets a label's or check box's font a pixel smaller at a time (down to 8) while its caption
 // would not fit its width.

@@ -21,6 +21,7 @@
 #include "setup/copywindow.h"
 #include "setup/delaysetupwindow.h"
 #include "setup/linkgroupswindow.h"
+#include "wallpanel/wallpanelprogramwindow.h"
 #include "wallpanel/wallpanelsetupwindow.h"
 
 namespace qv {
@@ -72,6 +73,9 @@ void registerWindows(WindowRegistry& registry, Main& main, QWidget* mainWindow) 
     // Shown by the channel editor's "Plot options" button.
     registry.registerWindow(
         Win::plotwin, [&main, mainWindow] { return new GraphSettingsWindow(main, mainWindow); });
+    registry.registerWindow(Win::zpltprog, [&main, &registry, mainWindow] {
+        return new WallPanelProgramWindow(main, registry, mainWindow);
+    });
 }
 
 void showWindow(WindowRegistry& registry, Win w) {

@@ -229,7 +229,6 @@ void ChannelEditorWindow::buildPeq() {
     Listbox2 = new EditorList(GroupBox2, QStringLiteral("Listbox2"),
                               placed(this, GroupBox2, QRect(244, 286, 60, 88)),
                               {"Peq", "Lo-Sh", "Hi-Sh", "Ap-1", "Ap-2"});
-    controls_ << Listbox2;
 }
 
 // ---- channel strip ----

@@ -3,6 +3,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include "app/windowkit.h"
 
@@ -153,6 +154,8 @@ void PanelSlider::hideEvent(QHideEvent* e) {
     QSlider::hideEvent(e);
     loseDrag();
 }
+
+void PanelSlider::wheelEvent(QWheelEvent* e) { e->accept(); }
 
 bool PanelSlider::event(QEvent* e) {
     if (e->type() == QEvent::UngrabMouse) loseDrag();

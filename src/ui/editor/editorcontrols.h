@@ -77,6 +77,8 @@ class PanelSlider : public QSlider {
     void mouseReleaseEvent(QMouseEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     bool event(QEvent* e) override;
+    // The wheel moves nothing: the slider shows only what its drags entered.
+    void wheelEvent(QWheelEvent* e) override;
 
   private:
     bool dragging_ = false;

@@ -15,34 +15,13 @@ namespace qv {
 
 namespace {
 
-// Places a control by its position in the window; controls inside a group box are children
-// of the box.
-void place(QWidget* w, int left, int top, int width, int height) {
-    QPoint origin;
-    if (auto* box = qobject_cast<QGroupBox*>(w->parentWidget())) origin = box->pos();
-    w->setGeometry(left - origin.x(), top - origin.y(), width, height);
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& text, int left, int top,
-              int width) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, Qt::black);
-    l->setPalette(pal);
-    l->setFont(designFont(parent));
-    place(l, left, top, width, 20);
-    return l;
-}
-
 QComboBox* list(QWidget* parent, const QString& name, const QFont& font, int left, int top,
                 int width, int height) {
     auto* c = new QComboBox(parent);
     c->setObjectName(name);
     c->setFont(font);
     c->setMaxVisibleItems(16);
-    place(c, left, top, width, height);
+    placeInWindow(c, left, top, width, height);
     return c;
 }
 
@@ -105,41 +84,49 @@ void WallPanelSetupWindow::build() {
     CheckBox1 = new QCheckBox(QStringLiteral("Clear Zplate data"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setFont(small);
-    place(CheckBox1, 31, 14, 178, 20);
+    placeInWindow(CheckBox1, 31, 14, 178, 20);
 
     GroupBox1 = new QGroupBox(QStringLiteral("Menu Selection"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setFont(small);
-    place(GroupBox1, 20, 46, 621, 90);
-    StaticText12 = label(GroupBox1, "StaticText12", QStringLiteral("Menu No."), 31, 74, 100);
+    placeInWindow(GroupBox1, 20, 46, 621, 90);
+    StaticText12 = designLabel(GroupBox1, QStringLiteral("StaticText12"),
+                               QStringLiteral("Menu No."), 31, 74, 100);
     PopupMenu1 = list(GroupBox1, QStringLiteral("PopupMenu1"), standard, 147, 72, 56, 20);
-    StaticText13 =
-        label(GroupBox1, "StaticText13", QStringLiteral("Number of Menus"), 31, 106, 100);
+    StaticText13 = designLabel(GroupBox1, QStringLiteral("StaticText13"),
+                               QStringLiteral("Number of Menus"), 31, 106, 100);
     PopupMenu2 = list(GroupBox1, QStringLiteral("PopupMenu2"), standard, 147, 104, 56, 20);
-    StaticText14 = label(GroupBox1, "StaticText14", QStringLiteral("Device Name"), 335, 74, 73);
+    StaticText14 = designLabel(GroupBox1, QStringLiteral("StaticText14"),
+                               QStringLiteral("Device Name"), 335, 74, 73);
     EditField1 = new QLineEdit(kDefaultName, GroupBox1);
     EditField1->setObjectName(QStringLiteral("EditField1"));
     EditField1->setFont(small);
-    place(EditField1, 421, 74, 211, 22);
+    placeInWindow(EditField1, 421, 74, 211, 22);
 
     GroupBox2 = new QGroupBox(QStringLiteral("Menu Details"), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     GroupBox2->setFont(small);
-    place(GroupBox2, 20, 143, 630, 456);
-    StaticText1 = label(GroupBox2, "StaticText1", QStringLiteral("Display on LCD"), 31, 193, 100);
+    placeInWindow(GroupBox2, 20, 143, 630, 456);
+    StaticText1 = designLabel(GroupBox2, QStringLiteral("StaticText1"),
+                              QStringLiteral("Display on LCD"), 31, 193, 100);
     EditField2 = new QLineEdit(GroupBox2);
     EditField2->setObjectName(QStringLiteral("EditField2"));
     EditField2->setFont(small);
-    place(EditField2, 120, 191, 158, 22);
-    StaticText2 = label(GroupBox2, "StaticText2", QStringLiteral("Control Data"), 31, 221, 100);
+    placeInWindow(EditField2, 120, 191, 158, 22);
+    StaticText2 = designLabel(GroupBox2, QStringLiteral("StaticText2"),
+                              QStringLiteral("Control Data"), 31, 221, 100);
     PopupMenu3 = list(GroupBox2, QStringLiteral("PopupMenu3"), small, 120, 223, 158, 20);
-    StaticText3 = label(GroupBox2, "StaticText3", QStringLiteral("Data Min"), 31, 257, 100);
+    StaticText3 = designLabel(GroupBox2, QStringLiteral("StaticText3"), QStringLiteral("Data Min"),
+                              31, 257, 100);
     ComboBox1 = list(GroupBox2, QStringLiteral("ComboBox1"), small, 120, 256, 78, 21);
-    StaticText4 = label(GroupBox2, "StaticText4", QStringLiteral("Data Max"), 31, 289, 100);
+    StaticText4 = designLabel(GroupBox2, QStringLiteral("StaticText4"), QStringLiteral("Data Max"),
+                              31, 289, 100);
     ComboBox2 = list(GroupBox2, QStringLiteral("ComboBox2"), small, 120, 289, 78, 21);
-    StaticText5 = label(GroupBox2, "StaticText5", QStringLiteral("Data Step Size"), 31, 321, 100);
+    StaticText5 = designLabel(GroupBox2, QStringLiteral("StaticText5"),
+                              QStringLiteral("Data Step Size"), 31, 321, 100);
     ComboBox3 = list(GroupBox2, QStringLiteral("ComboBox3"), small, 120, 321, 78, 21);
-    StaticText6 = label(GroupBox2, "StaticText6", QStringLiteral("Command"), 31, 353, 100);
+    StaticText6 = designLabel(GroupBox2, QStringLiteral("StaticText6"), QStringLiteral("Command"),
+                              31, 353, 100);
     EditField3 = new QPlainTextEdit(GroupBox2);
     EditField3->setObjectName(QStringLiteral("EditField3"));
     EditField3->setFont(small);
@@ -147,7 +134,7 @@ void WallPanelSetupWindow::build() {
     EditField3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     EditField3->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     EditField3->setWordWrapMode(QTextOption::WrapAnywhere);
-    place(EditField3, 120, 353, 206, 232);
+    placeInWindow(EditField3, 120, 353, 206, 232);
     for (QWidget* w : {static_cast<QWidget*>(ComboBox1), static_cast<QWidget*>(ComboBox2),
                        static_cast<QWidget*>(ComboBox3), static_cast<QWidget*>(EditField3)})
         w->setEnabled(false);
@@ -163,16 +150,16 @@ void WallPanelSetupWindow::build() {
                                          {"StaticText10", "Channel", 528, 50},
                                          {"StaticText11", "Aux", 596, 29}};
     for (int k = 0; k < 5; ++k)
-        headings[static_cast<size_t>(k)] =
-            label(GroupBox2, kHeadings[k].name, QString::fromLatin1(kHeadings[k].text),
-                  kHeadings[k].left, 169, kHeadings[k].width);
+        headings[static_cast<size_t>(k)] = designLabel(GroupBox2, QLatin1String(kHeadings[k].name),
+                                                       QString::fromLatin1(kHeadings[k].text),
+                                                       kHeadings[k].left, 169, kHeadings[k].width);
     for (int i = 0; i < 16; ++i) {
         const size_t k = static_cast<size_t>(i);
         const int top = 191 + 25 * i;
         cenable[k] = new QCheckBox(GroupBox2);
         cenable[k]->setObjectName(QStringLiteral("cenable%1").arg(i));
         cenable[k]->setFont(standard);
-        place(cenable[k], 378, top, 19, 20);
+        placeInWindow(cenable[k], 378, top, 19, 20);
         cdevice[k] = list(GroupBox2, QStringLiteral("cdevice%1").arg(i), small, 414, top, 47, 19);
         cinout[k] = list(GroupBox2, QStringLiteral("cinout%1").arg(i), small, 473, top, 47, 19);
         cchannel[k] = list(GroupBox2, QStringLiteral("cchannel%1").arg(i), small, 528, top, 47, 19);
@@ -197,7 +184,7 @@ void WallPanelSetupWindow::build() {
         // None is the default button: Return in a field presses nothing.
         p->setAutoDefault(false);
         p->setDefault(false);
-        place(p, b.left, 611, b.width, 20);
+        placeInWindow(p, b.left, 611, b.width, 20);
         *b.slot = p;
     }
 

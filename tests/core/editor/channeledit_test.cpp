@@ -287,7 +287,15 @@ TEST(ChannelEdit, PressedButtonCodesAndWhatTheButtonsOpen) {
         const Opens o = buttonOpens(c.family, c.index);
         EXPECT_EQ(o.editType, c.editType);
         EXPECT_EQ(o.list, c.list);
+        // An entry of the panel a button opened releases that button.
+        if (o.editType != 0) {
+            Selection sel;
+            sel.peqselect = sel.mixsel = sel.curin = c.index;
+            EXPECT_EQ(editButton(o.editType, sel), (ButtonRef{c.family, c.index}));
+        }
     }
+    EXPECT_EQ(editButton(editGeqLevel, {.curin = -1}), ButtonRef{});
+    EXPECT_EQ(editButton(0, {}), ButtonRef{});
     for (int code : {0, 5, 9, 18, 19, 28, 38, 77, 78, 79, 111, -1, 1000})
         EXPECT_EQ(pressedButton(code), ButtonRef{}) << code;
     EXPECT_EQ(buttonCode(Button::mix, 8), 0);

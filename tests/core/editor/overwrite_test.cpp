@@ -1,0 +1,45 @@
+#include "editor/overwrite.h"
+
+#include <gtest/gtest.h>
+
+using namespace qv::editor;
+
+TEST(Overwrite, KeysOverwriteMoveAndDeleteOneCharacter) {
+    struct Case {
+        const char* text;
+        int cursor;
+        FieldKey key;
+        char ch;
+        bool numbersOnly;
+        std::optional<FieldState> after;
+    };
+    const Case cases[] = {
+        {"12.00", 5, FieldKey::character, '5', true, FieldState{"12.005", 6}},
+        {"12.00", 0, FieldKey::character, '3', true, FieldState{"32.00", 1}},
+        {"12.00", 0, FieldKey::character, ',', true, FieldState{".2.00", 1}},
+        {"1:4", 2, FieldKey::character, '8', true, FieldState{"1:8", 3}},
+        {"", 0, FieldKey::character, '-', true, FieldState{"-", 1}},
+        {"12.00", 2, FieldKey::backspace, 0, true, FieldState{"1.00", 1}},
+        {"12", 0, FieldKey::backspace, 0, true, FieldState{"2", 0}},
+        {"", 0, FieldKey::backspace, 0, true, std::nullopt},
+        {"12", 0, FieldKey::del, 0, true, FieldState{"2", 0}},
+        {"12", 2, FieldKey::del, 0, true, std::nullopt},
+        {"12", 2, FieldKey::right, 0, true, std::nullopt},
+        {"12", 1, FieldKey::right, 0, true, FieldState{"12", 2}},
+        {"12", 0, FieldKey::left, 0, true, std::nullopt},
+        {"12", 2, FieldKey::left, 0, true, FieldState{"12", 1}},
+        // a number field swallows letters, blanks and tabs; the name field takes them
+        {"12", 0, FieldKey::character, 'a', true, std::nullopt},
+        {"12", 0, FieldKey::character, ' ', true, std::nullopt},
+        {"12", 0, FieldKey::character, '\t', true, std::nullopt},
+        {"12", 0, FieldKey::other, 0, true, std::nullopt},
+        {"Kick  ", 4, FieldKey::character, 's', false, FieldState{"Kicks ", 5}},
+        {"Kick", 4, FieldKey::character, ',', false, FieldState{"Kick.", 5}},
+        {"Kick", 1, FieldKey::character, '\t', false, FieldState{"K\tck", 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text << " at " << c.cursor << " key "
+                                        << static_cast<int>(c.key) << " '" << c.ch << "'");
+        EXPECT_EQ(overwriteKey({c.text, c.cursor}, c.key, QChar(c.ch), c.numbersOnly), c.after);
+    }
+}

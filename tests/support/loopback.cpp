@@ -1,0 +1,89 @@
+#include "support/loopback.h"
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTcpServer>
+#include <cstdlib>
+
+namespace qv::test {
+
+namespace {
+// Never handed to a fake: the address of a device that does not answer.
+constexpr int kUnusedHost = 254;
+}  // namespace
+
+bool listenOnOwnLoopback(QTcpServer& server, quint16 port) {
+    static int next = 2 + static_cast<int>(QCoreApplication::applicationPid() * 37 % 240);
+    for (int tries = 0; tries < 252; ++tries) {
+        const int host = 2 + (next++ - 2) % 250;  // 2..251
+        if (server.listen(QHostAddress(QStringLiteral("127.0.0.%1").arg(host)), port)) return true;
+    }
+    return false;
+}
+
+QHostAddress unusedLoopbackAddress() {
+    return QHostAddress(QStringLiteral("127.0.0.%1").arg(kUnusedHost));
+}
+
+int octetOf(const QHostAddress& address, int i) {
+    const quint32 a = address.toIPv4Address();
+    return static_cast<int>((a >> (8 * (3 - i))) & 0xFF);
+}
+
+PseudoTerminal::PseudoTerminal(QObject* parent) : QObject(parent) {}
+
+PseudoTerminal::~PseudoTerminal() {
+    delete read_;
+    delete write_;
+    if (masterFd_ >= 0) ::close(masterFd_);
+    if (slaveFd_ >= 0) ::close(slaveFd_);
+}
+
+QString PseudoTerminal::open() {
+    masterFd_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (masterFd_ < 0 || ::grantpt(masterFd_) != 0 || ::unlockpt(masterFd_) != 0) return {};
+    char name[128] = {};
+    if (::ptsname_r(masterFd_, name, sizeof name) != 0) return {};
+    path_ = QString::fromLocal8Bit(name);
+    slaveFd_ = ::open(name, O_RDWR | O_NOCTTY);
+    termios t{};
+    if (slaveFd_ >= 0 && ::tcgetattr(slaveFd_, &t) == 0) {
+        ::cfmakeraw(&t);
+        ::tcsetattr(slaveFd_, TCSANOW, &t);
+    }
+    ::fcntl(masterFd_, F_SETFL, ::fcntl(masterFd_, F_GETFL) | O_NONBLOCK);
+
+    read_ = new QSocketNotifier(masterFd_, QSocketNotifier::Read);
+    connect(read_, &QSocketNotifier::activated, this, [this] {
+        char buf[4096];
+        for (;;) {
+            const ssize_t n = ::read(masterFd_, buf, sizeof buf);
+            if (n <= 0) break;
+            emit received(QByteArray(buf, static_cast<qsizetype>(n)));
+        }
+    });
+    write_ = new QSocketNotifier(masterFd_, QSocketNotifier::Write);
+    write_->setEnabled(false);
+    connect(write_, &QSocketNotifier::activated, this, [this] { flush(); });
+    return path_;
+}
+
+void PseudoTerminal::write(const QByteArray& bytes) {
+    out_ += bytes;
+    flush();
+}
+
+void PseudoTerminal::flush() {
+    while (!out_.isEmpty() && masterFd_ >= 0) {
+        const ssize_t n = ::write(masterFd_, out_.constData(), static_cast<size_t>(out_.size()));
+        if (n <= 0) break;
+        out_.remove(0, n);
+    }
+    if (write_) write_->setEnabled(!out_.isEmpty());
+}
+
+}  // namespace qv::test
