@@ -331,6 +331,29 @@ device distinctRecord(int seed, const QString& name) {
     return d;
 }
 
+void copyPresetData(const device& from, device& to) {
+    to.name = from.name;
+    to.mute = from.mute;
+    to.mic = from.mic;
+    to.gain = from.gain;
+    to.pol = from.pol;
+    to.delay = from.delay;
+    to.peq = from.peq;
+    to.geq = from.geq;
+    to.geqbp = from.geqbp;
+    to.cmt = from.cmt;
+    to.cma = from.cma;
+    to.cmr = from.cmr;
+    to.cmx = from.cmx;
+    to.xover = from.xover;
+    to.lmt = from.lmt;
+    to.lma = from.lma;
+    to.lmr = from.lmr;
+    to.mix = from.mix;
+    to.fir = from.fir;
+    to.tap = from.tap;
+}
+
 device comparable(device d) {
     d.msgbar.set(QString());
     d.connected = 0;
@@ -526,8 +549,15 @@ void FakeProcessor::answer(Conn* c, const Frame& f) {
         return;
     }
 
-    if (f.records.first().code == "MTR0") {
+    // A meter poll asks without values; meter records with values (a preset file's) are a
+    // write like any other.
+    if (f.records.first().code == "MTR0" && !f.records.first().hasValue) {
         send(c, meterBlock(dev));
+        return;
+    }
+    if (f.records.first().code == "%PD0" && f.records.first().value == 1) {
+        apply(f.records.first());
+        send(c, ReplyWriter::block("%PD0", {}, dev, true));
         return;
     }
     // A write: apply every record, then echo each command as a reply block.
@@ -615,9 +645,22 @@ void FakeProcessor::apply(const Record& r) {
             d.phant[r.idx] = r.value;
         else if (code == "%TP0")
             d.tap[r.idx] = r.value;
-        else if (code == "%PR0")
+        else if (code == "XTP0") {
+            if (r.io == 1 && r.idx == 0) d.tap[r.ch / 2] = r.value;
+        } else if (code == "%PN0") {
+            pendingName_[r.idx] = r.value;
+            namePending_ = true;
+        } else if (code == "%PR0" && r.value >= 0 && r.value < 30) {
+            if (const auto& held = stored[static_cast<size_t>(r.value)]) copyPresetData(*held, d);
             d.pstnum = r.value;
-        else if (code == "%LP0")
+            recalls << r.value;
+        } else if (code == "%PS0" && r.value >= 0 && r.value < 30) {
+            stored[static_cast<size_t>(r.value)] = d;
+            if (namePending_)
+                for (int i = 0; i <= 12; ++i) presets.set(r.value, i, pendingName_[i]);
+            namePending_ = false;
+            stores << r.value;
+        } else if (code == "%LP0")
             d.pwd[r.idx] = r.value;
         else if (code == "%LK0")
             d.lock[r.idx] = r.value;

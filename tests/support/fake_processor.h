@@ -10,8 +10,10 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "model/records.h"
 #include "support/loopback.h"
@@ -65,6 +67,10 @@ QList<Frame> parseFrames(QByteArray& stream);
 // range; `seed` makes records of several fakes differ from each other.
 device distinctRecord(int seed, const QString& name);
 
+// Copies what a preset holds (everything a ZData file carries but the meter readings) from one
+// record into another.
+void copyPresetData(const device& from, device& to);
+
 // The record with what only the program side keeps (link state, status text, log-on state)
 // cleared, for comparing the two sides.
 device comparable(device d);
@@ -101,6 +107,15 @@ class FakeProcessor : public QObject {
     // The front panel was unlocked by "%Lb0" (password "%LP0" and lock flags "%LK0" are kept
     // in the record).
     bool unlocked = false;
+
+    // ---- its presets ----
+    // "%PR0" p recalls stored[p] into the record (a preset it holds nothing for leaves the
+    // record as it is); "%PS0" p stores the record as stored[p],
+    // under the name that the "%PN0" frames before it spelled (a store without them keeps
+    // the preset's name). An all-presets download opens with "%PD0" 1, which the processor
+    // acknowledges with a block that carries no record.
+    std::array<std::optional<device>, 30> stored{};
+    QList<int> recalls, stores;  // preset numbers in the order they came
 
     // ---- behaviour ----
     Behaviour behaviour = Behaviour::Normal;
@@ -156,6 +171,8 @@ class FakeProcessor : public QObject {
     int meterPolls_ = 0;
     int connectionsSeen_ = 0;
     quint32 noise_ = 12345;
+    Checked<Int32, 12> pendingName_{};
+    bool namePending_ = false;
 };
 
 }  // namespace qv::test

@@ -198,6 +198,7 @@ void Main::Timer1_Action() {
     }
     // 4. Preset-file transfer.
     if (mode == modedownload && sendcmd == 0 && continuesend) continuesend();
+    if (transferwatch) transferwatch();
     // 5. Firmware upload.
     if (mode == modefirmware) firmwarestep();
     // 6. Watchdog of a device being read.

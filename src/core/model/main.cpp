@@ -5,6 +5,8 @@
 #include <QtDebug>
 #include <exception>
 
+#include "presets/presettransfer.h"
+
 namespace qv {
 
 Main::Main(QObject* parent) : QObject(parent) {
@@ -25,6 +27,7 @@ Main::Main(QObject* parent) : QObject(parent) {
         guarded("TCPSocket2", [this, cancelled] { TCPSocket2_SendComplete(cancelled); });
     });
     wireEngine();
+    presets_ = std::make_unique<PresetTransfer>(*this);
     Timer1.start();
 }
 

@@ -21,6 +21,8 @@
 
 namespace qv {
 
+class PresetTransfer;
+
 // Transfer modes of the engine (there is no mode 2).
 enum Mode : Int32 {
     modeidle = 0,
@@ -222,6 +224,14 @@ class Main : public QObject {
     std::function<void()> continuesend;  // one step of a preset-file download
     std::function<void()> save_1pst;     // writes the preset just read during an upload
     std::function<void()> save_allpsts;  // writes the all-presets file of an upload
+    // Every tick: ends a preset transfer whose device has stopped answering.
+    std::function<void()> transferwatch;
+
+    // Reply blocks parsed since start: a wait sees by it that a device still answers.
+    quint64 replyBlocks = 0;
+
+    // The presets of the current device: recall, store, preset files to and from it.
+    PresetTransfer& presets() { return *presets_; }
 
   private:
     enum class Reply : int;
@@ -300,6 +310,7 @@ class Main : public QObject {
 
   private:
     std::unique_ptr<CopySender> copywin_;
+    std::unique_ptr<PresetTransfer> presets_;
 
     NullPrompts nullPrompts_;
     NullViews nullViews_;

@@ -19,6 +19,8 @@ int fieldMax(int width) {
 
 int clampToField(int value, int width) { return std::clamp(value, 0, fieldMax(width)); }
 
+int valueWidth(int value) { return value < 96 ? 1 : value < 96 * 96 ? 2 : 3; }
+
 QByteArray valueDigits(int value, int width) {
     int v = clampToField(value, width);
     QByteArray out(width, ' ');

@@ -32,6 +32,8 @@ inline constexpr int kMaxAddress = 95;
 int fieldMax(int width);
 // `value` held inside 0..fieldMax(width).
 int clampToField(int value, int width);
+// Fewest digits (1..3) that carry `value`: 1 below 96, 2 below 9216, else 3.
+int valueWidth(int value);
 // The digit characters of `value` in `width` digits, most significant first, each
 // digit + 32. A value outside the field is clamped to it first, so no digit can ever
 // be a control character.

@@ -15,6 +15,7 @@
 #include "model/main.h"
 #include "overview/meterswindow.h"
 #include "overview/overviewwindow.h"
+#include "presets/presetswindow.h"
 #include "security/lockswindow.h"
 #include "security/logonwindow.h"
 #include "security/passwordwindow.h"
@@ -60,6 +61,9 @@ void registerWindows(WindowRegistry& registry, Main& main, QWidget* mainWindow) 
     // Opened by the device list's "live" button.
     registry.registerWindow(Win::Livewin, [&main, &registry, mainWindow] {
         return new LiveMixerWindow(main, registry, mainWindow);
+    });
+    registry.registerWindow(Win::Window5, [&main, &registry, mainWindow] {
+        return new PresetsWindow(main, registry, mainWindow);
     });
     registry.registerWindow(Win::Zplate, [&main, &registry, mainWindow] {
         return new WallPanelSetupWindow(main, registry, mainWindow);

@@ -1,0 +1,121 @@
+#include "presets/elementframes.h"
+
+#include <limits>
+
+#include "protocol/frame.h"
+
+namespace qv::presetframes {
+
+namespace {
+
+enum Side { Both, InputsOnly, OutputsOnly };
+
+struct ElementKind {
+    const char* code;
+    int values;  // the most values a line may carry
+    int stored;  // slots the device record keeps
+    Side side;
+};
+
+// The elements of the format (the codes compare without regard to letter case; "EQB0" and
+// "EQb0" share a row).
+constexpr ElementKind kKinds[] = {
+    {"NCH0", 6, 6, Both},        {"MUT0", 1, 1, Both},        {"MTR0", 2, 0, Both},
+    {"MIC0", 1, 1, InputsOnly},  {"LVL0", 1, 1, Both},        {"POL0", 1, 1, Both},
+    {"DLY3", 1, 1, Both},        {"EQT0", 8, 8, Both},        {"EQF0", 8, 8, Both},
+    {"EQL0", 8, 8, Both},        {"EQB0", 8, 8, Both},        {"EQL1", 31, 32, InputsOnly},
+    {"EQb1", 1, 1, InputsOnly},  {"CMT0", 1, 1, InputsOnly},  {"CMA0", 1, 1, InputsOnly},
+    {"CMR0", 1, 1, InputsOnly},  {"CMX0", 1, 1, InputsOnly},  {"XRT0", 2, 2, Both},
+    {"XRF0", 2, 2, Both},        {"XRS0", 2, 2, Both},        {"LMT0", 1, 1, OutputsOnly},
+    {"LMA0", 1, 1, OutputsOnly}, {"LMR0", 1, 1, OutputsOnly}, {"MIX0", 8, 8, OutputsOnly},
+    {"XFE0", 2, 2, OutputsOnly}, {"XFF0", 2, 2, OutputsOnly}, {"XTP0", 2, 0, OutputsOnly},
+};
+
+const ElementKind* kindOf(QByteArrayView code) {
+    for (const ElementKind& k : kKinds)
+        if (code.compare(QByteArrayView(k.code), Qt::CaseInsensitive) == 0) return &k;
+    return nullptr;
+}
+
+bool sameText(QByteArrayView a, const char* b) {
+    return a.compare(QByteArrayView(b), Qt::CaseInsensitive) == 0;
+}
+
+// The number a piece of text begins with (blanks and a sign allowed before the digits), 0
+// when it begins with none, held inside what three value digits carry.
+Int32 valueOf(QByteArrayView piece) {
+    qsizetype i = 0;
+    while (i < piece.size() && piece[i] == ' ') ++i;
+    bool negative = false;
+    if (i < piece.size() && (piece[i] == '-' || piece[i] == '+')) negative = piece[i++] == '-';
+    long long v = 0;
+    for (; i < piece.size() && piece[i] >= '0' && piece[i] <= '9'; ++i) {
+        v = v * 10 + (piece[i] - '0');
+        if (v > std::numeric_limits<Int32>::max()) v = std::numeric_limits<Int32>::max();
+    }
+    return proto::clampToField(static_cast<int>(negative ? -v : v), 3);
+}
+
+}  // namespace
+
+std::optional<Element> parseElement(QByteArrayView line, int io) {
+    // "<Int_" (5) + code (4) + ">" (1) + values + "</Int_" code ">" (11).
+    if (line.size() < 21 || !sameText(line.sliced(1, 4), "Int_")) return std::nullopt;
+    const QByteArrayView code = line.sliced(5, 4);
+    const ElementKind* kind = kindOf(code);
+    if (!kind) return std::nullopt;
+    if ((kind->side == InputsOnly && io != 0) || (kind->side == OutputsOnly && io != 1))
+        return std::nullopt;
+    const QByteArrayView text = line.sliced(10, line.size() - 21);
+    if (text.count(',') + 1 > kind->values) return std::nullopt;
+
+    Element e;
+    e.code = code.toByteArray();
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype comma = text.indexOf(',', from);
+        e.values << valueOf(text.sliced(from, (comma < 0 ? text.size() : comma) - from));
+        if (comma < 0) break;
+        from = comma + 1;
+    }
+    return e;
+}
+
+QByteArray elementRecords(const Element& e, bool startFrame, int dev, int io, int ch) {
+    QByteArray out;
+    if (startFrame) {
+        out += proto::frmstart;
+        out += 'W';
+        out += proto::frmmark;
+    }
+    out += proto::cmdmark;
+    out += e.code;
+    if (startFrame) {
+        for (const auto& [tag, number] :
+             {std::pair{proto::devtag, dev}, std::pair{proto::iotag, io},
+              std::pair{proto::chtag, ch}}) {
+            out += tag;
+            out += static_cast<char>(proto::clampToField(number, 1) + 32);
+        }
+    }
+    const qsizetype n = e.values.size();
+    for (qsizetype k = 0; k < n; ++k) {
+        if (n > 1) {
+            out += proto::idxtag;
+            out += static_cast<char>(k + 32);
+        }
+        const int v = e.values[k];
+        const int width = proto::valueWidth(v);
+        out += static_cast<char>(proto::val1tag + width - 1);
+        out += proto::valueDigits(v, width);
+        out += proto::recend;
+    }
+    return out;
+}
+
+int storedSlots(const QByteArray& code) {
+    const ElementKind* kind = kindOf(code);
+    return kind ? kind->stored : 0;
+}
+
+}  // namespace qv::presetframes

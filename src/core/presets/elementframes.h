@@ -1,0 +1,38 @@
+#pragma once
+// One element line of a ZData file as the download sends it: the element's code and values
+// taken from the line, and the write records it adds to a download frame. The download
+// builds its frames itself, element after element, without the command encoder.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <optional>
+
+#include "model/records.h"
+
+namespace qv::presetframes {
+
+struct Element {
+    QByteArray code;      // four characters, in the letter case of the file
+    QList<Int32> values;  // at least one; each within what three value digits carry
+};
+
+// A frame is sent once it holds more than this many characters.
+inline constexpr qsizetype kFlushLength = 300;
+
+// The element of a line taken from its first "<" on ("<Int_" code ">" values "</Int_" code
+// ">"), for a channel of side `io` (0 inputs, 1 outputs). Nothing when the line carries no
+// element that may be sent: too short for its tags, a code that is not an element of the
+// format or belongs to the other side, more values than the element has. A value is read as
+// the number its text begins with (0 when none) and held inside 0..884735.
+std::optional<Element> parseElement(QByteArrayView line, int io);
+
+// The write records of an element. At the start of a frame (`startFrame`) they come with the
+// frame's header and the device, side and channel fields; otherwise with the code alone.
+QByteArray elementRecords(const Element& e, bool startFrame, int dev, int io, int ch);
+
+// How many values of the element the device record keeps (the missing ones count as 0);
+// 0 for the elements the record does not keep (the meter readings MTR0, the FIR taps XTP0).
+int storedSlots(const QByteArray& code);
+
+}  // namespace qv::presetframes

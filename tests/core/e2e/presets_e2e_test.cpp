@@ -1,0 +1,488 @@
+// Presets end to end against fake processors on loopback TCP: preset files written from a
+// processor and sent to another, the upload of all 30 presets and their download, recall and
+// store, hostile files, and processors that stop answering.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include "engine_fixture.h"
+#include "presets/presettransfer.h"
+#include "presets/zdata.h"
+
+using namespace qv;
+using namespace qv::test;
+
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+// What a preset file carries of a record, over all eight inputs and outputs.
+device presetData(const device& d) {
+    device out;
+    copyPresetData(d, out);
+    out.numin = out.numout = 8;
+    return out;
+}
+
+void setName(PresetNames& names, int p, const QString& text) {
+    for (int i = 0; i <= 12; ++i) names.set(p, i, Main::asctonum(text.mid(i, 1)));
+}
+
+// The lines in which the preset data of two records differ, for failure messages.
+std::string differences(const device& x, const device& y) {
+    const QList<QByteArray> a = zdata::singlePresetFile(presetData(x)).split('\n');
+    const QList<QByteArray> b = zdata::singlePresetFile(presetData(y)).split('\n');
+    std::string out;
+    for (qsizetype i = 0; i < qMin(a.size(), b.size()); ++i)
+        if (a[i] != b[i]) out += (a[i] + " / " + b[i] + "\n").toStdString();
+    return out;
+}
+
+QString nameOf(const Checked<Int32, 13>& row) {
+    QString s;
+    for (int i = 0; i <= 12; ++i) s += Main::numtoasc(row[i]);
+    return s;
+}
+
+QList<Record> recordsWith(const FakeProcessor& f, const QByteArray& code) {
+    QList<Record> out;
+    for (const Frame& fr : f.frames)
+        for (const Record& r : fr.records)
+            if (r.code == code) out << r;
+    return out;
+}
+
+}  // namespace
+
+class PresetsE2E : public EngineTest {
+  protected:
+    // Connects the program to `n` fakes on TCP, each with eight inputs and outputs; device 1
+    // is current at the end.
+    // `setUp` prepares the fakes before the program reads them.
+    void connectFakes(int n, const std::function<void()>& setUp = {}) {
+        for (int k = 0; k < n; ++k) addFake(false).record.numout = 8;
+        if (setUp) setUp();
+        configure(false);
+        openAnswering(true);
+        ASSERT_TRUE(sequenceDone());
+        ASSERT_EQ(m->curdev, 0);
+        prompts.messages.clear();  // no settings file in the test folder
+        prompts.questions.clear();
+    }
+
+    // One pump tick, then the device's answers to what it sent.
+    void pump(int waitMs = 2000) {
+        m->Timer1_Action();
+        QElapsedTimer t;
+        t.start();
+        while (m->sendcmd == 1 && t.elapsed() < waitMs)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents();
+    }
+
+    bool pumpUntil(const std::function<bool()>& done, int maxTicks) {
+        for (int i = 0; i < maxTicks; ++i) {
+            if (done()) return true;
+            pump();
+        }
+        return done();
+    }
+
+    QString writeFile(const QString& name, const QByteArray& content) {
+        const QString path = QDir(dir.path()).filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return path;
+    }
+
+    static QByteArray readFile(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QString status() const { return views.texts.value(int(Text::window1Status)); }
+};
+
+TEST_F(PresetsE2E, SinglePresetFileGoesFromOneProcessorToAnother) {
+    connectFakes(2);
+    FakeProcessor& a = *fakes[0];
+    FakeProcessor& b = *fakes[1];
+
+    // The first processor's state, as the program read it, written as a preset file.
+    const QByteArray file = zdata::singlePresetFile(m->cur());
+    EXPECT_EQ(file, zdata::singlePresetFile(a.record));
+    EXPECT_EQ(file.count("\r\n"), 375);
+    const QString path = writeFile("a.zdat", file);
+
+    ASSERT_TRUE(m->switchdevice(1));
+    b.frames.clear();
+    ASSERT_NE(presetData(b.record), presetData(a.record));
+    prompts.files = {path};
+    m->presets().sendOnePreset();
+    EXPECT_EQ(prompts.dialogs.last(), "Send preset file");
+    EXPECT_TRUE(views.calls.contains("hide Window5"));
+    EXPECT_EQ(status(), "Downsync in Progress...");
+    EXPECT_EQ(m->mode, modedownload);
+
+    ASSERT_TRUE(pumpUntil([&] { return m->mode == modeidle && !m->presets().fileOpen(); }, 400));
+    settle();
+    EXPECT_EQ(status(), "Downsync OK");
+    EXPECT_EQ(differences(b.record, a.record), "");
+    // The model mirrors what was sent, but for the FIR taps: the file carries them for the
+    // processor, the record keeps its own.
+    device model = m->dev[1];
+    model.tap = a.record.tap;
+    EXPECT_EQ(differences(model, a.record), "");
+    EXPECT_TRUE(prompts.messages.isEmpty());
+
+    // The wire: "%SD0" 1 first and 0 last; frames of one channel each, flushed past 300
+    // characters, none empty.
+    ASSERT_GE(b.frames.size(), 3);
+    EXPECT_EQ(b.frames.first().records.first().code, "%SD0");
+    EXPECT_EQ(b.frames.first().records.first().value, 1);
+    EXPECT_EQ(b.frames.last().records.first().code, "%SD0");
+    EXPECT_EQ(b.frames.last().records.first().value, 0);
+    int elementFrames = 0;
+    for (const Frame& f : b.frames.mid(1, b.frames.size() - 2)) {
+        ++elementFrames;
+        EXPECT_TRUE(f.checksumOk);
+        EXPECT_LE(f.bytes.size() - 2, 300 + 200);
+        ASSERT_FALSE(f.records.isEmpty());
+        for (const Record& r : f.records) {
+            EXPECT_EQ(r.dev, 1);
+            EXPECT_EQ(r.io, f.records.first().io);
+            EXPECT_EQ(r.ch, f.records.first().ch);
+        }
+    }
+    EXPECT_GE(elementFrames, 32);
+    EXPECT_TRUE(b.strayBytes.isEmpty());
+}
+
+TEST_F(PresetsE2E, AllPresetsAreUploadedIntoFilesAndSentToAnotherProcessor) {
+    connectFakes(2, [this] {
+        FakeProcessor& a = *fakes[0];
+        for (int p = 0; p < 30; ++p) {
+            a.stored[static_cast<size_t>(p)] = distinctRecord(100 + p, QString());
+            setName(a.presets, p, QStringLiteral("SCENE %1").arg(p + 1));
+        }
+        setName(a.presets, 1, QStringLiteral("../ETC/PASSWD"));  // a name that is a path
+        setName(a.presets, 2, QStringLiteral(".HIDDEN"));
+        setName(a.presets, 3, QString());
+    });
+    FakeProcessor& a = *fakes[0];
+    FakeProcessor& b = *fakes[1];
+    const device before = a.record;
+
+    QDir target(dir.path());
+    target.mkdir("presets");
+    target.cd("presets");
+    const QString all = target.filePath("show.zpdt");
+    prompts.answers = {true};
+    prompts.files = {all};
+    m->presets().saveAllPresets();
+    EXPECT_EQ(prompts.questions.last(), "Preset 1 will be recalled after the action. Proceed?");
+    EXPECT_EQ(prompts.dialogs.last(), "Save all presets");
+    EXPECT_EQ(m->mode, modeupload);
+    ASSERT_TRUE(spinUntil([&] { return a.recalls.size() == 31 && m->mode == modeidle; }, 20000));
+    settle();
+
+    QList<int> expected;
+    for (int p = 0; p < 30; ++p) expected << p;
+    EXPECT_EQ(a.recalls.mid(0, 30), expected);
+    EXPECT_EQ(a.recalls.last(), 0);  // preset 1 recalled again at the end
+    EXPECT_EQ(status(), "Connection OK");
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join('|').toStdString();
+
+    // 30 per-preset files and the all-presets file, all in the chosen folder.
+    QStringList names = target.entryList(QDir::Files);
+    EXPECT_EQ(names.size(), 31);
+    EXPECT_TRUE(names.contains("Preset02__._ETC_PASSWD.zdat"));
+    EXPECT_TRUE(names.contains("Preset03__HIDDEN.zdat"));
+    EXPECT_TRUE(names.contains("Preset04_.zdat"));
+    EXPECT_TRUE(names.contains("Preset30_SCENE 30.zdat"));
+    std::array<QList<QByteArray>, 30> groups;
+    for (int p = 1; p <= 30; ++p) {
+        device held = before;
+        copyPresetData(*a.stored[static_cast<size_t>(p - 1)], held);
+        const QString file = target.filePath(zdata::presetFileName(a.presets, p));
+        EXPECT_EQ(readFile(file), zdata::singlePresetFile(held)) << p;
+        groups[static_cast<size_t>(p - 1)] = zdata::channelGroups(held);
+    }
+    const QByteArray allText = readFile(all);
+    EXPECT_EQ(allText, zdata::allPresetsFile(groups));
+    EXPECT_EQ(allText.count("\r\n"), 11105);
+
+    // The all-presets file sent to the second processor, which stores each preset.
+    ASSERT_TRUE(m->switchdevice(1));
+    b.frames.clear();
+    prompts.files = {all};
+    m->presets().sendAllPresets();
+    EXPECT_EQ(prompts.dialogs.last(), "Send all presets");
+    EXPECT_EQ(m->mode, modedownload);
+    ASSERT_TRUE(pumpUntil([&] { return m->mode == modeidle && b.recalls == QList<int>{0}; }, 4000));
+    settle();
+    ASSERT_EQ(b.stores, expected);
+    for (int p = 0; p < 30; ++p)
+        EXPECT_EQ(differences(*b.stored[static_cast<size_t>(p)], *a.stored[static_cast<size_t>(p)]),
+                  "")
+            << p;
+    EXPECT_EQ(differences(b.record, *a.stored[0]), "");
+    EXPECT_EQ(differences(m->dev[1], *a.stored[0]), "");  // read again after the recall
+    EXPECT_EQ(m->curpst, 0);
+    EXPECT_EQ(recordsWith(b, "%PD0").size(), 2);
+    EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+TEST_F(PresetsE2E, RecallAndStore) {
+    connectFakes(1);
+    FakeProcessor& a = *fakes[0];
+    a.stored[4] = distinctRecord(50, QString());
+
+    m->presets().recall(4);
+    EXPECT_TRUE(views.calls.contains("hide Window5"));
+    EXPECT_EQ(status(), "Preset recall in progress...");
+    ASSERT_TRUE(spinUntil([&] { return m->mode == modeidle; }));
+    EXPECT_EQ(a.recalls, QList<int>{4});
+    EXPECT_EQ(differences(m->cur(), *a.stored[4]), "");
+    EXPECT_EQ(m->cur().pstnum, 4);
+    EXPECT_EQ(status(), "Connection OK");
+
+    // Store: 13 name frames, the same 13 again, then the store command.
+    a.frames.clear();
+    m->presets().store(6, QStringLiteral("STAGE LEFT AND RIGHT"));
+    EXPECT_EQ(status(), "Preset store in progress...");
+    ASSERT_TRUE(spinUntil([&] { return m->mode == modeidle && a.readRequests() == 1; }));
+    QList<QByteArray> codes;
+    for (const Frame& f : a.frames) codes << f.records.first().code;
+    QList<QByteArray> want(26, "%PN0");
+    want << "%PS0"
+         << "%SU0";
+    EXPECT_EQ(codes, want);
+    const QList<Record> pn = recordsWith(a, "%PN0");
+    for (int i = 0; i < 26; ++i) EXPECT_EQ(pn[i].idx, i % 13);
+    EXPECT_EQ(recordsWith(a, "%PS0").first().value, 6);
+    EXPECT_EQ(a.stores, QList<int>{6});
+    EXPECT_EQ(differences(*a.stored[6], a.record), "");
+    EXPECT_EQ(nameOf(a.presets[6]), "STAGE LEFT AN");
+    EXPECT_EQ(nameOf(m->pname[6]), "STAGE LEFT AN");  // as the re-read reports it
+
+    // Locked, off line, or no preset row: nothing at all.
+    a.frames.clear();
+    views.calls.clear();
+    m->cur().lock[lockPresetRecall] = 1;
+    m->cur().lock[lockPresetStore] = 2;
+    m->cur().loggedon = 0;
+    m->presets().recall(1);
+    m->presets().store(1, QStringLiteral("X"));
+    m->cur().lock[lockPresetRecall] = 0;
+    m->cur().lock[lockPresetStore] = 0;
+    m->presets().recall(-1);
+    m->presets().store(30, QStringLiteral("X"));
+    m->cur().connected = 0;
+    m->presets().recall(1);
+    m->presets().store(1, QStringLiteral("X"));
+    m->presets().sendAllPresets();
+    m->presets().saveAllPresets();
+    settle();
+    EXPECT_TRUE(a.frames.isEmpty());
+    EXPECT_TRUE(views.calls.isEmpty()) << views.calls.join('|').toStdString();
+    EXPECT_TRUE(prompts.questions.isEmpty());
+}
+
+TEST_F(PresetsE2E, OffLineDownloadFillsTheRecordInOneTick) {
+    device want;
+    copyPresetData(distinctRecord(9, QString()), want);
+    device source = defaultRecord();
+    copyPresetData(want, source);
+    const QString path = writeFile("off.zdat", zdata::singlePresetFile(source));
+    m->numdevices = 1;
+    m->param_init();
+    views.visible = {Win::window1, Win::Window2, Win::Delay};
+    prompts.files = {path};
+    m->presets().sendOnePreset();
+    EXPECT_EQ(m->mode, modedownload);
+    m->Timer1_Action();
+    EXPECT_EQ(m->mode, modeidle);
+    EXPECT_FALSE(m->presets().fileOpen());
+    want.tap = m->cur().tap;  // the taps are sent, not kept
+    EXPECT_EQ(differences(m->cur(), want), "");
+    for (const char* call :
+         {"close window1", "close Window2", "close Delay", "show window1 at 230,38"})
+        EXPECT_TRUE(views.calls.contains(call)) << call;
+    EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+// Damaged and hostile files: each changes nothing it should not, ends cleanly, and puts no
+// control byte into a frame.
+TEST_F(PresetsE2E, HostileFilesNeverHangOrReachFurtherThanTheirData) {
+    connectFakes(1);
+    FakeProcessor& a = *fakes[0];
+    const device untouched = a.record;
+    device first = untouched;  // input 1 given a new gain and delay
+    first.gain[0] = 33;
+    first.delay[0] = 1234;
+
+    const QByteArray head =
+        "<?xml version='1.0'?>\r\n<Root xmlns:id='ZData_v1.00'>\r\n  <Audio>\r\n";
+    const QByteArray in1 =
+        "    <In1>\r\n      <Int_LVL0>33</Int_LVL0>\r\n      <Int_DLY3>1234</Int_DLY3>\r\n    "
+        "</In1>\r\n";
+    const QByteArray tail = "  </Audio>\r\n</Root>\r\n";
+    struct Case {
+        const char* what;
+        bool all;  // an all-presets file
+        QByteArray text;
+        device expect;
+        bool incomplete;  // the user is told the file ended early
+        QList<int> stores;
+    };
+    const QByteArray longLine = "      <Int_LVL0>" + QByteArray(200000, '7') + "</Int_LVL0>\r\n";
+    const QList<Case> cases = {
+        {"cut before its closing lines",
+         false,
+         head + in1 + "    <In2>\r\n      <Int_LV",
+         first,
+         true,
+         {}},
+        {"an oversized line",
+         false,
+         head + "    <In1>\r\n" + longLine + in1.mid(11) + tail,
+         first,
+         false,
+         {}},
+        {"bad channel groups",
+         false,
+         head +
+             "    <In9>\r\n      <Int_LVL0>1</Int_LVL0>\r\n    </In9>\r\n    <In0>\r\n"
+             "      <Int_LVL0>2</Int_LVL0>\r\n    <Out>\r\n      <Int_LVL0>3</Int_LVL0>\r\n" +
+             "      <Int_LVL0>4</Int_LVL0>\r\n" + in1 + tail,
+         first,
+         false,
+         {}},
+        {"binary bytes",
+         false,
+         head +
+             "    <In1>\r\n      <Int_LVL0>3\x02\x01"
+             "3</Int_LVL0>\r\n      <Int_\x02VL0>5</Int_\x02VL0>\r\n"
+             "      <Int_DLY3>1234\x1f</Int_DLY3>\r\n" +
+             QByteArray("\0\0\xff\xfe", 4) + "\r\n    </In1>\r\n" + tail,
+         [&] {
+             device d = untouched;
+             d.gain[0] = 3;
+             d.delay[0] = 1234;
+             return d;
+         }(),
+         false,
+         {}},
+        {"commands that are no elements",
+         false,
+         head +
+             "    <In1>\r\n      <Int_%RS0>0</Int_%RS0>\r\n      <Int_%PS0>3</Int_%PS0>\r\n"
+             "      <Int_LVL0>9,9</Int_LVL0>\r\n      <Int_MIX0>1</Int_MIX0>\r\n    </In1>\r\n"
+             "    <Out1>\r\n      <Int_MIC0>9</Int_MIC0>\r\n    </Out1>\r\n" +
+             in1 + tail,
+         first,
+         false,
+         {}},
+        {"a preset group in a single-preset file",
+         false,
+         head + "  <Preset03_>\r\n" + in1 + "  </Preset03_>\r\n" + tail,
+         first,
+         false,
+         {}},
+        {"all presets: bad and stray groups",
+         true,
+         "<Root>\r\n" + in1 + "  <Preset31_>\r\n" + in1 + "  </Preset31_>\r\n  <PresetAB_>\r\n" +
+             in1 + "  </PresetAB_>\r\n  <Preset02_>\r\n" + in1 + "  </Preset02_>\r\n</Root>\r\n",
+         untouched,
+         false,
+         {1}},
+        {"all presets: cut",
+         true,
+         "<Root>\r\n  <Preset05_>\r\n" + in1 + "  </Preset05_>\r\n  <Pre",
+         untouched,
+         true,
+         {4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        a.record = untouched;
+        a.stores.clear();
+        a.frames.clear();
+        a.strayBytes.clear();
+        prompts.messages.clear();
+        const QString path = writeFile(QStringLiteral("hostile.zdat"), c.text);
+        prompts.files = {path};
+        if (c.all)
+            m->presets().sendAllPresets();
+        else
+            m->presets().sendOnePreset();
+        ASSERT_TRUE(
+            pumpUntil([&] { return m->mode == modeidle && !m->presets().fileOpen(); }, 100));
+        settle();
+        ASSERT_TRUE(spinUntil([&] { return m->mode == modeidle; }));
+        if (!c.all) {
+            EXPECT_EQ(differences(a.record, c.expect), "");
+        }
+        EXPECT_EQ(a.stores, c.stores);
+        EXPECT_FALSE(a.bootMode);
+        EXPECT_TRUE(a.strayBytes.isEmpty());
+        for (const Frame& f : a.frames) EXPECT_TRUE(f.checksumOk);
+        EXPECT_EQ(prompts.messages.size(), c.incomplete ? 1 : 0);
+        // The link is still usable: an edit reaches the processor.
+        m->writerqst("POL0", 7, 0, 0, 1, 1);
+        pump();
+        EXPECT_EQ(a.record.pol[7], 1);
+        m->writerqst("POL0", 7, 0, 0, 1, 0);
+        pump();
+    }
+}
+
+// A processor that stops answering: every kind of preset transfer ends after the time limit,
+// says so, and leaves the link usable.
+TEST_F(PresetsE2E, SilentProcessorEndsTheTransfer) {
+    connectFakes(1);
+    FakeProcessor& a = *fakes[0];
+    const QString file = writeFile("one.zdat", zdata::singlePresetFile(a.record));
+    const QString upload = QDir(dir.path()).filePath("up.zpdt");
+    const std::pair<const char*, std::function<void()>> starts[] = {
+        {"download",
+         [&] {
+             prompts.files = {file};
+             m->presets().sendOnePreset();
+             pump(20);
+         }},
+        {"upload",
+         [&] {
+             prompts.answers = {true};
+             prompts.files = {upload};
+             m->presets().saveAllPresets();
+         }},
+        {"recall", [&] { m->presets().recall(2); }},
+    };
+    for (const auto& [what, start] : starts) {
+        SCOPED_TRACE(what);
+        prompts.messages.clear();
+        a.behaviour = FakeProcessor::Behaviour::Silent;
+        start();
+        EXPECT_NE(m->mode, modeidle);
+        pump(20);
+        clock.advance(m->presets().answerLimit - 1);
+        pump(20);
+        EXPECT_NE(m->mode, modeidle);  // not yet
+        clock.advance(1);
+        pump(20);
+        EXPECT_EQ(m->mode, modeidle);
+        EXPECT_FALSE(m->presets().fileOpen());
+        EXPECT_EQ(prompts.messages,
+                  QStringList{"The device does not answer. The preset transfer was stopped."});
+        EXPECT_EQ(status(), "Preset transfer stopped: the device does not answer");
+
+        a.behaviour = FakeProcessor::Behaviour::Normal;
+        m->writerqst("LVL0", 3, 1, 0, 1, 77);
+        pump();
+        EXPECT_EQ(a.record.gain[11], 77);
+    }
+}

@@ -1,0 +1,83 @@
+// Element lines of a preset file as the download takes them: which lines give an element, and
+// the write records an element adds to a frame, byte for byte.
+#include "presets/elementframes.h"
+
+#include <gtest/gtest.h>
+
+#include "core/protocol/bytes.h"
+
+using namespace qv;
+using namespace qv::presetframes;
+using namespace qv::test;
+
+namespace {
+Element el(const char* code, QList<Int32> values) { return {QByteArray(code), values}; }
+}  // namespace
+
+TEST(ElementFrames, LinesThatGiveAnElement) {
+    struct Case {
+        const char* line;
+        int io;
+        std::optional<QList<Int32>> values;  // nothing: the line is passed over
+    };
+    const Case cases[] = {
+        {"<Int_LVL0>160</Int_LVL0>", 0, QList<Int32>{160}},
+        {"<int_lvl0>160</int_lvl0>", 1, QList<Int32>{160}},
+        {"<Int_EQT0>0,1,0,0,0,0,2,0</Int_EQT0>", 1, QList<Int32>{0, 1, 0, 0, 0, 0, 2, 0}},
+        {"<Int_LVL0></Int_LVL0>", 0, QList<Int32>{0}},       // empty: one value 0
+        {"<Int_DLY3>12ab</Int_DLY3>", 0, QList<Int32>{12}},  // the number it begins with
+        {"<Int_DLY3>x</Int_DLY3>", 0, QList<Int32>{0}},
+        {"<Int_DLY3>-30</Int_DLY3>", 0, QList<Int32>{0}},  // held inside 0..884735
+        {"<Int_DLY3>99999999999</Int_DLY3>", 0, QList<Int32>{884735}},
+        {"<Int_XRT0>1</Int_XRT0>", 0, QList<Int32>{1}},  // fewer values than slots
+        {"<Int_LVL0>1</Int_LVL", 0, std::nullopt},       // too short for its tags
+        {"<Int_LVL0>1,2</Int_LVL0>", 0, std::nullopt},   // more values than it has
+        {"<Int_NCH0>1,2,3,4,5,6,7</Int_NCH0>", 0, std::nullopt},
+        {"<Int_%RS0>0</Int_%RS0>", 0, std::nullopt},  // not an element of the format
+        {"<Int_ZZZ9>0</Int_ZZZ9>", 0, std::nullopt},
+        {"<Int_MIC0>3</Int_MIC0>", 1, std::nullopt},  // an input's element on an output
+        {"<Int_EQL1>1</Int_EQL1>", 1, std::nullopt},
+        {"<Int_MIX0>1</Int_MIX0>", 0, std::nullopt},  // an output's element on an input
+        {"<Int_XTP0>1,0</Int_XTP0>", 0, std::nullopt},
+        {"<Int_MTR0>3,4</Int_MTR0>", 0, QList<Int32>{3, 4}},
+    };
+    for (const Case& c : cases) {
+        const auto e = parseElement(QByteArray(c.line), c.io);
+        ASSERT_EQ(e.has_value(), c.values.has_value()) << c.line;
+        if (e) {
+            EXPECT_EQ(e->values, *c.values) << c.line;
+        }
+    }
+    EXPECT_EQ(parseElement(QByteArray("<Int_eqb0>1</Int_eqb0>"), 0)->code, "eqb0");
+}
+
+TEST(ElementFrames, RecordsOfTheWorkedExamples) {
+    // Gain 160 on input 3 of device 0, at the start of a frame.
+    EXPECT_EQ(elementRecords(el("LVL0", {160}), true, 0, 0, 2),
+              bytes({1, "W", 127, 3, "LVL0", 8, 32, 9, 32, 10, 34, 17, 33, 96, 31}));
+    // A following EQT0 element: its code, then one indexed record per band.
+    QByteArray eqt = bytes({3, "EQT0"});
+    const int types[8] = {0, 1, 0, 0, 0, 0, 2, 0};
+    for (int k = 0; k < 8; ++k) eqt += bytes({11, 32 + k, 16, 32 + types[k], 31});
+    EXPECT_EQ(elementRecords(el("EQT0", {0, 1, 0, 0, 0, 0, 2, 0}), false, 0, 0, 2), eqt);
+    // Delay 62400, a single value in three digits.
+    EXPECT_EQ(elementRecords(el("DLY3", {62400}), false, 0, 0, 0),
+              bytes({3, "DLY3", 18, 38, 106, 32, 31}));
+    // Mute of output 2 of device 1.
+    EXPECT_EQ(elementRecords(el("MUT0", {1}), true, 1, 1, 1),
+              bytes({1, "W", 127, 3, "MUT0", 8, 33, 9, 33, 10, 33, 16, 33, 31}));
+}
+
+TEST(ElementFrames, ValueWidths) {
+    const std::pair<int, QByteArray> cases[] = {
+        {95, bytes({16, 127})},
+        {96, bytes({17, 33, 32})},
+        {9215, bytes({17, 127, 127})},
+        {9216, bytes({18, 33, 32, 32})},
+        {884735, bytes({18, 127, 127, 127})},
+    };
+    for (const auto& [v, digits] : cases)
+        EXPECT_EQ(elementRecords(el("DLY3", {v}), false, 0, 0, 0),
+                  bytes({3, "DLY3"}) + digits + char(31))
+            << v;
+}
