@@ -386,6 +386,21 @@ void PresetTransfer::stop() {
         QStringLiteral("The device does not answer. The preset transfer was stopped."));
 }
 
+// ---- the current data ----
+
+bool PresetTransfer::savepst(const zdata::Selection& sel) {
+    const FileDialogSpec& d = FileDialogs::savePresetFile();
+    const QString path = main_.prompts().saveFile(d.title, d.suggestedName, d.filter());
+    if (path.isEmpty()) return false;
+    QSaveFile out(path);
+    if (!main_.dev.inBounds(main_.curdev) || !out.open(QIODevice::WriteOnly) ||
+        out.write(zdata::singlePresetFile(main_.cur(), sel)) < 0 || !out.commit()) {
+        main_.prompts().message(fileName(path) + QStringLiteral(" could not be written."));
+        return false;
+    }
+    return true;
+}
+
 // ---- the upload's files ----
 
 QString PresetTransfer::presetFilePath(int p) const {

@@ -13,6 +13,7 @@
 #include "model/records.h"
 #include "presets/elementframes.h"
 #include "presets/linereader.h"
+#include "presets/zdata.h"
 
 namespace qv {
 
@@ -51,6 +52,11 @@ class PresetTransfer {
     void sendname(Int32 preset, const QString& name);
     // The line from its first "<" on; the empty text when it holds none.
     static QByteArray stripspaces(const QByteArray& line);
+
+    // ---- the current data ----
+    // Asks for a file and saves the current device's data into it as a single-preset file,
+    // limited to `sel`; false when nothing was written.
+    bool savepst(const zdata::Selection& sel);
 
     // ---- the upload's files ----
     void save_1pst();

@@ -1,6 +1,7 @@
 #pragma once
 // Real dialogs for the core's questions. File dialogs start in the user's Documents folder.
 
+#include <QPrinter>
 #include <QWidget>
 
 #include "model/prompts.h"
@@ -8,22 +9,26 @@
 namespace qv {
 
 class QtPrompts : public Prompts {
-public:
+  public:
     explicit QtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
 
     void message(const QString& text) override;
     void questionMessage(const QString& text) override;
     bool askYesNo(const QString& text) override;
-    QString openFile(const QString& title, const QString& filter) override;
-    QString saveFile(const QString& title, const QString& suggestedName,
-                     const QString& filter) override;
+    QString openFile(const QString& title, const QString& filter, const QString& prompt = {},
+                     const QString& suggestedName = {}) override;
+    QString saveFile(const QString& title, const QString& suggestedName, const QString& filter,
+                     const QString& prompt = {}) override;
     std::optional<Rgb> pickColor(const QString& prompt, Rgb initial) override;
     bool print(const QString& html) override;
 
     static QString documentsFolder();
+    // Prints styled (HTML) text on a printer that is set up already (a print dialog's
+    // choice, or a PDF file), page after page within its page range; false on a failure.
+    static bool printTo(QPrinter& printer, const QString& html);
 
-private:
+  private:
     QWidget* parent_;
 };
 

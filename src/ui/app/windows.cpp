@@ -16,6 +16,7 @@
 #include "overview/meterswindow.h"
 #include "overview/overviewwindow.h"
 #include "presets/presetswindow.h"
+#include "presets/saveprintwindow.h"
 #include "security/lockswindow.h"
 #include "security/logonwindow.h"
 #include "security/passwordwindow.h"
@@ -64,6 +65,9 @@ void registerWindows(WindowRegistry& registry, Main& main, QWidget* mainWindow) 
     });
     registry.registerWindow(Win::Window5, [&main, &registry, mainWindow] {
         return new PresetsWindow(main, registry, mainWindow);
+    });
+    registry.registerWindow(Win::pstsave, [&main, &registry, mainWindow] {
+        return new SavePrintWindow(main, registry, mainWindow);
     });
     registry.registerWindow(Win::Zplate, [&main, &registry, mainWindow] {
         return new WallPanelSetupWindow(main, registry, mainWindow);

@@ -9,6 +9,7 @@
 #include "model/main.h"
 #include "presets/presetnames.h"
 #include "presets/presettransfer.h"
+#include "presets/saveprintwindow.h"
 
 namespace qv {
 
@@ -161,6 +162,14 @@ void PresetsWindow::PushButton8_Action() { openSavePrint(1); }
 
 void PresetsWindow::PushButton11_Action() { hide(); }
 
-void PresetsWindow::openSavePrint(Int32) { showWindow(registry_, Win::pstsave); }
+void PresetsWindow::openSavePrint(Int32 smode) {
+    auto* dialog = qobject_cast<SavePrintWindow*>(registry_.get(Win::pstsave));
+    if (!dialog) {
+        showLater(Win::pstsave);
+        return;
+    }
+    dialog->smode = smode;
+    registry_.show(Win::pstsave);
+}
 
 }  // namespace qv

@@ -312,6 +312,13 @@ TEST_F(PresetsE2E, OffLineDownloadFillsTheRecordInOneTick) {
          {"close window1", "close Window2", "close Delay", "show window1 at 230,38"})
         EXPECT_TRUE(views.calls.contains(call)) << call;
     EXPECT_TRUE(prompts.messages.isEmpty());
+
+    // A file that cannot be read starts nothing.
+    prompts.files = {QDir(dir.path()).filePath("missing.zdat")};
+    m->presets().sendOnePreset();
+    EXPECT_EQ(prompts.messages, QStringList{"missing.zdat could not be read."});
+    EXPECT_EQ(m->mode, modeidle);
+    EXPECT_FALSE(m->presets().fileOpen());
 }
 
 // Damaged and hostile files: each changes nothing it should not, ends cleanly, and puts no

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "model/main.h"
+#include "support/doubles.h"
 
 using namespace qv;
 
@@ -90,4 +91,17 @@ TEST(PresetTransfer, Stripspaces) {
     EXPECT_EQ(PresetTransfer::stripspaces("<x>"), "<x>");
     EXPECT_EQ(PresetTransfer::stripspaces(""), "");
     EXPECT_EQ(PresetTransfer::stripspaces("no tag"), "");
+}
+
+TEST(PresetTransfer, SavingTheCurrentDataSaysWhenItCannot) {
+    Connected c;
+    test::ScriptedPrompts prompts;
+    c.m.setPrompts(&prompts);
+    EXPECT_FALSE(c.m.presets().savepst(zdata::Selection::everything()));  // cancelled
+    EXPECT_EQ(prompts.dialogs, QStringList{"Save preset file"});
+    EXPECT_TRUE(prompts.messages.isEmpty());
+
+    prompts.files = {QStringLiteral("/no such folder/show.zdat")};
+    EXPECT_FALSE(c.m.presets().savepst(zdata::Selection::everything()));
+    EXPECT_EQ(prompts.messages, QStringList{"show.zdat could not be written."});
 }

@@ -1,0 +1,165 @@
+#include "presets/saveprintwindow.h"
+
+#include <QEvent>
+#include <QShowEvent>
+
+#include "app/windowkit.h"
+#include "model/main.h"
+#include "presets/presettransfer.h"
+#include "report/settingsreport.h"
+
+namespace qv {
+
+namespace {
+
+// A check box of the design, placed by its window position inside its group box.
+QCheckBox* box(QGroupBox* group, const QString& name, const QString& caption, int left, int top,
+               int width) {
+    auto* b = new QCheckBox(caption, group);
+    b->setObjectName(name);
+    b->setFont(designFont(group, 11));
+    b->setGeometry(left - group->x(), top - group->y(), width, 20);
+    // A caption that would not fit its width is set a size smaller, never cut.
+    for (int px = 10; px >= 8 && b->sizeHint().width() > b->width(); --px) {
+        QFont f = b->font();
+        f.setPixelSize(px);
+        b->setFont(f);
+    }
+    return b;
+}
+
+QLabel* label(QGroupBox* group, const char* name, const char* text, int left, int top) {
+    auto* l = new QLabel(QLatin1String(text), group);
+    l->setObjectName(QLatin1String(name));
+    l->setFont(designFont(group, 11));
+    l->setGeometry(left - group->x(), top - group->y(), 47, 20);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, Qt::black);
+    l->setPalette(pal);
+    return l;
+}
+
+QGroupBox* group(QWidget* parent, const char* name, const char* title, const QRect& r) {
+    auto* g = new QGroupBox(QLatin1String(title), parent);
+    g->setObjectName(QLatin1String(name));
+    g->setFont(designFont(parent, 11));
+    g->setGeometry(r);
+    return g;
+}
+
+constexpr int kChannelTops[8] = {110, 134, 158, 179, 202, 223, 246, 269};
+
+struct ModuleBox {
+    const char* caption;
+    int width;
+};
+constexpr ModuleBox kModuleBoxes[zdata::kModules] = {
+    {"Mute", 67}, {"Gain", 67},      {"Polarity", 67},   {"Delay", 67},   {"EQ", 67},
+    {"GEQ", 67},  {"Crossover", 75}, {"Compressor", 87}, {"Limiter", 67}, {"Mixer", 67},
+};
+
+}  // namespace
+
+SavePrintWindow::SavePrintWindow(Main& main, WindowRegistry& registry, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      main_(main),
+      registry_(registry) {
+    setObjectName(QStringLiteral("pstsave"));
+    setWindowTitle(QStringLiteral("Save current data to file"));
+    setFixedSize(327, 341);
+    setSizeGripEnabled(false);
+    setWindowModality(Qt::ApplicationModal);
+    // The close box ends the dialog; its next use starts from the design.
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    GroupBox1 = group(this, "GroupBox1", "Select all channels and parameters", {12, 11, 304, 42});
+    CheckBox1 =
+        box(GroupBox1, QStringLiteral("CheckBox1"), QStringLiteral("Select all"), 36, 30, 68);
+    CheckBox1->setChecked(true);
+
+    GroupBox2 = group(this, "GroupBox2", "Select channel(s)", {12, 65, 149, 232});
+    StaticText1 = label(GroupBox2, "StaticText1", "Inputs", 22, 85);
+    StaticText2 = label(GroupBox2, "StaticText2", "Outputs", 93, 85);
+    for (int b = 0; b < 16; ++b)
+        CheckBox2 << box(GroupBox2, QStringLiteral("CheckBox2_%1").arg(b),
+                         QString::number(b % 8 + 1), b < 8 ? 36 : 100, kChannelTops[b % 8], 33);
+
+    GroupBox3 = group(this, "GroupBox3", "Select modules", {173, 65, 143, 232});
+    for (int m = 0; m < zdata::kModules; ++m)
+        CheckBox3 << box(GroupBox3, QStringLiteral("CheckBox3_%1").arg(m),
+                         QLatin1String(kModuleBoxes[m].caption), 207, 89 + 20 * m,
+                         kModuleBoxes[m].width);
+    for (QCheckBox* b : CheckBox2 + CheckBox3) b->setEnabled(false);
+
+    PushButton1 = new QPushButton(QStringLiteral("Ok"), this);
+    PushButton1->setObjectName(QStringLiteral("PushButton1"));
+    PushButton1->setGeometry(249, 309, 67, 20);
+    PushButton1->setFont(standardFont());
+    PushButton1->setDefault(true);
+
+    EditField1 = new QPlainTextEdit(this);
+    EditField1->setObjectName(QStringLiteral("EditField1"));
+    EditField1->setGeometry(128, 133, 73, 156);
+    EditField1->setVisible(false);
+
+    connect(CheckBox1, &QCheckBox::clicked, this,
+            [this] { handle("pstsave select all", [this] { CheckBox1_Action(); }); });
+    connect(PushButton1, &QPushButton::clicked, this,
+            [this] { handle("pstsave Ok", [this] { PushButton1_Action(); }); });
+}
+
+void SavePrintWindow::handle(const char* where, const std::function<void()>& body) {
+    main_.guarded(where, body);
+}
+
+bool SavePrintWindow::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate)
+        handle("pstsave activate", [this] { Event_Activate(); });
+    return QDialog::event(e);
+}
+
+void SavePrintWindow::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) handle("pstsave show", [this] { Event_Activate(); });
+}
+
+void SavePrintWindow::Event_Activate() {
+    setWindowTitle(smode == 1 ? QStringLiteral("Print current data")
+                              : QStringLiteral("Save current data to file"));
+    registry_.hide(Win::Window5);
+}
+
+void SavePrintWindow::CheckBox1_Action() {
+    const bool all = CheckBox1->isChecked();
+    for (QCheckBox* b : CheckBox2 + CheckBox3) b->setEnabled(!all);
+}
+
+zdata::Selection SavePrintWindow::selection() const {
+    zdata::Selection s;
+    s.all = CheckBox1->isChecked();
+    for (int b = 0; b < 16; ++b) s.channels[static_cast<size_t>(b)] = CheckBox2[b]->isChecked();
+    for (int m = 0; m < zdata::kModules; ++m)
+        s.modules[static_cast<size_t>(m)] = CheckBox3[m]->isChecked();
+    return s;
+}
+
+void SavePrintWindow::PushButton1_Action() {
+    // The dialog hides whatever the job did, also when its own dialog was cancelled.
+    const QPointer<SavePrintWindow> self(this);
+    if (smode == 1)
+        printpst();
+    else if (smode == 2)
+        savepst();
+    if (self) hide();
+}
+
+void SavePrintWindow::savepst() { main_.presets().savepst(selection()); }
+
+void SavePrintWindow::printpst() {
+    const QString text = report::settingsReport(main_.cur(), selection());
+    EditField1->setPlainText(text);
+    main_.prompts().print(report::printHtml(text));
+}
+
+}  // namespace qv

@@ -1,0 +1,219 @@
+// The save and print dialog against a fake processor: its boxes, the selective preset file
+// byte for byte, the report handed to the print dialog, and the report printed to a PDF file
+// (turned into PNG pages for review when pdftoppm is at hand).
+#include "presets/saveprintwindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "app/qtprompts.h"
+#include "dialogs/devicelistwindow.h"
+#include "overview/overviewwindow.h"
+#include "presets/presetswindow.h"
+#include "report/settingsreport.h"
+#include "shell_fixture.h"
+#include "support/fake_processor.h"
+#include "ui_input.h"
+
+using namespace qv;
+using namespace qv::test;
+
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+class SavePrint : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fake.record = distinctRecord(6, "FOH");
+        fake.record.numout = 8;
+        fake.record.lock.fill(0);
+        ASSERT_TRUE(fake.listenTcp());
+        shell = std::make_unique<Shell>();
+        Main& m = shell->main();
+        m.numdevices = 1;
+        m.comtyp = 1;
+        m.online[0] = 1;
+        m.ip1[0] = fake.octet(0);
+        m.ip2[0] = fake.octet(1);
+        m.ip3[0] = fake.octet(2);
+        m.ip4[0] = fake.octet(3);
+        shell->prompts.answers = {true};
+        shell->program->start();
+        ASSERT_TRUE(spinUntil([&] {
+            return m.mode == modeidle && m.dev[0].connected == 1 &&
+                   !shell->windows().isVisible(Win::Window6);
+        }));
+        m.Timer1.stop();  // no meter polls: the record holds still
+        auto* list = qobject_cast<DeviceListWindow*>(shell->windows().existing(Win::devlist));
+        ASSERT_NE(list, nullptr);
+        QListWidget* box = list->Listbox1;
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {},
+                          box->visualItemRect(box->item(0)).center());
+        overview = qobject_cast<OverviewWindow*>(shell->windows().existing(Win::window1));
+        ASSERT_NE(overview, nullptr);
+        shell->prompts.messages.clear();
+    }
+
+    void TearDown() override { shell.reset(); }
+
+    // The presets window's button for the job: "print current settings" or "save current
+    // preset (.zdat)".
+    SavePrintWindow* open(bool print) {
+        QTest::mouseClick(overview->BevelButton36, Qt::LeftButton);
+        auto* presets = qobject_cast<PresetsWindow*>(shell->windows().existing(Win::Window5));
+        EXPECT_NE(presets, nullptr);
+        if (!presets) return nullptr;
+        QTest::mouseClick(print ? presets->PushButton8 : presets->PushButton3, Qt::LeftButton);
+        auto* d = qobject_cast<SavePrintWindow*>(shell->windows().existing(Win::pstsave));
+        EXPECT_NE(d, nullptr);
+        EXPECT_TRUE(d && d->isVisible());
+        EXPECT_FALSE(presets->isVisible());
+        return d;
+    }
+
+    FakeProcessor fake;
+    std::unique_ptr<Shell> shell;
+    OverviewWindow* overview = nullptr;
+};
+
+bool allEnabled(const QList<QCheckBox*>& boxes, bool enabled) {
+    for (QCheckBox* b : boxes)
+        if (b->isEnabled() != enabled) return false;
+    return true;
+}
+
+}  // namespace
+
+TEST_F(SavePrint, BoxesKeepTheirTicksUntilTheCloseBox) {
+    SavePrintWindow* d = open(true);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->windowTitle(), "Print current data");
+    EXPECT_EQ(d->size(), QSize(327, 341));
+    EXPECT_TRUE(d->CheckBox1->isChecked());
+    EXPECT_TRUE(allEnabled(d->CheckBox2 + d->CheckBox3, false));
+
+    tick(d->CheckBox1);  // unticked: the 26 boxes open, all unticked
+    EXPECT_TRUE(allEnabled(d->CheckBox2 + d->CheckBox3, true));
+    tick(d->CheckBox2[8]);
+    tick(d->CheckBox3[1]);
+    EXPECT_EQ(d->selection().channel(8), true);
+    EXPECT_EQ(d->selection().module(8, zdata::modGain), true);
+    EXPECT_EQ(d->selection().module(8, zdata::modMute), false);
+    EXPECT_EQ(d->selection().channel(0), false);
+    EXPECT_TRUE(d->grab().save(artifactsDir() + "/saveprint_dialog.png"));
+    tick(d->CheckBox1);  // ticked again: closed, ticks kept
+    EXPECT_TRUE(allEnabled(d->CheckBox2 + d->CheckBox3, false));
+    EXPECT_TRUE(d->CheckBox2[8]->isChecked());
+
+    // Ok prints and hides; the next showing keeps the boxes and takes the new title.
+    QTest::mouseClick(d->PushButton1, Qt::LeftButton);
+    EXPECT_FALSE(d->isVisible());
+    ASSERT_EQ(shell->prompts.printed.size(), 1);
+    // The report of everything ("Select all" is ticked again), kept in the hidden field.
+    EXPECT_EQ(d->EditField1->toPlainText(),
+              report::settingsReport(shell->main().cur(), zdata::Selection::everything())
+                  .replace('\r', '\n'));
+    d = open(false);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->windowTitle(), "Save current data to file");
+    EXPECT_TRUE(d->CheckBox2[8]->isChecked());
+
+    // Cancelled save: nothing written, the dialog hides all the same.
+    QTest::mouseClick(d->PushButton1, Qt::LeftButton);
+    EXPECT_EQ(shell->prompts.dialogs.last(), "Save preset file");
+    EXPECT_FALSE(d->isVisible());
+
+    // The close box ends it: the next one starts from the design.
+    d = open(true);
+    ASSERT_NE(d, nullptr);
+    d->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    d = open(true);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->CheckBox1->isChecked());
+    EXPECT_FALSE(d->CheckBox2[8]->isChecked());
+}
+
+TEST_F(SavePrint, SavesTheChosenChannelsAndModulesByteForByte) {
+    device& r = shell->main().cur();
+    for (int k = 0; k < 6; ++k) r.name[9].name[k] = k + 1;
+    r.meter[9] = 200;
+    r.metercomp[9] = 3;
+    r.fir[1].typ[0] = 1;
+    r.fir[1].typ[1] = 0;
+    r.fir[1].freq[0] = 1980;
+    r.fir[1].freq[1] = 29980;
+    r.tap[0] = 11;
+    r.gain[9] = 151;
+    SavePrintWindow* d = open(false);
+    ASSERT_NE(d, nullptr);
+    tick(d->CheckBox1);
+    tick(d->CheckBox2[9]);  // output 2
+    tick(d->CheckBox3[1]);  // gain
+    tick(d->CheckBox3[5]);  // GEQ: no output has one
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath("out2.zdat");
+    shell->prompts.files = {path};
+    QTest::mouseClick(d->PushButton1, Qt::LeftButton);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("<?xml version='1.0'?>\r\n"
+                                      "<Root xmlns:id='ZData_v1.00'>\r\n"
+                                      "  <Format>ZData</Format>\r\n"
+                                      "  <Version>9.02</Version>\r\n"
+                                      "  <Audio>\r\n"
+                                      "    <Out2>\r\n"
+                                      "      <Int_NCH0>1,2,3,4,5,6</Int_NCH0>\r\n"
+                                      "      <Int_MTR0>200,3</Int_MTR0>\r\n"
+                                      "      <Int_LVL0>151</Int_LVL0>\r\n"
+                                      "      <Int_XFE0>1,0</Int_XFE0>\r\n"
+                                      "      <Int_XFF0>1980,29980</Int_XFF0>\r\n"
+                                      "      <Int_XTP0>11,0</Int_XTP0>\r\n"
+                                      "    </Out2>\r\n"
+                                      "  </Audio>\r\n"
+                                      "</Root>\r\n"));
+    EXPECT_TRUE(shell->prompts.messages.isEmpty());
+}
+
+// The report printed to a PDF file as the print dialog's "print to file" does: every page,
+// or the pages of a range.
+TEST_F(SavePrint, ReportPrintsToPdfPageByPage) {
+    SavePrintWindow* d = open(true);
+    ASSERT_NE(d, nullptr);
+    QTest::mouseClick(d->PushButton1, Qt::LeftButton);
+    ASSERT_EQ(shell->prompts.printed.size(), 1);
+    const QString html = shell->prompts.printed.first();
+
+    auto printPdf = [&](const QString& name, int from, int to) {
+        const QString path = artifactsDir() + "/" + name;
+        QFile::remove(path);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        if (from > 0) printer.setFromTo(from, to);
+        EXPECT_TRUE(QtPrompts::printTo(printer, html));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray pdf = f.readAll();
+        return static_cast<int>(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") +
+                                pdf.count("/Type /Page/") + pdf.count("/Type /Page>"));
+    };
+    const int pages = printPdf("settings_report.pdf", 0, 0);
+    EXPECT_GE(pages, 3);  // 8 inputs and 8 outputs with every line
+    EXPECT_EQ(printPdf("settings_report_pages_2_3.pdf", 2, 3), 2);
+
+    const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+    if (pdftoppm.isEmpty()) GTEST_SKIP() << "pdftoppm not installed: no PNG pages";
+    EXPECT_EQ(
+        QProcess::execute(pdftoppm, {"-png", "-r", "60", artifactsDir() + "/settings_report.pdf",
+                                     artifactsDir() + "/settings_report"}),
+        0);
+    EXPECT_TRUE(QFile::exists(artifactsDir() + "/settings_report-1.png"));
+}
