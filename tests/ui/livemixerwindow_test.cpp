@@ -64,7 +64,6 @@ struct MixerShell : Shell {
     void linkSecondDevice() {
         Main& m = main();
         m.numdevices = 2;
-        m.dev.resize(2);
         m.dev[1] = m.dev[0];
         for (int io = 0; io <= 1; ++io) {
             lnkstrct& g = m.lnk[io];
