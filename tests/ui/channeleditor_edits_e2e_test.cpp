@@ -569,7 +569,7 @@ TEST_F(LinkedEditors, ADragSendsItsStepsHereAndOnlyItsFinalValueToTheLinkedChann
     QTest::mouseClick(w->gain, Qt::LeftButton);
     const int here = frames("LVL0", 0), there = frames("LVL0", 1);
     QTest::mousePress(w->scrollbar1, Qt::LeftButton, {}, QPoint(50, 8));
-    for (int x : {60, 90, 90, 125, 160}) {
+    for (int x : {60, 90, 90, 125, 159}) {  // 159 of 250 pixels: the nearest step is 140
         dragTo(w->scrollbar1, x);
         flush();  // each step goes out on a tick of its own
     }
@@ -577,7 +577,7 @@ TEST_F(LinkedEditors, ADragSendsItsStepsHereAndOnlyItsFinalValueToTheLinkedChann
     // Two moves to one place sent once: four steps.
     EXPECT_EQ(received("LVL0", here, 4, 0).size(), 4);
     EXPECT_EQ(frames("LVL0", 1), there);
-    QTest::mouseRelease(w->scrollbar1, Qt::LeftButton, {}, QPoint(160, 8));
+    QTest::mouseRelease(w->scrollbar1, Qt::LeftButton, {}, QPoint(159, 8));
     EXPECT_EQ(main().fadermode, 0);
     const QList<Record> linked = received("LVL0", there, 1, 1);
     ASSERT_EQ(linked.size(), 1);

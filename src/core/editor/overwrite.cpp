@@ -1,5 +1,6 @@
 #include "editor/overwrite.h"
 
+#include <Qt>
 #include <algorithm>
 
 namespace qv::editor {
@@ -50,6 +51,26 @@ std::optional<FieldState> overwriteKey(const FieldState& field, FieldKey key, QC
             return std::nullopt;
     }
     return std::nullopt;
+}
+
+std::optional<FieldState> overwriteQtKey(const FieldState& field, int qtKey, const QString& typed,
+                                         bool numbersOnly) {
+    switch (qtKey) {
+        case Qt::Key_Backspace:
+            return overwriteKey(field, FieldKey::backspace, QChar(), numbersOnly);
+        case Qt::Key_Delete:
+            return overwriteKey(field, FieldKey::del, QChar(), numbersOnly);
+        case Qt::Key_Left:
+            return overwriteKey(field, FieldKey::left, QChar(), numbersOnly);
+        case Qt::Key_Right:
+            return overwriteKey(field, FieldKey::right, QChar(), numbersOnly);
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            return std::nullopt;
+        default:
+            if (typed.size() != 1) return std::nullopt;
+            return overwriteKey(field, FieldKey::character, typed.at(0), numbersOnly);
+    }
 }
 
 }  // namespace qv::editor

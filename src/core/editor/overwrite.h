@@ -27,4 +27,11 @@ enum class FieldKey { character, backspace, del, left, right, other };
 std::optional<FieldState> overwriteKey(const FieldState& field, FieldKey key, QChar ch,
                                        bool numbersOnly);
 
+// The same for a key as Qt reports it: its key code (Qt::Key) and the text it types.
+// Backspace, Delete and the left and right arrows are those keys, a key that types one
+// character is that character, and every other key (the up and down arrows, keys that type
+// nothing) is swallowed. Return, Enter and Escape are the caller's.
+std::optional<FieldState> overwriteQtKey(const FieldState& field, int qtKey, const QString& typed,
+                                         bool numbersOnly);
+
 }  // namespace qv::editor

@@ -51,6 +51,9 @@ QString qText(Int32 step) { return QStringLiteral("Q=") + patternText(bandwidthQ
 QString mixLevelText(Int32 step) {
     return step == 0 ? QStringLiteral("off") : numberText(mixDb(step));
 }
+QString mixReadoutText(Int32 step) {
+    return step == 0 ? QStringLiteral("Off") : numberText(mixDb(step)) + QStringLiteral("dB");
+}
 QString ratioText(Int32 step) { return QStringLiteral("1:") + wholeText(ratioDenominator(step)); }
 QString attackText(Int32 step) { return attack(step) + QStringLiteral("ms"); }
 QString polarityText(Int32 pol) {

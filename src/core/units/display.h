@@ -67,13 +67,14 @@ QString delayFeetText(Int32 step);    // "112.49ft" (pattern "#.00")
 // The delay in the program's delay unit (Main::dlyunit): "ms" milliseconds, "ft" feet,
 // any other text metres; letter case is ignored.
 QString delayText(Int32 step, const QString& unit);
-QString frequencyText(Int32 step);  // "1000Hz"
-QString bandwidthText(Int32 step);  // "0.33Oct"
-QString qText(Int32 step);          // "Q=4.362", "Q=.907" (pattern "#.000")
-QString mixLevelText(Int32 step);   // "off", "-40", "0": the mixer's heading carries the unit
-QString ratioText(Int32 step);      // "1:4"
-QString attackText(Int32 step);     // "0.3ms", "100ms"
-QString polarityText(Int32 pol);    // "- Polarity" when inverted (1), else "+ Polarity"
-QString slopeText(Int32 step);      // "48dB/Oct"
+QString frequencyText(Int32 step);   // "1000Hz"
+QString bandwidthText(Int32 step);   // "0.33Oct"
+QString qText(Int32 step);           // "Q=4.362", "Q=.907" (pattern "#.000")
+QString mixLevelText(Int32 step);    // "off", "-40", "0": the mixer's heading carries the unit
+QString mixReadoutText(Int32 step);  // "Off", "-40dB", "-2.25dB", "0dB": the mixer window's strips
+QString ratioText(Int32 step);       // "1:4"
+QString attackText(Int32 step);      // "0.3ms", "100ms"
+QString polarityText(Int32 pol);     // "- Polarity" when inverted (1), else "+ Polarity"
+QString slopeText(Int32 step);       // "48dB/Oct"
 
 }  // namespace qv::units

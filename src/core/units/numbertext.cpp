@@ -15,16 +15,6 @@ Int32 whole(double v) {
     return static_cast<Int32>(r);
 }
 
-Int32 integerPart(double v) {
-    if (std::isnan(v)) return 0;
-    const double t = std::trunc(v);
-    if (t >= static_cast<double>(std::numeric_limits<Int32>::max()))
-        return std::numeric_limits<Int32>::max();
-    if (t <= static_cast<double>(std::numeric_limits<Int32>::min()))
-        return std::numeric_limits<Int32>::min();
-    return static_cast<Int32>(t);
-}
-
 QString numberText(double v) {
     if (v == 0) return QStringLiteral("0");  // also -0
     // Seven significant digits: the decimal that the arithmetic meant, and still more than

@@ -17,11 +17,6 @@ namespace qv::units {
 // Values beyond the Int32 range give its nearest end; NaN gives 0.
 Int32 whole(double v);
 
-// The integer part of v, its fraction dropped towards zero: how an entered number becomes a
-// device step, where each conversion carries its own rounding term (steps.h). Values beyond
-// the Int32 range give its nearest end; NaN gives 0.
-Int32 integerPart(double v);
-
 // Number text: the decimal reading of v with a full stop, a leading minus when negative,
 // a zero before the mark below 1, no trailing zeros and no mark for a whole value
 // (15 -> "15", -29.75 -> "-29.75", 0.33 -> "0.33"). A value that double arithmetic leaves

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -145,6 +146,72 @@ void setFittedCaption(QAbstractButton* b, const QString& caption, const QFont& d
     b->setFont(f);
     b->setText(lines.join(QLatin1Char('\n')));
     b->setToolTip(caption);
+}
+
+namespace {
+
+class MouseTaker : public QObject {
+  public:
+    MouseTaker(QWidget* control, MouseHandlers handlers)
+        : QObject(control), handlers_(std::move(handlers)) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick: {
+                const auto* m = static_cast<QMouseEvent*>(e);
+                if (m->button() != Qt::LeftButton) return taken_;
+                const QPoint p = m->position().toPoint();
+                taken_ = handlers_.press && handlers_.press(p.x(), p.y());
+                return taken_;
+            }
+            case QEvent::MouseMove: {
+                if (!taken_) return false;
+                const QPoint p = static_cast<QMouseEvent*>(e)->position().toPoint();
+                if (handlers_.drag) handlers_.drag(p.x(), p.y());
+                return true;
+            }
+            case QEvent::MouseButtonRelease: {
+                const auto* m = static_cast<QMouseEvent*>(e);
+                if (!taken_ || m->button() != Qt::LeftButton) return taken_;
+                taken_ = false;
+                const QPoint p = m->position().toPoint();
+                if (handlers_.release) handlers_.release(p.x(), p.y());
+                return true;
+            }
+            case QEvent::Wheel:
+                return true;
+            default:
+                return false;
+        }
+    }
+
+  private:
+    MouseHandlers handlers_;
+    bool taken_ = false;
+};
+
+}  // namespace
+
+void takeMouse(QWidget* control, MouseHandlers handlers) {
+    control->installEventFilter(new MouseTaker(control, std::move(handlers)));
+}
+
+QSlider* designFader(QWidget* parent, const QString& name, int maximum) {
+    auto* f = new QSlider(Qt::Vertical, parent);
+    f->setObjectName(name);
+    f->setInvertedAppearance(true);
+    f->setRange(0, maximum);
+    f->setValue(0);
+    f->setSingleStep(1);
+    f->setPageStep(20);
+    f->setTracking(true);
+    f->setFocusPolicy(Qt::NoFocus);
+    QPalette pal = f->palette();
+    pal.setColor(QPalette::Highlight, pal.color(QPalette::Mid));
+    f->setPalette(pal);
+    return f;
 }
 
 void placeInWindow(QWidget* w, int left, int top, int width, int height) {

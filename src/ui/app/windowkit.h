@@ -11,9 +11,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRect>
+#include <QSlider>
 #include <QString>
 #include <QToolButton>
 #include <QWidget>
+#include <functional>
 
 namespace qv {
 
@@ -57,6 +59,23 @@ QPushButton* pushButton(QWidget* parent, const QString& name, const QString& cap
 // icon beside the caption (Qt::ToolButtonTextBesideIcon) takes its width, one above it its
 // height.
 void setFittedCaption(QAbstractButton* b, const QString& caption, const QFont& designed);
+
+// A control whose mouse its window handles: `press` (x, y) says whether the window takes a
+// left-button press. A taken press does not reach the control (a slider does not move by
+// itself), and the moves and the release of the same press go to `drag` and `release`.
+// Positions are pixels from the control's top-left corner. The control never reacts to the
+// mouse wheel by itself. A press that is not taken reaches the control as usual.
+struct MouseHandlers {
+    std::function<bool(int x, int y)> press;
+    std::function<void(int x, int y)> drag;
+    std::function<void(int x, int y)> release;
+};
+void takeMouse(QWidget* control, MouseHandlers handlers);
+
+// A vertical fader of a design: Value 0 at its top end, no keyboard focus (the window moves
+// it), and a groove that is not filled from the top (the fill would read as a level from
+// the wrong end).
+QSlider* designFader(QWidget* parent, const QString& name, int maximum);
 
 // Places a control at its design position, which counts from the window's content area even
 // for a control inside a group box.

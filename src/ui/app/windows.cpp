@@ -11,6 +11,8 @@
 #include "dialogs/splashwindow.h"
 #include "editor/channeleditorwindow.h"
 #include "editor/graphsettingswindow.h"
+#include "faders/gainwindow.h"
+#include "faders/mixerwindow.h"
 #include "mixer/livemixerwindow.h"
 #include "model/main.h"
 #include "overview/meterswindow.h"
@@ -63,6 +65,10 @@ void registerWindows(WindowRegistry& registry, Main& main, QWidget* mainWindow) 
     registry.registerWindow(Win::Livewin, [&main, &registry, mainWindow] {
         return new LiveMixerWindow(main, registry, mainWindow);
     });
+    registry.registerWindow(Win::Window3,
+                            [&main, mainWindow] { return new GainWindow(main, mainWindow); });
+    registry.registerWindow(Win::Window4,
+                            [&main, mainWindow] { return new MixerWindow(main, mainWindow); });
     registry.registerWindow(Win::Window5, [&main, &registry, mainWindow] {
         return new PresetsWindow(main, registry, mainWindow);
     });

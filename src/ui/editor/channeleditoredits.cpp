@@ -16,6 +16,7 @@
 #include "model/main.h"
 #include "units/display.h"
 #include "units/numbertext.h"
+#include "units/steps.h"
 #include "units/valuenames.h"
 #include "units/valuepanel.h"
 
@@ -231,12 +232,9 @@ void ChannelEditorWindow::scrollbar1_MouseDown(int) {
 
 void ChannelEditorWindow::scrollbar1_MouseDrag(int x) {
     const unit::PanelRange r = unit::panelRange(edittype);
-    const int width = std::max(1, scrollbar1->width());
-    const Int32 s =
-        r.minimum + unit::integerPart(static_cast<double>(x) / width * (r.maximum - r.minimum));
     {
         const BlockedSignals blocked({scrollbar1});
-        scrollbar1->setValue(std::clamp<Int32>(s, r.minimum, r.maximum));
+        scrollbar1->setValue(unit::sliderStep(x, scrollbar1->width(), r.minimum, r.maximum));
     }
     const int value = scrollbar1->value();
     EditField1->setText(unit::sliderText(edittype, value));
@@ -255,32 +253,9 @@ void ChannelEditorWindow::scrollbar1_MouseUp(int) {
 // ---- typed entry ----
 
 void ChannelEditorWindow::editField(EntryField* field, QKeyEvent* e, bool numbersOnly) {
-    editor::FieldKey key = editor::FieldKey::other;
-    QChar ch;
-    switch (e->key()) {
-        case Qt::Key_Backspace:
-            key = editor::FieldKey::backspace;
-            break;
-        case Qt::Key_Delete:
-            key = editor::FieldKey::del;
-            break;
-        case Qt::Key_Left:
-            key = editor::FieldKey::left;
-            break;
-        case Qt::Key_Right:
-            key = editor::FieldKey::right;
-            break;
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-            break;
-        default:
-            if (e->text().size() == 1) {
-                key = editor::FieldKey::character;
-                ch = e->text().at(0);
-            }
-    }
     const int cursor = field->hasSelectedText() ? field->selectionStart() : field->cursorPosition();
-    const auto after = editor::overwriteKey({field->text(), cursor}, key, ch, numbersOnly);
+    const auto after =
+        editor::overwriteQtKey({field->text(), cursor}, e->key(), e->text(), numbersOnly);
     if (!after) return;
     field->setText(after->text);
     field->setCursorPosition(after->cursor);

@@ -43,3 +43,28 @@ TEST(Overwrite, KeysOverwriteMoveAndDeleteOneCharacter) {
         EXPECT_EQ(overwriteKey({c.text, c.cursor}, c.key, QChar(c.ch), c.numbersOnly), c.after);
     }
 }
+
+// Keys as Qt reports them: the cursor and deletion keys by their codes, a key that types one
+// character as that character, everything else swallowed.
+TEST(Overwrite, QtKeysAreTheFieldKeys) {
+    struct Case {
+        int key;
+        const char* typed;
+        std::optional<FieldState> after;  // on "123" with the cursor at 1
+    };
+    const Case cases[] = {
+        {Qt::Key_7, "7", FieldState{"173", 2}},
+        {Qt::Key_Comma, ",", FieldState{"1.3", 2}},
+        {Qt::Key_Backspace, "\b", FieldState{"23", 0}},
+        {Qt::Key_Delete, "\x7f", FieldState{"13", 1}},
+        {Qt::Key_Left, "", FieldState{"123", 0}},
+        {Qt::Key_Right, "", FieldState{"123", 2}},
+        {Qt::Key_Up, "", std::nullopt},
+        {Qt::Key_Home, "", std::nullopt},
+        {Qt::Key_Tab, "\t", std::nullopt},
+        {Qt::Key_A, "a", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(overwriteQtKey({"123", 1}, c.key, c.typed, true), c.after) << c.key;
+    EXPECT_EQ(overwriteQtKey({"AB", 0}, Qt::Key_X, "x", false), (FieldState{"xB", 1}));
+}

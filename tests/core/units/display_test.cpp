@@ -47,6 +47,8 @@ TEST(DisplayText, CaptionsOfDeviceSteps) {
         qText,
         {{0, "Q=72.134"}, {31, "Q=4.362"}, {98, "Q=1.414"}, {150, "Q=.907"}, {359, "Q=.312"}}, "Q");
     expectTexts(mixLevelText, {{0, "off"}, {1, "-40"}, {161, "0"}, {153, "-2"}}, "mixer");
+    expectTexts(mixReadoutText, {{0, "Off"}, {1, "-40dB"}, {161, "0dB"}, {152, "-2.25dB"}},
+                "mixer readout");
     expectTexts(ratioText, {{0, "1:1"}, {3, "1:4"}, {39, "1:40"}}, "ratio");
     expectTexts(slopeText, {{0, "6dB/Oct"}, {7, "48dB/Oct"}}, "slope");
 }

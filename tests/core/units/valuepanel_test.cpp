@@ -76,7 +76,7 @@ TEST(ValuePanel, TypedTextsAreLimitedWrittenInTheirFormAndGiveTheirStep) {
         {editPeqBandwidth, "1", "1.00", 98},
         {editGain, "20", "15.00", 220},
         {editGain, "-50", "-40.00", 0},
-        {editGain, "-2.3", "-2.30", 150},
+        {editGain, "-2.3", "-2.30", 151},
         {editGain, "-6", "-6.00", 136},
         {editPeqLevel, "15,5", "15.00", 180},
         {editGeqLevel, "-30", "-30.00", 0},
@@ -88,7 +88,8 @@ TEST(ValuePanel, TypedTextsAreLimitedWrittenInTheirFormAndGiveTheirStep) {
         {editCompThreshold, "25", "20.0", 80},
         {editLimThreshold, "-30", "-20.0", 0},
         {editCompThreshold, "-10.5", "-10.5", 19},
-        {editLimThreshold, "-10.3", "-10.3", 20},
+        {editLimThreshold, "-10.3", "-10.3", 19},
+        {editLimThreshold, "-10.2", "-10.2", 20},
         {editCompThreshold, "-5.5", "-5.5", 29},
         {editCompAttack, "150", "100.0", 106},
         {editLimAttack, "2.4", "2.0", 8},
@@ -171,15 +172,21 @@ TEST(ValuePanel, CaptionsAfterAnEntry) {
     EXPECT_EQ(entryCaption(editLimThreshold, "-5.0", 30), "-5dBu");
 }
 
-TEST(Steps, IntegerPartDropsTheFractionTowardsZero) {
-    EXPECT_EQ(integerPart(2.9), 2);
-    EXPECT_EQ(integerPart(-2.9), -2);
-    EXPECT_EQ(integerPart(1e300), std::numeric_limits<Int32>::max());
-    EXPECT_EQ(integerPart(std::nan("")), 0);
-    // the threshold takes the half-dB count towards zero before its offset
-    EXPECT_EQ(thresholdStep(-10.3f), 20);
+TEST(Steps, EnteredNumbersGoToTheNearestStep) {
+    // never the step below (or, for negative counts, above) the nearest one
+    EXPECT_EQ(gainStep(-2.3f), 151);
+    EXPECT_EQ(eqLevelStep(-2.3f), 111);
+    EXPECT_EQ(thresholdStep(-10.3f), 19);
+    EXPECT_EQ(thresholdStep(-10.2f), 20);
+    EXPECT_EQ(thresholdStep(5.3f), 51);
     EXPECT_EQ(attackStep(0.3f), 0);
+    EXPECT_EQ(attackStep(0.86f), 6);
+    EXPECT_EQ(attackStep(2.6f), 9);
+    EXPECT_EQ(delayStep(10.417f), 1000);
+    EXPECT_EQ(bandwidthStep(0.39f), 37);
+    EXPECT_EQ(frequencyStep(999.6f), 980);
     EXPECT_EQ(ratioStep(4.0), 3);
+    EXPECT_EQ(mixStep(-2.9f), 149);
 }
 
 TEST(NumberText, ReadNumberTakesOnlyWholeNumbers) {

@@ -1,0 +1,236 @@
+#include "app/valuepanel.h"
+
+#include <QKeyEvent>
+#include <QPointer>
+
+#include "app/windowkit.h"
+#include "editor/overwrite.h"
+#include "model/main.h"
+#include "units/steps.h"
+#include "units/valuepanel.h"
+
+namespace qv {
+
+ValuePanel::ValuePanel(Main& main, QWidget* window, const PanelDesign& design,
+                       std::function<bool(int)> entervalue, std::function<void()> closed)
+    : QFrame(window),
+      main_(main),
+      design_(design),
+      entervalue_(std::move(entervalue)),
+      closed_(std::move(closed)) {
+    setObjectName(QStringLiteral("Rectangle1"));
+    setGeometry(design.panel);
+    // Light grey with a one-pixel black border.
+    setStyleSheet(
+        QStringLiteral("#Rectangle1 { background: #E9E9E9; border: 1px solid #000000; }"));
+    setVisible(false);
+    // The design gives window positions; the controls lie inside the panel.
+    auto inPanel = [&](const QRect& r) { return r.translated(-design.panel.topLeft()); };
+
+    EditField1 = new QLineEdit(this);
+    EditField1->setObjectName(QStringLiteral("EditField1"));
+    EditField1->setGeometry(inPanel(design.edit));
+    EditField1->setFont(designFont(window, 11));
+    EditField1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    EditField1->setStyleSheet(QStringLiteral("QLineEdit { color: #000000; background: #FFFFFF; }"));
+    // Every key goes through the filter: no pasting, dropping or composing around it.
+    EditField1->setContextMenuPolicy(Qt::NoContextMenu);
+    EditField1->setAcceptDrops(false);
+    EditField1->setAttribute(Qt::WA_InputMethodEnabled, false);
+    EditField1->installEventFilter(this);
+
+    // Neither button takes the focus: the field's loss of focus closes the panel.
+    const QString ok = QStringLiteral("Ok");
+    const QString cancelText = QStringLiteral("Cancel");
+    PushButton1 =
+        pushButton(this, QStringLiteral("PushButton1"), design.okIsButton1 ? ok : cancelText,
+                   inPanel(design.okIsButton1 ? design.ok : design.cancel));
+    PushButton2 =
+        pushButton(this, QStringLiteral("PushButton2"), design.okIsButton1 ? cancelText : ok,
+                   inPanel(design.okIsButton1 ? design.cancel : design.ok));
+    ok_ = design.okIsButton1 ? PushButton1 : PushButton2;
+    QPushButton* cancel = design.okIsButton1 ? PushButton2 : PushButton1;
+    setFittedCaption(ok_, ok, standardFont());
+    setFittedCaption(cancel, cancelText, standardFont());
+    cancel->setVisible(false);
+    connect(ok_, &QPushButton::clicked, this, [this] { handle("Ok", [this] { Ok_Action(); }); });
+    connect(cancel, &QPushButton::clicked, this,
+            [this] { handle("Cancel", [this] { Cancel_Action(); }); });
+
+    StaticText1 = new QLabel(QStringLiteral("A"), this);
+    StaticText1->setObjectName(QStringLiteral("StaticText1"));
+    StaticText1->setGeometry(inPanel(design.unit));
+    StaticText1->setFont(standardFont());
+    StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    StaticText1->setStyleSheet(QStringLiteral("color: #000000;"));
+
+    scrollbar1 = new QSlider(Qt::Horizontal, this);
+    scrollbar1->setObjectName(QStringLiteral("scrollbar1"));
+    scrollbar1->setGeometry(inPanel(design.slider));
+    scrollbar1->setRange(0, 1000);
+    scrollbar1->setValue(100);
+    scrollbar1->setSingleStep(1);
+    scrollbar1->setPageStep(20);
+    // Taking the focus would close the panel: the field's loss of focus does.
+    scrollbar1->setFocusPolicy(Qt::NoFocus);
+    takeMouse(
+        scrollbar1,
+        {[this](int x, int y) {
+             bool taken = true;
+             handle("scrollbar1 down", [&] { taken = scrollbar1_MouseDown(x, y); });
+             return taken;
+         },
+         [this](int x, int y) { handle("scrollbar1 drag", [&] { scrollbar1_MouseDrag(x, y); }); },
+         [this](int x, int y) { handle("scrollbar1 up", [&] { scrollbar1_MouseUp(x, y); }); }});
+}
+
+void ValuePanel::handle(const char* where, const std::function<void()>& body) {
+    main_.guarded(where, body);
+}
+
+// ---- opening and checking ----
+
+void ValuePanel::editvalue(Int32 kind, Int32 value) {
+    edittype = kind;
+    const units::PanelRange range = units::panelRange(kind);
+    {
+        const BlockedSignals blocked({scrollbar1});
+        scrollbar1->setRange(range.minimum, range.maximum);
+        scrollbar1->setPageStep(range.pageStep);
+        scrollbar1->setValue(units::sliderPosition(kind, value));
+    }
+    units = range.units;
+    // The text of the slider's value as it holds it (a mixer level of 0 reads "off").
+    EditField1->setText(units::sliderText(kind, scrollbar1->value()));
+    EditField1->setCursorPosition(0);
+    StaticText1->setText(units);
+    setVisible(true);
+    raise();
+    EditField1->setFocus();
+}
+
+std::optional<QString> ValuePanel::checkvalue() const {
+    return units::checkvalue(edittype, EditField1->text());
+}
+
+std::optional<Int32> ValuePanel::entryStep(const QString& checked) const {
+    return units::entryStep(edittype, checked);
+}
+
+void ValuePanel::showEntry(const QString& text, Int32 value) {
+    const int cursor = EditField1->cursorPosition();
+    EditField1->setText(text);
+    EditField1->setCursorPosition(std::min(cursor, static_cast<int>(text.size())));
+    const BlockedSignals blocked({scrollbar1});
+    scrollbar1->setValue(units::sliderPosition(edittype, value));
+}
+
+void ValuePanel::revert() {
+    const int cursor = EditField1->cursorPosition();
+    const QString text = units::sliderText(edittype, scrollbar1->value());
+    EditField1->setText(text);
+    EditField1->setCursorPosition(std::min(cursor, static_cast<int>(text.size())));
+}
+
+void ValuePanel::close() {
+    if (closing_ || !isVisible()) return;
+    closing_ = true;
+    setVisible(false);
+    closing_ = false;
+    if (closed_) closed_();
+}
+
+void ValuePanel::enter(int final, bool thenClose) {
+    const QPointer<ValuePanel> self(this);
+    const bool applied = entervalue_(final);
+    // The entry may have waited for linked devices, and the window may be gone.
+    if (self && applied && thenClose) close();
+}
+
+// ---- the field ----
+
+bool ValuePanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != EditField1) return false;
+    if (event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        handle("EditField1 key", [&] { EditField1_KeyDown(k->key(), k->text()); });
+        return true;
+    }
+    if (event->type() == QEvent::FocusOut)
+        handle("EditField1 focus", [this] { EditField1_LostFocus(); });
+    return false;
+}
+
+bool ValuePanel::EditField1_KeyDown(int key, const QString& typed) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        enter(1, design_.closeOnEnter);
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        // Enters the value too, without refreshing other windows.
+        enter(0, design_.closeOnEnter);
+        return true;
+    }
+    // Only the character at the cursor (the start of a selection) is ever replaced.
+    const int cursor =
+        EditField1->hasSelectedText() ? EditField1->selectionStart() : EditField1->cursorPosition();
+    const auto after = editor::overwriteQtKey({EditField1->text(), cursor}, key, typed,
+                                              /*numbersOnly=*/true);
+    if (after) {
+        EditField1->setText(after->text);
+        EditField1->setCursorPosition(after->cursor);
+    }
+    return true;
+}
+
+void ValuePanel::EditField1_LostFocus() { close(); }
+
+// ---- buttons ----
+
+void ValuePanel::Ok_Action() { enter(1, true); }
+
+void ValuePanel::Cancel_Action() { close(); }
+
+// ---- the slider ----
+
+bool ValuePanel::scrollbar1_MouseDown(int, int) {
+    main_.fadermode = 1;
+    oldval = -1;
+    holding_ = true;
+    return true;
+}
+
+void ValuePanel::scrollbar1_MouseDrag(int x, int) {
+    if (!holding_) return;
+    {
+        const BlockedSignals blocked({scrollbar1});
+        scrollbar1->setValue(units::sliderStep(x, scrollbar1->width(), scrollbar1->minimum(),
+                                               scrollbar1->maximum()));
+    }
+    const Int32 value = scrollbar1->value();
+    EditField1->setText(units::sliderText(edittype, value));
+    StaticText1->setText(units);
+    if (main_.fadermode == 1 && value != oldval) {
+        oldval = value;
+        entervalue_(0);
+    }
+}
+
+void ValuePanel::scrollbar1_MouseUp(int, int) {
+    if (!holding_) return;
+    holding_ = false;
+    main_.fadermode = 0;
+    entervalue_(1);
+}
+
+void ValuePanel::hideEvent(QHideEvent* event) {
+    // A hold that ends without its release (the window closed under the mouse) must not
+    // leave the whole program in drag mode, where no change reaches linked channels.
+    if (holding_) {
+        holding_ = false;
+        main_.fadermode = 0;
+    }
+    QFrame::hideEvent(event);
+}
+
+}  // namespace qv

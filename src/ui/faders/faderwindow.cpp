@@ -1,0 +1,192 @@
+#include "faders/faderwindow.h"
+
+#include <QEvent>
+
+#include "app/windowkit.h"
+#include "model/main.h"
+
+namespace qv {
+
+FaderWindow::FaderWindow(Main& main, QWidget* parent, QSize size, const QString& title)
+    : QWidget(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      main_(main) {
+    setWindowTitle(title);
+    setFixedSize(size);
+}
+
+void FaderWindow::makePanel(QPoint offset) {
+    // The gain window's design; the mixer's lies 20 pixels right and lower. Return and
+    // Escape leave the panel open.
+    PanelDesign d;
+    d.panel = QRect(130, 154, 272, 60);
+    d.slider = QRect(140, 160, 250, 16);
+    d.edit = QRect(212, 185, 70, 22);
+    d.unit = QRect(285, 187, 42, 20);
+    d.ok = QRect(329, 185, 59, 20);
+    d.cancel = QRect(141, 185, 59, 20);
+    for (QRect* r : {&d.panel, &d.slider, &d.edit, &d.unit, &d.ok, &d.cancel}) r->translate(offset);
+    d.okIsButton1 = true;
+    d.closeOnEnter = false;
+    Rectangle1 = new ValuePanel(main_, this, d, [this](int final) { return entervalue(final); });
+}
+
+FaderWindow::~FaderWindow() { endAnyHold(); }
+
+void FaderWindow::handle(const char* where, const std::function<void()>& body) {
+    main_.guarded(where, body);
+}
+
+// ---- strips ----
+
+QGroupBox* FaderWindow::stripBox(const QRect& geometry) {
+    auto* box = new QGroupBox(this);
+    box->setObjectName(QStringLiteral("GroupBox1"));
+    box->setGeometry(geometry);
+    return box;
+}
+
+namespace {
+
+void placeIn(QGroupBox* box, QWidget* w, const QRect& geometry) {
+    w->setParent(box);
+    placeInWindow(w, geometry.x(), geometry.y(), geometry.width(), geometry.height());
+    w->show();
+}
+
+}  // namespace
+
+QToolButton* FaderWindow::stripButton(QGroupBox* box, const char* name, const QString& caption,
+                                      const QRect& geometry, const std::function<void()>& action) {
+    QToolButton* b = bevelButton(box, QLatin1String(name), caption, QRect(), false);
+    placeIn(box, b, geometry);
+    setFittedCaption(b, caption, standardFont());
+    connect(b, &QToolButton::clicked, this, [this, name, action] { handle(name, action); });
+    return b;
+}
+
+QToolButton* FaderWindow::numberButton(QGroupBox* box, const char* name, int strip,
+                                       const QRect& geometry) {
+    const QString caption = QString::number(strip + 1);
+    QToolButton* b = headingButton(box, QLatin1String(name), caption, QRect());
+    placeIn(box, b, geometry);
+    setFittedCaption(b, caption, designFont(this, 11, true));
+    return b;
+}
+
+QSlider* FaderWindow::stripFader(QGroupBox* box, const char* name, const QRect& geometry,
+                                 int maximum, std::function<bool(int, int)> press,
+                                 std::function<void(int, int)> drag,
+                                 std::function<void(int, int)> release) {
+    QSlider* f = designFader(box, QLatin1String(name), maximum);
+    placeIn(box, f, geometry);
+    takeMouse(f, {[this, press](int x, int y) {
+                      bool taken = true;
+                      handle("fader down", [&] { taken = press(x, y); });
+                      return taken;
+                  },
+                  [this, drag](int x, int y) { handle("fader drag", [&] { drag(x, y); }); },
+                  [this, release](int x, int y) { handle("fader up", [&] { release(x, y); }); }});
+    return f;
+}
+
+QLabel* FaderWindow::stripReadout(QGroupBox* box, const char* name, const QRect& geometry,
+                                  std::function<void(int, int)> press) {
+    auto* readout = new QLabel(QStringLiteral("-40.00dB"), box);
+    readout->setObjectName(QLatin1String(name));
+    placeIn(box, readout, geometry);
+    readout->setFont(designFont(this));
+    readout->setAlignment(Qt::AlignCenter);
+    readout->setStyleSheet(QStringLiteral("color: #000000;"));
+    takeMouse(readout, {[this, press](int x, int y) {
+                            handle("readout down", [&] { press(x, y); });
+                            return false;
+                        },
+                        {},
+                        {}});
+    return readout;
+}
+
+// ---- holds ----
+
+void FaderWindow::startHold(int i, bool locked) {
+    if (busy_ || locked) return;
+    main_.fadermode = 1;
+    oldval = -1;
+    held_ = i;
+}
+
+bool FaderWindow::newDragStep(int i, int y) {
+    if (held_ != i || main_.fadermode != 1 || y == oldval) return false;
+    oldval = y;
+    return true;
+}
+
+bool FaderWindow::endHold(int i) {
+    if (held_ != i) return false;
+    held_ = -1;
+    main_.fadermode = 0;
+    return true;
+}
+
+void FaderWindow::endAnyHold() {
+    // A hold that ends without its release (the window hidden or closed under the mouse)
+    // must not leave the program in drag mode, where no change reaches linked channels.
+    if (held_ >= 0) {
+        held_ = -1;
+        main_.fadermode = 0;
+    }
+}
+
+void FaderWindow::runChange(bool locked, const std::function<void()>& change) {
+    if (locked) return;
+    const ReentryGuard guard(this, busy_);
+    if (!guard.entered()) return;
+    change();
+    if (guard.ownerAlive()) screenupdate();
+}
+
+bool FaderWindow::applyEntry(bool locked, int final,
+                             const std::function<void(const QString&)>& apply) {
+    if (locked) {
+        Rectangle1->revert();
+        return false;
+    }
+    const ReentryGuard guard(this, busy_);
+    if (!guard.entered()) return false;
+    const std::optional<QString> text = Rectangle1->checkvalue();
+    if (!text) {
+        Rectangle1->revert();
+        return false;
+    }
+    apply(*text);
+    if (!guard.ownerAlive()) return true;
+    if (final == 1) {
+        screenupdate();
+        afterFinalEntry();
+    }
+    return true;
+}
+
+// ---- showing ----
+
+void FaderWindow::showEvent(QShowEvent* e) {
+    handle("fader window show", [this] { screenupdate(); });
+    QWidget::showEvent(e);
+}
+
+bool FaderWindow::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate)
+        handle("fader window activate", [this] {
+            screenupdate();
+            activated();
+        });
+    return QWidget::event(e);
+}
+
+void FaderWindow::hideEvent(QHideEvent* e) {
+    endAnyHold();
+    QWidget::hideEvent(e);
+}
+
+}  // namespace qv

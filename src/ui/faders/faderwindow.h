@@ -1,0 +1,93 @@
+#pragma once
+// What the gain and the mixer window share: a fixed floating window of eight strips built
+// from design positions, faders that the window moves itself, the typed-value panel, and
+// the rules for a change (a lock checked first, one change at a time, a window closed
+// during a linked send left alone). Each window names its own controls and handlers.
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QSlider>
+#include <QToolButton>
+#include <QWidget>
+#include <functional>
+
+#include "app/valuepanel.h"
+#include "app/windowregistry.h"
+#include "model/records.h"
+
+namespace qv {
+
+class Main;
+
+class FaderWindow : public QWidget, public ModelView {
+    Q_OBJECT
+  public:
+    ~FaderWindow() override;
+
+    ValuePanel* Rectangle1 = nullptr;  // the typed-value panel
+    Int32 oldval = 0;                  // the fader drag's last height
+    Int32 oldbtn = 0;                  // the strip the panel edits
+
+    // Reloads the window from the current device (and refreshes the windows it names).
+    virtual void screenupdate() = 0;
+    // Applies the panel's entry to strip `oldbtn`: 1 final (refreshes), 0 a preview. False
+    // when nothing was applied.
+    virtual bool entervalue(int final) = 0;
+
+    // ModelView
+    void refresh() override { screenupdate(); }
+
+  protected:
+    FaderWindow(Main& main, QWidget* parent, QSize size, const QString& title);
+    // Made after the strips, so that the panel lies in front of them; `offset` is where it
+    // lies against the gain window's panel.
+    void makePanel(QPoint offset);
+
+    // ---- building a strip; positions are window coordinates ----
+    QGroupBox* stripBox(const QRect& geometry);
+    QToolButton* stripButton(QGroupBox* box, const char* name, const QString& caption,
+                             const QRect& geometry, const std::function<void()>& action);
+    QToolButton* numberButton(QGroupBox* box, const char* name, int strip, const QRect& geometry);
+    // A fader whose presses, drags and releases go to `press`, `drag`, `release`.
+    QSlider* stripFader(QGroupBox* box, const char* name, const QRect& geometry, int maximum,
+                        std::function<bool(int, int)> press, std::function<void(int, int)> drag,
+                        std::function<void(int, int)> release);
+    // A readout whose press goes to `press` and is not taken.
+    QLabel* stripReadout(QGroupBox* box, const char* name, const QRect& geometry,
+                         std::function<void(int, int)> press);
+    void handle(const char* where, const std::function<void()>& body);
+
+    // ---- a fader held with the mouse ----
+    // A press on strip i's fader: starts a hold unless `locked` or a change is running.
+    void startHold(int i, bool locked);
+    // Whether a drag to height y on strip i is a new step of the hold.
+    bool newDragStep(int i, int y);
+    // Ends the hold of strip i; false when strip i was not held.
+    bool endHold(int i);
+    int held() const { return held_; }
+
+    // Runs `change` unless `locked` or another change is running; `change` may wait for a
+    // linked send. Then reloads the window when it still exists.
+    void runChange(bool locked, const std::function<void()>& change);
+    // Applies the panel's entry unless `locked` or another change is running: `apply` gets
+    // the entry brought into range (a text that is not a number is not applied: the field
+    // shows the value again) and stores, shows and sends it. A final entry then reloads the
+    // window and calls afterFinalEntry(), when the window still exists.
+    bool applyEntry(bool locked, int final, const std::function<void(const QString&)>& apply);
+    virtual void afterFinalEntry() {}
+
+    bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    // At each activation, after the reload.
+    virtual void activated() {}
+
+    Main& main_;
+
+  private:
+    void endAnyHold();
+    bool busy_ = false;  // a change's send is waiting
+    int held_ = -1;      // the strip whose fader is held
+};
+
+}  // namespace qv

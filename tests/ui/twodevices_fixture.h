@@ -1,0 +1,106 @@
+#pragma once
+// The program, started, against two fake processors on loopback TCP: device 1 current,
+// device 2 linked to it by link group 0 (the same channel on both devices). Both read and
+// idle, every front-panel lock open. The request pump's timer is stopped: tests run its
+// ticks themselves, so a queued request reaches device 1 only at tick().
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "model/main.h"
+#include "shell_fixture.h"
+#include "support/fake_processor.h"
+
+namespace qv::test {
+
+class TwoDevices : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const QString names[2] = {"FOH", "DELAY"};
+        for (int k = 0; k < 2; ++k) {
+            device& d = fakes[k].record;
+            d = distinctRecord(k + 1, names[k]);
+            d.numin = 8;
+            d.numout = 8;
+            d.lock.fill(0);
+            ASSERT_TRUE(fakes[k].listenTcp());
+        }
+        shell = std::make_unique<Shell>();
+        Main& m = shell->main();
+        m.numdevices = 2;
+        m.comtyp = 1;
+        for (int k = 0; k < 2; ++k) {
+            m.online[k] = 1;
+            m.ip1[k] = fakes[k].octet(0);
+            m.ip2[k] = fakes[k].octet(1);
+            m.ip3[k] = fakes[k].octet(2);
+            m.ip4[k] = fakes[k].octet(3);
+        }
+        m.dlyunit = "ms";
+        shell->prompts.answers = {true};
+        shell->program->start();
+        ASSERT_TRUE(spinUntil([&] {
+            return m.mode == modeidle && m.dev[0].connected == 1 && m.dev[1].connected == 1 &&
+                   !shell->windows().isVisible(Win::Window6);
+        }));
+        m.Timer1.stop();
+        settle();
+        ASSERT_EQ(m.curdev, 0);
+    }
+
+    void TearDown() override { shell.reset(); }
+
+    Main& main() { return shell->main(); }
+
+    // Links channel `ch`-side `io` edits of device 1 to the same channel of device 2 for the
+    // link group flag given (&lnkstrct::modgain ...).
+    void link(Int32 io, std::initializer_list<Int32 lnkstrct::*> flags) {
+        lnkstrct& g = main().lnk[0];
+        g.enable = 1;
+        g.devices = 1;
+        g.io = io;
+        for (Int32 lnkstrct::*f : flags) g.*f = 1;
+        g.dev[0] = 1;
+        g.dev[1] = 2;
+    }
+
+    // One tick of the request pump; a request it sends has reached device 1 when it returns.
+    void tick() {
+        const bool pending = !main().rqststr.isEmpty();
+        const qsizetype before = fakes[0].frames.size();
+        main().Timer1_Action();
+        if (pending) {
+            EXPECT_TRUE(spinUntil([&] { return fakes[0].frames.size() > before; }));
+        }
+        settle();
+    }
+    void settle(int ms = 40) {
+        spinUntil([] { return false; }, ms);
+    }
+
+    // The records of code `code` that fake k received, in order.
+    QList<Record> sent(int k, const QByteArray& code) const {
+        QList<Record> out;
+        for (const Frame& f : fakes[k].framesWith(code))
+            for (const Record& r : f.records)
+                if (r.code == code) out << r;
+        return out;
+    }
+    QList<int> values(int k, const QByteArray& code) const {
+        QList<int> out;
+        for (const Record& r : sent(k, code)) out << r.value;
+        return out;
+    }
+
+    template <class W>
+    W* window(Win w) {
+        shell->windows().show(w);
+        return qobject_cast<W*>(shell->windows().existing(w));
+    }
+
+    FakeProcessor fakes[2];
+    std::unique_ptr<Shell> shell;
+};
+
+}  // namespace qv::test
