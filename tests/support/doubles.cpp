@@ -12,16 +12,20 @@ bool ScriptedPrompts::askYesNo(const QString& text) {
     return a;
 }
 
-QString ScriptedPrompts::openFile(const QString& title, const QString&) {
+QString ScriptedPrompts::openFile(const QString& title, const QString& filter,
+                                  const QString& prompt, const QString& suggestedName) {
     dialogs << title;
+    dialogCalls << Dialog{title, prompt, suggestedName, filter};
     if (files.empty()) return {};
     QString f = files.front();
     files.pop_front();
     return f;
 }
 
-QString ScriptedPrompts::saveFile(const QString& title, const QString&, const QString&) {
+QString ScriptedPrompts::saveFile(const QString& title, const QString& suggestedName,
+                                  const QString& filter, const QString& prompt) {
     dialogs << title;
+    dialogCalls << Dialog{title, prompt, suggestedName, filter};
     if (files.empty()) return {};
     QString f = files.front();
     files.pop_front();
@@ -83,6 +87,7 @@ void RecordingViews::devlistInsert(int row, const QString& text) {
 }
 
 void ManualClock::yield() {
+    if (onYield) onYield();
     if (processEvents) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     now += stepPerYield;
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 #include "model/clock.h"
 #include "model/prompts.h"
@@ -21,17 +22,24 @@ class ScriptedPrompts : public Prompts {
     std::deque<std::optional<Rgb>> colors;
     bool printResult = true;
 
+    // One file dialog as it was asked for.
+    struct Dialog {
+        QString title, prompt, suggestedName, filter;
+    };
+
     QStringList messages;
     QStringList questions;
     QStringList dialogs;  // titles of open and save dialogs
+    QList<Dialog> dialogCalls;
     QStringList printed;
     QList<Rgb> initialColors;  // the colour each colour picker opened with
 
     void message(const QString& text) override { messages << text; }
     bool askYesNo(const QString& text) override;
-    QString openFile(const QString& title, const QString& filter) override;
-    QString saveFile(const QString& title, const QString& suggestedName,
-                     const QString& filter) override;
+    QString openFile(const QString& title, const QString& filter, const QString& prompt = {},
+                     const QString& suggestedName = {}) override;
+    QString saveFile(const QString& title, const QString& suggestedName, const QString& filter,
+                     const QString& prompt = {}) override;
     std::optional<Rgb> pickColor(const QString& prompt, Rgb initial) override;
     bool print(const QString& html) override;
 };
@@ -65,12 +73,14 @@ class RecordingViews : public Views {
 };
 
 // A clock that only moves when told; each yield runs pending events and moves it by
-// `stepPerYield` ticks so that time limits run out without sleeping.
+// `stepPerYield` ticks so that time limits run out without sleeping. `onYield`, when set,
+// runs at the start of every yield: what a user does while the program waits.
 class ManualClock : public Clock {
   public:
     qint64 now = 0;
     qint64 stepPerYield = 1;
     bool processEvents = true;
+    std::function<void()> onYield;
 
     qint64 ticks() const override { return now; }
     void yield() override;

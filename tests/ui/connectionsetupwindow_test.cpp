@@ -156,7 +156,6 @@ struct SerialPorts : ::testing::Test {
         m.Timer1.stop();
         m.setSerialPorts(&ports);
         m.numdevices = 2;
-        m.dev.resize(2);
         m.online[0] = 1;
         m.comprt[0] = 0;
         m.comprt[1] = 2;
@@ -176,6 +175,7 @@ TEST_F(SerialPorts, OpeningLeavesTheLiveLinkAndARunningTransferAlone) {
     m.Serial1.setPort(path(0));
     ASSERT_TRUE(m.Serial1.open());
     const QString livePort = m.Serial1.port();
+    ASSERT_TRUE(m.beginSequence(Sequence::presetTransfer));
     m.mode = modepreset;
 
     ConnectionSetupWindow* w = openWindow(*shell);
@@ -191,10 +191,11 @@ TEST_F(SerialPorts, OpeningLeavesTheLiveLinkAndARunningTransferAlone) {
     EXPECT_EQ(m.dev[0].connected, 1);
     EXPECT_TRUE(own.strayBytes.isEmpty());
 
-    // The type cannot change under the transfer; the window stays for another try.
+    // Nothing is stored under the transfer; the window stays for another try.
     choose(w->PopupMenu1, 1);
     QTest::mouseClick(w->PushButton1, Qt::LeftButton);
-    EXPECT_EQ(shell->prompts.messages, QStringList{ConnectionSetup::transferMessage()});
+    EXPECT_EQ(shell->prompts.messages,
+              QStringList{Main::sequenceBusyText(Sequence::presetTransfer)});
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(m.comtyp, 0);
     EXPECT_FALSE(QFile::exists(m.settingsPath()));

@@ -40,7 +40,6 @@ void clickRow(DeviceListWindow* d, int row) {
 // not connected.
 void threeDevices(Main& m) {
     m.numdevices = 3;
-    m.dev.resize(3);
     m.online[0] = 1;
     m.online[1] = 0;
     m.online[2] = 1;
@@ -148,7 +147,7 @@ TEST(DeviceList, RebuildsItsRowsFromTheDevices) {
     m.dev[0].dname[3] = 99;  // a code with no character adds nothing
     EXPECT_EQ(DeviceListWindow::rowText(m, 0), "Device 1: ABCEFGHIJKLMN - [Connected]");
 
-    // a device counted but without a record yet is shown by its settings, never read
+    // devices counted since the last connect show their settings (their records are fresh)
     m.numdevices = 5;
     m.online[3] = 1;
     m.online[4] = 0;
@@ -191,10 +190,10 @@ TEST(DeviceList, AClickOnADeviceShowsItsOverview) {
     EXPECT_TRUE(s.windows().existing(Win::window1)->isVisible());
     EXPECT_EQ(d->Listbox1->currentRow(), 1);
 
-    // an online flag other than 0 gives no message
+    // the one test of the flag: anything but 1 is off line
     m.online[1] = 2;
     clickRow(d, 1);
-    EXPECT_EQ(s.prompts.messages.size(), 1);
+    EXPECT_EQ(s.prompts.messages.size(), 2);
 }
 
 TEST(DeviceList, AClickOnNoDeviceChangesNothing) {
@@ -205,12 +204,9 @@ TEST(DeviceList, AClickOnNoDeviceChangesNothing) {
     DeviceListWindow* d = theList(s);
     d->screenupdate();
     m.views().devlistAppend("ready");
-    m.numdevices = 5;  // raised without a Synchronize: rows 4 and 5 have no record
-    m.online[3] = 1;
-    m.views().devlistAppend("Device 4:  - [Not Connected]");
     const device before = m.dev[0];
 
-    for (int row : {-1, 3, 4}) {
+    for (int row : {-1, 3}) {
         SCOPED_TRACE(row);
         clickRow(d, row);
         EXPECT_EQ(m.curdev, 0);
@@ -218,7 +214,6 @@ TEST(DeviceList, AClickOnNoDeviceChangesNothing) {
         EXPECT_EQ(d->Listbox1->currentRow(), -1);
     }
     EXPECT_TRUE(s.prompts.messages.isEmpty());
-    EXPECT_EQ(m.dev.size(), 3);
     EXPECT_EQ(m.dev[0], before);
 }
 

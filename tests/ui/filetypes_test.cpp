@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
+
+#include "app/qtprompts.h"
+#include "shell_fixture.h"
+
 using namespace qv;
 
 TEST(FileTypes, FiveKindsOfFileEachFilteredOnItsExtension) {
@@ -66,5 +74,33 @@ TEST(FileTypes, EveryDialogNamesItsTitlePromptNameAndFilter) {
         EXPECT_EQ(r.d.prompt, r.prompt);
         EXPECT_EQ(r.d.suggestedName, r.suggested);
         EXPECT_EQ(r.d.filter(), r.filter);
+    }
+}
+
+TEST(FileDialogsOnScreen, ShowTheirTitlePromptAndSuggestedName) {
+    QtPrompts prompts;
+    for (const FileDialogSpec* d :
+         {&FileDialogs::loadConfig(), &FileDialogs::loadFirmware(), &FileDialogs::saveConfig()}) {
+        SCOPED_TRACE(d->title.toStdString());
+        QString title, label, name, filter;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            poll.stop();
+            title = dialog->windowTitle();
+            label = dialog->labelText(QFileDialog::FileName);
+            if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit")) name = edit->text();
+            filter = dialog->selectedNameFilter();
+            if (d == &FileDialogs::loadConfig())
+                dialog->grab().save(test::artifactsDir() + "/open_dialog_load_config.png");
+            dialog->reject();
+        });
+        poll.start(10);
+        EXPECT_EQ(prompts.fileDialog(*d), "");  // cancelled
+        EXPECT_EQ(title, d->title);
+        EXPECT_EQ(label, d->prompt);
+        EXPECT_EQ(name, d->suggestedName);
+        EXPECT_EQ(filter, d->filter());
     }
 }

@@ -132,7 +132,7 @@ TEST(GraphCanvas, RedrawnWhenThePumpFindsItStaleAndNoRequestWaits) {
 TEST(GraphCanvas, AStateTheGraphCannotReadIsNotRetriedOnEveryTick) {
     GraphShell shell;
     Main& m = shell.main();
-    m.curdev = 5;  // no such device
+    m.curdev = 16;  // no such device
     m.plotupd = 1;
     shell.canvas().repaint();
     EXPECT_EQ(m.plotupd, 0);

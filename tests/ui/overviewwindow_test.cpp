@@ -357,7 +357,6 @@ TEST(Overview, AMuteWhoseSendWaitsTakesNoSecondClickAndLeavesAClosedWindowAlone)
     // Input 1 is linked to input 1 of a second device: its mute goes on through the copy
     // sender, whose send waits and lets the user's clicks run.
     m.numdevices = 2;
-    m.dev.resize(2);
     m.dev[1] = m.dev[0];
     lnkstrct& g = m.lnk[0];
     g.enable = 1;

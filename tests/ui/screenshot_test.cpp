@@ -65,7 +65,6 @@ TEST(Screenshots, MenuBarMenusDeviceListAndSplash) {
 
     // sixteen devices as after a connect: some read, some off line, some not reached
     m.numdevices = 16;
-    m.dev.resize(16);
     const QStringList names = {"MAIN HALL", "", "STAGE L", "",        "STAGE R", "FOYER",
                                "",          "", "",        "BAR",     "",        "",
                                "DELAY 1",   "", "",        "MONITORS"};

@@ -369,9 +369,19 @@ TEST_F(Windows, DeviceNameAndNetworkOverSerial) {
     EXPECT_EQ(shell->windows().devlistRows().value(0), "Device 1: StageLeft - [Connected]");
     EXPECT_TRUE(window<OverviewWindow>(Win::window1)->windowTitle().startsWith("Device StageLeft"));
 
-    // over Ethernet the processor's own address is not edited
+    // Ethernet chosen in the connection set-up: the engine stays on the serial link until
+    // Synchronize, so the address is still edited over it
     m.comtyp = 1;
     EXPECT_EQ(openFrom<DeviceSetupWindow>(&OverviewWindow::BevelButton37, Win::devsetup), w);
+    EXPECT_TRUE(w->GroupBox2->isEnabled());
+    m.comtyp = 0;
+}
+
+TEST_F(Windows, OverEthernetTheAddressIsNotEditedEvenWithSerialChosen) {
+    start(1, false);
+    main().comtyp = 0;  // chosen in the connection set-up; the link is still TCP
+    auto* w = openFrom<DeviceSetupWindow>(&OverviewWindow::BevelButton37, Win::devsetup);
+    ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->GroupBox2->isEnabled());
 }
 

@@ -17,26 +17,30 @@
 
 namespace qv::test {
 
-// A plain window that counts how often it was built.
+// A plain window that counts how often it was built and keeps the texts it is given.
 class StandIn : public QWidget, public ModelView {
   public:
     explicit StandIn(int* built) {
         ++*built;
         resize(120, 60);
     }
+    void setStaticText(Text t, const QString& text) override { texts[int(t)] = text; }
+    QHash<int, QString> texts;
 };
 
 // Scripted prompts that also keep the filter of every file dialog.
 class FilterRecordingPrompts : public ScriptedPrompts {
   public:
     QStringList filters;
-    QString openFile(const QString& title, const QString& filter) override {
+    QString openFile(const QString& title, const QString& filter, const QString& prompt = {},
+                     const QString& name = {}) override {
         filters << filter;
-        return ScriptedPrompts::openFile(title, filter);
+        return ScriptedPrompts::openFile(title, filter, prompt, name);
     }
-    QString saveFile(const QString& title, const QString& name, const QString& filter) override {
+    QString saveFile(const QString& title, const QString& name, const QString& filter,
+                     const QString& prompt = {}) override {
         filters << filter;
-        return ScriptedPrompts::saveFile(title, name, filter);
+        return ScriptedPrompts::saveFile(title, name, filter, prompt);
     }
 };
 

@@ -7,7 +7,6 @@
 #include <QTimer>
 
 #include "app/application.h"
-#include "app/guardedapp.h"
 #include "support/doubles.h"
 
 using namespace qv;
@@ -32,27 +31,4 @@ TEST(Startup, ShowsTheBackdropAsksAndQuitsWithZero) {
 
     QTimer::singleShot(50, [&] { program.backdrop().close(); });
     EXPECT_EQ(qApp->exec(), 0);
-}
-
-namespace {
-// A widget whose click handler reads past a table's end, as a faulty window might.
-class Faulty : public QWidget {
-  protected:
-    void mousePressEvent(QMouseEvent*) override {
-        qv::Checked<int, 3> table;
-        table.at(4) = 1;
-    }
-};
-}  // namespace
-
-TEST(Startup, AnErrorInAnEventHandlerIsDroppedAndTheProgramGoesOn) {
-    auto* app = qobject_cast<GuardedApplication*>(qApp);
-    ASSERT_NE(app, nullptr);
-    Faulty w;
-    w.show();
-    const int before = app->droppedErrors();
-    QTest::mouseClick(&w, Qt::LeftButton);
-    EXPECT_EQ(app->droppedErrors(), before + 1);
-    QTest::mouseClick(&w, Qt::LeftButton);
-    EXPECT_EQ(app->droppedErrors(), before + 2);
 }

@@ -16,7 +16,18 @@ QString Main::rowConnected(int n, const QString& name) {
     return QStringLiteral("Device %1: ").arg(n) + name + QStringLiteral(" - [Connected]");
 }
 
+// Every record starts from the defaults: they go into record 0, which is copied into all 16
+// (records past the device count too, so none keeps a link state from an earlier sequence).
+void Main::resetRecords() {
+    curdev = 0;
+    dev[0] = device{};
+    param_init();
+    for (int i = 1; i < DeviceArray::kRecords; ++i) dev[i] = dev[0];
+}
+
 void Main::Event_Open() {
+    SequenceScope scope(*this, Sequence::connect);
+    if (!scope) return;
     mode = modeidle;
     winstarted = 0;
     plot.showmag = true;
@@ -28,15 +39,16 @@ void Main::Event_Open() {
     curdev2 = -1;
     readconfig();
     if (numdevices < 1) numdevices = 1;
-    param_init();
-    dev.resize(numdevices);
-    for (int i = 1; i < dev.size(); ++i) dev[i] = dev[0];
+    linktyp_ = comtyp == 1 ? 1 : 0;
+    resetRecords();
     views().devlistClear();
     views().show(Win::devlist);
 
     if (prompts().askYesNo(QStringLiteral("Do you want to connect to the device(s)?"))) {
         curdev = -1;
-        connectFromNext();
+        // The read of the device that started goes on in its data events; the sequence holds
+        // the guard until its last device is done.
+        if (connectFromNext()) scope.keep();
         return;
     }
     for (int k = 0; k < deviceCount(); ++k) {
@@ -50,17 +62,14 @@ void Main::Event_Open() {
 }
 
 bool Main::_ToolsSYNCHRONIZE_Action() {
-    if (mode == modefirmware) {
-        prompts().message(QStringLiteral("WARNING\nA firmware upgrade is running. "
-                                         "Synchronize when it has finished."));
-        return true;
-    }
+    SequenceScope scope(*this, Sequence::connect);
+    if (!scope) return true;
     views().hide(Win::window1);
     mode = modeidle;
     TCPSocket1.close();
     TCPSocket2.close();
     curdev2 = -1;
-    serwatch = 0;  // a read still under way is abandoned
+    serwatch = 0;
     winstarted = 0;
     plot.showmag = true;
     plot.showgeq = true;
@@ -68,19 +77,22 @@ bool Main::_ToolsSYNCHRONIZE_Action() {
     blockptr = -1;
     readconfig();
     if (numdevices < 1) numdevices = 1;
+    // From here the engine talks over the connection type now set; a serial port left open
+    // from before would otherwise still hand its bytes to the new current device.
+    linktyp_ = comtyp == 1 ? 1 : 0;
+    if (linktyp_ == 1) Serial1.close();
     views().devlistClear();
 
     // Every record starts again from the defaults, not from what device 0 held before.
-    dev.resize(numdevices);
-    dev[0] = device{};
-    curdev = 0;
-    param_init();
-    for (int i = 1; i < dev.size(); ++i) dev[i] = dev[0];
+    resetRecords();
     clearInbuf();
 
     views().devlistClear();
     curdev = -1;
-    if (connectFromNext()) return true;
+    if (connectFromNext()) {
+        scope.keep();
+        return true;
+    }
 
     views().hide(Win::Window6);
     switchdevice(0);
@@ -90,32 +102,34 @@ bool Main::_ToolsSYNCHRONIZE_Action() {
     return true;
 }
 
+// Connects the current device and sends its read request. Every wait here lets other events
+// run, so the record is looked up afresh after each instead of being held across it.
 bool Main::startup() {
     const int d = curdev;
-    device& rec = dev.at(d);
-    if (online.at(d) == 0) {
+    if (!DeviceArray::inBounds(d)) return false;
+    if (!isOnline(d)) {
         views().devlistAppend(rowOffLine(d + 1));
-        rec.msgbar.set(QStringLiteral("Off Line"));
-        rec.connected = 0;
+        dev.at(d).msgbar.set(QStringLiteral("Off Line"));
+        dev.at(d).connected = 0;
         return false;
     }
 
-    if (comtyp != 0) {
-        rec.msgbar.set(QStringLiteral("Beginning synchronous connection..."));
+    if (linkType() == 1) {
+        dev.at(d).msgbar.set(QStringLiteral("Beginning synchronous connection..."));
         QString error;
         const bool up = connectTcp(TCPSocket1, d, &error);
-        if (!error.isEmpty()) rec.msgbar.set(error);
+        if (!error.isEmpty()) dev.at(d).msgbar.set(error);
         if (!up) {
-            rec.msgbar.set(QStringLiteral("Off Line"));
-            rec.connected = 0;
+            dev.at(d).msgbar.set(QStringLiteral("Off Line"));
+            dev.at(d).connected = 0;
             views().devlistAppend(rowNotConnected(d + 1));
             return false;
         }
-        rec.msgbar.set(QStringLiteral("Connection OK"));
+        dev.at(d).msgbar.set(QStringLiteral("Connection OK"));
         views().show(Win::Window6);
         clearInbuf();
         mode = moderead;
-        rec.connected = 1;
+        dev.at(d).connected = 1;
         writevalue(QStringLiteral("%SU0"), 0, 0, 0, 0, 0);
         views().devlistAppend(rowConnecting(d + 1));
         // A device that connects but never sends its state is given up like a silent serial
@@ -126,10 +140,10 @@ bool Main::startup() {
     }
 
     if (comprt.at(d) < 0) {
-        rec.connected = 0;
+        dev.at(d).connected = 0;
         views().show(Win::devlist);
         views().devlistAppend(rowNotConnected(d + 1));
-        rec.msgbar.set(QStringLiteral("Off Line"));
+        dev.at(d).msgbar.set(QStringLiteral("Off Line"));
         return false;
     }
     mode = moderead;
@@ -141,20 +155,20 @@ bool Main::startup() {
         opened = Serial1.open();
     }
     if (!opened) {
-        rec.connected = 0;
+        dev.at(d).connected = 0;
         views().show(Win::devlist);
         views().devlistAppend(rowNotConnected(d + 1));
-        rec.msgbar.set(QStringLiteral("Off Line"));
+        dev.at(d).msgbar.set(QStringLiteral("Off Line"));
         return false;
     }
     Serial1.write(QByteArray(1, '\0'));
     clearInbuf();
     views().show(Win::Window6);
     mode = moderead;
-    rec.connected = 1;
+    dev.at(d).connected = 1;
     writevalue(QStringLiteral("%SU0"), 0, 0, 0, 0, 0);
     views().devlistAppend(rowConnecting(d + 1));
-    rec.msgbar.set(QStringLiteral("The serial port was opened."));
+    dev.at(d).msgbar.set(QStringLiteral("The serial port was opened."));
     serwatch = kWatchdogTicks;
     readLinkDown_ = false;
     return true;
@@ -185,14 +199,16 @@ bool Main::connectFromNext() {
     return false;
 }
 
-// The last device of a connect sequence is done: the first device becomes current again.
-void Main::endSequence() {
+// The last device of a connect sequence is done: the first device becomes current again,
+// and the sequence lets go of the guard.
+void Main::finishConnectSequence() {
     views().hide(Win::Window6);
     closewindows();
     switchdevice(0);
     mode = modeidle;
     for (Win w : {Win::window1, Win::Window2, Win::Livewin})
         if (views().isVisible(w)) views().refresh(w);
+    endSequence(Sequence::connect);
 }
 
 bool Main::switchdevice(Int32 n) {
@@ -206,9 +222,9 @@ bool Main::switchdevice(Int32 n) {
         clearInbuf();
     }
     followLogOnState(*this);
-    if (online.at(n) != 1) return false;
+    if (!isOnline(n)) return false;
 
-    if (comtyp != 0) {
+    if (linkType() == 1) {
         if (dev.at(n).connected == 0) return false;
         if (TCPSocket1.isConnected()) return true;  // the device's link is up already
         clearInbuf();

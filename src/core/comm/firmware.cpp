@@ -49,15 +49,31 @@ QByteArray Main::getnextblock() {
     if (blockptr < kFirmwareBlocks) {
         QByteArray block = stream ? stream->read(kFirmwareBlock) : QByteArray();
         ++blockptr;
-        views().setText(Text::window1Status, QStringLiteral("Upgrading ") +
-                                                 QString::number(blockptr * 100 / 128) + "%");
+        views().setText(Text::window1Status,
+                        QStringLiteral("Upgrading ") + QString::number(blockptr * 100 / 128) + "%");
         return block;
     }
     mode = modeidle;
     stream.reset();
+    endSequence(Sequence::firmwareUpload);
     const QString done = QStringLiteral("Please turn device off then on for normal operation");
     prompts().message(QStringLiteral("Upgrading finished\n") + done);
     views().setText(Text::window1Status, done);
+    return {};
+}
+
+QString Main::firmwareImageProblem(const QByteArray& image) {
+    if (image.size() < kFirmwareImageSize)
+        return kWarning + QStringLiteral(
+                              "The firmware file is too short (%1 bytes, "
+                              "%2 expected). Nothing was sent.")
+                              .arg(image.size())
+                              .arg(kFirmwareImageSize);
+    const QString adr = QString::fromLatin1(image.mid(kFirmwareImageSize - 2, 2));
+    if (hexDigit(adr.at(0)) < 0 || hexDigit(adr.at(1)) < 0)
+        return kWarning + QStringLiteral(
+                              "The firmware file holds no valid device "
+                              "address. Nothing was sent.");
     return {};
 }
 
@@ -69,18 +85,19 @@ bool Main::firmwareBusy() {
 }
 
 bool Main::_UpgradeFirmware_Action() {
-    if (mode == modefirmware) {
-        prompts().message(kWarning + QStringLiteral("A firmware upgrade is already running."));
-        return true;
-    }
+    // Held from the first question: nothing else may start while the user answers, and the
+    // upload keeps it until its last block or its time limit.
+    SequenceScope scope(*this, Sequence::firmwareUpload);
+    if (!scope) return true;
     if (!dev.inBounds(curdev) || cur().connected != 1) {
         prompts().message(kWarning + QStringLiteral("Device is not connected"));
         return true;
     }
     // The Upgrade menu is hidden for a locked device; the action does not rely on it.
     if (passwordLocked(cur())) return true;
-    if (comtyp != 0 || !online.inBounds(curdev) || online[curdev] != 1) {
-        prompts().message(kWarning + QStringLiteral("Use RS232/USB connection to upgrade firmware."));
+    if (linkType() != 0 || !isOnline(curdev)) {
+        prompts().message(kWarning +
+                          QStringLiteral("Use RS232/USB connection to upgrade firmware."));
         return true;
     }
     if (!prompts().askYesNo(kWarning +
@@ -91,8 +108,7 @@ bool Main::_UpgradeFirmware_Action() {
                             QStringLiteral("Do not turn off device while upgrading. Use RS232 "
                                            "when USB cannot perform the Upgrade. Continue?")))
         return true;
-    const FileDialogSpec& d = FileDialogs::loadFirmware();
-    const QString path = prompts().openFile(d.title, d.filter());
+    const QString path = prompts().fileDialog(FileDialogs::loadFirmware());
     if (path.isEmpty()) return true;
 
     // The whole image is read and checked before the processor is touched, so a bad file
@@ -105,17 +121,9 @@ bool Main::_UpgradeFirmware_Action() {
     }
     QByteArray image = file.readAll();
     file.close();
-    if (image.size() < kFirmwareImageSize) {
-        prompts().message(kWarning + QStringLiteral("The firmware file is too short (%1 bytes, "
-                                                    "%2 expected). Nothing was sent.")
-                                         .arg(image.size())
-                                         .arg(kFirmwareImageSize));
-        return true;
-    }
-    const QString adr = QString::fromLatin1(image.mid(kFirmwareImageSize - 2, 2));
-    if (hexDigit(adr.at(0)) < 0 || hexDigit(adr.at(1)) < 0) {
-        prompts().message(kWarning + QStringLiteral("The firmware file holds no valid device "
-                                                    "address. Nothing was sent."));
+    const QString problem = firmwareImageProblem(image);
+    if (!problem.isEmpty()) {
+        prompts().message(problem);
         return true;
     }
     auto buffer = std::make_unique<QBuffer>();
@@ -129,6 +137,7 @@ bool Main::_UpgradeFirmware_Action() {
     firmwareProgressAt_ = clock().ticks();
     Serial1.write(QByteArray(1, '\0'));
     writevalue(QStringLiteral("%RS0"), 0, 0, 0, 0, 0);
+    scope.keep();
     return true;
 }
 
@@ -162,6 +171,7 @@ void Main::firmwarestep() {
     if (clock().ticks() - firmwareProgressAt_ > firmwareAckLimit) {
         mode = modeidle;
         stream.reset();
+        endSequence(Sequence::firmwareUpload);
         views().setText(Text::window1Status, QStringLiteral("Firmware upgrade stopped"));
         prompts().message(kWarning + QStringLiteral("The device stopped answering during the "
                                                     "firmware upgrade (%1 of 128 blocks sent). "

@@ -246,8 +246,8 @@ bool Main::storeChannelValue(Int32 devno, const QString& code, Int32 ch, Int32 i
     return storeChannel(replyKind(code.toLatin1()), code, devno, ch, io, idx, value);
 }
 
-bool Main::storeChannel(Reply kind, const QString& code, Int32 devno, Int32 ch, Int32 io,
-                        Int32 idx, Int32 value) {
+bool Main::storeChannel(Reply kind, const QString& code, Int32 devno, Int32 ch, Int32 io, Int32 idx,
+                        Int32 value) {
     auto d = [this, devno]() -> device& { return dev.at(devno); };
     switch (kind) {
         case Reply::NCH0:
@@ -342,7 +342,10 @@ bool Main::storeChannel(Reply kind, const QString& code, Int32 devno, Int32 ch, 
 
 // Parses the block whose frmstart stands at `pos` (counted from 1) and returns the position
 // just after its frmend. The block ends at the first frmend after its start, or at the end
-// of the buffer: nothing past either is read. A record with a digit outside 0..95 or an
+// of the buffer: nothing past either is read. A frmstart before that frmend means the
+// block's own end was lost on the line: the cut block is dropped whole, so none of its
+// records or the next block's land under its code, and the position of the new frmstart is
+// returned for parsing to go on from there. A record with a digit outside 0..95 or an
 // address outside its field is dropped; the rest of the block is still stored.
 Int32 Main::evaluatestring(const QByteArray& buf, Int32 pos) {
     // A copy (shared, not duplicated) keeps the block steady while storing its records runs
@@ -354,6 +357,8 @@ Int32 Main::evaluatestring(const QByteArray& buf, Int32 pos) {
     qsizetype end = b.indexOf(kFrmEnd, s + 1);
     const bool closed = end >= 0;
     if (!closed) end = n;
+    const qsizetype restart = b.indexOf(kFrmStart, s + 1);
+    if (restart >= 0 && restart < end) return Int32(restart + 1);
 
     qsizetype t = s + 8;
     qsizetype codeAt = s + 4;
@@ -428,10 +433,12 @@ Int32 Main::evaluatestring(const QByteArray& buf, Int32 pos) {
         } else if (tag == kRecEnd) {
             if (bad == 0) {
                 try {
+                    // The device being read is making progress. Only a read counts: records
+                    // that follow an edit during the read (meter answers) cannot finish it.
                     if (storeRecord(kind, codeText, curdev, field[Ch], field[Io], field[Idx],
                                     field[Val]) &&
-                        serwatch > 0 && !readLinkDown_)
-                        serwatch = kWatchdogTicks;  // the device being read is making progress
+                        serwatch > 0 && !readLinkDown_ && mode == moderead)
+                        serwatch = kWatchdogTicks;
                 } catch (const OutOfRange& e) {
                     qWarning("reply %s dropped: %s", code.constData(), e.what());
                 }
@@ -514,7 +521,7 @@ void Main::completeConnection() {
             "9.xx to ensure compatibility"));
 
     if (getnextdata()) return;
-    endSequence();
+    finishConnectSequence();
 }
 
 }  // namespace qv

@@ -24,7 +24,7 @@ class FlagScope {
 };
 }  // namespace
 
-int Main::deviceCount() const { return qMin<int>(qMin<int>(numdevices, dev.size()), kMaxDevices); }
+int Main::deviceCount() const { return qBound<int>(0, numdevices, kMaxDevices); }
 
 void Main::clearInbuf() {
     inbuf.clear();
@@ -65,7 +65,7 @@ void Main::sendstring(const QByteArray& frame) {
     sendstr = proto::withTrailer(frame);
     if (!dev.inBounds(curdev) || cur().connected != 1) return;
     sendcmd = 1;
-    if (comtyp == 1)
+    if (linkType() == 1)
         TCPSocket1.write(sendstr);
     else
         Serial1.write(sendstr);
@@ -84,7 +84,7 @@ void Main::TCPSocket2_SendComplete(bool) { tcpack2 = 0; }
 // Runs a link's data event for bytes that arrived without one (Qt does not signal again
 // while a data event is still running further up the stack).
 void Main::pollLinks() {
-    if (comtyp == 1) {
+    if (linkType() == 1) {
         if (TCPSocket1.bytesAvailable() > 0) TCPSocket1_DataAvailable();
     } else if (Serial1.bytesAvailable() > 0) {
         Serial1_DataAvailable();
@@ -188,7 +188,7 @@ void Main::Timer1_Action() {
         if (dev.inBounds(curdev) && cur().connected == 1) {
             const QByteArray frame = proto::pendingFrame(rqststr, rqststr2);
             sendcmd = 1;
-            if (comtyp == 1)
+            if (linkType() == 1)
                 TCPSocket1.write(frame);
             else
                 Serial1.write(frame);
@@ -199,8 +199,15 @@ void Main::Timer1_Action() {
     // 4. Preset-file transfer.
     if (mode == modedownload && sendcmd == 0 && continuesend) continuesend();
     if (transferwatch) transferwatch();
-    // 5. Firmware upload.
-    if (mode == modefirmware) firmwarestep();
+    // 5. Firmware upload. One whose mode something else has ended is stopped here, so its
+    // image and the guard are let go.
+    if (mode == modefirmware) {
+        firmwarestep();
+    } else if (sequence_ == Sequence::firmwareUpload && stream) {
+        stream.reset();
+        endSequence(Sequence::firmwareUpload);
+        views().setText(Text::window1Status, QStringLiteral("Firmware upgrade stopped"));
+    }
     // 6. Watchdog of a device being read.
     if (serwatch > 0) {
         serwatch = serwatch - 1;
@@ -221,13 +228,13 @@ void Main::giveUpCurrentDevice() {
         cur().msgbar.set(QStringLiteral("Off Line"));
     }
     // Stop what the device still sends from reaching the next one's buffer.
-    if (comtyp == 1)
+    if (linkType() == 1)
         TCPSocket1.close();
     else
         Serial1.close();
     clearInbuf();
 
-    if (!connectFromNext()) endSequence();
+    if (!connectFromNext()) finishConnectSequence();
 }
 
 }  // namespace qv

@@ -48,7 +48,7 @@ void Main::senddevicestring(Int32 d, const QByteArray& frame) {
     if (dev.at(d).connected != 1) return;
     if (d == curdev && firmwareBusy()) return;
 
-    if (comtyp == 1) {
+    if (linkType() == 1) {
         if (d == curdev) {
             tcpack1 = 1;
             TCPSocket1.write(frame);

@@ -31,7 +31,7 @@ ConnectionDetails ConnectionSetup::details(int n) const {
     d.octets = {QString::number(main_.ip1.at(n)), QString::number(main_.ip2.at(n)),
                 QString::number(main_.ip3.at(n)), QString::number(main_.ip4.at(n))};
     d.port = main_.comprt.at(n);
-    d.online = main_.online.at(n) != 0;
+    d.online = main_.isOnline(n);
     return d;
 }
 
@@ -51,12 +51,6 @@ QString ConnectionSetup::octetMessage(int n, const QString& text) {
                "from 0 to 255.")
         .arg(n + 1)
         .arg(text);
-}
-
-QString ConnectionSetup::transferMessage() {
-    return QStringLiteral(
-        "A transfer to or from a device is running. The connection type can "
-        "be changed when it has finished.");
 }
 
 QString ConnectionSetup::check(int n, const ConnectionDetails& d, int comtyp) const {
@@ -80,21 +74,10 @@ QString ConnectionSetup::store(int n, int devices, const ConnectionDetails& d, i
     return {};
 }
 
-bool ConnectionSetup::transferRunning() const {
-    switch (main_.mode) {
-        case modedownload:
-        case modepreset:
-        case modeupload:
-        case modefirmware:
-            return true;
-        default:
-            return false;
-    }
-}
-
 QString ConnectionSetup::apply(int n, int devices, const ConnectionDetails& d, int comtyp) {
+    Main::SequenceScope scope(main_, Sequence::connectionSetup);
+    if (!scope) return Main::sequenceBusyText(main_.sequence());
     const int type = comtyp == 1 ? 1 : 0;
-    if (type != main_.comtyp && transferRunning()) return transferMessage();
     const QString why = store(n, devices, d, type);
     if (!why.isEmpty()) return why;
     main_.comtyp = type;

@@ -57,11 +57,10 @@ class ConnectionSetup {
 
     // "OK": stores device n's details, the number of devices and the connection type, then
     // rewrites the settings file. Stores nothing and returns the reason when the details are
-    // refused, or when the type would change while a transfer or upload uses the link.
+    // refused, or while another of the engine's sequences runs (a connect sequence, a
+    // transfer, an upload). The engine goes on over the link it connected with until the
+    // next Synchronize, so a new type never cuts off the devices connected now.
     [[nodiscard]] QString apply(int n, int devices, const ConnectionDetails& d, int comtyp);
-
-    // True while a preset transfer or a firmware upload is running.
-    bool transferRunning() const;
 
     // The rows of the serial port list, row i for port i of the system's list: with
     // `probe`, "i name" for a port that opens and "i not available: name" for one that does
@@ -69,7 +68,6 @@ class ConnectionSetup {
     QStringList portRows(bool probe) const;
 
     static QString octetMessage(int n, const QString& text);
-    static QString transferMessage();
 
   private:
     Main& main_;

@@ -14,9 +14,8 @@ void CopySender::setSink(Sink sink) { sink_ = std::move(sink); }
 
 void CopySender::copydata(const QString& code, Int32 dev, Int32 ch, Int32 io, Int32 idx,
                           Int32 nolink, Int32 value) {
-    // Only configured devices that have a record: the count can run ahead of the records
-    // until the next synchronisation.
-    const int devices = std::min<int>(main_.numdevices, main_.dev.size());
+    // Only configured devices.
+    const int devices = main_.deviceCount();
     if (dev < 0 || dev >= devices) throwOutOfRange(dev, devices - 1);
     if (ch < 0 || ch > 7) throwOutOfRange(ch, 7);
     if (io < 0 || io > 1) throwOutOfRange(io, 1);

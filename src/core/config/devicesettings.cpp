@@ -33,7 +33,7 @@ DeviceSetup::Octets DeviceSetup::octets() const {
 
 QString DeviceSetup::networkId() const { return QString::number(main_.curdev); }
 
-bool DeviceSetup::networkEditable() const { return main_.comtyp == 0; }
+bool DeviceSetup::networkEditable() const { return main_.linkType() == 0; }
 
 QString DeviceSetup::octetMessage(int n, const QString& text) {
     return QStringLiteral(

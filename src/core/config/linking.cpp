@@ -47,8 +47,8 @@ void Main::checklinks(const QString& code, Int32 ch, Int32 io, Int32 idx, Int32 
     const Int32 channel = ch + 1;
 
     auto send = [&](Int32 d, Int32 c) {
-        // Only devices that are configured and have a record are targets.
-        if (d > numdevices || d > dev.size()) return;
+        // Only configured devices are targets.
+        if (d > deviceCount()) return;
         try {
             copywin().copydata(code, d - 1, c - 1, io, index, 0, value);
         } catch (const OutOfRange& e) {

@@ -58,15 +58,17 @@ void Main::writeconfig() {
 }
 
 void Main::saveconfigfile() {
-    const FileDialogSpec& d = FileDialogs::saveConfig();
-    const QString path = prompts().saveFile(d.title, d.suggestedName, d.filter());
+    const QString path = prompts().fileDialog(FileDialogs::saveConfig());
     if (path.isEmpty()) return;
     if (!writeWhole(*this, path)) prompts().message(notWritten(path));
 }
 
 bool Main::_ConfigureOpen_Action() {
-    const FileDialogSpec& d = FileDialogs::loadConfig();
-    const QString path = prompts().openFile(d.title, d.filter());
+    // Loading replaces the connection settings: never under a running sequence. The guard
+    // is held through the dialog, whose wait lets other events run.
+    SequenceScope scope(*this, Sequence::configureOpen);
+    if (!scope) return true;
+    const QString path = prompts().fileDialog(FileDialogs::loadConfig());
     if (path.isEmpty()) return true;
     if (!readWhole(*this, path)) prompts().message(notRead(path));
     return true;

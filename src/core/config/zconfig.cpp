@@ -260,15 +260,21 @@ void Main::readconfigfile(QIODevice& in) {
     auto cut = [&reader] { return stripheader(reader.next()); };
     for (int line = 1; line <= 5; ++line) reader.next();
     numdevices = std::clamp<Int32>(leadingNumber(cut()), 1, kMaxDevices);
-    comtyp = leadingNumber(cut());
+    // The link type and the on-line flags are read as the engine uses them: 1 is TCP and
+    // on line, anything else serial and off line, so every reader of them agrees.
+    comtyp = leadingNumber(cut()) == 1 ? 1 : 0;
     splitvars(cut(), online);
+    for (int d = 0; d <= online.upper; ++d) online[d] = online[d] == 1 ? 1 : 0;
     splitvars(cut(), comprt);
     splitvars(cut(), ip1);
     splitvars(cut(), ip2);
     splitvars(cut(), ip3);
     splitvars(cut(), ip4);
     dlytmp = leadingNumber(cut());
-    dlyunit = cut().left(2);
+    // The unit is the element's content alone, without the "<" of its closing tag.
+    QString unit = cut();
+    if (unit.endsWith(u'<')) unit.chop(1);
+    dlyunit = unit.left(2);
     splitvars(cut(), rect);
     plotmin = leadingNumber(cut());
     plotmax = leadingNumber(cut());

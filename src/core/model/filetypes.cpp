@@ -1,5 +1,7 @@
 #include "model/filetypes.h"
 
+#include "model/prompts.h"
+
 namespace qv {
 
 QString FileType::filter() const { return QStringLiteral("%1 (*%2)").arg(name, extension); }
@@ -107,5 +109,11 @@ const FileDialogSpec& saveZplate() {
     return d;
 }
 }  // namespace FileDialogs
+
+QString Prompts::fileDialog(const FileDialogSpec& d) {
+    if (d.kind == FileDialogSpec::Open)
+        return openFile(d.title, d.filter(), d.prompt, d.suggestedName);
+    return saveFile(d.title, d.suggestedName, d.filter(), d.prompt);
+}
 
 }  // namespace qv

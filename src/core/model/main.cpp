@@ -34,9 +34,56 @@ Main::Main(QObject* parent) : QObject(parent) {
 Main::~Main() = default;
 
 bool Main::locked(Int32 flag) const {
-    if (!dev.inBounds(curdev) || !decltype(device::lock)::inBounds(flag)) return true;
+    if (!DeviceArray::inBounds(curdev) || !decltype(device::lock)::inBounds(flag)) return true;
     const device& d = dev.at(curdev);
     return d.lock.at(flag) != 0 && d.loggedon != 1;
+}
+
+bool Main::beginSequence(Sequence s, bool quiet) {
+    if (s == Sequence::none) return false;
+    if (sequence_ != Sequence::none) {
+        if (!quiet) refuseWhileSequence();
+        return false;
+    }
+    sequence_ = s;
+    return true;
+}
+
+void Main::endSequence(Sequence s) {
+    if (s != Sequence::none && sequence_ == s) sequence_ = Sequence::none;
+}
+
+bool Main::refuseWhileSequence() {
+    if (sequence_ == Sequence::none) return false;
+    views().setText(Text::window1Status, sequenceBusyText(sequence_));
+    return true;
+}
+
+QString Main::sequenceBusyText(Sequence s) {
+    switch (s) {
+        case Sequence::none:
+            break;
+        case Sequence::connect:
+            return QStringLiteral("Synchronizing with the devices: please wait");
+        case Sequence::switchDevice:
+            return QStringLiteral("Switching device: please wait");
+        case Sequence::configureOpen:
+            return QStringLiteral("Loading a configuration: please wait");
+        case Sequence::connectionSetup:
+            return QStringLiteral("Storing the connection setup: please wait");
+        case Sequence::presetTransfer:
+            return QStringLiteral("Preset transfer in progress: please wait");
+        case Sequence::firmwareUpload:
+            return QStringLiteral("Firmware upgrade in progress: please wait");
+    }
+    return {};
+}
+
+bool Main::isOnline(int d) const { return online.inBounds(d) && online.at(d) == 1; }
+
+Int32 Main::linkType() const {
+    if (linktyp_ >= 0) return linktyp_;
+    return comtyp == 1 ? 1 : 0;
 }
 
 QString Main::settingsPath() const { return QDir(settingsDir_).filePath("quorvane.ini"); }
@@ -114,7 +161,7 @@ QString Main::stripendspaces(const QString& s) {
 
 void Main::Event_Close() {
     writeconfig();
-    if (comtyp == 0) {
+    if (linkType() == 0) {
         Serial1.flush();
         Serial1.close();
     } else {

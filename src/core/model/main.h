@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -37,12 +38,12 @@ enum Mode : Int32 {
     modefirmware = 10,
 };
 
-// The device records, 0..size-1, every access checked.
+// The device records: a fixed store of 16 that never moves, so a record reached before a
+// wait is still the same record after it, whatever ran meanwhile. How many devices are
+// configured is a separate number: ask Main::deviceCount().
 class DeviceArray {
   public:
-    DeviceArray() : items_(1) {}
-    int size() const { return static_cast<int>(items_.size()); }
-    int upper() const { return size() - 1; }
+    static constexpr int kRecords = 16;
     device& at(int i) {
         check(i);
         return items_[static_cast<size_t>(i)];
@@ -53,15 +54,25 @@ class DeviceArray {
     }
     device& operator[](int i) { return at(i); }
     const device& operator[](int i) const { return at(i); }
-    bool inBounds(int i) const { return i >= 0 && i < size(); }
-    // Resizes to n records (at least one); new records are empty.
-    void resize(int n) { items_.resize(static_cast<size_t>(n < 1 ? 1 : n)); }
+    // True for 0..15, every record of the store.
+    static bool inBounds(int i) { return i >= 0 && i < kRecords; }
 
   private:
-    void check(int i) const {
-        if (!inBounds(i)) throwOutOfRange(i, upper());
+    static void check(int i) {
+        if (!inBounds(i)) throwOutOfRange(i, kRecords - 1);
     }
-    std::vector<device> items_;
+    std::array<device, kRecords> items_{};
+};
+
+// The engine's sequences. At most one runs at a time (see Main::beginSequence).
+enum class Sequence {
+    none,
+    connect,          // opening with Yes, or Tools > Synchronize: every device read in turn
+    switchDevice,     // a device-list click making another device current
+    configureOpen,    // Configure > Open: the dialog and the read of the file
+    connectionSetup,  // the connection set-up's OK: storing and writing the settings
+    presetTransfer,   // a preset file sent to a device, or presets read into files
+    firmwareUpload,   // Upgrade > Firmware, from its first question to the last block
 };
 
 class Main : public QObject {
@@ -88,8 +99,64 @@ class Main : public QObject {
     QString settingsPath() const;
 
     // Runs `fn`, catching anything it throws: the edge of every event handler, slot and
-    // timer tick. Returns false when it threw.
-    bool guarded(const char* where, const std::function<void()>& fn);
+    // timer tick, in the core and in the windows alike (no exception may cross Qt's event
+    // code). Returns false when it threw.
+    static bool guarded(const char* where, const std::function<void()>& fn);
+
+    // ---- the sequence guard ----
+    // The engine's sequences (opening, Synchronize, switching the current device,
+    // Configure > Open, the connection set-up's OK, a preset transfer, a firmware upload)
+    // wait on links and dialogs, and every wait lets the user's clicks run. One guard keeps
+    // them apart: while one runs, another is refused, so none starts inside another's wait.
+    //
+    // A command that starts a sequence takes the guard first, most simply with a scope:
+    //
+    //     Main::SequenceScope scope(main, Sequence::presetTransfer);
+    //     if (!scope) return;   // refused: the overview's status line says what runs
+    //     ...                   // waits are safe here
+    //     scope.keep();         // the transfer goes on after this handler returns ...
+    //
+    //     main.endSequence(Sequence::presetTransfer);  // ... and lets go when it ends
+    //
+    // A sequence that goes on over ticks and data events must end in every case (a time
+    // limit, a device given up), or it would refuse every later command.
+
+    // True while a sequence holds the guard.
+    bool sequenceRunning() const { return sequence_ != Sequence::none; }
+    // The sequence that holds the guard (Sequence::none when free).
+    Sequence sequence() const { return sequence_; }
+    // Takes the guard for `s`. When another sequence holds it, nothing is taken and the
+    // command is refused: unless `quiet`, the overview's status line says what runs.
+    [[nodiscard]] bool beginSequence(Sequence s, bool quiet = false);
+    // Lets go of the guard when `s` holds it (anything else is left as it is).
+    void endSequence(Sequence s);
+    // When a sequence runs: says so in the overview's status line and returns true, so the
+    // caller leaves its command undone. False when free (nothing is taken).
+    bool refuseWhileSequence();
+    // What the status line says while `s` runs and another command is refused.
+    static QString sequenceBusyText(Sequence s);
+
+    // Holds the guard for the length of a scope, or refuses. Converts to false when
+    // refused; let go when the scope ends unless keep() handed it on.
+    class SequenceScope {
+      public:
+        SequenceScope(Main& main, Sequence s, bool quiet = false)
+            : main_(main), s_(s), held_(main.beginSequence(s, quiet)) {}
+        ~SequenceScope() {
+            if (held_) main_.endSequence(s_);
+        }
+        SequenceScope(const SequenceScope&) = delete;
+        SequenceScope& operator=(const SequenceScope&) = delete;
+        explicit operator bool() const { return held_; }
+        bool held() const { return held_; }
+        // The sequence goes on after the scope; whoever ends it calls endSequence.
+        void keep() { held_ = false; }
+
+      private:
+        Main& main_;
+        Sequence s_;
+        bool held_;
+    };
 
     // ---- properties ----
     QByteArray inbuf;
@@ -210,9 +277,17 @@ class Main : public QObject {
     void received(const QByteArray& bytes, bool serialLink);
     // Empties the receive buffer, including bytes that a nested data event set aside.
     void clearInbuf();
-    // Number of device records that may be addressed: `numdevices`, but never more than
-    // there are records, nor more than the program's 16 devices.
+    // How many devices are configured: `numdevices` within 0..16. Every walk over the
+    // devices asks this; records 0..15 always exist.
     int deviceCount() const;
+    // Whether device d is marked on line (its flag is 1; the settings reader makes every
+    // other value 0).
+    bool isOnline(int d) const;
+    // The kind of link the engine talks over: 0 serial, 1 TCP. It is taken from `comtyp`
+    // when a connect sequence starts (opening, Synchronize) and kept until the next one, so
+    // a connection type changed meanwhile never strands the devices already connected.
+    // Before the first sequence it follows `comtyp`.
+    Int32 linkType() const;
     // Device list rows as the engine writes them (n = device number counted from 1).
     static QString rowOffLine(int n);
     static QString rowConnecting(int n);
@@ -244,7 +319,8 @@ class Main : public QObject {
     void completeConnection();
     void giveUpCurrentDevice();
     bool connectFromNext();
-    void endSequence();
+    void finishConnectSequence();
+    void resetRecords();
     void linkLost();
     void pollLinks();
     void wireEngine();
@@ -256,6 +332,8 @@ class Main : public QObject {
     quint64 inbufResets_ = 0;  // counts every emptying of the receive buffer
     bool inTick_ = false;
     bool readLinkDown_ = false;  // the link of the device being read went away
+    Int32 linktyp_ = -1;         // link type of the last connect sequence; -1 before one
+    Sequence sequence_ = Sequence::none;
 
   public:
     // ---- firmware upload ----
@@ -267,6 +345,9 @@ class Main : public QObject {
     QByteArray getnextblock();
     Int32 getdevadr();
     static Int32 h2b(const QString& s);
+    // Why a firmware image read from a file cannot be uploaded (the message the user is
+    // shown), or empty when it can: it must be whole and end in a hex device address.
+    static QString firmwareImageProblem(const QByteArray& image);
     bool _UpgradeFirmware_Action();
     // One step of a running upload; the request pump calls it every tick in modefirmware.
     void firmwarestep();

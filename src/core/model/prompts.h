@@ -7,13 +7,15 @@
 
 namespace qv {
 
+struct FileDialogSpec;
+
 struct Rgb {
     int r = 0, g = 0, b = 0;
     bool operator==(const Rgb&) const = default;
 };
 
 class Prompts {
-public:
+  public:
     virtual ~Prompts() = default;
     // A modal message box with one OK button.
     virtual void message(const QString& text) = 0;
@@ -21,11 +23,16 @@ public:
     virtual void questionMessage(const QString& text) { message(text); }
     // A modal Yes/No question; true for Yes.
     virtual bool askYesNo(const QString& text) = 0;
-    // Open dialog; the chosen path, or empty when cancelled. `filter` is a Qt name filter.
-    virtual QString openFile(const QString& title, const QString& filter) = 0;
+    // Open dialog; the chosen path, or empty when cancelled. `filter` is a Qt name filter;
+    // the dialog shows `prompt` and offers `suggestedName` when they are given.
+    virtual QString openFile(const QString& title, const QString& filter,
+                             const QString& prompt = {}, const QString& suggestedName = {}) = 0;
     // Save dialog; the chosen path, or empty when cancelled.
     virtual QString saveFile(const QString& title, const QString& suggestedName,
-                             const QString& filter) = 0;
+                             const QString& filter, const QString& prompt = {}) = 0;
+    // The program's dialog `d`, open or save, with its title, prompt, suggested name and
+    // filter.
+    QString fileDialog(const FileDialogSpec& d);
     // Colour picker; nothing when cancelled.
     virtual std::optional<Rgb> pickColor(const QString& prompt, Rgb initial) = 0;
     // Print dialog and printing of styled (HTML) text; false when cancelled or failed.
@@ -35,11 +42,16 @@ public:
 // Answers every question with No and every dialog with Cancel. Used until the windows
 // layer hands the core its real prompts.
 class NullPrompts : public Prompts {
-public:
+  public:
     void message(const QString&) override {}
     bool askYesNo(const QString&) override { return false; }
-    QString openFile(const QString&, const QString&) override { return {}; }
-    QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString openFile(const QString&, const QString&, const QString& = {},
+                     const QString& = {}) override {
+        return {};
+    }
+    QString saveFile(const QString&, const QString&, const QString&, const QString& = {}) override {
+        return {};
+    }
     std::optional<Rgb> pickColor(const QString&, Rgb) override { return std::nullopt; }
     bool print(const QString&) override { return false; }
 };

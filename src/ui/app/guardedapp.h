@@ -1,7 +1,9 @@
 #pragma once
-// The application object. Any error that escapes an event handler (a bounds error from a
-// bad reply or a window's own code) is reported and dropped here, so the program keeps
-// running instead of aborting mid-show.
+// The application object. Every handler runs its body inside Main::guarded, on its own side
+// of Qt: an exception that crosses Qt's event code skips Qt's own clean-up and may leave its
+// state half-updated. An error that escapes all the same (a handler that forgot its guard)
+// is logged and dropped here as a last resort, so the program keeps running mid-show; the
+// window tests check that none ever gets this far.
 
 #include <QApplication>
 
@@ -9,14 +11,14 @@ namespace qv {
 
 class GuardedApplication : public QApplication {
     Q_OBJECT
-public:
+  public:
     GuardedApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 
     // How many errors have been dropped since start.
     int droppedErrors() const { return dropped_; }
 
-private:
+  private:
     int dropped_ = 0;
 };
 

@@ -33,14 +33,33 @@ bool QtPrompts::askYesNo(const QString& text) {
                                  QMessageBox::Yes) == QMessageBox::Yes;
 }
 
-QString QtPrompts::openFile(const QString& title, const QString& filter) {
-    return QFileDialog::getOpenFileName(parent_, title, documentsFolder(), filter);
+namespace {
+
+// Qt's own dialog, which shows a prompt (as the label of the file name) and a suggested
+// name on every platform; the chosen path, or empty when cancelled.
+QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode accept, const QString& title,
+                      const QString& filter, const QString& prompt, const QString& suggestedName) {
+    QFileDialog dialog(parent, title, QtPrompts::documentsFolder(), filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(accept);
+    dialog.setFileMode(accept == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                         : QFileDialog::AnyFile);
+    if (!prompt.isEmpty()) dialog.setLabelText(QFileDialog::FileName, prompt);
+    if (!suggestedName.isEmpty()) dialog.selectFile(suggestedName);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.selectedFiles().value(0);
+}
+
+}  // namespace
+
+QString QtPrompts::openFile(const QString& title, const QString& filter, const QString& prompt,
+                            const QString& suggestedName) {
+    return runFileDialog(parent_, QFileDialog::AcceptOpen, title, filter, prompt, suggestedName);
 }
 
 QString QtPrompts::saveFile(const QString& title, const QString& suggestedName,
-                            const QString& filter) {
-    return QFileDialog::getSaveFileName(parent_, title,
-                                        QDir(documentsFolder()).filePath(suggestedName), filter);
+                            const QString& filter, const QString& prompt) {
+    return runFileDialog(parent_, QFileDialog::AcceptSave, title, filter, prompt, suggestedName);
 }
 
 std::optional<Rgb> QtPrompts::pickColor(const QString& prompt, Rgb initial) {

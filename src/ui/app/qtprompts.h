@@ -16,9 +16,10 @@ class QtPrompts : public Prompts {
     void message(const QString& text) override;
     void questionMessage(const QString& text) override;
     bool askYesNo(const QString& text) override;
-    QString openFile(const QString& title, const QString& filter) override;
-    QString saveFile(const QString& title, const QString& suggestedName,
-                     const QString& filter) override;
+    QString openFile(const QString& title, const QString& filter, const QString& prompt = {},
+                     const QString& suggestedName = {}) override;
+    QString saveFile(const QString& title, const QString& suggestedName, const QString& filter,
+                     const QString& prompt = {}) override;
     std::optional<Rgb> pickColor(const QString& prompt, Rgb initial) override;
     bool print(const QString& html) override;
 

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include "app/windows.h"
 #include "model/main.h"
@@ -18,12 +19,19 @@ class DeviceListBox : public QListWidget {
 
   protected:
     void mousePressEvent(QMouseEvent* e) override {
-        const QPoint at = e->position().toPoint();
-        if (owner_->Listbox1_MouseDown(at.x(), at.y())) {
-            e->accept();
-            return;
-        }
-        QListWidget::mousePressEvent(e);
+        Main::guarded("devlist click", [this, e] {
+            const QPoint at = e->position().toPoint();
+            // The click's handler waits (a message, the link of the new device) and lets
+            // other events run; the list may be gone when it returns.
+            QPointer<DeviceListBox> self(this);
+            const bool consumed = owner_->Listbox1_MouseDown(at.x(), at.y());
+            if (!self) return;
+            if (consumed) {
+                e->accept();
+                return;
+            }
+            QListWidget::mousePressEvent(e);
+        });
     }
 
   private:
@@ -89,19 +97,18 @@ void DeviceListWindow::Event_Open() {
 
 void DeviceListWindow::closeEvent(QCloseEvent* event) {
     // The list has no close box and stays for the whole run; only the program closes it.
-    if (event->spontaneous())
-        event->ignore();
-    else
-        QWidget::closeEvent(event);
+    Main::guarded("devlist close", [this, event] {
+        if (event->spontaneous())
+            event->ignore();
+        else
+            QWidget::closeEvent(event);
+    });
 }
 
 QString DeviceListWindow::rowText(const Main& main, int i) {
     const QString n = QString::number(i + 1);
-    const bool online = main.online.at(i) == 1;
-    // A device counted but without a record yet (the count was raised and the records
-    // are made at the next connect) is shown by its settings and never read.
-    const bool hasRecord = main.dev.inBounds(i);
-    if (online && hasRecord && main.dev[i].connected != 0) {
+    const bool online = main.isOnline(i);
+    if (online && main.dev.at(i).connected != 0) {
         return QStringLiteral("Device ") + n + QStringLiteral(": ") +
                units::deviceName(main.dev[i]) + QStringLiteral(" - [Connected]");
     }
@@ -114,36 +121,30 @@ QString DeviceListWindow::rowText(const Main& main, int i) {
 void DeviceListWindow::screenupdate() {
     Views& views = main_.views();
     views.devlistClear();
-    const int count = qBound(0, main_.numdevices, Main::kMaxDevices);
-    for (int i = 0; i < count; ++i) views.devlistAppend(rowText(main_, i));
+    for (int i = 0; i < main_.deviceCount(); ++i) views.devlistAppend(rowText(main_, i));
 }
 
 bool DeviceListWindow::Listbox1_MouseDown(int x, int y) {
     QListWidgetItem* item = Listbox1->itemAt(x, y);
     const int row = item ? Listbox1->row(item) : -1;
     if (row < 0) return true;
-    // A click while an earlier click is still switching (the switch waits for the link
-    // and lets events run) is dropped.
-    if (switching_) return true;
-    // Rows past the devices (the "ready" row, or a device counted but without a record)
-    // stand for no device: the click changes nothing.
-    if (row >= main_.numdevices || !main_.dev.inBounds(row)) return true;
+    // Rows past the devices (such as a status row) stand for no device: nothing changes.
+    if (row >= main_.deviceCount()) return true;
+    // Switching waits for the new device's link and lets other events run. A click while
+    // any of the engine's sequences runs (a connect, an earlier click still switching, a
+    // transfer) is dropped.
+    Main::SequenceScope scope(main_, Sequence::switchDevice, /*quiet=*/true);
+    if (!scope) return true;
 
-    bool consumed = false;
-    switching_ = true;
-    const bool ok = main_.guarded("devlist click", [this, row] {
-        if (main_.online.at(row) == 0) main_.prompts().message(QStringLiteral("Device is offline"));
-        if (row != main_.curdev) {
-            main_.closewindows();
-            main_.switchdevice(row);
-        }
-        Views& views = main_.views();
-        views.close(Win::window1);
-        views.showAt(Win::window1, 230, 38);
-    });
-    switching_ = false;
-    if (!ok) consumed = true;
-    return consumed;
+    if (!main_.isOnline(row)) main_.prompts().message(QStringLiteral("Device is offline"));
+    if (row != main_.curdev) {
+        main_.closewindows();
+        main_.switchdevice(row);
+    }
+    Views& views = main_.views();
+    views.close(Win::window1);
+    views.showAt(Win::window1, 230, 38);
+    return false;
 }
 
 void DeviceListWindow::BevelButton1_Action() { showWindow(registry_, Win::Livewin); }

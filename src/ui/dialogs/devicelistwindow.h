@@ -47,7 +47,6 @@ class DeviceListWindow : public QWidget, public ModelView {
 
     Main& main_;
     WindowRegistry& registry_;
-    bool switching_ = false;
 };
 
 }  // namespace qv

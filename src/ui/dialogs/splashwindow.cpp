@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "app/pictures.h"
+#include "model/main.h"
 
 namespace qv {
 
@@ -20,19 +21,23 @@ class LogoCanvas : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const QPixmap logo = pictures::Tolvar4();
-        if (logo.isNull())
-            p.fillRect(rect(), QColor(0xC0, 0xC0, 0xC0));
-        else
-            p.drawPixmap(0, 0, logo);
+        Main::guarded("Window6 paint", [this] {
+            QPainter p(this);
+            const QPixmap logo = pictures::Tolvar4();
+            if (logo.isNull())
+                p.fillRect(rect(), QColor(0xC0, 0xC0, 0xC0));
+            else
+                p.drawPixmap(0, 0, logo);
+        });
     }
     void mousePressEvent(QMouseEvent* e) override {
-        const QPoint at = e->position().toPoint();
-        if (owner_->Canvas1_MouseDown(at.x(), at.y()))
-            e->accept();
-        else
-            QWidget::mousePressEvent(e);
+        Main::guarded("Window6 click", [this, e] {
+            const QPoint at = e->position().toPoint();
+            if (owner_->Canvas1_MouseDown(at.x(), at.y()))
+                e->accept();
+            else
+                QWidget::mousePressEvent(e);
+        });
     }
 
   private:

@@ -384,8 +384,7 @@ void WallPanelSetupWindow::CheckBox1_Action() {
 // ---- buttons ----
 
 void WallPanelSetupWindow::PushButton1_Action() {
-    const FileDialogSpec& d = FileDialogs::loadZplate();
-    const QString path = main_.prompts().openFile(d.title, d.filter());
+    const QString path = main_.prompts().fileDialog(FileDialogs::loadZplate());
     if (path.isEmpty()) return;
     const ZplFile::Result r = ZplFile::load(path);
     if (!r.contents) {
@@ -403,8 +402,7 @@ void WallPanelSetupWindow::PushButton1_Action() {
 void WallPanelSetupWindow::PushButton2_Action() {
     // What the editor shows is what the user means to save.
     copydata(set_.curmenu);
-    const FileDialogSpec& d = FileDialogs::saveZplate();
-    const QString path = main_.prompts().saveFile(d.title, d.suggestedName, d.filter());
+    const QString path = main_.prompts().fileDialog(FileDialogs::saveZplate());
     if (path.isEmpty()) return;
     const QString why = ZplFile::save(path, set_, EditField1->text());
     if (!why.isEmpty())

@@ -267,6 +267,80 @@ TEST_F(Parser, ReturnsThePositionAfterTheBlockAndReadsNothingBeyondIt) {
     EXPECT_EQ(m.evaluatestring(bytes({1, "xyz", 127}), 1), 6);
 }
 
+// ---- a lost end byte ----
+
+TEST_F(Parser, AStartInsideABlockDropsTheCutBlockAndParsesTheNext) {
+    // The LVL0 block lost its checksum and end on the line; the DLY3 block is whole.
+    const QByteArray reply =
+        bytes({1,    0x41, 0x20,   0x57, "LVL0", 0x0a, 0x22, 0x10, 0x30, 0x1f, 1, 0x41,
+               0x20, 0x57, "DLY3", 0x0a, 0x23,   0x11, 0x40, 0x40, 0x1f, 0x63, 2});
+    // Whole, and cut into two data events at every place.
+    for (qsizetype cut = 0; cut < reply.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        SetUp();
+        m.clearInbuf();
+        feed(reply.left(cut));
+        feed(reply.mid(cut));
+        EXPECT_EQ(m.dev[0].gain[2], 160);  // the cut block stores nothing ...
+        EXPECT_EQ(m.dev[0].gain[3], 160);  // ... and the next block's value not under its code
+        EXPECT_EQ(m.dev[0].delay[3], 3104);
+        EXPECT_TRUE(m.inbuf.isEmpty());
+    }
+    EXPECT_EQ(m.evaluatestring(reply, 1), 14);  // where the next block starts
+}
+
+namespace {
+
+// What a fresh program holds after reading `bytes` as one data event.
+struct ReadResult {
+    device record;
+    Checked2<Int32, 30, 13> names;
+    bool operator==(const ReadResult&) const = default;
+};
+
+ReadResult readAll(const QByteArray& bytes) {
+    test::RecordingViews views;
+    test::ScriptedPrompts prompts;
+    Main m;
+    m.Timer1.stop();
+    m.setViews(&views);
+    m.setPrompts(&prompts);
+    m.numdevices = 1;
+    m.param_init();
+    m.received(bytes, false);
+    return {m.dev[0], m.pname};
+}
+
+}  // namespace
+
+TEST(LostEndByte, ADumpMissingAnyOneEndStoresNothingForeign) {
+    test::PresetNames presets;
+    for (int p = 0; p < 30; ++p)
+        for (int c = 0; c < 13; ++c) presets.set(p, c, (p + c) % 63);
+    const QByteArray dump =
+        ReplyWriter::stateDump(test::distinctRecord(3, "LOSTEND"), presets, 0, 0);
+    QList<QByteArray> blocks;
+    for (qsizetype from = 0; from < dump.size();) {
+        const qsizetype end = dump.indexOf('\x02', from);
+        ASSERT_GE(end, 0);
+        blocks << dump.mid(from, end + 1 - from);
+        from = end + 1;
+    }
+    ASSERT_EQ(blocks.size(), 52);
+
+    // Losing block i's end byte must do exactly what losing block i would: nothing of it is
+    // stored, and every other block lands under its own code.
+    for (int i = 0; i < blocks.size(); ++i) {
+        SCOPED_TRACE(blocks[i].mid(4, 4).toStdString());
+        QByteArray withoutEnd, withoutBlock;
+        for (int k = 0; k < blocks.size(); ++k) {
+            withoutEnd += k == i ? blocks[k].chopped(1) : blocks[k];
+            if (k != i) withoutBlock += blocks[k];
+        }
+        EXPECT_TRUE(readAll(withoutEnd) == readAll(withoutBlock)) << "block " << i;
+    }
+}
+
 // ---- after the block ----
 
 struct AfterCase {

@@ -184,20 +184,21 @@ TEST_F(Tick, TheFirmwareAnnouncementGoesOutWithTwoTrailers) {
     EXPECT_EQ(m.dev[0].gain[0], 160);
 }
 
-TEST_F(Tick, TheWatchdogNeverReachesPastTheRecords) {
-    // Configure > Open raised the count above the records the last sequence sized.
-    m.dev.resize(2);
-    m.numdevices = 5;
+TEST_F(Tick, TheWatchdogGoesOnToTheConfiguredDevicesOnly) {
+    m.numdevices = 3;
     m.online[1] = 0;
+    m.online[2] = 0;
+    m.online[3] = 1;  // past the count: never tried
     m.curdev = 0;
     m.serwatch = 1;
     views.rows = QStringList({"Device 1:  - [Connecting]"});
     m.Timer1_Action();
-    EXPECT_EQ(views.rows, QStringList({"Device 1:  - [Not Connected]", "Device 2: - [Off Line]"}));
+    EXPECT_EQ(views.rows, QStringList({"Device 1:  - [Not Connected]", "Device 2: - [Off Line]",
+                                       "Device 3: - [Off Line]"}));
     EXPECT_EQ(m.curdev, 0);
     EXPECT_EQ(m.mode, modeidle);
     EXPECT_FALSE(m.getnextdata());
-    EXPECT_EQ(m.curdev, 1);
+    EXPECT_EQ(m.curdev, 2);
 }
 
 }  // namespace

@@ -163,28 +163,22 @@ TEST_F(Setup, ApplyStoresTheTypeAndRewritesTheSettingsFile) {
     EXPECT_FALSE(QFile::exists(m.settingsPath()));
 }
 
-TEST_F(Setup, TheTypeIsNotChangedUnderARunningTransfer) {
-    for (Int32 mode : {modedownload, modepreset, modeupload, modefirmware}) {
-        SCOPED_TRACE(mode);
-        m.mode = mode;
-        EXPECT_TRUE(setup.transferRunning());
-        EXPECT_EQ(setup.apply(0, 3, details("1", "2", "3", "4"), 1),
-                  ConnectionSetup::transferMessage());
+TEST_F(Setup, OkIsRefusedWhileAnotherSequenceRuns) {
+    for (Sequence s : {Sequence::connect, Sequence::switchDevice, Sequence::configureOpen,
+                       Sequence::presetTransfer, Sequence::firmwareUpload}) {
+        SCOPED_TRACE(static_cast<int>(s));
+        ASSERT_TRUE(m.beginSequence(s));
+        EXPECT_EQ(setup.apply(0, 3, details("1", "2", "3", "4"), 1), Main::sequenceBusyText(s));
         EXPECT_EQ(m.comtyp, 0);
         EXPECT_EQ(m.numdevices, 2);
+        EXPECT_EQ(m.ip1[0], 10);
         EXPECT_FALSE(QFile::exists(m.settingsPath()));
-        // The same type leaves the link alone: the rest is stored.
-        EXPECT_EQ(setup.apply(0, 3, details("1", "2", "3", "4"), 0), "");
-        EXPECT_EQ(m.numdevices, 3);
-        EXPECT_EQ(m.mode, mode);
-        m.numdevices = 2;
-        QFile::remove(m.settingsPath());
+        EXPECT_EQ(m.sequence(), s);  // the running one keeps the guard
+        m.endSequence(s);
     }
-    for (Int32 mode :
-         {modeidle, moderead, modeedit, modereaddone, modepresetdone, modeuploaddone}) {
-        m.mode = mode;
-        EXPECT_FALSE(setup.transferRunning()) << mode;
-    }
+    EXPECT_EQ(setup.apply(0, 3, details("1", "2", "3", "4"), 1), "");
+    EXPECT_EQ(m.numdevices, 3);
+    EXPECT_FALSE(m.sequenceRunning());
 }
 
 TEST_F(Setup, PortRowsWithoutProbeOpenNothing) {

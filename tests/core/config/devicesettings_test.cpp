@@ -42,7 +42,6 @@ TEST(DeviceSetup, ShowsTheRecord) {
     EXPECT_EQ(setup.name(), "Hall-2");  // the trailing code-0 places are not shown
     EXPECT_EQ(setup.octets()[11], "110");
     EXPECT_EQ(setup.octets()[0], "0");
-    p.m.dev.resize(2);
     p.m.curdev = 1;
     EXPECT_EQ(setup.networkId(), "1");
 }

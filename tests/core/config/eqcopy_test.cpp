@@ -22,7 +22,6 @@ struct EqCopy : ::testing::Test {
     void SetUp() override {
         m.Timer1.stop();
         m.numdevices = 2;
-        m.dev.resize(2);
         m.param_init();  // device 0's record
         m.dev[1] = m.dev[0];
         m.copywin().setSink([this](Int32 d, const QByteArray& f) { sent.append({d, f}); });

@@ -75,10 +75,9 @@ Int32 lnkstrct::*const kFlags[] = {&lnkstrct::modmute,  &lnkstrct::modpol,  &lnk
                                    &lnkstrct::modxover, &lnkstrct::modcomp, &lnkstrct::modlimit,
                                    &lnkstrct::modmix};
 
-// A Main with n device records, all configured, device `cur` current.
+// A Main with n devices configured, device `cur` current.
 void setUp(Main& m, int n, int cur) {
     m.numdevices = n;
-    m.dev.resize(n);
     m.curdev = cur;
 }
 
@@ -100,7 +99,7 @@ lnkstrct& group(Main& m, int i, int devices, int io,
 // (device index, channel) pairs whose gain of side io holds kValue.
 std::set<std::pair<int, int>> gainTargets(const Main& m, int io) {
     std::set<std::pair<int, int>> out;
-    for (int d = 0; d < m.dev.size(); ++d)
+    for (int d = 0; d < DeviceArray::kRecords; ++d)
         for (int c = 0; c <= 7; ++c)
             if (m.dev[d].gain[c + 8 * io] == kValue) out.insert({d, c});
     return out;
@@ -200,16 +199,14 @@ TEST(MemberListMode, OtherPairsOfAGroupTheEditBelongsTo) {
     }
 }
 
-TEST(LinkPropagation, TouchesOnlyDevicesThatHaveRecords) {
-    // The count was raised (Configure > Open) but the records were not re-sized yet.
+TEST(LinkPropagation, TouchesOnlyConfiguredDevices) {
+    // Groups that name devices past the count (a smaller configuration was loaded).
     Main m;
     setUp(m, 2, 0);
-    m.numdevices = 5;
     group(m, 0, 1, 0, {{2, 0}, {3, 0}, {5, 0}}).modgain = 1;
     group(m, 1, 0, 0, {{1, 1}, {4, 1}, {2, 3}}).modgain = 1;
     EXPECT_NO_THROW(m.checklinks("LVL0", 0, 0, 0, kValue));
     EXPECT_EQ(gainTargets(m, 0), (Targets{{1, 0}, {1, 2}}));
-    EXPECT_EQ(m.dev.size(), 2);
 }
 
 TEST(LinkPropagation, BadChannelSideOrIndexOfTheEditSendsNothing) {
@@ -256,7 +253,6 @@ TEST(CopySender, StoresByCodeAndIndex) {
 TEST(CopySender, OutOfRangeChangesNothing) {
     Main m;
     setUp(m, 2, 0);
-    m.numdevices = 3;  // more configured than there are records
     CopySender& s = m.copywin();
     const device before0 = m.dev[0];
     const device before1 = m.dev[1];

@@ -132,10 +132,12 @@ TEST_F(ConfigureMenu, OpenLoadsIntoMemoryOnly) {
     other.lnk[4].name.set("Other");
     const QString path = dir.filePath("big.zcfg");
     putFile(path, textOf(other));
-    m.dev.resize(3);
+    m.dev[2].gain[0] = 77;
 
     m._ConfigureOpen_Action();  // cancelled
     EXPECT_EQ(prompts.dialogs, QStringList{"Load config file"});
+    EXPECT_EQ(prompts.dialogCalls.at(0).prompt, "select a file");
+    EXPECT_EQ(prompts.dialogCalls.at(0).suggestedName, "quorvane.zcfg");
     EXPECT_EQ(m.numdevices, 3);
 
     prompts.files = {path};
@@ -143,7 +145,7 @@ TEST_F(ConfigureMenu, OpenLoadsIntoMemoryOnly) {
     EXPECT_EQ(m.numdevices, 8);
     EXPECT_EQ(m.comtyp, 0);
     EXPECT_EQ(m.lnk[4].name.get(), "Other");
-    EXPECT_EQ(m.dev.size(), 3);  // records are sized only at start and on Synchronize
+    EXPECT_EQ(m.dev[2].gain[0], 77);  // the records stay as they are until Synchronize
     EXPECT_FALSE(QFile::exists(ini));
 
     prompts.files = {dir.filePath("gone.zcfg")};

@@ -296,13 +296,29 @@ const ReadCase kReadCases[] = {
      [](QStringList& l) { setLine(l, 6, "<Int_DevMax>abc</Int_DevMax>"); },
      [](const Main& m) { EXPECT_EQ(m.numdevices, 1); }},
     {"a list of 3 replaces devices 1 to 3 only",
-     [](QStringList& l) { setLine(l, 8, "<Int_CommOnline>7,8,9</Int_CommOnline>"); },
+     [](QStringList& l) { setLine(l, 8, "<Int_CommOnline>1,0,1</Int_CommOnline>"); },
      [](const Main& m) {
-         EXPECT_EQ(m.online[0], 7);
-         EXPECT_EQ(m.online[2], 9);
+         EXPECT_EQ(m.online[0], 1);
+         EXPECT_EQ(m.online[1], 0);
+         EXPECT_EQ(m.online[2], 1);
          EXPECT_EQ(m.online[3], 1);
          EXPECT_EQ(m.online[15], 1);
      }},
+    {"a link type or on-line flag other than 0 and 1 reads as 0",
+     [](QStringList& l) {
+         setLine(l, 7, "<Int_CommType>2</Int_CommType>");
+         setLine(l, 8, "<Int_CommOnline>2,-1,1,x,1</Int_CommOnline>");
+     },
+     [](const Main& m) {
+         EXPECT_EQ(m.comtyp, 0);
+         EXPECT_EQ(m.online[0], 0);
+         EXPECT_EQ(m.online[1], 0);
+         EXPECT_EQ(m.online[2], 1);
+         EXPECT_EQ(m.online[3], 0);
+         EXPECT_EQ(m.online[4], 1);
+     }},
+    {"a link type of -1 reads as 0", [](QStringList& l) { setLine(l, 7, "<T>-1</T>"); },
+     [](const Main& m) { EXPECT_EQ(m.comtyp, 0); }},
     {"colour line of two items keeps blue, of four also sets column 3",
      [](QStringList& l) {
          setLine(l, 19, "<Color_GraphMag1>1,2</Color_GraphMag1>");
@@ -323,9 +339,9 @@ const ReadCase kReadCases[] = {
          for (int i = 0; i <= 31; ++i) EXPECT_EQ(m.lnk[i].name.get(), "");
      }},
     {"unit with its space", [](QStringList&) {}, [](const Main& m) { EXPECT_EQ(m.dlyunit, "m "); }},
-    {"short unit reads with the '<' after it, long unit is cut",
+    {"short unit reads without the closing tag",
      [](QStringList& l) { setLine(l, 15, "<Str_DelayUnit>f</Str_DelayUnit>"); },
-     [](const Main& m) { EXPECT_EQ(m.dlyunit, "f<"); }},
+     [](const Main& m) { EXPECT_EQ(m.dlyunit, "f"); }},
     {"long unit is cut to two characters",
      [](QStringList& l) { setLine(l, 15, "<Str_DelayUnit>feet</Str_DelayUnit>"); },
      [](const Main& m) { EXPECT_EQ(m.dlyunit, "fe"); }},
@@ -378,7 +394,7 @@ TEST(ConfigTextHostile, SurplusItemsAreDroppedAndOtherEntriesKept) {
     QStringList l = richLines();
     QStringList many;
     for (int i = 0; i < 100; ++i) many << QString::number(i + 1000);
-    l[8 - 1] = "<O>" + many.join(',') + "</O>";
+    l[9 - 1] = "<P>" + many.join(',') + "</P>";
     l[16 - 1] = "<R>" + many.join(',') + "</R>";
     l[19 - 1] = "<C>" + many.join(',') + "</C>";
     // Names that hold "," and "<" split there; the surplus past 32 links is dropped.
@@ -390,7 +406,7 @@ TEST(ConfigTextHostile, SurplusItemsAreDroppedAndOtherEntriesKept) {
     Main back;
     fillRich(back);
     readText(back, crlf(l));
-    EXPECT_EQ(back.online[16], 1016);  // the table's last element
+    EXPECT_EQ(back.comprt[16], 1016);  // the table's last element
     EXPECT_EQ(back.rect[4], 1004);
     EXPECT_EQ(back.col.get(0, 3), 1003);
     EXPECT_EQ(back.col.get(1, 0), 16);  // the next row untouched
@@ -463,6 +479,20 @@ TEST(ConfigTextHostile, WriterKeepsNamesAndUnitToWhatTheFormatCarries) {
     EXPECT_EQ(back.lnk[31].name.get(), "ABCDEFGHIJKLMNOP");
     EXPECT_EQ(back.dlyunit, "m ");
     EXPECT_EQ(back.plotmin, -60);
+}
+
+TEST(ConfigText, TheDelayUnitIsUnchangedBySaveAndLoad) {
+    for (const char* unit : {"", "m", "ms", "m ", "ft"}) {
+        SCOPED_TRACE(unit);
+        Main m;
+        fillRich(m);
+        m.dlyunit = unit;
+        const QByteArray first = writeText(m);
+        Main back;
+        readText(back, first);
+        EXPECT_EQ(back.dlyunit, unit);
+        EXPECT_EQ(writeText(back), first);  // and so on over every later save
+    }
 }
 
 TEST(ConfigText, HelpersRefuseSelectorsOutsideTheirRange) {

@@ -77,13 +77,15 @@ class SlowDevice : public EngineTest, public ::testing::WithParamInterface<bool>
 TEST_P(SlowDevice, ThatKeepsSendingIsReadInFull) {
     addFake(GetParam());
     fakes[0]->slowChunk = 97;  // blocks arrive cut anywhere
-    fakes[0]->slowDelayMs = 2;
+    fakes[0]->slowDelayMs = 4;
     configure(GetParam());
     openAnswering(true);
+    // About five chunks a tick: the longest block (some 1.2 KB) still completes well within
+    // the watchdog's count when the machine is busy, the whole state takes many more ticks.
     int ticks = 0;
     while (!(m->mode == modeidle && !views.isVisible(Win::Window6)) && ticks < 400) {
         m->Timer1_Action();
-        settle(5);
+        settle(20);
         ++ticks;
     }
     EXPECT_GT(ticks, Main::kWatchdogTicks);  // longer than the watchdog, which saw progress

@@ -77,6 +77,13 @@ TEST_F(FirmwareTest, AWholeImageArrivesByteForByteWithItsProgress) {
     EXPECT_TRUE(m->rqststr.isEmpty());
     EXPECT_EQ(m->mode, modefirmware);
     EXPECT_TRUE(statusTexts().last().contains("not sent"));
+    // Synchronize and a second upload are refused, and say why.
+    const int framesBefore = static_cast<int>(f.frames.size());
+    m->_ToolsSYNCHRONIZE_Action();
+    m->_UpgradeFirmware_Action();
+    EXPECT_EQ(statusTexts().last(), Main::sequenceBusyText(Sequence::firmwareUpload));
+    EXPECT_EQ(m->mode, modefirmware);
+    EXPECT_EQ(f.frames.size(), framesBefore);
 
     m->Timer1_Action();  // the pause
     settle();
@@ -91,6 +98,7 @@ TEST_F(FirmwareTest, AWholeImageArrivesByteForByteWithItsProgress) {
     EXPECT_TRUE(f.bootImage == image.left(128 * 2050));
     EXPECT_EQ(m->blockptr, 128);
     EXPECT_FALSE(m->stream);
+    EXPECT_FALSE(m->sequenceRunning());
 
     const QStringList texts = statusTexts();
     EXPECT_TRUE(texts.contains("Starting to upgrade firmware"));
@@ -118,11 +126,25 @@ TEST_F(FirmwareTest, ADeviceThatStopsAskingEndsTheUploadAfterTheLimit) {
     m->Timer1_Action();
     EXPECT_EQ(m->mode, modeidle);
     EXPECT_FALSE(m->stream);
+    EXPECT_FALSE(m->sequenceRunning());
     EXPECT_TRUE(prompts.messages.last().contains("stopped answering"));
 
     // The link is the program's again: edits are queued and sent.
     m->writerqst("LVL0", 0, 0, 0, 0, 100);
     EXPECT_FALSE(m->rqststr.isEmpty());
+}
+
+TEST_F(FirmwareTest, AnUploadWhoseModeSomethingElseEndedIsStoppedAndLetsGo) {
+    FakeProcessor& f = connectSerial();
+    choose(writeImage(makeImage(Main::kFirmwareImageSize, "1F")));
+    m->_UpgradeFirmware_Action();
+    runUpload(f, 3);
+    ASSERT_EQ(m->mode, modefirmware);
+    m->mode = modeidle;  // as a log-on that sets the mode back would
+    m->Timer1_Action();
+    EXPECT_FALSE(m->stream);
+    EXPECT_FALSE(m->sequenceRunning());
+    EXPECT_EQ(statusTexts().last(), "Firmware upgrade stopped");
 }
 
 TEST_F(FirmwareTest, BadImagesAndLinksAreRefusedBeforeAnythingIsSent) {
@@ -155,6 +177,7 @@ TEST_F(FirmwareTest, BadImagesAndLinksAreRefusedBeforeAnythingIsSent) {
     m->_UpgradeFirmware_Action();
     settle();
     EXPECT_TRUE(f.framesWith("%RS0").isEmpty());
+    EXPECT_FALSE(m->sequenceRunning());
 }
 
 TEST_F(FirmwareTest, OnlyAConnectedSerialDeviceIsUpgraded) {

@@ -120,6 +120,8 @@ TEST_F(Send, WritevalueSendsAtOnceAndKeepsTheTransferModes) {
     }
     EXPECT_EQ(m->sendstr, proto::withTrailer(m->fillvalue(0, "POL0", 2, 1, 0, 1, 1)));
     EXPECT_TRUE(spinUntil([&] { return fakes[0]->record.pol[10] == 1; }));
+    // Every frame has arrived: the read request and the four sent outside the upload.
+    ASSERT_TRUE(spinUntil([&] { return fakes[0]->frames.size() == 5; }));
     // A code without a frame sends nothing at all.
     const int frames = static_cast<int>(fakes[0]->frames.size());
     m->writevalue("NOPE", 0, 0, 0, 1, 0);

@@ -70,13 +70,12 @@ TEST(Defaults, LeaveTheFieldsTheyDoNotNameAlone) {
 
 TEST(Defaults, WriteOnlyTheCurrentRecord) {
     Main m;
-    m.dev.resize(3);
     m.curdev = 2;
     m.param_init();
     EXPECT_EQ(m.dev[2].gain[0], 160);
     EXPECT_EQ(m.dev[0].gain[0], 0);
     EXPECT_EQ(m.dev[1].gain[0], 0);
-    m.curdev = 3;
+    m.curdev = 16;
     EXPECT_THROW(m.param_init(), OutOfRange);
 }
 
@@ -97,7 +96,7 @@ TEST(CheckedBounds, OutsideBothEndsThrowsAndChangesNothing) {
     EXPECT_THROW(m.pname.set(0, 14, 1), OutOfRange);
     EXPECT_THROW(m.col.set(17, 0, 1), OutOfRange);
     EXPECT_THROW(m.lnk[32], OutOfRange);
-    EXPECT_THROW(m.dev[1], OutOfRange);
+    EXPECT_THROW(m.dev[16], OutOfRange);
     EXPECT_THROW(m.dev[-1], OutOfRange);
     EXPECT_EQ(m.dev[0], before);
 
@@ -117,7 +116,6 @@ TEST(CheckedBounds, OutsideBothEndsThrowsAndChangesNothing) {
 
 TEST(Records, NestedAccessChangesTheRecordAndCopiesAreIndependent) {
     Main m;
-    m.dev.resize(2);
     m.dev[0].peq[10].lvl.set(3, 150);
     EXPECT_EQ(m.dev[0].peq.get(10).lvl[3], 150);
     m.dev[1] = m.dev[0];
@@ -140,9 +138,10 @@ TEST(Records, FixedTextsKeepTheirWidth) {
     EXPECT_EQ(l.name.get(), "Front");
 }
 
-TEST(Main, StartsWithOneRecordAndDeviceZeroCurrent) {
+TEST(Main, StartsWithSixteenRecordsNoDeviceConfiguredAndDeviceZeroCurrent) {
     Main m;
-    EXPECT_EQ(m.dev.size(), 1);
+    EXPECT_EQ(m.deviceCount(), 0);
+    EXPECT_NO_THROW(m.dev[15]);
     EXPECT_EQ(m.curdev, 0);
     EXPECT_EQ(m.Timer1.interval(), 350);
     EXPECT_TRUE(m.Timer1.isActive());
@@ -187,6 +186,6 @@ TEST(Locks, AFlagLocksOnlyUntilTheUserLogsOn) {
     // A flag outside the table, or no current record, never opens a section.
     EXPECT_TRUE(m.locked(19));
     EXPECT_TRUE(m.locked(-1));
-    m.curdev = 5;
+    m.curdev = 16;
     EXPECT_TRUE(m.locked(lockMute));
 }

@@ -131,7 +131,6 @@ class Frames : public ::testing::TestWithParam<FrameCase> {};
 TEST_P(Frames, MatchByteForByte) {
     const FrameCase& c = GetParam();
     Main m;
-    m.dev.resize(6);
     QByteArray frame;
     if (c.queued) {
         m.curdev = c.dev;
@@ -145,7 +144,6 @@ TEST_P(Frames, MatchByteForByte) {
     // Both builders agree on every parameter code.
     if (c.code[0] != '%') {
         Main other;
-        other.dev.resize(6);
         other.curdev = c.dev;
         other.writerqst(c.code, c.ch, c.io, c.idx, 0, c.value);
         EXPECT_EQ(other.rqststr, other.fillvalue(c.dev, c.code, c.ch, c.io, c.idx, 0, c.value));
@@ -202,7 +200,6 @@ TEST(Frames, ValueFieldsAtTheEndsOfTheRanges) {
 
 TEST(Frames, ChannelNameCarriesSixRecordsFromTheRecord) {
     Main m;
-    m.dev.resize(2);
     const int nameCodes[6] = {19, 57, 38, 0, 12, 0};
     for (int i = 0; i < 6; ++i) m.dev[0].name[10].name[i] = nameCodes[i];
     QByteArray expected = bytes({1, "W", 127, 3, "NCH0", 8, 32, 12, 32});
@@ -227,7 +224,7 @@ TEST(Frames, ChannelNameOutsideTheRecordThrowsAndQueuesNothing) {
     m.writerqst("MUT0", 0, 0, 0, 1, 1);
     const QByteArray pending = m.rqststr;
     EXPECT_THROW(m.fillvalue(0, "NCH0", 0, 2, 0, 0, 0), OutOfRange);
-    EXPECT_THROW(m.fillvalue(3, "NCH0", 0, 0, 0, 0, 0), OutOfRange);
+    EXPECT_THROW(m.fillvalue(16, "NCH0", 0, 0, 0, 0, 0), OutOfRange);
     EXPECT_THROW(m.writerqst("NCH0", 8, 1, 0, 1, 0), OutOfRange);
     EXPECT_EQ(m.rqststr, pending);
 }

@@ -27,7 +27,6 @@ struct Program {
         m.setPrompts(&prompts);
         m.setViews(&views);
         m.numdevices = devices;
-        m.dev.resize(devices);
         m.curdev = 0;
     }
 };

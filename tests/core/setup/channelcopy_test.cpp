@@ -133,7 +133,6 @@ struct Copying : ::testing::Test {
         m.setPrompts(&prompts);
         m.setViews(&views);
         m.numdevices = 3;
-        m.dev.resize(3);
         for (int d = 0; d < 3; ++d) m.dev[d] = distinctRecord(d + 1, "DEV");
         m.copywin().setSink([this](Int32 d, const QByteArray& f) {
             sent.append({d, f});
