@@ -737,6 +737,7 @@ void FakeProcessor::send(Conn* c, const QByteArray& bytes) {
             const QByteArray part = c->slow.left(slowChunk);
             c->slow.remove(0, part.size());
             writeNow(c, part);
+            ++slowChunksSent;
             if (c->slow.isEmpty()) c->slowTimer->stop();
         });
     }

@@ -122,6 +122,7 @@ class FakeProcessor : public QObject {
     double cutAt = 0.5;       // share of the state sent before a cut
     int slowChunk = 0;        // > 0: send answers in chunks of this many bytes ...
     int slowDelayMs = 0;      // ... one chunk every this many milliseconds
+    int slowChunksSent = 0;   // chunks sent so far, for tests that pace themselves by them
     int garbageBytes = 4096;  // junk per answer in Garbage mode
 
     // ---- boot loader ----

@@ -2,6 +2,7 @@
 #include <QtDebug>
 
 #include "model/main.h"
+#include "presets/presettransfer.h"
 #include "protocol/frame.h"
 
 namespace qv {
@@ -171,6 +172,8 @@ void Main::received(const QByteArray& bytes, bool serialLink) {
         if (more.isEmpty()) break;
     }
     answered();
+    // A reply may have ended a preset transfer: it lets go of the sequence guard at once.
+    if (presets_) presets_->releaseWhenDone();
 }
 
 // ---- the request pump ----

@@ -63,15 +63,19 @@ bool PresetTransfer::running() const {
     }
 }
 
-// A preset flow never starts while another sequence has the device: a second transfer, a
-// firmware upload or a connect read would mix their frames and replies.
-bool PresetTransfer::refuseWhileBusy() {
-    const bool reading =
-        (main_.mode == moderead || main_.mode == modereaddone) && main_.serwatch > 0;
-    if (!running() && main_.mode != modefirmware && !reading) return false;
-    main_.prompts().message(QStringLiteral(
-        "A transfer to or from a device is running. Try again when it has finished."));
-    return true;
+// A preset flow runs under the engine's sequence guard: it never starts while another
+// sequence (a connect read, a device switch, a firmware upload, another preset transfer) has
+// the device, and nothing else starts while it runs. Each button takes the guard before its
+// questions and dialogs; a flow that starts keeps it until the transfer has ended.
+void PresetTransfer::hold(Main::SequenceScope& scope) {
+    scope.keep();
+    holding_ = true;
+}
+
+void PresetTransfer::releaseWhenDone() {
+    if (!holding_ || running()) return;
+    holding_ = false;
+    main_.endSequence(Sequence::presetTransfer);
 }
 
 // ---- recall and store ----
@@ -79,22 +83,26 @@ bool PresetTransfer::refuseWhileBusy() {
 void PresetTransfer::recall(Int32 preset) {
     if (!main_.dev.inBounds(main_.curdev) || main_.cur().connected != 1) return;
     if (preset < 0 || preset > 29 || main_.locked(lockPresetRecall)) return;
-    if (refuseWhileBusy()) return;
+    Main::SequenceScope scope(main_, Sequence::presetTransfer);
+    if (!scope) return;
     main_.views().hide(Win::Window5);
     main_.writevalue(QStringLiteral("%PR0"), 0, 0, 0, 0, preset);
     status(QStringLiteral("Preset recall in progress..."));
+    hold(scope);
 }
 
 void PresetTransfer::store(Int32 preset, const QString& name) {
     if (!main_.dev.inBounds(main_.curdev) || main_.cur().connected != 1) return;
     if (preset < 0 || preset > 29 || main_.locked(lockPresetStore)) return;
-    if (refuseWhileBusy()) return;
+    Main::SequenceScope scope(main_, Sequence::presetTransfer);
+    if (!scope) return;
     main_.views().hide(Win::Window5);
     main_.dumpname(name);
     sendname(preset, name);
     main_.mode = modepreset;
     main_.writevalue(QStringLiteral("%PS0"), 0, 0, 0, 0, preset);
     status(QStringLiteral("Preset store in progress..."));
+    hold(scope);
 }
 
 void PresetTransfer::sendname(Int32 preset, const QString& name) {
@@ -109,33 +117,33 @@ void PresetTransfer::sendname(Int32 preset, const QString& name) {
 // ---- starting the transfers ----
 
 void PresetTransfer::sendOnePreset() {
-    if (refuseWhileBusy()) return;
+    Main::SequenceScope scope(main_, Sequence::presetTransfer);
+    if (!scope) return;
     const FileDialogSpec& d = FileDialogs::sendPresetFile();
     const QString path = main_.prompts().openFile(d.title, d.filter());
-    if (path.isEmpty()) return;
-    startSingleDownload(path);
+    if (!path.isEmpty() && singleDownload(path)) hold(scope);
 }
 
 void PresetTransfer::sendAllPresets() {
     if (!main_.dev.inBounds(main_.curdev) || main_.cur().connected != 1) return;
-    if (refuseWhileBusy()) return;
+    Main::SequenceScope scope(main_, Sequence::presetTransfer);
+    if (!scope) return;
     const FileDialogSpec& d = FileDialogs::sendAllPresets();
     const QString path = main_.prompts().openFile(d.title, d.filter());
-    if (path.isEmpty()) return;
-    startAllDownload(path);
+    if (!path.isEmpty() && allDownload(path)) hold(scope);
 }
 
 void PresetTransfer::saveAllPresets() {
     if (!main_.dev.inBounds(main_.curdev) || main_.cur().connected != 1) return;
-    if (refuseWhileBusy()) return;
+    Main::SequenceScope scope(main_, Sequence::presetTransfer);
+    if (!scope) return;
     if (!main_.prompts().askYesNo(
             QStringLiteral("Preset 1 will be recalled after the action. Proceed?")))
         return;
     main_.views().hide(Win::Window5);
     const FileDialogSpec& d = FileDialogs::saveAllPresets();
     main_.ff = main_.prompts().saveFile(d.title, d.suggestedName, d.filter());
-    if (main_.ff.isEmpty()) return;
-    startUpload(main_.ff);
+    if (!main_.ff.isEmpty() && upload(main_.ff)) hold(scope);
 }
 
 bool PresetTransfer::openFile(const QString& path, Kind kind) {
@@ -164,6 +172,25 @@ void PresetTransfer::closeFile() {
 }
 
 bool PresetTransfer::startSingleDownload(const QString& path) {
+    return startWith([&] { return singleDownload(path); });
+}
+
+bool PresetTransfer::startAllDownload(const QString& path) {
+    return startWith([&] { return allDownload(path); });
+}
+
+bool PresetTransfer::startUpload(const QString& path) {
+    return startWith([&] { return upload(path); });
+}
+
+bool PresetTransfer::startWith(const std::function<bool()>& start) {
+    Main::SequenceScope scope(main_, Sequence::presetTransfer);
+    if (!scope || !start()) return false;
+    hold(scope);
+    return true;
+}
+
+bool PresetTransfer::singleDownload(const QString& path) {
     if (!openFile(path, Kind::Single)) return false;
     main_.views().hide(Win::Window5);
     main_.mode = modedownload;
@@ -173,7 +200,7 @@ bool PresetTransfer::startSingleDownload(const QString& path) {
     return true;
 }
 
-bool PresetTransfer::startAllDownload(const QString& path) {
+bool PresetTransfer::allDownload(const QString& path) {
     if (!openFile(path, Kind::All)) return false;
     main_.views().hide(Win::Window5);
     main_.writevalue(QStringLiteral("%PD0"), 0, 0, 0, 0, 1);
@@ -181,7 +208,7 @@ bool PresetTransfer::startAllDownload(const QString& path) {
     return true;
 }
 
-bool PresetTransfer::startUpload(const QString& path) {
+bool PresetTransfer::upload(const QString& path) {
     main_.ff = path;
     unsaved_ = 0;
     main_.writevalue(QStringLiteral("%PU0"), 0, 0, 0, 0, 1);
@@ -202,6 +229,7 @@ void PresetTransfer::continuesend() {
         // The file's data has ended but the device's last answer is still awaited: nothing
         // more is read, and the download is over.
         if (main_.mode == modedownload) main_.mode = modeidle;
+        releaseWhenDone();
         return;
     }
     for (int n = 0; n < kLinesPerStep; ++n) {
@@ -339,6 +367,7 @@ void PresetTransfer::endSingle(bool complete) {
         main_.closewindows();
         main_.views().showAt(Win::window1, 230, 38);
     }
+    releaseWhenDone();
     if (!complete) main_.prompts().message(kIncomplete);
 }
 
@@ -354,6 +383,7 @@ void PresetTransfer::endAll(bool complete) {
 // ---- a device that stops answering ----
 
 void PresetTransfer::watch() {
+    releaseWhenDone();
     const bool waiting = main_.mode == modedownload || main_.mode == modepreset ||
                          main_.mode == modepresetdone || main_.mode == modeupload ||
                          main_.mode == modeuploaddone;
@@ -381,6 +411,7 @@ void PresetTransfer::stop() {
     main_.mode = modeidle;
     main_.sendcmd = 0;
     main_.clearInbuf();
+    releaseWhenDone();
     status(QStringLiteral("Preset transfer stopped: the device does not answer"));
     main_.prompts().message(
         QStringLiteral("The device does not answer. The preset transfer was stopped."));

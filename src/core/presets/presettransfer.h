@@ -8,16 +8,16 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <functional>
 #include <memory>
 
+#include "model/main.h"
 #include "model/records.h"
 #include "presets/elementframes.h"
 #include "presets/linereader.h"
 #include "presets/zdata.h"
 
 namespace qv {
-
-class Main;
 
 class PresetTransfer {
   public:
@@ -35,7 +35,8 @@ class PresetTransfer {
     void sendAllPresets();                          // "send all presets (.zpdt)"
     void saveAllPresets();                          // "save all presets (.zpdt)"
 
-    // The transfer of a file that was already chosen (the buttons after their dialogs).
+    // The transfer of a file that was already chosen, as the buttons start it after their
+    // dialogs: false when refused (another sequence runs) or the file cannot be read.
     bool startSingleDownload(const QString& path);
     bool startAllDownload(const QString& path);
     bool startUpload(const QString& path);
@@ -73,6 +74,10 @@ class PresetTransfer {
 
     // True while a download, recall, store or upload runs.
     bool running() const;
+    // A transfer started here holds the engine's sequence guard (Sequence::presetTransfer)
+    // until it has ended, finished or stopped: this lets go of it once nothing runs. The
+    // engine calls it after every reply it has parsed and on every tick.
+    void releaseWhenDone();
     // What the download has pending (for tests and the window's state).
     bool firstcmd = false;
     QByteArray pstring;
@@ -86,7 +91,11 @@ class PresetTransfer {
     void endSingle(bool complete);
     void endAll(bool complete);
     void stop();
-    bool refuseWhileBusy();
+    bool singleDownload(const QString& path);
+    bool allDownload(const QString& path);
+    bool upload(const QString& path);
+    bool startWith(const std::function<bool()>& start);
+    void hold(Main::SequenceScope& scope);
     void status(const QString& text);
 
     Main& main_;
@@ -97,6 +106,7 @@ class PresetTransfer {
     bool inPreset_ = false;    // a valid preset group is open (all-presets file)
     bool skipPreset_ = false;  // inside a preset group whose number is not 01..30
     int unsaved_ = 0;          // per-preset files of this upload that could not be written
+    bool holding_ = false;     // a transfer started here holds the sequence guard
 
     quint64 linesRead_ = 0;  // lines the download has read, for the watch
     quint64 seenLines_ = 0;

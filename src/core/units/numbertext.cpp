@@ -17,9 +17,10 @@ Int32 whole(double v) {
 
 QString numberText(double v) {
     if (v == 0) return QStringLiteral("0");  // also -0
-    // 15 significant digits read back the decimal that the arithmetic meant; 'g' drops
-    // trailing zeros and the mark of a whole value.
-    return QString::number(v, 'g', 15);
+    // Seven significant digits: the decimal that the arithmetic meant, and still more than
+    // any value of the program needs (a delay step of 1/96 ms stays apart from the next one up
+    // to the longest delay); 'g' drops trailing zeros and the mark of a whole value.
+    return QString::number(v, 'g', 7);
 }
 
 QString wholeText(Int32 n) { return QString::number(n); }

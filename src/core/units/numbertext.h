@@ -21,7 +21,8 @@ Int32 whole(double v);
 // a zero before the mark below 1, no trailing zeros and no mark for a whole value
 // (15 -> "15", -29.75 -> "-29.75", 0.33 -> "0.33"). A value that double arithmetic leaves
 // a hair off its decimal reading reads as that decimal (0.8999999999999999 -> "0.9").
-// Very large and very small values are written with an exponent ("1e+15").
+// At most seven significant digits (100 / 96 -> "1.041667"); values from 10^7 up and below
+// 10^-4 are written with an exponent ("1e+07").
 QString numberText(double v);
 
 // Whole-number text: the decimal digits of n, a leading minus when negative.

@@ -79,7 +79,9 @@ void PanelProgrammer::setStatus(const QString& text) { emit statusChanged(text);
 
 QString PanelProgrammer::portInUse(const QString& name) const {
     if (!main_.Serial1.holds(name) && !main_.Serial2.holds(name)) return {};
-    if (main_.mode == modefirmware)
+    // From its first question to its last block, a processor firmware upload holds the
+    // engine's sequence guard and the port with it.
+    if (main_.sequence() == Sequence::firmwareUpload)
         return QStringLiteral(
             "A processor firmware upload is using this port. The Zplate can "
             "be upgraded when it has finished.");

@@ -80,12 +80,16 @@ TEST_P(SlowDevice, ThatKeepsSendingIsReadInFull) {
     fakes[0]->slowDelayMs = 4;
     configure(GetParam());
     openAnswering(true);
-    // About five chunks a tick: the longest block (some 1.2 KB) still completes well within
-    // the watchdog's count when the machine is busy, the whole state takes many more ticks.
+    // Five chunks a tick, paced by what the device has sent rather than by the clock, so a
+    // busy machine changes nothing: the longest block (some 1.2 KB) completes within three
+    // ticks, well inside the watchdog's count, while the whole state takes many more.
+    auto done = [&] { return m->mode == modeidle && !views.isVisible(Win::Window6); };
     int ticks = 0;
-    while (!(m->mode == modeidle && !views.isVisible(Win::Window6)) && ticks < 400) {
+    while (!done() && ticks < 400) {
         m->Timer1_Action();
-        settle(20);
+        const int until = fakes[0]->slowChunksSent + 5;
+        spinUntil([&] { return done() || fakes[0]->slowChunksSent >= until; }, 2000);
+        settle(2);
         ++ticks;
     }
     EXPECT_GT(ticks, Main::kWatchdogTicks);  // longer than the watchdog, which saw progress

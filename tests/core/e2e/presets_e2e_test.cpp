@@ -318,6 +318,7 @@ TEST_F(PresetsE2E, OffLineDownloadFillsTheRecordInOneTick) {
     m->presets().sendOnePreset();
     EXPECT_EQ(prompts.messages, QStringList{"missing.zdat could not be read."});
     EXPECT_EQ(m->mode, modeidle);
+    EXPECT_FALSE(m->sequenceRunning());
     EXPECT_FALSE(m->presets().fileOpen());
 }
 
@@ -486,10 +487,77 @@ TEST_F(PresetsE2E, SilentProcessorEndsTheTransfer) {
         EXPECT_EQ(prompts.messages,
                   QStringList{"The device does not answer. The preset transfer was stopped."});
         EXPECT_EQ(status(), "Preset transfer stopped: the device does not answer");
+        EXPECT_FALSE(m->sequenceRunning());
 
         a.behaviour = FakeProcessor::Behaviour::Normal;
         m->writerqst("LVL0", 3, 1, 0, 1, 77);
         pump();
         EXPECT_EQ(a.record.gain[11], 77);
     }
+}
+
+// A preset transfer is one of the engine's sequences: while it runs, Synchronize,
+// Configure > Open and another preset flow are refused and leave the transfer whole; while a
+// connect read runs, no preset flow starts. Once the transfer has ended, the guard is free.
+TEST_F(PresetsE2E, ATransferAndTheOtherSequencesNeverOverlap) {
+    connectFakes(2);
+    FakeProcessor& a = *fakes[0];
+    const device source = fakes[1]->record;
+    const QString path = writeFile("x.zdat", zdata::singlePresetFile(source));
+    const QString config = writeFile("x.zcfg", QByteArray());
+
+    prompts.files = {path};
+    m->presets().sendOnePreset();
+    ASSERT_EQ(m->mode, modedownload);
+    EXPECT_EQ(m->sequence(), Sequence::presetTransfer);
+    pump();  // part of the file is on its way
+
+    const QString busy = Main::sequenceBusyText(Sequence::presetTransfer);
+    prompts.dialogs.clear();
+    prompts.files = {config, path};
+    const std::pair<const char*, std::function<void()>> refused[] = {
+        {"synchronize", [&] { m->_ToolsSYNCHRONIZE_Action(); }},
+        {"configure open", [&] { m->_ConfigureOpen_Action(); }},
+        {"send one preset", [&] { m->presets().sendOnePreset(); }},
+        {"recall", [&] { m->presets().recall(3); }},
+    };
+    for (const auto& [what, fire] : refused) {
+        SCOPED_TRACE(what);
+        views.texts.clear();
+        fire();
+        EXPECT_EQ(status(), busy);
+        EXPECT_EQ(m->mode, modedownload);
+        EXPECT_TRUE(m->presets().fileOpen());
+    }
+    EXPECT_TRUE(prompts.dialogs.isEmpty());  // refused before any dialog
+    EXPECT_EQ(prompts.files.size(), 2);
+
+    ASSERT_TRUE(pumpUntil([&] { return m->mode == modeidle && !m->presets().fileOpen(); }, 400));
+    settle();
+    EXPECT_EQ(differences(a.record, source), "");
+    EXPECT_EQ(a.readRequests(), 1);  // no Synchronize ran in between
+    EXPECT_TRUE(a.recalls.isEmpty());
+    EXPECT_FALSE(m->sequenceRunning());
+
+    // A recall fired from inside the connect wait of Synchronize's second device is refused;
+    // then the recall runs, and lets go of the guard when the device has been read again.
+    bool fired = false;
+    clock.onYield = [&] {
+        if (fired || m->curdev != 1 || !m->TCPSocket1.isConnecting()) return;
+        fired = true;
+        m->presets().recall(3);
+    };
+    ASSERT_TRUE(m->_ToolsSYNCHRONIZE_Action());
+    ASSERT_TRUE(sequenceDone());
+    clock.onYield = nullptr;
+    ASSERT_TRUE(fired);
+    EXPECT_TRUE(a.recalls.isEmpty());
+    EXPECT_TRUE(fakes[1]->recalls.isEmpty());
+    EXPECT_FALSE(m->sequenceRunning());
+
+    m->presets().recall(3);
+    EXPECT_EQ(m->sequence(), Sequence::presetTransfer);
+    ASSERT_TRUE(spinUntil([&] { return m->mode == modeidle; }));
+    EXPECT_EQ(a.recalls, QList<int>{3});
+    EXPECT_FALSE(m->sequenceRunning());
 }

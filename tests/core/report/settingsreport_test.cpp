@@ -85,7 +85,7 @@ TEST(SettingsReport, WorkedInputAndOutput) {
     d.pol[2] = 1;
     setName(d, 9, "WOOFER");
     d.gain[9] = 160;
-    d.delay[9] = 96;
+    d.delay[9] = 97;
     d.lmt[1] = 40;
     d.lma[1] = 10;
     d.lmr[1] = 2;
@@ -96,7 +96,8 @@ TEST(SettingsReport, WorkedInputAndOutput) {
                  "Input 3\tKICK  \tMute: Off\tMic: 12dB\tPolarity: 1", "Output 1\t", "Output 2\t"});
     // Output 2 with everything: its channel line and limiter line.
     const QStringList all = report::settingsLines(d, zdata::Selection::everything());
-    EXPECT_TRUE(all.contains("Output 2\tWOOFER\tMute: Off\tGain: 0dB\tPolarity: 0\tDelay: 1ms"));
+    EXPECT_TRUE(
+        all.contains("Output 2\tWOOFER\tMute: Off\tGain: 0dB\tPolarity: 0\tDelay: 1.010417ms"));
     EXPECT_TRUE(all.contains("      Limiter treshold: 0 dB\tattack: 4 ms\trelease: 8x"));
 }
 

@@ -48,6 +48,8 @@ TEST(NumberText, NumberTextIsTheShortDecimalReading) {
         {0.09000000000000001, "0.09"},
         {1.0 / 10 + 0.3 * 2, "0.7"},
         {160 * 0.25 - 40, "0"},
+        {100.0 / 96, "1.041667"},  // seven significant digits at most
+        {62401.0 / 96, "650.0104"},
     };
     for (const Case& c : cases) EXPECT_EQ(numberText(c.v), QString(c.text)) << c.v;
     EXPECT_EQ(wholeText(-12), "-12");

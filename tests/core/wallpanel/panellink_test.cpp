@@ -335,14 +335,17 @@ TEST_F(PanelLink, FirmwareStartsThatCannotGoOnSendNothing) {
     EXPECT_TRUE(loader.stray.isEmpty());  // the panel's port was never written
     EXPECT_TRUE(processor.strayBytes.isEmpty() && processor.frames.isEmpty());
 
-    // during a processor firmware upload its port is named as the reason
-    m.mode = modefirmware;
-    prompts.messages.clear();
-    prompts.answers = {true};
-    p->PushButton2_Action(1);
-    ASSERT_EQ(prompts.messages.size(), 1);
-    EXPECT_TRUE(prompts.messages[0].startsWith("A processor firmware upload is using this port"));
-    m.mode = modeidle;
+    // during a processor firmware upload (its questions too) its port is named as the reason
+    {
+        Main::SequenceScope upload(m, Sequence::firmwareUpload);
+        ASSERT_TRUE(upload);
+        prompts.messages.clear();
+        prompts.answers = {true};
+        p->PushButton2_Action(1);
+        ASSERT_EQ(prompts.messages.size(), 1);
+        EXPECT_TRUE(
+            prompts.messages[0].startsWith("A processor firmware upload is using this port"));
+    }
     EXPECT_EQ(p->setupports()[1], "1 not available: " + held);
 }
 
