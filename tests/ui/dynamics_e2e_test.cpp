@@ -10,6 +10,7 @@
 #include "dynamics/delaywindow.h"
 #include "dynamics/limiterwindow.h"
 #include "editor/editorcontrols.h"
+#include "overview/overviewwindow.h"
 #include "protocol/frame.h"
 #include "twodevices_fixture.h"
 
@@ -124,9 +125,16 @@ TEST_F(DynamicsWindows, TheDelayPanelKeepsUnsentTextToItselfAndEscapeSendsWithou
     Main& m = main();
     m.dev[0].delay[8] = 0;
     m.dev[0].delay[10] = 4800;
-    DelayWindow* w = delayWindow(1);
+    // the overview's output delay block shows the window with the outputs
+    auto* overview = window<OverviewWindow>(Win::window1);
+    ASSERT_NE(overview, nullptr);
+    overview->delayout_Action(5);
+    auto* w = qobject_cast<DelayWindow*>(shell->windows().existing(Win::Delay));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->isVisible());
     ValuePanel* panel = w->Rectangle1;
     EXPECT_EQ(w->windowTitle(), "Delay Dev1 Out");
+    EXPECT_EQ(w->delayms[2]->text(), "50.000ms");
 
     // text that is not a number is not applied: the panel stays open on the stored value
     QTest::mouseClick(w->delayms[0], Qt::LeftButton);
@@ -281,8 +289,10 @@ TEST_F(DynamicsWindows, TheCompressorsOkEntersTheValueAsReturnDoes) {
     m.dev[0].cmt[2] = 40;
     m.dev[0].cmx[2] = 4;
     m.dev[0].cmr[3] = 0;
-    auto* w = window<CompressorWindow>(Win::compressor);
+    window<OverviewWindow>(Win::window1)->compressin_Action(3);
+    auto* w = qobject_cast<CompressorWindow*>(shell->windows().existing(Win::compressor));
     ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->isVisible());
     ValuePanel* panel = w->Rectangle1;
 
     QTest::mouseClick(w->compdb[2], Qt::LeftButton);
