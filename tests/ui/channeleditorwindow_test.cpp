@@ -101,7 +101,7 @@ TEST(ChannelEditorDesign, AFreshEditorIsHiddenAndShowsItsDesign) {
         {w->plot, "Plot options", true},
         {w->gain, "", false},
         {w->geq[0], "", false},
-        {w->geq[1], " ", false},
+        {w->geq[1], "", false},
         {w->mix[7], " ", false},
         {w->comp[2], " ", false},
     };

@@ -222,6 +222,13 @@ TEST_F(FaderWindows, MixerLevelsReachTheMixerTable) {
     EXPECT_EQ(fakes[0].record.mix[3].lvl[2], 113);
     EXPECT_EQ(fakes[1].record.mix[3].lvl[2], 113);
     EXPECT_EQ(m.ioselect, 1);
+    // an emptied field is not a number: the input does not jump to full level
+    typeInto(w->Rectangle1, "");
+    QTest::keyClick(w->Rectangle1->EditField1, Qt::Key_Return);
+    tick();
+    EXPECT_EQ(m.dev[0].mix[3].lvl[2], 113);
+    EXPECT_EQ(values(0, "MIX0"), (QList<int>{1, 113}));
+    EXPECT_EQ(w->Rectangle1->EditField1->text(), "-12.00");
     QTest::mouseClick(w->dbmin[2], Qt::LeftButton);
     tick();
     EXPECT_EQ(fakes[0].record.mix[3].lvl[2], 0);
@@ -311,12 +318,19 @@ TEST_F(FaderWindows, AClickDuringALinkedSendWaitsItsTurnAndAClosedWindowIsLeftAl
     QPointer<GainWindow> w = first;
     // While the step's linked send waits for device 2, the user clicks "+" again and then
     // closes the window.
+    bool closed = false;
     QTimer::singleShot(0, [&] {
         if (!w) return;
         QTest::mouseClick(w->add1[1], Qt::LeftButton);
         shell->windows().close(Win::Window3);
+        closed = true;
+        // what the window shows now; nothing may write over it after the send
+        if (w) w->valgain[1]->setText("closed");
     });
     QTest::mouseClick(first->add1[1], Qt::LeftButton);
+    ASSERT_TRUE(closed) << "the linked send did not wait";
+    // gone, or left as it was at its close
+    if (w) EXPECT_EQ(w->valgain[1]->text(), "closed");
     settle();
     tick();
     EXPECT_EQ(values(1, "LVL0"), QList<int>{101});

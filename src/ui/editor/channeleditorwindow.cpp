@@ -301,8 +301,9 @@ void ChannelEditorWindow::buildGeq() {
         const int top = i < 16 ? 446 : 492;
         ngeq[i] = heading(GroupBox1, indexed("ngeq", i), QRect(14 + 60 * column, top, 60, 20),
                           QLatin1String(kGeqHeadings[i]), /*bold=*/false);
+        // Blank until the refresh writes the band's level.
         geq[i] = value(GroupBox1, indexed("geq", i), QRect(14 + 60 * column, top + 20, 60, 20),
-                       i == 0 ? QString() : QStringLiteral(" "));
+                       QString());
         onPress(geq[i], "Window2 geq", [this, i] { geq_MouseDown(i); });
     }
     rst = value(GroupBox1, QStringLiteral("rst"), QRect(854, 427, 60, 20), QStringLiteral("Reset"),

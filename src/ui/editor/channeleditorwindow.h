@@ -73,8 +73,9 @@ class ChannelEditorWindow : public QWidget, public ModelView {
                 *channel = nullptr, *plot = nullptr;
     std::array<ValueButton*, 3> ddelay{};  // ms, m, ft
     // ---- graph ----
-    GraphCanvas* Canvas1 = nullptr;       // the response graph; its graph() holds the GEQ band
-                                          // being edited (curin), shared with the graph's mouse
+    // The response graph. Its graph() also holds the GEQ band being edited (curin), which the
+    // GEQ buttons and the graph's mouse handling both set.
+    GraphCanvas* Canvas1 = nullptr;
     QToolButton* BevelButton1 = nullptr;  // the drag readout
     QLabel* Text2 = nullptr;
     // ---- graphic equaliser ----

@@ -1,5 +1,6 @@
 #include "faders/faderwindow.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 
 #include "app/windowkit.h"
@@ -143,7 +144,7 @@ void FaderWindow::runChange(bool locked, const std::function<void()>& change) {
     const ReentryGuard guard(this, busy_);
     if (!guard.entered()) return;
     change();
-    if (guard.ownerAlive()) screenupdate();
+    if (stillOpen(guard)) screenupdate();
 }
 
 bool FaderWindow::applyEntry(bool locked, int final,
@@ -160,7 +161,8 @@ bool FaderWindow::applyEntry(bool locked, int final,
         return false;
     }
     apply(*text);
-    if (!guard.ownerAlive()) return true;
+    // Applied; a window closed meanwhile (its panel with it) is left as it is.
+    if (!stillOpen(guard)) return false;
     if (final == 1) {
         screenupdate();
         afterFinalEntry();
@@ -182,6 +184,11 @@ bool FaderWindow::event(QEvent* e) {
             activated();
         });
     return QWidget::event(e);
+}
+
+void FaderWindow::closeEvent(QCloseEvent* e) {
+    QWidget::closeEvent(e);
+    if (e->isAccepted()) closed_ = true;
 }
 
 void FaderWindow::hideEvent(QHideEvent* e) {

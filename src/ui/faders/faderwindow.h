@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "app/valuepanel.h"
+#include "app/windowkit.h"
 #include "app/windowregistry.h"
 #include "model/records.h"
 
@@ -77,6 +78,7 @@ class FaderWindow : public QWidget, public ModelView {
     virtual void afterFinalEntry() {}
 
     bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     // At each activation, after the reload.
@@ -86,8 +88,13 @@ class FaderWindow : public QWidget, public ModelView {
 
   private:
     void endAnyHold();
+    // Whether the window may still be touched after a change that may have waited: it
+    // exists and was not closed meanwhile (a closed window goes only at a later turn of
+    // the event loop).
+    bool stillOpen(const ReentryGuard& guard) const { return guard.ownerAlive() && !closed_; }
     bool busy_ = false;  // a change's send is waiting
-    int held_ = -1;      // the strip whose fader is held
+    bool closed_ = false;
+    int held_ = -1;  // the strip whose fader is held
 };
 
 }  // namespace qv
