@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include "dynamics/compressorwindow.h"
 #include "dynamics/delaywindow.h"
@@ -377,4 +379,24 @@ TEST_F(DynamicsWindows, CompressorAndLimiterLocksHoldEveryChangeBack) {
     c->Event_Activate();
     QTest::mouseClick(c->compdb[0], Qt::LeftButton);
     EXPECT_TRUE(c->Rectangle1->isVisible());
+}
+
+TEST_F(DynamicsWindows, AWindowClosedDuringALinkedSendIsLeftAlone) {
+    link(1, {&lnkstrct::modlimit});
+    main().dev[0].lmr[1] = 0;
+    auto* first = window<LimiterWindow>(Win::limiter);
+    QPointer<LimiterWindow> w = first;
+    first->limitratio_Action(1);
+    // While the release's linked send waits for device 2, the user closes the window.
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+        shell->windows().close(Win::limiter);
+        closed = true;
+        // what the window shows now; nothing may write over it after the send
+        if (w) w->limitratio[1]->setText("closed");
+    });
+    first->Listbox4_Change(2);
+    ASSERT_TRUE(closed) << "the linked send did not wait";
+    if (w) EXPECT_EQ(w->limitratio[1]->text(), "closed");
+    expectOnBoth([](const device& d) { return d.lmr[1] == 2; });
 }

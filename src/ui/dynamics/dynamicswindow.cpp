@@ -1,5 +1,6 @@
 #include "dynamics/dynamicswindow.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QShowEvent>
 
@@ -107,6 +108,8 @@ void DynamicsWindow::caption(QAbstractButton* b, const QString& text, bool bold)
 int DynamicsWindow::columnsShown() const { return shown_; }
 
 void DynamicsWindow::Event_Activate() {
+    // An activation queued before the window was closed finds nothing to show.
+    if (closed_) return;
     chooseSide();
     // A panel opened for the other side's channel edits nothing any more.
     if (!Rectangle1->isHidden() && panelSide_ != side()) Rectangle1->close();
@@ -137,6 +140,11 @@ void DynamicsWindow::beforeShow() { Event_Activate(); }
 void DynamicsWindow::showEvent(QShowEvent* e) {
     if (!e->spontaneous()) handle("dynamics window show", [this] { Event_Activate(); });
     QWidget::showEvent(e);
+}
+
+void DynamicsWindow::closeEvent(QCloseEvent* e) {
+    QWidget::closeEvent(e);
+    if (e->isAccepted()) closed_ = true;
 }
 
 bool DynamicsWindow::event(QEvent* e) {
@@ -204,9 +212,11 @@ bool DynamicsWindow::applyEntry(bool locked, int r,
     const std::optional<ValuePanel::Entry> entry =
         Rectangle1->takeEntry(locked || !guard.entered());
     if (!entry) return false;
-    // The send may wait for linked devices, and the window may be closed meanwhile.
+    // The send may wait for linked devices, and the window may be closed meanwhile: it is
+    // then left as it is.
     apply(entry->text, entry->step);
-    if (r == 1 && guard.ownerAlive()) afterFinal();
+    if (!stillOpen(guard)) return false;
+    if (r == 1) afterFinal();
     return true;
 }
 
@@ -215,7 +225,7 @@ bool DynamicsWindow::runChange(bool locked, const std::function<void()>& change)
     const ReentryGuard guard(this, busy_);
     if (!guard.entered()) return false;
     change();
-    return guard.ownerAlive();
+    return stillOpen(guard);
 }
 
 void DynamicsWindow::refreshOthers(Int32 channel, bool sameNumber) {

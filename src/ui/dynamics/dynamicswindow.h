@@ -90,12 +90,12 @@ class DynamicsWindow : public QWidget, public ModelView {
     void openReleaseList(QToolButton* b, Int32 row, Int32 code);
     // Applies the panel's entry unless `locked` or another change runs: `apply` gets the
     // entry brought into range and its step, stores, captions and sends it; a final entry
-    // (r 1) then runs `afterFinal` when the window still exists. False when nothing was
-    // applied (the field then shows the slider's value again).
+    // (r 1) then runs `afterFinal`. False when nothing was applied (the field then shows the
+    // slider's value again) or when the window was closed while the send waited.
     bool applyEntry(bool locked, int r, const std::function<void(const QString&, Int32)>& apply,
                     const std::function<void()>& afterFinal);
     // Runs a change (a release chosen) unless `locked` or another change runs; true when it
-    // ran and the window still exists.
+    // ran and the window is still open.
     bool runChange(bool locked, const std::function<void()>& change);
     // After a final entry for `channel` (0-15): the overview when it shows, the channel
     // editor when it shows that channel (`sameNumber`: the channel's number on either side).
@@ -106,6 +106,7 @@ class DynamicsWindow : public QWidget, public ModelView {
 
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
     Main& main_;
     QList<QToolButton*> names_;  // the name row, for the activation's captions
@@ -114,6 +115,11 @@ class DynamicsWindow : public QWidget, public ModelView {
     void openPanel(ValueButton* b, Int32 kind, Int32 value);
     void panelClosed();
     void releaseListKey(int key);
+    // Whether the window may still be touched after a change that may have waited: it exists
+    // and was not closed meanwhile (a closed window goes only at a later turn of the event
+    // loop).
+    bool stillOpen(const ReentryGuard& guard) const { return guard.ownerAlive() && !closed_; }
+    bool closed_ = false;
     QPointer<ValueButton> panelButton_;  // the button the panel edits
     bool busy_ = false;                  // a change's send is waiting
     int shown_ = 0;                      // columns shown
