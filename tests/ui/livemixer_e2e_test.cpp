@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "dialogs/devicelistwindow.h"
+#include "faders/gainwindow.h"
 #include "mixer/livemixerwindow.h"
 #include "shell_fixture.h"
 #include "support/fake_processor.h"
@@ -62,6 +63,13 @@ TEST_F(LiveMixerWithDevice, FadersAndEqualiserSlidersReachTheProcessor) {
     EXPECT_EQ(w->fader[10]->value(), 220 - fake.record.gain[10]);
     EXPECT_TRUE(w->bypass->isChecked());  // input 1's equaliser as the processor holds it
 
+    // the gain window open on the inputs: the drag of an output turns it to the outputs
+    m.ioselect = 0;
+    shell->windows().show(Win::Window3);
+    auto* gains = qobject_cast<GainWindow*>(shell->windows().existing(Win::Window3));
+    ASSERT_NE(gains, nullptr);
+    w->activateWindow();
+
     // output 3: pressed, dragged down, released
     QSlider* f = w->fader[10];
     QTest::mousePress(f, Qt::LeftButton, {}, QPoint(9, 30));
@@ -70,6 +78,10 @@ TEST_F(LiveMixerWithDevice, FadersAndEqualiserSlidersReachTheProcessor) {
     ASSERT_TRUE(spinUntil([&] { return fake.record.gain[10] == 65; }));
     EXPECT_EQ(m.fadermode, 0);
     EXPECT_EQ(w->label[10]->text(), "-23.75dB");
+    EXPECT_EQ(m.ioselect, 1);
+    EXPECT_EQ(gains->windowTitle(), "Gain Dev1 Out");
+    EXPECT_EQ(gains->fadin[2]->value(), 155);
+    EXPECT_EQ(gains->valgain[2]->text(), "-23.75dB");
 
     // input 1's equaliser back in use, band 12 dragged to the top of the +/-12 range
     QTest::mouseClick(w->bypass, Qt::LeftButton);
