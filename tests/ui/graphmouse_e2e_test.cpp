@@ -1,6 +1,7 @@
 // Editing on the channel editor's response graph with the mouse, against fake processors:
 // each target pressed, dragged and released at its pixels, with the readout, the cursor,
 // the frames each processor receives and the records on both sides.
+#include <QDialog>
 #include <QDir>
 #include <QMouseEvent>
 
@@ -321,6 +322,45 @@ TEST_F(GraphEdits, ALockedSectionCannotBeDraggedAndALockEndsADrag) {
     release(c, QPoint(514, 40));
     expectNothingMore("EQL0", before + 1);
     EXPECT_EQ(record().peq[2].lvl[3], lvl);
+}
+
+// A release that never comes ends the drag: a modal dialog opening over the editor, or the
+// next pointer movement arriving with the button already up. Nothing more is sent.
+TEST_F(GraphEdits, ALostReleaseEndsTheDrag) {
+    ChannelEditorWindow* w = openGraph(2);
+    ASSERT_NE(w, nullptr);
+    GraphCanvas* c = w->Canvas1;
+    const QPoint band(514, c->mouse().levelRow(120));
+    const std::pair<const char*, std::function<void()>> losses[] = {
+        {"modal dialog",
+         [&] {
+             auto* d = new QDialog(w);
+             d->setWindowModality(Qt::ApplicationModal);
+             d->show();
+             QCoreApplication::processEvents();
+             EXPECT_EQ(main().fadermode, 0);
+             d->close();
+             delete d;
+         }},
+        {"button up without its release", [&] { hover(c, QPoint(700, 150)); }},
+    };
+    for (const auto& [what, lose] : losses) {
+        SCOPED_TRACE(what);
+        press(c, band);
+        ASSERT_EQ(main().fadermode, 1);
+        dragTo(c, QPoint(530, 60));
+        const int before = frames("EQL0");
+        lose();
+        EXPECT_EQ(main().fadermode, 0);
+        EXPECT_FALSE(w->BevelButton1->isVisible());
+        release(c, QPoint(530, 60));
+        dragTo(c, QPoint(560, 40));
+        expectNothingMore("EQL0", before + (main().rqststr.isEmpty() ? 0 : 1));
+        const Int32 lvl = record().peq[2].lvl[3];
+        EXPECT_NE(lvl, 120);  // the last step's value stays
+        record().peq[2].lvl[3] = 120;
+        record().peq[2].frq[3] = 780;
+    }
 }
 
 namespace {

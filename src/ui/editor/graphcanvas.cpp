@@ -154,6 +154,8 @@ void GraphCanvas::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton || busy_) return;
     if (pressed_) loseDrag();  // the release of the last press never came
     pressed_ = true;
+    // A modal dialog that opens meanwhile takes the release.
+    window()->installEventFilter(this);
     const QPoint at = e->position().toPoint();
     main_.guarded("Canvas1 press", [&] {
         show(graph::Cursor::pointer);
@@ -182,6 +184,7 @@ void GraphCanvas::mouseMoveEvent(QMouseEvent* e) {
 void GraphCanvas::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton || !pressed_ || busy_) return;
     pressed_ = false;
+    window()->removeEventFilter(this);
     const ReentryGuard guard(this, busy_);
     std::vector<graph::GraphCommand> last;
     main_.guarded("Canvas1 release", [&] {
@@ -199,6 +202,7 @@ void GraphCanvas::mouseReleaseEvent(QMouseEvent* e) {
 void GraphCanvas::loseDrag() {
     if (!pressed_) return;
     pressed_ = false;
+    window()->removeEventFilter(this);
     mouse_.abandon();
     setCursor(Qt::ArrowCursor);
     if (box_) box_->hide();
@@ -212,6 +216,11 @@ void GraphCanvas::hideEvent(QHideEvent* e) {
 bool GraphCanvas::event(QEvent* e) {
     if (e->type() == QEvent::UngrabMouse) loseDrag();
     return QWidget::event(e);
+}
+
+bool GraphCanvas::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == window() && e->type() == QEvent::WindowBlocked) loseDrag();
+    return QWidget::eventFilter(watched, e);
 }
 
 }  // namespace qv

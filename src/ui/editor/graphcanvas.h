@@ -60,6 +60,7 @@ class GraphCanvas : public QWidget {
     void mouseReleaseEvent(QMouseEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
     void show(const graph::Readout& r);
