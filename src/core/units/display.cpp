@@ -20,6 +20,10 @@ double bandwidthQ(Int32 step) {
     return std::sqrt(p) / (p - 1);
 }
 double mixDb(Int32 step) { return (step - 1) / 4.0 - 40; }
+int gainFaderPosition(Int32 step) { return 220 - step; }
+int geqSliderPosition(Int32 level, GeqRange range) {
+    return range == GeqRange::sixDb ? 290 - 2 * level : 170 - level;
+}
 Int32 ratioDenominator(Int32 step) { return step + 1; }
 Int32 slopeDbPerOctave(Int32 step) { return step * 6 + 6; }
 
@@ -33,9 +37,21 @@ QString delayMetresText(Int32 step) {
 }
 QString delayFeetText(Int32 step) { return patternText(delayFeet(step), 2) + QStringLiteral("ft"); }
 
+DelayUnit delayUnitOf(const QString& unit) {
+    if (unit.compare(QLatin1String("ms"), Qt::CaseInsensitive) == 0) return DelayUnit::milliseconds;
+    if (unit.compare(QLatin1String("ft"), Qt::CaseInsensitive) == 0) return DelayUnit::feet;
+    return DelayUnit::metres;
+}
+
 QString delayText(Int32 step, const QString& unit) {
-    if (unit.compare(QLatin1String("ms"), Qt::CaseInsensitive) == 0) return delayMsText(step);
-    if (unit.compare(QLatin1String("ft"), Qt::CaseInsensitive) == 0) return delayFeetText(step);
+    switch (delayUnitOf(unit)) {
+        case DelayUnit::milliseconds:
+            return delayMsText(step);
+        case DelayUnit::feet:
+            return delayFeetText(step);
+        case DelayUnit::metres:
+            break;
+    }
     return delayMetresText(step);
 }
 

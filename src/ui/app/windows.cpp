@@ -9,10 +9,14 @@
 #include "dialogs/firtapswindow.h"
 #include "dialogs/microphonewindow.h"
 #include "dialogs/splashwindow.h"
+#include "dynamics/compressorwindow.h"
+#include "dynamics/delaywindow.h"
+#include "dynamics/limiterwindow.h"
 #include "editor/channeleditorwindow.h"
 #include "editor/graphsettingswindow.h"
 #include "faders/gainwindow.h"
 #include "faders/mixerwindow.h"
+#include "mixer/livemixerwindow.h"
 #include "model/main.h"
 #include "overview/meterswindow.h"
 #include "overview/overviewwindow.h"
@@ -60,10 +64,20 @@ void registerWindows(WindowRegistry& registry, Main& main, QWidget* mainWindow) 
     });
     registry.registerWindow(Win::meters,
                             [&main, mainWindow] { return new MetersWindow(main, mainWindow); });
+    // Opened by the device list's "live" button.
+    registry.registerWindow(Win::Livewin, [&main, &registry, mainWindow] {
+        return new LiveMixerWindow(main, registry, mainWindow);
+    });
     registry.registerWindow(Win::Window3,
                             [&main, mainWindow] { return new GainWindow(main, mainWindow); });
     registry.registerWindow(Win::Window4,
                             [&main, mainWindow] { return new MixerWindow(main, mainWindow); });
+    registry.registerWindow(Win::Delay,
+                            [&main, mainWindow] { return new DelayWindow(main, mainWindow); });
+    registry.registerWindow(Win::limiter,
+                            [&main, mainWindow] { return new LimiterWindow(main, mainWindow); });
+    registry.registerWindow(Win::compressor,
+                            [&main, mainWindow] { return new CompressorWindow(main, mainWindow); });
     registry.registerWindow(Win::Window5, [&main, &registry, mainWindow] {
         return new PresetsWindow(main, registry, mainWindow);
     });

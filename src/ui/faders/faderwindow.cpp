@@ -178,7 +178,8 @@ void FaderWindow::showEvent(QShowEvent* e) {
 }
 
 bool FaderWindow::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate)
+    // An activation queued before the window was closed finds nothing to show.
+    if (e->type() == QEvent::WindowActivate && !closed_)
         handle("fader window activate", [this] {
             screenupdate();
             activated();
