@@ -603,10 +603,10 @@ TEST_F(LinkedEditors, ADragSendsItsStepsHereAndOnlyItsFinalValueToTheLinkedChann
     QTest::mouseRelease(w->scrollbar1, Qt::LeftButton, {}, QPoint(30, 8));
     const QList<Record> once = received("LVL0", here2, 1, 0);
     ASSERT_EQ(once.size(), 1);
-    EXPECT_EQ(once[0].value, 140);
+    EXPECT_EQ(once[0].value, last);
     const QList<Record> again = received("LVL0", there + 1, 1, 1);
     ASSERT_EQ(again.size(), 1);
-    EXPECT_EQ(again[0].value, 140);
+    EXPECT_EQ(again[0].value, last);
     expectNothingMore("LVL0", here2 + 1, 0);
     expectNothingMore("LVL0", there + 2, 1);
 
