@@ -282,6 +282,42 @@ TEST_F(EditorShows, SwitchingSideClosesTheOtherSidesPanelsAndLists) {
     EXPECT_TRUE(w->gain->isChecked());
 }
 
+// A lock that arrives while a panel or list of its section is open: the refresh that hides
+// the section closes them, so nothing can edit it any more. Other sections' panels stay.
+TEST_F(EditorShows, ALockClosesTheOpenPanelOrListOfItsSection) {
+    ChannelEditorWindow* w = open(2);
+    ASSERT_NE(w, nullptr);
+    record().loggedon = 0;
+    struct Case {
+        QAbstractButton* opener;
+        QWidget* open;
+        int flag;
+    };
+    const Case cases[] = {
+        {w->eqlvl[3], w->Rectangle1, lockInEq}, {w->eqtyp[5], w->Listbox2, lockInEq},
+        {w->xlo[2], w->Listbox6, lockInXover},  {w->comp[2], w->Listbox4, lockInComp},
+        {w->geq[7], w->Rectangle1, lockInGeq},  {w->ddelay[0], w->Rectangle1, lockInSignal},
+        {w->name, w->Rectangle2, lockInName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opener->objectName().toStdString());
+        record().lock.fill(0);
+        w->screenupdate();
+        QTest::mouseClick(c.opener, Qt::LeftButton);
+        ASSERT_TRUE(c.open->isVisible());
+        record().lock[lockInGeq == c.flag ? lockInComp : lockInGeq] = 1;  // another section
+        w->screenupdate();
+        EXPECT_TRUE(c.open->isVisible());
+        record().lock[c.flag] = 1;
+        w->screenupdate();
+        EXPECT_FALSE(c.open->isVisible());
+        EXPECT_FALSE(c.opener->isChecked());
+    }
+    EXPECT_TRUE(fakes[0]->framesWith("EQT0").isEmpty());
+    EXPECT_TRUE(fakes[0]->framesWith("XRS0").isEmpty());
+    EXPECT_TRUE(fakes[0]->framesWith("CMR0").isEmpty());
+}
+
 // A value the lists do not hold opens its list with no row selected.
 TEST_F(EditorShows, ValuesOutsideAListSelectNoRow) {
     ChannelEditorWindow* w = open(2);

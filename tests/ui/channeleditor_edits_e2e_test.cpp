@@ -294,6 +294,8 @@ TEST_F(EditorEdits, GraphicEqualiserBandAndReset) {
     expectRecord(r[0], 1, 0, 30, 108);
     EXPECT_EQ(w->geq[30]->text(), "-3dB ");
     EXPECT_EQ(main().ioselect, 0);
+    EXPECT_TRUE(spinUntil([&] { return fake().record.geq[1].lvl[30] == 108; }));
+    EXPECT_EQ(record().geq[1].lvl[30], 108);
 
     // The reset asks first; No leaves everything as it was.
     const int before = frames("EQL1");
@@ -587,6 +589,21 @@ TEST_F(LinkedEditors, ADragSendsItsStepsHereAndOnlyItsFinalValueToTheLinkedChann
         spinUntil([&] { return fake(0).record.gain[0] == 140 && record().gain[0] == 140; }));
     EXPECT_EQ(fake(1).record.gain[0], 140);
     expectNothingMore("LVL0", there + 1, 1);
+
+    // A press and release without a move sends the shown value once, here and there.
+    QTest::mouseClick(w->gain, Qt::LeftButton);
+    ASSERT_TRUE(w->Rectangle1->isVisible());
+    const int here2 = frames("LVL0", 0);
+    QTest::mousePress(w->scrollbar1, Qt::LeftButton, {}, QPoint(30, 8));
+    QTest::mouseRelease(w->scrollbar1, Qt::LeftButton, {}, QPoint(30, 8));
+    const QList<Record> once = received("LVL0", here2, 1, 0);
+    ASSERT_EQ(once.size(), 1);
+    EXPECT_EQ(once[0].value, 140);
+    const QList<Record> again = received("LVL0", there + 1, 1, 1);
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(again[0].value, 140);
+    expectNothingMore("LVL0", here2 + 1, 0);
+    expectNothingMore("LVL0", there + 2, 1);
 
     // A drag whose release never comes (the editor closes) leaves links working.
     QTest::mouseClick(w->gain, Qt::LeftButton);

@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include "mixer/livemixerwindow.h"
 #include "shell_fixture.h"
 
 using namespace qv;
@@ -220,10 +221,8 @@ TEST(DeviceList, AClickOnNoDeviceChangesNothing) {
 TEST(DeviceList, LiveOpensTheLiveMixer) {
     Shell s;
     DeviceListWindow* d = theList(s);
-    QTest::mouseClick(d->BevelButton1, Qt::LeftButton);  // not in this build: nothing
-    EXPECT_EQ(s.windows().existing(Win::Livewin), nullptr);
-    s.standIn(Win::Livewin);
     QTest::mouseClick(d->BevelButton1, Qt::LeftButton);
-    ASSERT_NE(s.windows().existing(Win::Livewin), nullptr);
-    EXPECT_TRUE(s.windows().existing(Win::Livewin)->isVisible());
+    auto* live = qobject_cast<LiveMixerWindow*>(s.windows().existing(Win::Livewin));
+    ASSERT_NE(live, nullptr);
+    EXPECT_TRUE(live->isVisible());
 }

@@ -20,6 +20,10 @@ double bandwidthQ(Int32 step) {
     return std::sqrt(p) / (p - 1);
 }
 double mixDb(Int32 step) { return (step - 1) / 4.0 - 40; }
+int gainFaderPosition(Int32 step) { return 220 - step; }
+int geqSliderPosition(Int32 level, GeqRange range) {
+    return range == GeqRange::sixDb ? 290 - 2 * level : 170 - level;
+}
 Int32 ratioDenominator(Int32 step) { return step + 1; }
 Int32 slopeDbPerOctave(Int32 step) { return step * 6 + 6; }
 

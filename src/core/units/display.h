@@ -41,6 +41,15 @@ double bandwidthOctaves(Int32 step);
 double bandwidthQ(Int32 step);
 // Mixer level: 0 is off (no dB value), 1..161 = -40..0 dB in 0.25 dB steps.
 double mixDb(Int32 step);
+// The vertical gain fader (gain window, live mixer): position 0 at the top of its track is
+// +15 dB, 220 at the bottom -40 dB; position = 220 - step.
+int gainFaderPosition(Int32 step);
+// The live mixer's graphic equaliser sliders (positions 0..100, 0 at the top) show a band
+// level in one of two ranges: +/-6 dB, two positions a step (290 - 2 * level: 145 at the top,
+// 95 at the bottom), or +/-12 dB, one position a step (170 - level: 170 .. 70). Level 120
+// (0 dB) is position 50 in both. A level beyond the range gives a position beyond 0..100.
+enum class GeqRange { sixDb, twelveDb };
+int geqSliderPosition(Int32 level, GeqRange range);
 // Compressor ratio 1:n, n = value + 1 (0..39 = 1:1..1:40).
 Int32 ratioDenominator(Int32 step);
 // Crossover slope in dB per octave: value * 6 + 6 (0..7 = 6..48).

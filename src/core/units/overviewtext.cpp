@@ -65,16 +65,21 @@ QString metersChannelText(bool output, int number, const QString& name) {
            QStringLiteral(": ") + name;
 }
 
+int activePeqBands(const device& d, int ch) {
+    const peqstrct& peq = d.peq.at(ch);
+    int n = 0;
+    for (int b = 0; b <= 7; ++b)
+        if (peq.lvl.at(b) != kLevelZero && peq.bp.at(b) == 0) ++n;
+    return n;
+}
+
 QString filterSummary(const device& d, int ch, const FilterLocks& locks) {
     const bool input = ch < 8;
     int geqBands = 0;
     if (input && d.geqbp.at(ch) == 0)
         for (int b = 0; b <= 30; ++b)
             if (d.geq.at(ch).lvl.at(b) != kLevelZero) ++geqBands;
-    int peqBands = 0;
-    const peqstrct& peq = d.peq.at(ch);
-    for (int b = 0; b <= 7; ++b)
-        if (peq.lvl.at(b) != kLevelZero && peq.bp.at(b) == 0) ++peqBands;
+    const int peqBands = activePeqBands(d, ch);
     const xoverstrct& x = d.xover.at(ch);
     const int kind = (x.typ.at(0) != 0 ? 1 : 0) + (x.typ.at(1) != 0 ? 2 : 0);
 

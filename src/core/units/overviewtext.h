@@ -39,6 +39,10 @@ bool offersFir(const device& d);
 QString overviewChannelText(bool output, int number, const QString& name);
 QString metersChannelText(bool output, int number, const QString& name);
 
+// The number of bands of channel ch's parametric equaliser that act on the sound: level not
+// 0 dB (120) and not bypassed. Type and frequency play no part.
+int activePeqBands(const device& d, int ch);
+
 // Which sections of a channel the user may see: each true when its lock holds it back.
 struct FilterLocks {
     bool geq = false;  // inputs only

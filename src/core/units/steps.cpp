@@ -41,4 +41,10 @@ Int32 sliderStep(int x, int width, Int32 min, Int32 max) {
     return std::clamp(min + whole(static_cast<double>(x) / width * (max - min)), min, max);
 }
 
+Int32 gainOfFaderPosition(int position) { return 220 - position; }
+Int32 geqLevelStep(int position, GeqRange range) {
+    return range == GeqRange::sixDb ? (290 - position) / 2 : 170 - position;
+}
+int geqDragPosition(int y) { return std::clamp(whole((y - 5) - y / 4.0), 0, 100); }
+
 }  // namespace qv::units

@@ -10,6 +10,7 @@
 // conversions keep their result within the control's range.
 
 #include "model/records.h"
+#include "units/display.h"
 
 namespace qv::units {
 
@@ -37,11 +38,11 @@ Int32 ratioStep(double n);
 // level gives.
 Int32 mixStep(float dB);
 
-// ---- pointer positions ----
+// ---- pointer positions and slider positions ----
 
 // The gain window's fader (220 pixels, +15 dB at the top): the gain a drag to height y
 // (pixels from the fader's top edge) sets. Position (y - 10) + 0.1 y, held within 0..220;
-// the gain is 220 minus it.
+// the gain is 220 minus it. The live mixer's faders are the same.
 Int32 gainFaderStep(int y);
 // The mixer window's fader (0 dB at the top, off at the bottom): position (y - 10) - 0.2 y
 // held within 0..161; the level is 161 minus it.
@@ -50,5 +51,14 @@ Int32 mixFaderStep(int y);
 // min + x / width of the span max - min, held within min..max (so that the value under the
 // mouse is the one the slider shows there, also for a range that does not start at 0).
 Int32 sliderStep(int x, int width, Int32 min, Int32 max);
+// The gain of a gain fader's position (0..220, display.h): 220 - position.
+Int32 gainOfFaderPosition(int position);
+// The band level of a graphic equaliser slider position in its range (display.h): +/-6 dB
+// (290 - position) div 2, so 0 -> 145, 1 and 2 -> 144, 99 and 100 -> 95; +/-12 dB
+// 170 - position. No further limit.
+Int32 geqLevelStep(int position, GeqRange range);
+// The graphic equaliser slider position (150 pixels, 0..100) that a drag to height y sets:
+// 0.75 y - 5 made whole and held within 0..100 (0 up to y = 7, 100 from y = 140).
+int geqDragPosition(int y);
 
 }  // namespace qv::units

@@ -228,6 +228,22 @@ QPixmap drawLive() {
     p.setPen(QPen(QColor(150, 152, 158), 1));
     p.setBrush(QColor(198, 200, 205));
     p.drawRoundedRect(QRectF(14.5, 360.5, 933, 205), 6, 6);
+    // the lit meter column of each strip, loud at the top; the strip's meter cover (meter3d)
+    // hides its unlit part
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QLinearGradient lit(0, 55, 0, 275);
+    lit.setColorAt(0, QColor(235, 40, 30));
+    lit.setColorAt(0.18, QColor(245, 200, 30));
+    lit.setColorAt(0.4, QColor(70, 210, 60));
+    lit.setColorAt(1, QColor(30, 150, 45));
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 16; ++i) {
+        const int left = (i < 8 ? 19 + 56 * i : 485 + 56 * (i - 8)) + 4;
+        p.fillRect(QRect(left, 55, 10, 220), lit);
+        p.setPen(QColor(0, 0, 0, 70));
+        for (int y = 55 + 11; y < 275; y += 11) p.drawLine(left, y, left + 9, y);
+        p.setPen(Qt::NoPen);
+    }
     return pm;
 }
 

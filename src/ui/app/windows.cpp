@@ -13,6 +13,7 @@
 #include "editor/graphsettingswindow.h"
 #include "faders/gainwindow.h"
 #include "faders/mixerwindow.h"
+#include "mixer/livemixerwindow.h"
 #include "model/main.h"
 #include "overview/meterswindow.h"
 #include "overview/overviewwindow.h"
@@ -60,6 +61,10 @@ void registerWindows(WindowRegistry& registry, Main& main, QWidget* mainWindow) 
     });
     registry.registerWindow(Win::meters,
                             [&main, mainWindow] { return new MetersWindow(main, mainWindow); });
+    // Opened by the device list's "live" button.
+    registry.registerWindow(Win::Livewin, [&main, &registry, mainWindow] {
+        return new LiveMixerWindow(main, registry, mainWindow);
+    });
     registry.registerWindow(Win::Window3,
                             [&main, mainWindow] { return new GainWindow(main, mainWindow); });
     registry.registerWindow(Win::Window4,

@@ -324,7 +324,10 @@ void ChannelEditorWindow::applyChoice(EditorList* list, int row) {
     if (route->refreshesOverview) refreshOthers({Win::window1});
 }
 
-// A press closes the list; the row under the pointer has already been chosen.
+// A press closes the list; the row under the pointer has already been chosen (and, when
+// it is a new row, stored and sent). The press itself writes nothing into the record: a
+// value stored without being sent would leave the record and the processor apart, and a
+// list opened on a type it has no row for would store -1.
 void ChannelEditorWindow::listMouseDown(EditorList* list) { list->hide(); }
 
 void ChannelEditorWindow::listKeyDown(EditorList* list, int key) {
@@ -387,33 +390,33 @@ void ChannelEditorWindow::geqbp_Action() { flip(editor::Toggle::geqBypass, 0); }
 void ChannelEditorWindow::mute_Action() { flip(editor::Toggle::mute, 0); }
 void ChannelEditorWindow::polar_Action() { flip(editor::Toggle::polarity, 0); }
 
-void ChannelEditorWindow::eqrst_Action() {
-    if (!editor::sectionShown(main_, Section::peq)) return;
+// Both resets ask first, then set the record as the reset frame sets the processor and send
+// that one frame to the current channel only.
+void ChannelEditorWindow::resetEqualiser(Section s, const QString& question,
+                                         void (*reset)(device&, Int32),
+                                         void (Main::*clear)(Int32)) {
+    if (!editor::sectionShown(main_, s)) return;
     const ReentryGuard guard(this, busy_);
     if (!guard.entered()) return;
-    if (!main_.prompts().askYesNo(QStringLiteral("Are you sure to reset the PEQ?"))) return;
+    if (!main_.prompts().askYesNo(question)) return;
     // The question let other events run: the window, the channel or the lock may have changed.
-    if (!guard.ownerAlive() || !editor::sectionShown(main_, Section::peq)) return;
+    if (!guard.ownerAlive() || !editor::sectionShown(main_, s)) return;
     const Int32 ch = main_.chnlselect;
-    editor::resetPeq(main_.cur(), ch);
-    main_.clearpeq(ch);
+    reset(main_.cur(), ch);
+    (main_.*clear)(ch);
     if (!guard.ownerAlive()) return;
     screenupdate();
     refreshOthers({Win::window1, Win::Livewin});
 }
 
+void ChannelEditorWindow::eqrst_Action() {
+    resetEqualiser(Section::peq, QStringLiteral("Are you sure to reset the PEQ?"), editor::resetPeq,
+                   &Main::clearpeq);
+}
+
 void ChannelEditorWindow::rst_Action() {
-    if (!editor::sectionShown(main_, Section::geq)) return;
-    const ReentryGuard guard(this, busy_);
-    if (!guard.entered()) return;
-    if (!main_.prompts().askYesNo(QStringLiteral("Are you sure to reset the GEQ?"))) return;
-    if (!guard.ownerAlive() || !editor::sectionShown(main_, Section::geq)) return;
-    const Int32 ch = main_.chnlselect;
-    editor::resetGeq(main_.cur(), ch);
-    main_.cleargeq(ch);
-    if (!guard.ownerAlive()) return;
-    screenupdate();
-    refreshOthers({Win::window1, Win::Livewin});
+    resetEqualiser(Section::geq, QStringLiteral("Are you sure to reset the GEQ?"), editor::resetGeq,
+                   &Main::cleargeq);
 }
 
 // ---- channel name ----

@@ -289,6 +289,15 @@ void ChannelEditorWindow::buildGraphArea() {
     QPalette black = Text2->palette();
     black.setColor(QPalette::WindowText, Qt::black);
     Text2->setPalette(black);
+    // A release on the graph has sent its final value: the editor and the windows that
+    // show the channel follow.
+    Canvas1->setReadout(BevelButton1, Text2);
+    connect(Canvas1, &GraphCanvas::released, this, [this] {
+        handle("Window2 Canvas1 up", [this] {
+            screenupdate();
+            refreshOthers({Win::window1, Win::Livewin});
+        });
+    });
 }
 
 // ---- graphic equaliser ----

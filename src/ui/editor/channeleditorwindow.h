@@ -210,6 +210,8 @@ class ChannelEditorWindow : public QWidget, public ModelView {
     void chooseChannel(int row);
     void applyChoice(EditorList* list, int row);
     void flip(editor::Toggle t, int band);
+    void resetEqualiser(editor::Section s, const QString& question, void (*reset)(device&, Int32),
+                        void (Main::*clear)(Int32));
     Int32 stored(const editor::Param& p) const;
     void store(const editor::Route& r, Int32 value);
     void editField(EntryField* field, QKeyEvent* e, bool numbersOnly);

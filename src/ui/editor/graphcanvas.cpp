@@ -1,9 +1,12 @@
 #include "editor/graphcanvas.h"
 
 #include <QFontMetricsF>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "app/pictures.h"
+#include "app/windowkit.h"
 #include "model/main.h"
 
 namespace qv {
@@ -64,6 +67,17 @@ GraphCanvas::GraphCanvas(Main& main, QWidget* parent) : QWidget(parent), main_(m
     setFixedSize(kWidth, kHeight);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, true);  // the backdrop covers every pixel
+    setMouseTracking(true);                       // the cursor follows what lies under it
+}
+
+GraphCanvas::~GraphCanvas() {
+    // A drag that ends with the window leaves the engine passing changes on again.
+    if (pressed_) mouse_.abandon();
+}
+
+void GraphCanvas::setReadout(QWidget* box, QLabel* text) {
+    box_ = box;
+    text_ = text;
 }
 
 void GraphCanvas::paintScene(QPainter& p, const graph::GraphScene& scene) {
@@ -85,6 +99,128 @@ void GraphCanvas::paintEvent(QPaintEvent*) {
         main_.plotupd = 0;
     }
     paintScene(p, scene_);
+}
+
+}  // namespace qv
+
+namespace qv {
+
+// ---- the mouse ----
+
+void GraphCanvas::show(graph::Cursor c) {
+    switch (c) {
+        case graph::Cursor::pointer:
+            setCursor(Qt::ArrowCursor);
+            break;
+        case graph::Cursor::eastWest:
+            setCursor(Qt::SizeHorCursor);
+            break;
+        case graph::Cursor::northSouth:
+            setCursor(Qt::SizeVerCursor);
+            break;
+        case graph::Cursor::fourWay:
+            setCursor(Qt::SizeAllCursor);
+            break;
+    }
+}
+
+// The box keeps its width; its text fills it, one or two lines high.
+void GraphCanvas::show(const graph::Readout& r) {
+    if (!box_) return;
+    using Change = graph::Readout::Change;
+    switch (r.change) {
+        case Change::keep:
+            return;
+        case Change::hide:
+            box_->hide();
+            return;
+        case Change::show:
+            box_->setGeometry(r.at.x(), r.at.y(), box_->width(), r.height);
+            if (text_) {
+                text_->setGeometry(box_->rect());
+                text_->setText(r.text);
+            }
+            box_->show();
+            box_->raise();
+            return;
+        case Change::move:
+            box_->move(r.at);
+            if (text_) text_->setText(r.text);
+            return;
+    }
+}
+
+void GraphCanvas::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton || busy_) return;
+    if (pressed_) loseDrag();  // the release of the last press never came
+    pressed_ = true;
+    // A modal dialog that opens meanwhile takes the release.
+    window()->installEventFilter(this);
+    const QPoint at = e->position().toPoint();
+    main_.guarded("Canvas1 press", [&] {
+        show(graph::Cursor::pointer);
+        const graph::GraphMouse::Press p = mouse_.press(at.x(), at.y());
+        show(p.cursor);
+        show(p.box);
+    });
+}
+
+void GraphCanvas::mouseMoveEvent(QMouseEvent* e) {
+    if (busy_) return;
+    const QPoint at = e->position().toPoint();
+    if (pressed_ && !(e->buttons() & Qt::LeftButton)) loseDrag();
+    if (!pressed_) {
+        main_.guarded("Canvas1 move", [&] { show(mouse_.hover(at.x(), at.y())); });
+        return;
+    }
+    main_.guarded("Canvas1 drag", [&] {
+        const graph::GraphMouse::Step s = mouse_.drag(at.x(), at.y());
+        if (s.ended) show(graph::Cursor::pointer);
+        show(s.box);
+    });
+    repaint();  // the curves, markers and handles follow the pointer
+}
+
+void GraphCanvas::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton || !pressed_ || busy_) return;
+    pressed_ = false;
+    window()->removeEventFilter(this);
+    const ReentryGuard guard(this, busy_);
+    std::vector<graph::GraphCommand> last;
+    main_.guarded("Canvas1 release", [&] {
+        last = mouse_.release();
+        show(graph::Cursor::pointer);
+        if (box_) box_->hide();
+    });
+    // Link propagation may wait for other devices, and the window may close meanwhile.
+    main_.guarded("Canvas1 release", [&] { graph::GraphMouse::queue(main_, last); });
+    if (!guard.ownerAlive()) return;
+    emit released();
+}
+
+// A press whose release will not come: the drag ends where it is.
+void GraphCanvas::loseDrag() {
+    if (!pressed_) return;
+    pressed_ = false;
+    window()->removeEventFilter(this);
+    mouse_.abandon();
+    setCursor(Qt::ArrowCursor);
+    if (box_) box_->hide();
+}
+
+void GraphCanvas::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    loseDrag();
+}
+
+bool GraphCanvas::event(QEvent* e) {
+    if (e->type() == QEvent::UngrabMouse) loseDrag();
+    return QWidget::event(e);
+}
+
+bool GraphCanvas::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == window() && e->type() == QEvent::WindowBlocked) loseDrag();
+    return QWidget::eventFilter(watched, e);
 }
 
 }  // namespace qv

@@ -6,10 +6,18 @@
 // ModelView::redrawGraph() calls redrawGraph() here. A paint draws the graph from Main as it
 // is then (which clears Main.plotupd), so the graph is redrawn when an edit marked it stale,
 // and whenever the window system asks.
+//
+// The mouse edits the graph: the canvas hands presses, drags, releases and hovering to
+// graph::GraphMouse and shows the cursor and the readout box it answers with. A drag is
+// repainted at every step; a release sends the final value (with link propagation) and
+// then emits released(), on which the editor refreshes itself and the other windows.
 
 #include <QWidget>
 
+#include "graph/graphmouse.h"
 #include "graph/responsegraph.h"
+
+class QLabel;
 
 namespace qv {
 
@@ -31,17 +39,42 @@ class GraphCanvas : public QWidget {
     void redrawGraph() { update(); }
     // What the last paint drew.
     const graph::GraphScene& lastScene() const { return scene_; }
+    // The mouse editing of the graph.
+    graph::GraphMouse& mouse() { return mouse_; }
+    // The readout box that drags show (a child of the canvas) and its text.
+    void setReadout(QWidget* box, QLabel* text);
 
     // Paints a scene of the graph.
     static void paintScene(QPainter& p, const graph::GraphScene& scene);
 
+    ~GraphCanvas() override;
+
+  signals:
+    // A release has ended a press on the canvas (also one that took nothing).
+    void released();
+
   protected:
     void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
+    void show(const graph::Readout& r);
+    void show(graph::Cursor c);
+    void loseDrag();
+
     Main& main_;
     graph::ResponseGraph graph_;
+    graph::GraphMouse mouse_{main_, graph_};
     graph::GraphScene scene_;
+    QWidget* box_ = nullptr;
+    QLabel* text_ = nullptr;
+    bool pressed_ = false;  // a press was taken and its release has not come
+    bool busy_ = false;     // a release is sending
 };
 
 }  // namespace qv

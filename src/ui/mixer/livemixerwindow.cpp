@@ -1,0 +1,741 @@
+#include "mixer/livemixerwindow.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QPointer>
+#include <algorithm>
+
+#include "app/pictures.h"
+#include "app/windowkit.h"
+#include "model/main.h"
+#include "units/display.h"
+#include "units/livemixertext.h"
+#include "units/overviewtext.h"
+#include "units/steps.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kWidth = 949;
+constexpr int kStripTop = 15;
+constexpr int kStripWidth = 52;
+constexpr int kStripHeight = 335;
+constexpr Int32 kGainTop = 220;    // +15 dB
+constexpr Int32 kGainZero = 160;   // 0 dB
+constexpr Int32 kLevelZero = 120;  // an equaliser band at 0 dB
+constexpr int kSliderMiddle = 50;  // 0 dB in both equaliser ranges
+constexpr int kPanelLeft = 20;
+constexpr int kPanelTop = 366;
+constexpr int kBandTop = 387;
+
+// The left edge of strip i: a pitch of 56, the outputs 18 further right.
+int stripLeft(int i) { return i < 8 ? 19 + 56 * i : 485 + 56 * (i - 8); }
+
+// Where the grey covers wait, left of the window, until a strip needs one.
+constexpr QPoint kCoverParked[LiveMixerWindow::kStrips] = {
+    {-62, -46}, {-62, -12}, {-62, 6},   {-56, 33},  {-62, 55},  {-62, 79},  {-62, 115}, {-62, 163},
+    {-62, 184}, {-62, 214}, {-62, 234}, {-62, 256}, {-62, 289}, {-62, 319}, {-62, 353}, {-69, 366}};
+
+// A vertical slider of the design: value 0 at the top end, moved only by the window.
+QSlider* designSlider(QWidget* parent, const QString& name, const QRect& geometry, int maximum,
+                      int value) {
+    auto* s = new QSlider(Qt::Vertical, parent);
+    s->setObjectName(name);
+    s->setInvertedAppearance(true);
+    s->setRange(0, maximum);
+    s->setValue(value);
+    s->setSingleStep(1);
+    s->setPageStep(20);
+    s->setTracking(true);
+    s->setFocusPolicy(Qt::NoFocus);
+    s->setGeometry(geometry);
+    // No fill between the top and the thumb: it would read as a level from the wrong end.
+    QPalette pal = s->palette();
+    pal.setColor(QPalette::Highlight, pal.color(QPalette::Mid));
+    s->setPalette(pal);
+    return s;
+}
+
+// The face colour of the picture blback (left of its arrow, half-way down).
+QColor highlightColour() {
+    const QImage picture = pictures::blback().toImage();
+    return picture.isNull() ? QColor(48, 110, 205)
+                            : picture.pixelColor(picture.width() / 4, picture.height() / 2);
+}
+
+}  // namespace
+
+// Sees every event of the application (while it is installed there) and hands it on.
+class EventWatch : public QObject {
+  public:
+    EventWatch(QObject* parent, std::function<void(QObject*, QEvent*)> seen)
+        : QObject(parent), seen_(std::move(seen)) {}
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        seen_(o, e);
+        return false;
+    }
+
+  private:
+    std::function<void(QObject*, QEvent*)> seen_;
+};
+
+namespace {
+
+QLabel* staticText(QWidget* parent, const QString& name, const QString& text, const QRect& geometry,
+                   Qt::Alignment alignment, const QFont& font) {
+    auto* t = new QLabel(text, parent);
+    t->setObjectName(name);
+    t->setGeometry(geometry);
+    t->setAlignment(alignment | Qt::AlignVCenter);
+    t->setFont(font);
+    QPalette black = t->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    t->setPalette(black);
+    return t;
+}
+
+}  // namespace
+
+LiveMixerWindow::LiveMixerWindow(Main& main, WindowRegistry& registry, QWidget* parent)
+    : QWidget(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      main_(main),
+      registry_(registry) {
+    // The design: a floating window of fixed size on the picture "live".
+    setWindowTitle(QStringLiteral("Live Mixer window"));
+    setFixedSize(kWidth, kHeight);
+    // The backdrop is drawn part by part where the window is repainted (paintEvent()).
+    backdrop_ = pictures::live();
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+    releaseWatch_ = new EventWatch(this, [this](QObject* o, QEvent* e) {
+        handle("Livewin release watch", [&] { watchRelease(o, e); });
+    });
+    move(230, 38);
+
+    // Created in the design's order: where controls overlap, a later one lies above.
+    buildPanel();
+    for (int i : {1, 0}) {
+        auto* cover = new QFrame(this);
+        cover->setObjectName(QStringLiteral("rectin"));
+        rectin[i] = cover;
+    }
+    for (int i = 2; i < 8; ++i) rectin[i] = new QFrame(this);
+    for (int i = 0; i < kStrips; ++i) buildStrip(i);
+    for (int i = 8; i < kStrips; ++i) rectin[i] = new QFrame(this);
+    for (int i = 0; i < kStrips; ++i) {
+        QFrame* cover = rectin[i];
+        cover->setObjectName(QStringLiteral("rectin"));
+        cover->setFrameShape(QFrame::NoFrame);
+        QPalette grey = cover->palette();
+        grey.setColor(QPalette::Window, QColor(188, 188, 188));
+        cover->setPalette(grey);
+        cover->setAutoFillBackground(true);
+        cover->setGeometry(QRect(kCoverParked[i], QSize(kStripWidth, kStripHeight + 18)));
+        cover->hide();
+    }
+    // The readout of strip 0 lies on the window itself, one pixel right of its strip.
+    label[0] =
+        staticText(this, QStringLiteral("label"), QStringLiteral("0 dB"),
+                   QRect(20, kStripTop, kStripWidth, 20), Qt::AlignHCenter, designFont(this));
+    controls_ << label[0];
+}
+
+LiveMixerWindow::~LiveMixerWindow() {
+    // A window destroyed while one of its controls is held leaves no drag behind.
+    if (dragging()) main_.fadermode = 0;
+}
+
+void LiveMixerWindow::buildPanel() {
+    GroupBox9 = new QGroupBox(this);
+    GroupBox9->setObjectName(QStringLiteral("GroupBox9"));
+    GroupBox9->setGeometry(kPanelLeft, kPanelTop, 922, 194);
+    GroupBox9->setMouseTracking(true);
+    GroupBox9->installEventFilter(this);
+    const QPoint panel(kPanelLeft, kPanelTop);
+    auto inPanel = [&](int left, int top, int width, int height) {
+        return QRect(QPoint(left, top) - panel, QSize(width, height));
+    };
+
+    for (int b = 0; b < kBands; ++b) {
+        QSlider* s = designSlider(GroupBox9, QStringLiteral("geq"),
+                                  inPanel(32 + 28 * b, kBandTop, 11, 150), 100, kSliderMiddle);
+        s->setMouseTracking(true);
+        s->installEventFilter(this);
+        sliders_.insert(s, Drag{Drag::Band, b});
+        geq[b] = s;
+        controls_ << s;
+    }
+    const QFont plain = designFont(this);
+    // The range pair: their pressed looks, which only the program sets, are the range.
+    x6db = valueButton(GroupBox9, QStringLiteral("x6db"), QStringLiteral("+/-6"),
+                       inPanel(893, 387, 42, 22));
+    x12db = valueButton(GroupBox9, QStringLiteral("x12db"), QStringLiteral("+/-12"),
+                        inPanel(893, 421, 42, 22));
+    x12db->setChecked(true);
+    reset = bevelButton(GroupBox9, QStringLiteral("reset"), QStringLiteral("Reset"),
+                        inPanel(893, 481, 42, 22));
+    bypass = bevelButton(GroupBox9, QStringLiteral("bypass"), QStringLiteral("Bypass"),
+                         inPanel(893, 515, 42, 22));
+    bypass->setCheckable(true);  // each click flips it before its handler runs
+    connectButton(x6db, "Livewin x6db", &LiveMixerWindow::x6db_Action);
+    connectButton(x12db, "Livewin x12db", &LiveMixerWindow::x12db_Action);
+    connectButton(reset, "Livewin reset", &LiveMixerWindow::reset_Action);
+    connectButton(bypass, "Livewin bypass", &LiveMixerWindow::bypass_Action);
+    controls_ << x6db << x12db << reset << bypass;
+
+    StaticText1 = staticText(GroupBox9, QStringLiteral("StaticText1"), QString(),
+                             inPanel(355, 366, 113, 20), Qt::AlignLeft, plain);
+    valuedisp = bevelButton(GroupBox9, QStringLiteral("valuedisp"), QStringLiteral("Untitled"),
+                            inPanel(564, 379, 60, 22));
+    // Only a readout: the pointer reaches the sliders beneath it.
+    valuedisp->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    valuedisp->hide();
+    controls_ << StaticText1 << valuedisp;
+}
+
+void LiveMixerWindow::buildStrip(int i) {
+    auto* frame = new QGroupBox(this);
+    frame->setObjectName(QStringLiteral("Groupbox1"));
+    frame->setGeometry(stripLeft(i), kStripTop, kStripWidth, kStripHeight);
+    Groupbox1[i] = frame;
+    const QFont plain = designFont(this);
+
+    add1[i] =
+        bevelButton(frame, QStringLiteral("add1"), QStringLiteral("+"), QRect(15, 19, 22, 14));
+    chanlbl[i] = valueButton(frame, QStringLiteral("chanlbl"), QStringLiteral("in 1"),
+                             QRect(0, 313, 52, 22), /*bold=*/true);
+    chanlbl[i]->setChecked(true);  // pressed for good; the highlight marks the selected one
+    mute[i] =
+        bevelButton(frame, QStringLiteral("mute"), QStringLiteral("Mute"), QRect(0, 292, 52, 22));
+    // Their icons (the highlight, the mute lamp) stand beside the caption.
+    for (QToolButton* b : {chanlbl[i], mute[i]})
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    dbmin[i] = bevelButton(frame, QStringLiteral("dbmin"), QString(), QRect(41, 252, 10, 10));
+    db0[i] = bevelButton(frame, QStringLiteral("db0"), QString(), QRect(41, 101, 10, 10));
+    dbmax[i] = bevelButton(frame, QStringLiteral("dbmax"), QString(), QRect(41, 42, 10, 10));
+    sub1[i] =
+        bevelButton(frame, QStringLiteral("sub1"), QStringLiteral("-"), QRect(15, 272, 22, 14));
+    fader[i] = designSlider(frame, QStringLiteral("fader"), QRect(17, 42, 18, 220), kGainTop,
+                            kGainTop - kGainZero);
+    fader[i]->installEventFilter(this);
+    sliders_.insert(fader[i], Drag{Drag::Fader, i});
+    if (i != 0)
+        label[i] = staticText(frame, QStringLiteral("label"), QStringLiteral("0 dB"),
+                              QRect(0, 0, kStripWidth, 20), Qt::AlignHCenter, plain);
+    // The lit meter column, cut from the backdrop, lies under the cover. Both are opaque: a
+    // cover that changes its height repaints the column's pixels it uncovers or covers, and
+    // nothing behind them.
+    const QRect column(4, 40, 10, units::kLiveMeterHeight);
+    auto* lit = new QLabel(frame);
+    lit->setObjectName(QStringLiteral("meterColumn"));
+    lit->setPixmap(backdrop_.copy(column.translated(frame->pos())));
+    lit->setGeometry(column);
+    lit->setAttribute(Qt::WA_OpaquePaintEvent, true);
+    auto* cover = new QLabel(frame);
+    cover->setObjectName(QStringLiteral("meterb"));
+    cover->setPixmap(pictures::meter3d());
+    cover->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    cover->setMinimumSize(0, 0);
+    cover->setGeometry(column);
+    cover->setFocusPolicy(Qt::NoFocus);
+    cover->setAttribute(Qt::WA_OpaquePaintEvent, true);
+    meterb[i] = cover;
+
+    connectStrip(add1[i], "Livewin add1", &LiveMixerWindow::add1_Action, i);
+    connectStrip(sub1[i], "Livewin sub1", &LiveMixerWindow::sub1_Action, i);
+    connectStrip(dbmax[i], "Livewin dbmax", &LiveMixerWindow::dbmax_Action, i);
+    connectStrip(db0[i], "Livewin db0", &LiveMixerWindow::db0_Action, i);
+    connectStrip(dbmin[i], "Livewin dbmin", &LiveMixerWindow::dbmin_Action, i);
+    connectStrip(mute[i], "Livewin mute", &LiveMixerWindow::mute_Action, i);
+    connectStrip(chanlbl[i], "Livewin chanlbl", &LiveMixerWindow::chanlbl_Action, i);
+    controls_ << frame << add1[i] << sub1[i] << dbmax[i] << db0[i] << dbmin[i] << mute[i]
+              << chanlbl[i] << fader[i];
+    if (label[i]) controls_ << label[i];
+}
+
+// ---- wiring ----
+
+void LiveMixerWindow::handle(const char* where, const std::function<void()>& body) {
+    main_.guarded(where, body);
+}
+
+void LiveMixerWindow::connectStrip(QToolButton* b, const char* where,
+                                   void (LiveMixerWindow::*handler)(int), int i) {
+    connect(b, &QAbstractButton::clicked, this,
+            [this, where, handler, i] { handle(where, [&] { (this->*handler)(i); }); });
+}
+
+void LiveMixerWindow::connectButton(QToolButton* b, const char* where,
+                                    void (LiveMixerWindow::*handler)()) {
+    connect(b, &QAbstractButton::clicked, this,
+            [this, where, handler] { handle(where, [&] { (this->*handler)(); }); });
+}
+
+bool LiveMixerWindow::eventFilter(QObject* watched, QEvent* e) {
+    const auto it = sliders_.constFind(watched);
+    if (it != sliders_.constEnd()) return sliderMouse(static_cast<QWidget*>(watched), *it, e);
+    if (watched == GroupBox9 && e->type() == QEvent::MouseMove) {
+        const QPoint p = static_cast<QMouseEvent*>(e)->position().toPoint();
+        handle("Livewin GroupBox9", [&] { GroupBox9_MouseMove(p.x(), p.y()); });
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+bool LiveMixerWindow::sliderMouse(QWidget* slider, Drag target, QEvent* e) {
+    const bool band = target.kind == Drag::Band;
+    const int n = target.index;
+    switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            // The window moves the sliders itself: a press never reaches them.
+            // A disabled slider (a bypassed equaliser) takes no press.
+            const auto* m = static_cast<QMouseEvent*>(e);
+            if (m->button() != Qt::LeftButton || dragging() || !slider->isEnabled()) return true;
+            const QPoint p = m->position().toPoint();
+            handle(band ? "Livewin geq press" : "Livewin fader press", [&] {
+                if (band)
+                    geq_MouseDown(n, p.x(), p.y());
+                else
+                    fader_MouseDown(n, p.x(), p.y());
+            });
+            return true;
+        }
+        case QEvent::MouseMove: {
+            const auto* m = static_cast<QMouseEvent*>(e);
+            const QPoint p = m->position().toPoint();
+            const bool held = drag_.kind == target.kind && drag_.index == n;
+            if (held) {
+                handle(band ? "Livewin geq drag" : "Livewin fader drag", [&] {
+                    if (band)
+                        geq_MouseDrag(n, p.x(), p.y());
+                    else
+                        fader_MouseDrag(n, p.x(), p.y());
+                });
+            } else if (band && !dragging() && m->buttons() == Qt::NoButton) {
+                handle("Livewin geq hover", [&] { geq_MouseMove(n, p.x(), p.y()); });
+            }
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            const auto* m = static_cast<QMouseEvent*>(e);
+            if (m->button() != Qt::LeftButton) return true;
+            if (drag_.kind != target.kind || drag_.index != n) return true;
+            const QPoint p = m->position().toPoint();
+            handle(band ? "Livewin geq release" : "Livewin fader release", [&] {
+                if (band)
+                    geq_MouseUp(n, p.x(), p.y());
+                else
+                    fader_MouseUp(n, p.x(), p.y());
+            });
+            return true;
+        }
+        case QEvent::Hide:
+            // A slider hidden while held (its strip or the panel) never gets its release.
+            if (drag_.kind == target.kind && drag_.index == n) endDrag();
+            return false;
+        case QEvent::Wheel:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void LiveMixerWindow::endDrag() {
+    if (!dragging()) return;
+    const Drag held = drag_;
+    handle("Livewin lost release", [&] {
+        if (held.kind == Drag::Band)
+            geq_MouseUp(held.index, 0, 0);
+        else
+            fader_MouseUp(held.index, 0, 0);
+    });
+    // Whatever the release did, the drag is over.
+    if (drag_.kind == held.kind && drag_.index == held.index) {
+        setDrag(Drag{});
+        main_.fadermode = 0;
+    }
+}
+
+void LiveMixerWindow::paintEvent(QPaintEvent* e) {
+    QPainter p(this);
+    for (const QRect& r : e->region()) p.drawPixmap(r, backdrop_, r);
+}
+
+void LiveMixerWindow::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    handle("Livewin activate", [this] { Event_Activate(); });
+}
+
+void LiveMixerWindow::hideEvent(QHideEvent* e) {
+    endDrag();
+    QWidget::hideEvent(e);
+}
+
+void LiveMixerWindow::changeEvent(QEvent* e) {
+    // Another window took the pointer and the keyboard (a question, a message): the release
+    // of a drag under way goes there.
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow()) endDrag();
+    QWidget::changeEvent(e);
+}
+
+void LiveMixerWindow::setDrag(Drag d) {
+    drag_ = d;
+    // While a drag lasts every control of the program is watched for its lost release.
+    if (dragging())
+        qApp->installEventFilter(releaseWatch_);
+    else
+        qApp->removeEventFilter(releaseWatch_);
+}
+
+void LiveMixerWindow::watchRelease(QObject* o, QEvent* e) {
+    if (!dragging() || !o->isWidgetType()) return;
+    const auto it = sliders_.constFind(o);
+    const bool held =
+        it != sliders_.constEnd() && it->kind == drag_.kind && it->index == drag_.index;
+    switch (e->type()) {
+        case QEvent::MouseMove:
+            // The pointer moves on with its button up, wherever it is.
+            if (!(static_cast<QMouseEvent*>(e)->buttons() & Qt::LeftButton)) endDrag();
+            break;
+        case QEvent::MouseButtonRelease:
+            // The release went to another control than the one held.
+            if (!held && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) endDrag();
+            break;
+        default:
+            break;
+    }
+}
+
+void LiveMixerWindow::refresh() {
+    handle("Livewin update_screen", [this] { update_screen(); });
+}
+
+void LiveMixerWindow::refreshMeters() {
+    handle("Livewin update_meters", [this] { update_meters(); });
+}
+
+// ---- refresh ----
+
+bool LiveMixerWindow::levelLocked(int i) const {
+    return main_.locked(i < 8 ? lockInSignal : lockOutSignal);
+}
+
+void LiveMixerWindow::showGain(int i) {
+    const Int32 g = main_.cur().gain.at(i);
+    const QSignalBlocker blocker(fader[i]);
+    fader[i]->setValue(units::gainFaderPosition(g));
+    label[i]->setText(units::gainText(g));
+}
+
+void LiveMixerWindow::showMute(int i) {
+    mute[i]->setIcon(main_.cur().mute.at(i) ? QIcon(pictures::rback()) : QIcon());
+    setFittedCaption(mute[i], QStringLiteral("Mute"), designFont(this));
+}
+
+// The selected label takes the colour of the picture blback as its face: an icon beside its
+// caption would leave the channel's name no room in a strip 52 pixels wide.
+void LiveMixerWindow::setHighlight(int k, bool on) {
+    QPalette pal = chanlbl[k]->palette();
+    if (on) {
+        pal.setColor(QPalette::Button, highlightColour());
+        pal.setColor(QPalette::ButtonText, Qt::white);
+    } else {
+        pal.setColor(QPalette::Button, palette().color(QPalette::Button));
+        pal.setColor(QPalette::ButtonText, palette().color(QPalette::ButtonText));
+    }
+    chanlbl[k]->setPalette(pal);
+    highlighted_[static_cast<size_t>(k)] = on;
+}
+
+void LiveMixerWindow::Event_Activate() {
+    tabvalue = 0;
+    for (int k = 0; k < kStrips; ++k) setHighlight(k, k == 0);
+    update_screen();
+}
+
+void LiveMixerWindow::update_screen() {
+    const BlockedSignals blocked(controls_);
+    const device& d = main_.cur();
+    const QFont bold = designFont(this, 11, true);
+    const bool muteLocked = main_.locked(lockMute);
+    for (int side = 0; side <= 1; ++side) {
+        const int count = units::channelRows(side == 0 ? d.numin : d.numout);
+        const bool signalLocked = main_.locked(side == 0 ? lockInSignal : lockOutSignal);
+        for (int k = 0; k < 8; ++k) {
+            const int n = k + 8 * side;
+            // Locks only ever hide: a window made afresh shows what they no longer guard.
+            if (muteLocked) mute[n]->hide();
+            if (signalLocked)
+                for (QWidget* c : std::initializer_list<QWidget*>{fader[n], add1[n], sub1[n],
+                                                                  dbmin[n], dbmax[n], db0[n]})
+                    c->hide();
+            const bool present = k < count;
+            if (present) {
+                showGain(n);
+                showMute(n);
+                setFittedCaption(chanlbl[n], units::liveChannelText(k + 1, main_.nameconvert(n)),
+                                 bold);
+                rectin[n]->hide();
+            } else {
+                rectin[n]->move(Groupbox1[n]->x(), Groupbox1[n]->y() - 1);
+                rectin[n]->show();
+            }
+            Groupbox1[n]->setVisible(present);
+        }
+        if (side == 0 && main_.locked(lockInGeq)) {
+            GroupBox9->hide();
+            setFixedSize(kWidth, kHeightWithoutEqualiser);
+        }
+    }
+    updategeq(tabvalue);
+}
+
+void LiveMixerWindow::update_meters() {
+    const device& d = main_.cur();
+    for (int n = 0; n < kStrips; ++n) {
+        const int h = units::liveMeterCover(d.meter.at(n));
+        // A cover that keeps its height is not touched; a changed one repaints its column only.
+        if (meterb[n]->height() != h) meterb[n]->resize(meterb[n]->width(), h);
+    }
+}
+
+// ---- strip level controls ----
+
+void LiveMixerWindow::faderupdate(int i, Int32 g) {
+    if (levelLocked(i)) return;
+    main_.cur().gain.at(i) = g;
+    main_.ioselect = i > 7 ? 1 : 0;
+    const Int32 side = main_.ioselect;
+    // At a release or a click the change goes on to linked channels, whose sends wait and let
+    // other events run: the window may be closed meanwhile, and what shows is read afresh.
+    const QPointer<LiveMixerWindow> self(this);
+    main_.writerqst(QStringLiteral("LVL0"), i - 8 * side, side, 0, 0, g);
+    if (!self) return;
+    showGain(i);
+    refreshEditorOn(i);
+    if (registry_.isVisible(Win::window1)) registry_.refresh(Win::window1);
+    // The gain window shows the side just set, and refreshes this window in turn.
+    if (registry_.isVisible(Win::Window3)) registry_.refresh(Win::Window3);
+}
+
+void LiveMixerWindow::add1_Action(int i) {
+    const ReentryGuard guard(this, levelBusy_);
+    if (!guard.entered()) return;
+    faderupdate(i, std::min(main_.cur().gain.at(i) + 1, kGainTop));
+}
+
+void LiveMixerWindow::sub1_Action(int i) {
+    const ReentryGuard guard(this, levelBusy_);
+    if (!guard.entered()) return;
+    faderupdate(i, std::max(main_.cur().gain.at(i) - 1, 0));
+}
+
+void LiveMixerWindow::dbmax_Action(int i) {
+    const ReentryGuard guard(this, levelBusy_);
+    if (guard.entered()) faderupdate(i, kGainTop);
+}
+
+void LiveMixerWindow::db0_Action(int i) {
+    const ReentryGuard guard(this, levelBusy_);
+    if (guard.entered()) faderupdate(i, kGainZero);
+}
+
+void LiveMixerWindow::dbmin_Action(int i) {
+    const ReentryGuard guard(this, levelBusy_);
+    if (guard.entered()) faderupdate(i, 0);
+}
+
+bool LiveMixerWindow::fader_MouseDown(int i, int, int) {
+    if (levelLocked(i)) return true;
+    main_.fadermode = 1;
+    oldval = -1;
+    setDrag(Drag{Drag::Fader, i});
+    return true;
+}
+
+void LiveMixerWindow::fader_MouseDrag(int i, int, int y) {
+    if (main_.fadermode != 1 || y == oldval) return;
+    oldval = y;
+    {
+        const QSignalBlocker blocker(fader[i]);
+        fader[i]->setValue(units::gainFaderPosition(units::gainFaderStep(y)));
+    }
+    faderupdate(i, units::gainOfFaderPosition(fader[i]->value()));
+}
+
+void LiveMixerWindow::fader_MouseUp(int i, int, int) {
+    setDrag(Drag{});
+    main_.fadermode = 0;
+    // The last position once more, now passed on to linked channels.
+    faderupdate(i, units::gainOfFaderPosition(fader[i]->value()));
+}
+
+// ---- mutes and channel labels ----
+
+void LiveMixerWindow::mute_Action(int n) {
+    if (main_.locked(lockMute)) return;
+    const ReentryGuard guard(this, muteBusy_);
+    if (!guard.entered()) return;
+    device& d = main_.cur();
+    const Int32 v = d.mute.at(n) ? 0 : 1;
+    d.mute.at(n) = v == 1;
+    const Int32 side = n < 8 ? 0 : 1;
+    main_.writevalue(QStringLiteral("MUT0"), n - 8 * side, side, 0, 0, v);
+    if (!guard.ownerAlive()) return;
+    showMute(n);
+    refreshEditorOn(n);
+    if (registry_.isVisible(Win::window1)) registry_.refresh(Win::window1);
+    if (registry_.isVisible(Win::Window3)) registry_.refresh(Win::Window3);
+}
+
+void LiveMixerWindow::chanlbl_Action(int n) {
+    for (int k = 0; k < kStrips; ++k) setHighlight(k, k == n);
+    // An output's label only takes the highlight: the panel stays with its input.
+    if (n < 8) {
+        tabvalue = n;
+        updategeq(n);
+    }
+}
+
+// ---- the equaliser panel ----
+
+units::GeqRange LiveMixerWindow::range() const {
+    return x6db->isChecked() ? units::GeqRange::sixDb : units::GeqRange::twelveDb;
+}
+
+void LiveMixerWindow::updategeq(Int32 input) {
+    const device& d = main_.cur();
+    const geqstrct& bands = d.geq.at(input);
+    const BlockedSignals blocked(controls_);
+    const bool bypassed = d.geqbp.at(input) == 1;
+    bypass->setChecked(bypassed);
+    const units::GeqRange r = range();
+    for (int b = 0; b < kBands; ++b) {
+        geq[b]->setValue(units::geqSliderPosition(bands.lvl.at(b), r));
+        geq[b]->setEnabled(!bypassed);
+    }
+    StaticText1->setText(units::peqActiveText(d, input));
+}
+
+void LiveMixerWindow::x6db_Action() {
+    x6db->setChecked(true);
+    x12db->setChecked(false);
+    updategeq(tabvalue);
+}
+
+void LiveMixerWindow::x12db_Action() {
+    x12db->setChecked(true);
+    x6db->setChecked(false);
+    updategeq(tabvalue);
+}
+
+void LiveMixerWindow::reset_Action() {
+    if (main_.locked(lockInGeq)) return;
+    const ReentryGuard guard(this, geqBusy_);
+    if (!guard.entered()) return;
+    if (!main_.prompts().askYesNo(QStringLiteral("Are you sure to reset the GEQ?"))) return;
+    // The question let other events run: the window may have gone, a lock may have come.
+    if (!guard.ownerAlive() || main_.locked(lockInGeq)) return;
+    const Int32 t = tabvalue;
+    geqstrct& bands = main_.cur().geq.at(t);
+    for (int b = 0; b < kBands; ++b) {
+        geq[b]->setValue(kSliderMiddle);
+        bands.lvl.at(b) = kLevelZero;
+    }
+    main_.cleargeq(t);
+    main_.cur().geqbp.at(t) = 0;
+    // The panel and every window that shows this input follow the reset at once: no stale
+    // levels, no "Bypass" pressed on an equaliser that is active again.
+    updategeq(t);
+    refreshEditorOn(t);
+    if (registry_.isVisible(Win::window1)) registry_.refresh(Win::window1);
+}
+
+void LiveMixerWindow::bypass_Action() {
+    const bool on = bypass->isChecked();  // the click has flipped it
+    const ReentryGuard guard(this, geqBusy_);
+    if (main_.locked(lockInGeq) || !guard.entered()) {
+        const QSignalBlocker blocker(bypass);
+        bypass->setChecked(!on);
+        return;
+    }
+    const Int32 t = tabvalue;
+    for (QSlider* s : geq) s->setEnabled(!on);
+    // Stored before the send, whose link propagation waits: the record of the device that
+    // gets the command is the one that changes.
+    main_.cur().geqbp.at(t) = on ? 1 : 0;
+    main_.writevalue(QStringLiteral("EQb1"), t, 0, 0, 0, on ? 1 : 0);
+    if (!guard.ownerAlive()) return;
+    refreshEditorOn(t);
+    if (registry_.isVisible(Win::window1)) registry_.refresh(Win::window1);
+}
+
+bool LiveMixerWindow::geq_MouseDown(int b, int, int) {
+    if (main_.locked(lockInGeq)) return true;
+    main_.fadermode = 1;
+    valuedisp->show();
+    oldval = -1;
+    setDrag(Drag{Drag::Band, b});
+    return true;
+}
+
+void LiveMixerWindow::geq_MouseDrag(int b, int, int y) {
+    if (main_.fadermode != 1 || y == oldval) return;
+    oldval = y;
+    {
+        const QSignalBlocker blocker(geq[b]);
+        geq[b]->setValue(units::geqDragPosition(y));
+    }
+    placeReadout(b, y);
+    const int p = geq[b]->value();
+    setFittedCaption(valuedisp, units::eqLevelText(units::geqLevelStep(p, range())),
+                     designFont(this));
+    gfaderupdate(b, p);
+}
+
+void LiveMixerWindow::geq_MouseUp(int b, int, int) {
+    valuedisp->hide();
+    setDrag(Drag{});
+    main_.fadermode = 0;
+    gfaderupdate(b, geq[b]->value());
+}
+
+void LiveMixerWindow::geq_MouseMove(int b, int, int y) {
+    valuedisp->show();
+    placeReadout(b, y);
+    setFittedCaption(valuedisp, units::eqLevelText(main_.cur().geq.at(tabvalue).lvl.at(b)),
+                     designFont(this));
+}
+
+void LiveMixerWindow::GroupBox9_MouseMove(int, int) { valuedisp->hide(); }
+
+void LiveMixerWindow::placeReadout(int b, int y) {
+    const QRect slider = geq[b]->geometry();
+    valuedisp->move(slider.left() + 15, slider.top() + y);
+    valuedisp->raise();
+}
+
+void LiveMixerWindow::gfaderupdate(int band, int position) {
+    if (main_.locked(lockInGeq)) return;
+    const Int32 t = tabvalue;
+    const Int32 level = units::geqLevelStep(position, range());
+    main_.cur().geq.at(t).lvl.at(band) = level;
+    const QPointer<LiveMixerWindow> self(this);
+    main_.writerqst(QStringLiteral("EQL1"), t, 0, band, 0, level);
+    if (!self) return;
+    refreshEditorOn(t);
+    if (registry_.isVisible(Win::window1)) registry_.refresh(Win::window1);
+}
+
+void LiveMixerWindow::refreshEditorOn(Int32 ch) {
+    if (registry_.isVisible(Win::Window2) && main_.chnlselect == ch)
+        registry_.refresh(Win::Window2);
+}
+
+}  // namespace qv

@@ -1,0 +1,76 @@
+// One meter refresh of the live mixer, as the reply parser runs it after every meter reply
+// (16 channels each tick): the 16 meter covers set, and then the repaint that follows.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include "app/windowregistry.h"
+#include "mixer/livemixerwindow.h"
+#include "model/main.h"
+
+using namespace qv;
+
+namespace {
+
+struct Mixer {
+    Main main;
+    WindowRegistry windows;
+    LiveMixerWindow* window = nullptr;
+
+    Mixer() {
+        main.Timer1.stop();
+        main.setViews(&windows);
+        main.param_init();
+        windows.registerWindow(Win::Livewin,
+                               [this] { return new LiveMixerWindow(main, windows, nullptr); });
+        windows.show(Win::Livewin);
+        window = qobject_cast<LiveMixerWindow*>(windows.existing(Win::Livewin));
+        QCoreApplication::processEvents();
+    }
+    // Readings that move every meter, as live levels do.
+    void nextReadings(int k) {
+        for (int n = 0; n < 16; ++n) main.cur().meter[n] = (k * 37 + n * 11) % 256;
+    }
+};
+
+void BM_LiveMixerMeterRefresh(benchmark::State& state) {
+    Mixer mixer;
+    int k = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        mixer.nextReadings(++k);
+        state.ResumeTiming();
+        mixer.main.views().refreshMeters(Win::Livewin);
+        benchmark::DoNotOptimize(mixer.window->meterb[15]->height());
+        state.PauseTiming();
+        QCoreApplication::processEvents();  // the repaint, outside this measure
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LiveMixerMeterRefresh);
+
+// The same refresh with the repaint it causes (the meter columns only).
+void BM_LiveMixerMeterRefreshAndRepaint(benchmark::State& state) {
+    Mixer mixer;
+    int k = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        mixer.nextReadings(++k);
+        state.ResumeTiming();
+        mixer.main.views().refreshMeters(Win::Livewin);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_LiveMixerMeterRefreshAndRepaint);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
