@@ -37,9 +37,21 @@ QString delayMetresText(Int32 step) {
 }
 QString delayFeetText(Int32 step) { return patternText(delayFeet(step), 2) + QStringLiteral("ft"); }
 
+DelayUnit delayUnitOf(const QString& unit) {
+    if (unit.compare(QLatin1String("ms"), Qt::CaseInsensitive) == 0) return DelayUnit::milliseconds;
+    if (unit.compare(QLatin1String("ft"), Qt::CaseInsensitive) == 0) return DelayUnit::feet;
+    return DelayUnit::metres;
+}
+
 QString delayText(Int32 step, const QString& unit) {
-    if (unit.compare(QLatin1String("ms"), Qt::CaseInsensitive) == 0) return delayMsText(step);
-    if (unit.compare(QLatin1String("ft"), Qt::CaseInsensitive) == 0) return delayFeetText(step);
+    switch (delayUnitOf(unit)) {
+        case DelayUnit::milliseconds:
+            return delayMsText(step);
+        case DelayUnit::feet:
+            return delayFeetText(step);
+        case DelayUnit::metres:
+            break;
+    }
     return delayMetresText(step);
 }
 

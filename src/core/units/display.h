@@ -64,8 +64,11 @@ QString thresholdText(Int32 step);    // "-20dBu", "0.5dBu"
 QString delayMsText(Int32 step);      // "100.000ms", ".000ms" (pattern "#.000")
 QString delayMetresText(Int32 step);  // "34.26m" (pattern "#.00")
 QString delayFeetText(Int32 step);    // "112.49ft" (pattern "#.00")
-// The delay in the program's delay unit (Main::dlyunit): "ms" milliseconds, "ft" feet,
-// any other text metres; letter case is ignored.
+// The program's delay unit (Main::dlyunit): "ms" milliseconds, "ft" feet, any other text
+// metres; letter case is ignored.
+enum class DelayUnit { milliseconds, metres, feet };
+DelayUnit delayUnitOf(const QString& unit);
+// The delay in the program's delay unit.
 QString delayText(Int32 step, const QString& unit);
 QString frequencyText(Int32 step);   // "1000Hz"
 QString bandwidthText(Int32 step);   // "0.33Oct"

@@ -125,6 +125,17 @@ void ValuePanel::showEntry(const QString& text, Int32 value) {
     scrollbar1->setValue(units::sliderPosition(edittype, value));
 }
 
+std::optional<ValuePanel::Entry> ValuePanel::takeEntry(bool locked) {
+    const std::optional<QString> text = locked ? std::nullopt : checkvalue();
+    if (!text) {
+        revert();
+        return std::nullopt;
+    }
+    const Entry entry{*text, *entryStep(*text)};
+    showEntry(entry.text, entry.step);
+    return entry;
+}
+
 void ValuePanel::revert() {
     const int cursor = EditField1->cursorPosition();
     const QString text = units::sliderText(edittype, scrollbar1->value());

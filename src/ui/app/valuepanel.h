@@ -66,6 +66,14 @@ class ValuePanel : public QFrame {
     std::optional<Int32> entryStep(const QString& checked) const;
     // After an entry: the field shows `text`, the slider the position of `value`.
     void showEntry(const QString& text, Int32 value);
+    // The entry to apply: the field brought into range and its device step, both shown
+    // (the field the text, the slider the step). Nothing when `locked` or when the field
+    // holds no number: the field then shows the slider's value again.
+    struct Entry {
+        QString text;
+        Int32 step = 0;
+    };
+    std::optional<Entry> takeEntry(bool locked);
     // An entry that was not applied: the field shows the slider's value again.
     void revert();
     // Hides the panel; nothing is applied.

@@ -9,6 +9,9 @@
 #include "dialogs/firtapswindow.h"
 #include "dialogs/microphonewindow.h"
 #include "dialogs/splashwindow.h"
+#include "dynamics/compressorwindow.h"
+#include "dynamics/delaywindow.h"
+#include "dynamics/limiterwindow.h"
 #include "editor/channeleditorwindow.h"
 #include "editor/graphsettingswindow.h"
 #include "faders/gainwindow.h"
@@ -69,6 +72,12 @@ void registerWindows(WindowRegistry& registry, Main& main, QWidget* mainWindow) 
                             [&main, mainWindow] { return new GainWindow(main, mainWindow); });
     registry.registerWindow(Win::Window4,
                             [&main, mainWindow] { return new MixerWindow(main, mainWindow); });
+    registry.registerWindow(Win::Delay,
+                            [&main, mainWindow] { return new DelayWindow(main, mainWindow); });
+    registry.registerWindow(Win::limiter,
+                            [&main, mainWindow] { return new LimiterWindow(main, mainWindow); });
+    registry.registerWindow(Win::compressor,
+                            [&main, mainWindow] { return new CompressorWindow(main, mainWindow); });
     registry.registerWindow(Win::Window5, [&main, &registry, mainWindow] {
         return new PresetsWindow(main, registry, mainWindow);
     });

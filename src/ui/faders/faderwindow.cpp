@@ -179,8 +179,8 @@ void FaderWindow::showEvent(QShowEvent* e) {
 }
 
 bool FaderWindow::event(QEvent* e) {
-    // An activation that reaches a window already closed (it is queued) changes nothing.
-    if (e->type() == QEvent::WindowActivate && !closed_ && isVisible())
+    // An activation queued before the window was closed finds nothing to show.
+    if (e->type() == QEvent::WindowActivate && !closed_)
         handle("fader window activate", [this] {
             screenupdate();
             activated();

@@ -61,6 +61,8 @@ void DelaySetupWindow::PushButton2_Action() {
     hide();
     if (main_.views().isVisible(Win::window1)) main_.views().refresh(Win::window1);
     if (main_.views().isVisible(Win::Window2)) main_.views().refresh(Win::Window2);
+    // The delay window marks the row of the unit.
+    if (main_.views().isVisible(Win::Delay)) main_.views().refresh(Win::Delay);
 }
 
 void DelaySetupWindow::closeEvent(QCloseEvent* e) { e->accept(); }

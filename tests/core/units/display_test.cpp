@@ -27,13 +27,20 @@ TEST(DisplayText, CaptionsOfDeviceSteps) {
     expectTexts(thresholdText, {{80, "20dBu"}, {41, "0.5dBu"}, {40, "0dBu"}, {0, "-20dBu"}},
                 "threshold");
     expectTexts(delayMsText,
-                {{0, ".000ms"}, {96, "1.000ms"}, {9600, "100.000ms"}, {62400, "650.000ms"}},
+                {{0, ".000ms"},
+                 {1, ".010ms"},
+                 {96, "1.000ms"},
+                 {4800, "50.000ms"},
+                 {9600, "100.000ms"},
+                 {62400, "650.000ms"}},
                 "delay ms");
-    expectTexts(delayMetresText, {{0, ".00m"}, {96, ".34m"}, {9600, "34.26m"}, {62400, "222.68m"}},
+    expectTexts(delayMetresText,
+                {{0, ".00m"}, {96, ".34m"}, {4800, "17.13m"}, {9600, "34.26m"}, {62400, "222.68m"}},
                 "delay m");
-    expectTexts(delayFeetText,
-                {{0, ".00ft"}, {96, "1.12ft"}, {9600, "112.49ft"}, {62400, "731.16ft"}},
-                "delay ft");
+    expectTexts(
+        delayFeetText,
+        {{0, ".00ft"}, {96, "1.12ft"}, {4800, "56.24ft"}, {9600, "112.49ft"}, {62400, "731.16ft"}},
+        "delay ft");
     expectTexts(frequencyText, {{0, "20Hz"}, {980, "1000Hz"}, {29980, "30000Hz"}}, "frequency");
     expectTexts(bandwidthText,
                 {{0, "0.02Oct"},

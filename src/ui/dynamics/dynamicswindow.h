@@ -1,0 +1,129 @@
+#pragma once
+// What the delay, limiter and compressor windows share: a fixed floating window with one
+// column of bevel buttons per channel of a side, the typed-value panel that a value button
+// opens, the release list, and the rules for a change (the section's lock checked in the
+// handler, one change at a time, a window closed during a linked send left alone).
+//
+// Columns are made once, eight of them, and each activation shows one per channel of the
+// device; column c (0-based) belongs to channel c of the side and lies at left 10 + 70 c,
+// overlapping its neighbour by one pixel. A value button is pressed while the panel or the
+// list edits its value; the program alone sets its pressed look.
+
+#include <QList>
+#include <QPointer>
+#include <QToolButton>
+#include <QWidget>
+#include <functional>
+
+#include "app/valuepanel.h"
+#include "app/windowkit.h"
+#include "app/windowregistry.h"
+#include "model/records.h"
+
+namespace qv {
+
+class Main;
+class EditorList;
+
+class DynamicsWindow : public QWidget, public ModelView {
+    Q_OBJECT
+  public:
+    static constexpr int kColumns = 8;
+
+    ValuePanel* Rectangle1 = nullptr;  // the typed-value panel
+    EditorList* Listbox4 = nullptr;    // the release list (limiter and compressor)
+
+    Int32 dslct = 0;   // the channel (within the side) that the panel or the list edits
+    Int32 oldbtn = 0;  // the control that is down, as a code for buttonup()
+
+    // Recaptions the value buttons from the current device.
+    virtual void updatescreen() = 0;
+    // Applies the panel's entry: 1 a final entry (refreshes other windows), 0 without
+    // refreshes. False when nothing was applied (a text that is not a number, a lock).
+    virtual bool entervalue(int r) = 0;
+    // Sets the title, shows one column per channel with its name, and recaptions.
+    void Event_Activate();
+    // The number of columns shown.
+    int columnsShown() const;
+    // Releases what `code` (a value of oldbtn) names: codes 1..10 the threshold or delay
+    // button of column code - 1, 11..20 the attack button of column code - 11, 21..30 the
+    // release list, 31..40 the ratio button of column code - 31; any other code nothing.
+    void buttonup(Int32 code);
+
+    // ModelView
+    void refresh() override;
+    void beforeShow() override;
+
+  protected:
+    DynamicsWindow(Main& main, QWidget* parent, QSize size);
+    ~DynamicsWindow() override;
+
+    // ---- building; positions are window coordinates ----
+    // The name buttons: bold, pressed for good, at `top`.
+    QList<QToolButton*> nameRow(const char* name, int top);
+    // A row of value buttons at `top`; a press of column c runs action(c) (none: the button
+    // does nothing when pressed).
+    QList<ValueButton*> valueRow(const char* name, int top, std::function<void(int)> action);
+    void makePanel(const PanelDesign& design);
+    // The release list "2x" .. "32x" at its design place; change(row) for a chosen row.
+    void makeReleaseList(const QRect& geometry, std::function<void(int)> change);
+
+    // ---- what each window says ----
+    virtual QString title() const = 0;
+    // The side the columns show: 0 inputs, 1 outputs.
+    virtual Int32 side() const = 0;
+    // Reads the side afresh (the delay window follows Main::ioselect at each activation).
+    virtual void chooseSide() {}
+    // The lock that holds the window's values back.
+    virtual bool valuesLocked() const = 0;
+    // The codes of buttonup(): the button a code names (nullptr for none or the list).
+    virtual ValueButton* buttonOfCode(Int32 code) const = 0;
+    // Every value button, for the pressed looks and the lock's greying.
+    virtual QList<ValueButton*> valueButtons() const = 0;
+
+    // ---- editing ----
+    // A press of value button `b`, whose code for buttonup() is `code`: when it is up, the
+    // panel opens on it for a value of `kind` whose step is `value` (unless the values are
+    // locked); when it is down, it comes up and the panel closes without applying.
+    void pressValueButton(ValueButton* b, Int32 code, Int32 kind, Int32 value);
+    // Opens the release list under `b` on `row`; oldbtn becomes `code`.
+    void openReleaseList(QToolButton* b, Int32 row, Int32 code);
+    // Applies the panel's entry unless `locked` or another change runs: `apply` gets the
+    // entry brought into range and its step, stores, captions and sends it; a final entry
+    // (r 1) then runs `afterFinal`. False when nothing was applied (the field then shows the
+    // slider's value again) or when the window was closed while the send waited.
+    bool applyEntry(bool locked, int r, const std::function<void(const QString&, Int32)>& apply,
+                    const std::function<void()>& afterFinal);
+    // Runs a change (a release chosen) unless `locked` or another change runs; true when it
+    // ran and the window is still open.
+    bool runChange(bool locked, const std::function<void()>& change);
+    // After a final entry for `channel` (0-15): the overview when it shows, the channel
+    // editor when it shows that channel (`sameNumber`: the channel's number on either side).
+    void refreshOthers(Int32 channel, bool sameNumber = false);
+    // Captions a value button to fit it.
+    void caption(QAbstractButton* b, const QString& text, bool bold = false);
+    void handle(const char* where, const std::function<void()>& body);
+
+    bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+    Main& main_;
+    QList<QToolButton*> names_;  // the name row, for the activation's captions
+
+  private:
+    void openPanel(ValueButton* b, Int32 kind, Int32 value);
+    void panelClosed();
+    void releaseListKey(int key);
+    // Whether the window may still be touched after a change that may have waited: it exists
+    // and was not closed meanwhile (a closed window goes only at a later turn of the event
+    // loop).
+    bool stillOpen(const ReentryGuard& guard) const { return guard.ownerAlive() && !closed_; }
+    bool closed_ = false;
+    QPointer<ValueButton> panelButton_;  // the button the panel edits
+    bool busy_ = false;                  // a change's send is waiting
+    int shown_ = 0;                      // columns shown
+    Int32 panelSide_ = -1;               // the side the open panel edits
+};
+
+}  // namespace qv
