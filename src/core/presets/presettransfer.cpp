@@ -119,8 +119,7 @@ void PresetTransfer::sendname(Int32 preset, const QString& name) {
 void PresetTransfer::sendOnePreset() {
     Main::SequenceScope scope(main_, Sequence::presetTransfer);
     if (!scope) return;
-    const FileDialogSpec& d = FileDialogs::sendPresetFile();
-    const QString path = main_.prompts().openFile(d.title, d.filter());
+    const QString path = main_.prompts().fileDialog(FileDialogs::sendPresetFile());
     if (!path.isEmpty() && singleDownload(path)) hold(scope);
 }
 
@@ -128,8 +127,7 @@ void PresetTransfer::sendAllPresets() {
     if (!main_.dev.inBounds(main_.curdev) || main_.cur().connected != 1) return;
     Main::SequenceScope scope(main_, Sequence::presetTransfer);
     if (!scope) return;
-    const FileDialogSpec& d = FileDialogs::sendAllPresets();
-    const QString path = main_.prompts().openFile(d.title, d.filter());
+    const QString path = main_.prompts().fileDialog(FileDialogs::sendAllPresets());
     if (!path.isEmpty() && allDownload(path)) hold(scope);
 }
 
@@ -141,8 +139,7 @@ void PresetTransfer::saveAllPresets() {
             QStringLiteral("Preset 1 will be recalled after the action. Proceed?")))
         return;
     main_.views().hide(Win::Window5);
-    const FileDialogSpec& d = FileDialogs::saveAllPresets();
-    main_.ff = main_.prompts().saveFile(d.title, d.suggestedName, d.filter());
+    main_.ff = main_.prompts().fileDialog(FileDialogs::saveAllPresets());
     if (!main_.ff.isEmpty() && upload(main_.ff)) hold(scope);
 }
 
@@ -420,8 +417,7 @@ void PresetTransfer::stop() {
 // ---- the current data ----
 
 bool PresetTransfer::savepst(const zdata::Selection& sel) {
-    const FileDialogSpec& d = FileDialogs::savePresetFile();
-    const QString path = main_.prompts().saveFile(d.title, d.suggestedName, d.filter());
+    const QString path = main_.prompts().fileDialog(FileDialogs::savePresetFile());
     if (path.isEmpty()) return false;
     QSaveFile out(path);
     if (!main_.dev.inBounds(main_.curdev) || !out.open(QIODevice::WriteOnly) ||

@@ -122,6 +122,7 @@ TEST_F(PresetsE2E, SinglePresetFileGoesFromOneProcessorToAnother) {
     prompts.files = {path};
     m->presets().sendOnePreset();
     EXPECT_EQ(prompts.dialogs.last(), "Send preset file");
+    EXPECT_EQ(prompts.dialogCalls.last().prompt, "select a file");
     EXPECT_TRUE(views.calls.contains("hide Window5"));
     EXPECT_EQ(status(), "Downsync in Progress...");
     EXPECT_EQ(m->mode, modedownload);
@@ -184,6 +185,8 @@ TEST_F(PresetsE2E, AllPresetsAreUploadedIntoFilesAndSentToAnotherProcessor) {
     m->presets().saveAllPresets();
     EXPECT_EQ(prompts.questions.last(), "Preset 1 will be recalled after the action. Proceed?");
     EXPECT_EQ(prompts.dialogs.last(), "Save all presets");
+    EXPECT_EQ(prompts.dialogCalls.last().prompt, "Give filename");
+    EXPECT_EQ(prompts.dialogCalls.last().suggestedName, "quorvane.zpdt");
     EXPECT_EQ(m->mode, modeupload);
     ASSERT_TRUE(spinUntil([&] { return a.recalls.size() == 31 && m->mode == modeidle; }, 20000));
     settle();
