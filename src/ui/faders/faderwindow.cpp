@@ -144,7 +144,8 @@ void FaderWindow::runChange(bool locked, const std::function<void()>& change) {
     const ReentryGuard guard(this, busy_);
     if (!guard.entered()) return;
     change();
-    if (stillOpen(guard)) screenupdate();
+    // The window may be gone: nothing of it is called before the guard says it exists.
+    if (guard.ownerAlive() && !closed_) screenupdate();
 }
 
 bool FaderWindow::applyEntry(bool locked, int final,
@@ -162,7 +163,7 @@ bool FaderWindow::applyEntry(bool locked, int final,
     }
     apply(*text);
     // Applied; a window closed meanwhile (its panel with it) is left as it is.
-    if (!stillOpen(guard)) return false;
+    if (!guard.ownerAlive() || closed_) return false;
     if (final == 1) {
         screenupdate();
         afterFinalEntry();

@@ -12,7 +12,6 @@
 #include <functional>
 
 #include "app/valuepanel.h"
-#include "app/windowkit.h"
 #include "app/windowregistry.h"
 #include "model/records.h"
 
@@ -88,11 +87,9 @@ class FaderWindow : public QWidget, public ModelView {
 
   private:
     void endAnyHold();
-    // Whether the window may still be touched after a change that may have waited: it
-    // exists and was not closed meanwhile (a closed window goes only at a later turn of
-    // the event loop).
-    bool stillOpen(const ReentryGuard& guard) const { return guard.ownerAlive() && !closed_; }
     bool busy_ = false;  // a change's send is waiting
+    // Closed, though perhaps not yet destroyed (that comes at a later turn of the event
+    // loop): a change that waited leaves it alone.
     bool closed_ = false;
     int held_ = -1;  // the strip whose fader is held
 };
