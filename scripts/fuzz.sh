@@ -6,6 +6,8 @@
 #
 # usage: scripts/fuzz.sh [inputs per target]   (default 3000, the CI's smoke run)
 #        scripts/fuzz.sh 1000000 parser          (one target, longer)
+# The inputs follow a fixed seed, so the smoke run is the same every time; SEED=0 picks a
+# fresh one for each run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,7 +27,7 @@ for target in build-fuzz/bin/*_fuzz; do
   mkdir -p "$scratch/$name"
   echo "== $name: $runs inputs"
   log="build-fuzz/$name.log"
-  if ! "$target" -runs="$runs" -artifact_prefix="build-fuzz/$name-" \
+  if ! "$target" -runs="$runs" -seed="${SEED:-1}" -artifact_prefix="build-fuzz/$name-" \
       "$scratch/$name" "fuzz/corpus/$name" >"$log" 2>&1; then
     tail -n 40 "$log"
     echo "== $name failed: the input is kept as build-fuzz/$name-*" >&2

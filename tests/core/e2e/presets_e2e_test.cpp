@@ -477,6 +477,9 @@ TEST_F(PresetsE2E, SilentProcessorEndsTheTransfer) {
         SCOPED_TRACE(what);
         prompts.messages.clear();
         a.behaviour = FakeProcessor::Behaviour::Silent;
+        // Replies the fake sent before it fell silent (an echo, a meter reading) are taken in
+        // before the transfer starts: a late one would count as the transfer's answer.
+        settle(200);
         start();
         EXPECT_NE(m->mode, modeidle);
         pump(20);
