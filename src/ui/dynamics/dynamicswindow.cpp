@@ -215,7 +215,7 @@ bool DynamicsWindow::applyEntry(bool locked, int r,
     // The send may wait for linked devices, and the window may be closed meanwhile: it is
     // then left as it is.
     apply(entry->text, entry->step);
-    if (!stillOpen(guard)) return false;
+    if (!guard.ownerAlive() || !stillOpen(guard)) return false;
     if (r == 1) afterFinal();
     return true;
 }
@@ -225,7 +225,7 @@ bool DynamicsWindow::runChange(bool locked, const std::function<void()>& change)
     const ReentryGuard guard(this, busy_);
     if (!guard.entered()) return false;
     change();
-    return stillOpen(guard);
+    return guard.ownerAlive() && stillOpen(guard);
 }
 
 void DynamicsWindow::refreshOthers(Int32 channel, bool sameNumber) {

@@ -118,6 +118,8 @@ class DynamicsWindow : public QWidget, public ModelView {
     // Whether the window may still be touched after a change that may have waited: it exists
     // and was not closed meanwhile (a closed window goes only at a later turn of the event
     // loop).
+    // Only for a window known to be alive (guard.ownerAlive() first): calling a member of a
+    // window deleted during the wait is itself undefined.
     bool stillOpen(const ReentryGuard& guard) const { return guard.ownerAlive() && !closed_; }
     bool closed_ = false;
     QPointer<ValueButton> panelButton_;  // the button the panel edits
