@@ -194,16 +194,16 @@ QString ZplFile::stripheader(const QString& line) {
 }
 
 QString ZplFile::convert(const QString& s) {
+    // A filler that only forms once another one is gone ("&#x0&#x0;;") goes too, so what is
+    // read holds no filler and writes and reads back unchanged.
     QString out;
     out.reserve(s.size());
-    const qsizetype n = s.size();
-    for (qsizetype i = 0; i < n;) {
-        if (i + 5 <= n && QStringView(s).mid(i, 5).compare(kFiller, Qt::CaseInsensitive) == 0) {
-            i += 5;
-            continue;
-        }
-        out += s.at(i);
-        ++i;
+    const qsizetype width = kFiller.size();
+    for (const QChar c : s) {
+        out += c;
+        if (c == u';' && out.size() >= width &&
+            QStringView(out).right(width).compare(kFiller, Qt::CaseInsensitive) == 0)
+            out.chop(width);
     }
     return out;
 }

@@ -132,6 +132,10 @@ TEST(ZplFile, TextRoutinesOfTheLineRules) {
     EXPECT_EQ(ZplFile::stripheader("<x></x>"), "");
     EXPECT_EQ(ZplFile::stripheader("no tags"), "");
     EXPECT_EQ(ZplFile::convert("ab&#x0;&#X0;c&#x0"), "abc&#x0");
+    // a filler left behind by removing another is removed as well: read, write and read
+    // again give the same text
+    EXPECT_EQ(ZplFile::convert("a&#x0&#x0;;b"), "ab");
+    EXPECT_EQ(ZplFile::convert("&#&#x&#x0;0;x0;c"), "c");
     EXPECT_EQ(ZplFile::savestring("ABCDEFGHIJKLMNOP"), "ABCDEFGHIJKLMNOP");
     EXPECT_EQ(ZplFile::savestring("ABCDEFGHIJKLMNOPQR"), "ABCDEFGHIJKLMNOPQR");
     EXPECT_EQ(ZplFile::savestring("ABCDEFGHIJKLMNO"), "ABCDEFGHIJKLMNO&#x0;");
