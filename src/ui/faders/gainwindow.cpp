@@ -92,7 +92,7 @@ void GainWindow::faderupdate(int i, Int32 g) {
     main_.cur().gain.at(channel(i)) = g;
     {
         const BlockedSignals blocked({fadin[i]});
-        fadin[i]->setValue(kGainMax - g);
+        fadin[i]->setValue(units::gainFaderPosition(g));
     }
     valgain[i]->setText(units::gainText(g));
     // The send may wait for linked devices: nothing of the window is touched after it.
@@ -115,7 +115,7 @@ void GainWindow::screenupdate() {
         // A fader held with the mouse stays where the hand has it.
         if (i != held()) {
             const BlockedSignals blocked({fadin[i]});
-            fadin[i]->setValue(kGainMax - d.gain.at(c));
+            fadin[i]->setValue(units::gainFaderPosition(d.gain.at(c)));
             valgain[i]->setText(units::gainText(d.gain.at(c)));
         }
         setToggle(mute[i], d.mute.at(c), QStringLiteral("Mute"));
