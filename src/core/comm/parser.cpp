@@ -372,6 +372,12 @@ Int32 Main::evaluatestring(const QByteArray& buf, Int32 pos) {
         codeAt < end ? b.mid(codeAt, qMin<qsizetype>(4, end - codeAt)) : QByteArray();
     const QString codeText = QString::fromLatin1(code);
     const Reply kind = replyKind(code);
+    // While a drag holds a control, the processor's echoes of channel values are not stored:
+    // the record already holds every value the drag sent, and the echo of an earlier step
+    // arriving after a later one would pull the held value back, so that the release would
+    // send the stale value as the final one. Meter answers and system replies still land.
+    const bool heldEcho = fadermode != 0 && (mode == modeidle || mode == modeedit) &&
+                          !code.startsWith('%') && kind != Reply::MTR0 && kind != Reply::NCH0;
 
     // Record state, carried from record to record; `bad` marks fields read from a digit that
     // is no base-96 digit.
@@ -433,7 +439,7 @@ Int32 Main::evaluatestring(const QByteArray& buf, Int32 pos) {
             else
                 bad |= 1u << target;
         } else if (tag == kRecEnd) {
-            if (bad == 0) {
+            if (bad == 0 && !heldEcho) {
                 try {
                     // The device being read is making progress. Only a read counts: records
                     // that follow an edit during the read (meter answers) cannot finish it.

@@ -385,6 +385,39 @@ TEST_F(Parser, AfterEachBlockTheWindowsOfItsCodeAreRefreshed) {
     }
 }
 
+// A drag sends a value per step and the processor echoes each one. An echo of an earlier
+// step that arrives after a later one must not pull the held value back: the release reads
+// it to send the final value. Meters and system replies still land; once the drag ends,
+// echoes are stored again. A read is stored whatever the mouse does.
+TEST_F(Parser, EchoesDoNotPullBackAValueWhileADragHoldsIt) {
+    m.dev[0].gain[2] = 140;  // the drag's latest step, already sent
+    m.dev[0].peq[2].lvl[3] = 140;
+    const QByteArray staleGain = ReplyWriter::block("LVL0", {r(0, 2, 0, 107)}, 0);
+    const QByteArray staleBand = ReplyWriter::block("EQL0", {r(0, 2, 3, 107)}, 0);
+    for (Int32 held : {1, 2}) {
+        m.fadermode = held;
+        for (Int32 mode : {modeidle, modeedit}) {
+            m.mode = mode;
+            feed(staleGain + staleBand);
+            EXPECT_EQ(m.dev[0].gain[2], 140) << "mode " << mode << ", drag " << held;
+            EXPECT_EQ(m.dev[0].peq[2].lvl[3], 140) << "mode " << mode << ", drag " << held;
+        }
+        feed(ReplyWriter::block("MTR0", {r(1, 3, 0, 200)}, 0) +
+             ReplyWriter::block("%PN0", {r(0, 3, 0, 7)}, 0, true));
+        EXPECT_EQ(m.dev[0].meter[11], 200);
+        EXPECT_EQ(m.pname.get(3, 0), 7);
+    }
+    m.mode = moderead;
+    feed(staleGain);
+    EXPECT_EQ(m.dev[0].gain[2], 107);  // a read's values land during a drag too
+    m.dev[0].gain[2] = 140;
+    m.mode = modeidle;
+    m.fadermode = 0;
+    feed(staleGain + staleBand);
+    EXPECT_EQ(m.dev[0].gain[2], 107);
+    EXPECT_EQ(m.dev[0].peq[2].lvl[3], 107);
+}
+
 TEST_F(Parser, HiddenWindowsAreNotRefreshed) {
     views.visible = {Win::Window2};
     m.mode = modeedit;

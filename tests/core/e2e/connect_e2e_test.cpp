@@ -79,6 +79,7 @@ TEST_P(Connect, AnEditQueuedWithWriterqstReachesTheDeviceOnTheNextTick) {
     FakeProcessor& f = *fakes[0];
     const int before = static_cast<int>(f.frames.size());
 
+    const Int32 held = m->dev[0].gain[11];
     m->fadermode = 1;  // a drag: no link propagation
     m->writerqst("LVL0", 3, 1, 0, 0, 200);
     m->writerqst("LVL0", 3, 1, 0, 0, 201);  // only the latest of a tick goes out
@@ -88,9 +89,16 @@ TEST_P(Connect, AnEditQueuedWithWriterqstReachesTheDeviceOnTheNextTick) {
     ASSERT_TRUE(spinUntil([&] { return f.record.gain[11] == 201 && m->mode == modeidle; }));
     ASSERT_EQ(f.frames.size(), before + 1);
     EXPECT_TRUE(f.frames.last().checksumOk);
-    EXPECT_EQ(m->dev[0].gain[11], 201);  // the echo is stored too
+    // A drag stores its values itself: the echo is left alone while it holds the control.
+    EXPECT_EQ(m->dev[0].gain[11], held);
     EXPECT_EQ(fakes[1]->record.gain[11], distinctRecord(2, "DEV 2").gain[11]);
     EXPECT_TRUE(m->rqststr.isEmpty());
+
+    m->fadermode = 0;
+    m->writerqst("LVL0", 3, 1, 0, 0, 202);
+    m->Timer1_Action();
+    ASSERT_TRUE(spinUntil([&] { return f.record.gain[11] == 202 && m->mode == modeidle; }));
+    EXPECT_EQ(m->dev[0].gain[11], 202);  // the echo is stored
 }
 
 TEST_P(Connect, MetersArePolledWhileIdleAndLandInTheRecord) {
