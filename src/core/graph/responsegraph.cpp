@@ -6,6 +6,7 @@
 
 #include "graph/filters.h"
 #include "model/main.h"
+#include "units/display.h"
 #include "units/numbertext.h"
 
 namespace qv::graph {
@@ -113,14 +114,14 @@ bool ResponseGraph::GraphGetParam(Int32 channel) {
     for (int j = 0; j <= lastColumn; ++j) {
         if (j <= 7) {
             nEQType.set(channel, j, p.typ[j]);
-            nEQLevel.set(channel, j, whole(p.lvl[j] * 0.25 - 30));
-            nEQFreq.set(channel, j, p.frq[j] + 20);
-            nEQBand.set(channel, j, p.bw[j] * 0.01 + 0.02);
+            nEQLevel.set(channel, j, whole(units::eqDb(p.lvl[j])));
+            nEQFreq.set(channel, j, units::frequencyHz(p.frq[j]));
+            nEQBand.set(channel, j, units::bandwidthOctaves(p.bw[j]));
             nEQBypass.set(channel, j, p.bp[j]);
         } else {
             const int k = j - 8;
             nEQType.set(channel, j, bandPeaking);
-            nEQLevel.set(channel, j, whole(d.geq[channel].lvl[k] * 0.25 - 30));
+            nEQLevel.set(channel, j, whole(units::eqDb(d.geq[channel].lvl[k])));
             nEQFreq.set(channel, j, ngeqfreq[k]);
             nEQBand.set(channel, j, 0.33);
             nEQBypass.set(channel, j, d.geqbp[channel]);

@@ -12,6 +12,7 @@
 #include "graph/graphscene.h"
 #include "model/checked.h"
 #include "model/records.h"
+#include "units/display.h"
 
 namespace qv {
 class Main;
@@ -98,7 +99,7 @@ class ResponseGraph {
     // Level in dB at a row: the inverse of levelY.
     double levelAt(double y) const;
     // Level in dB of a raw PEQ or GEQ level (0.25 dB steps, 120 = 0 dB).
-    static double rawLevelDb(Int32 raw) { return raw / 4.0 - 30; }
+    static double rawLevelDb(Int32 raw) { return units::eqDb(raw); }
     // Frequency in Hz of curve index `index`.
     double frequencyAt(double index) const;
     // Column of curve index `index`.

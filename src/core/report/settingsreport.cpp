@@ -1,6 +1,7 @@
 #include "report/settingsreport.h"
 
 #include "model/main.h"
+#include "units/display.h"
 #include "units/numbertext.h"
 #include "units/overviewtext.h"
 #include "units/valuenames.h"
@@ -40,13 +41,13 @@ void peqLines(QStringList& out, const peqstrct& p) {
     out << QStringLiteral("      PEQ type: ") +
                bands([&](int b) { return units::peqtype(p.typ.at(b)); }, QStringLiteral(","), {});
     out << QStringLiteral("      PEQ frequency: ") +
-               bands([&](int b) { return whole(qint64(p.frq.at(b)) + 20); }, comma,
+               bands([&](int b) { return whole(units::frequencyHz(p.frq.at(b))); }, comma,
                      QStringLiteral(" Hz"));
     out << QStringLiteral("      PEQ gain") +
-               bands([&](int b) { return numberText(p.lvl.at(b) / 4.0 - 30.0); }, comma,
+               bands([&](int b) { return numberText(units::eqDb(p.lvl.at(b))); }, comma,
                      QStringLiteral(" dB"));
     out << QStringLiteral("      PEQ bandwidth:") +
-               bands([&](int b) { return numberText(p.bw.at(b) * 0.01 + 0.02); }, comma,
+               bands([&](int b) { return numberText(units::bandwidthOctaves(p.bw.at(b))); }, comma,
                      QStringLiteral(" Oct"));
     out << QStringLiteral("      PEQ bypass: ") +
                bands([&](int b) { return onoff(p.bp.at(b)); }, comma, {});
@@ -55,10 +56,10 @@ void peqLines(QStringList& out, const peqstrct& p) {
 QString crossoverLine(const xoverstrct& x) {
     return QStringLiteral("      Crossover type: ") + units::filtype(x.typ.at(0)) +
            QStringLiteral(", ") + units::filtype(x.typ.at(1)) + kTab + QStringLiteral("freq.: ") +
-           whole(qint64(x.freq.at(0)) + 20) + QStringLiteral(" Hz, ") +
-           whole(qint64(x.freq.at(1)) + 20) + QStringLiteral(" Hz") + kTab +
-           QStringLiteral("slope: ") + whole(qint64(x.slope.at(0)) * 6 + 6) +
-           QStringLiteral(" dB, ") + whole(qint64(x.slope.at(1)) * 6 + 6) + QStringLiteral(" dB");
+           whole(units::frequencyHz(x.freq.at(0))) + QStringLiteral(" Hz, ") +
+           whole(units::frequencyHz(x.freq.at(1))) + QStringLiteral(" Hz") + kTab +
+           QStringLiteral("slope: ") + whole(units::slopeDbPerOctave(x.slope.at(0))) +
+           QStringLiteral(" dB, ") + whole(units::slopeDbPerOctave(x.slope.at(1))) + QStringLiteral(" dB");
 }
 
 // The fields of a channel line that its module boxes govern.
@@ -66,14 +67,14 @@ QString muteField(const device& d, int ch) {
     return kTab + QStringLiteral("Mute: ") + onoff(d.mute.at(ch) ? 1 : 0);
 }
 QString gainField(const device& d, int ch) {
-    return kTab + QStringLiteral("Gain: ") + numberText(d.gain.at(ch) * 0.25 - 40) +
+    return kTab + QStringLiteral("Gain: ") + numberText(units::gainDb(d.gain.at(ch))) +
            QStringLiteral("dB");
 }
 QString polarityField(const device& d, int ch) {
     return kTab + QStringLiteral("Polarity: ") + units::wholeText(d.pol.at(ch));
 }
 QString delayField(const device& d, int ch) {
-    return kTab + QStringLiteral("Delay: ") + numberText(d.delay.at(ch) / 96.0) +
+    return kTab + QStringLiteral("Delay: ") + numberText(units::delayMs(d.delay.at(ch))) +
            QStringLiteral("ms");
 }
 
@@ -109,7 +110,7 @@ void input(QStringList& out, const device& d, int c, const zdata::Selection& sel
                    numberText(d.cmt.at(c) / 2.0 - 20.0) + QStringLiteral(" dB") + kTab +
                    QStringLiteral("attack: ") + units::attack(d.cma.at(c)) + QStringLiteral(" ms") +
                    kTab + QStringLiteral("release: ") + units::comprelease(d.cmr.at(c)) + kTab +
-                   QStringLiteral("ratio: 1:") + whole(qint64(d.cmx.at(c)) + 1);
+                   QStringLiteral("ratio: 1:") + whole(units::ratioDenominator(d.cmx.at(c)));
     if (sel.module(b, modCrossover)) out << crossoverLine(d.xover.at(c));
 }
 
@@ -151,8 +152,8 @@ void output(QStringList& out, const device& d, int o, const zdata::Selection& se
         const firstrct& f = d.fir.at(o);
         out << QStringLiteral("      FIR type: ") + kTab + firtp(f.typ.at(0)) +
                    QStringLiteral(", ") + firtp(f.typ.at(1)) + kTab + QStringLiteral("freq.: ") +
-                   whole(qint64(f.freq.at(0)) + 20) + QStringLiteral(" Hz, ") +
-                   whole(qint64(f.freq.at(1)) + 20) + QStringLiteral(" Hz");
+                   whole(units::frequencyHz(f.freq.at(0))) + QStringLiteral(" Hz, ") +
+                   whole(units::frequencyHz(f.freq.at(1))) + QStringLiteral(" Hz");
     }
 }
 
