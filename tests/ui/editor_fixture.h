@@ -45,26 +45,12 @@ class EditorWithDevice : public ::testing::Test {
         m.comtyp = 1;
         for (int k = 0; k < static_cast<int>(fakes.size()); ++k) {
             ASSERT_TRUE(fakes[k]->listenTcp());
-            m.online[k] = 1;
-            m.ip1[k] = fakes[k]->octet(0);
-            m.ip2[k] = fakes[k]->octet(1);
-            m.ip3[k] = fakes[k]->octet(2);
-            m.ip4[k] = fakes[k]->octet(3);
+            setTcpDevice(m, k, *fakes[k]);
         }
         m.dlyunit = "ms";
-        shell->prompts.answers = {true};
-        shell->program->start();
-        ASSERT_TRUE(spinUntil([&] {
-            for (int k = 0; k < m.numdevices; ++k)
-                if (m.dev[k].connected != 1) return false;
-            return m.mode == modeidle && m.curdev == 0 && !shell->windows().isVisible(Win::Window6);
-        }));
-        auto* list = qobject_cast<DeviceListWindow*>(shell->windows().existing(Win::devlist));
-        ASSERT_NE(list, nullptr);
-        QListWidget* box = list->Listbox1;
-        QTest::mouseClick(box->viewport(), Qt::LeftButton, {},
-                          box->visualItemRect(box->item(0)).center());
-        overview = qobject_cast<OverviewWindow*>(shell->windows().existing(Win::window1));
+        ASSERT_TRUE(startConnected(*shell));
+        ASSERT_EQ(m.curdev, 0);
+        overview = pickFirstDevice(*shell);
         ASSERT_NE(overview, nullptr);
         ASSERT_TRUE(overview->isVisible());
     }

@@ -348,14 +348,17 @@ TEST_F(GraphEdits, ALostReleaseEndsTheDrag) {
         SCOPED_TRACE(what);
         press(c, band);
         ASSERT_EQ(main().fadermode, 1);
+        // The drag step reaches the processor before the drag is lost.
+        const int stepped = frames("EQL0");
         dragTo(c, QPoint(530, 60));
+        ASSERT_EQ(newFrames("EQL0", stepped).size(), 1);
         const int before = frames("EQL0");
         lose();
         EXPECT_EQ(main().fadermode, 0);
         EXPECT_FALSE(w->BevelButton1->isVisible());
         release(c, QPoint(530, 60));
         dragTo(c, QPoint(560, 40));
-        expectNothingMore("EQL0", before + (main().rqststr.isEmpty() ? 0 : 1));
+        expectNothingMore("EQL0", before);
         const Int32 lvl = record().peq[2].lvl[3];
         EXPECT_NE(lvl, 120);  // the last step's value stays
         record().peq[2].lvl[3] = 120;

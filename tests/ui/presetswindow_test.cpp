@@ -41,27 +41,10 @@ class PresetsWithDevice : public ::testing::Test {
         ASSERT_TRUE(fake.listenTcp());
 
         shell = std::make_unique<Shell>();
-        Main& m = shell->main();
-        m.numdevices = 1;
-        m.comtyp = 1;
-        m.online[0] = 1;
-        m.ip1[0] = fake.octet(0);
-        m.ip2[0] = fake.octet(1);
-        m.ip3[0] = fake.octet(2);
-        m.ip4[0] = fake.octet(3);
-        m.Timer1.setInterval(5);  // the pump's ticks, quicker than a person's 350 ms
-        shell->prompts.answers = {true};
-        shell->program->start();
-        ASSERT_TRUE(spinUntil([&] {
-            return m.mode == modeidle && m.dev[0].connected == 1 &&
-                   !shell->windows().isVisible(Win::Window6);
-        }));
-        auto* list = qobject_cast<DeviceListWindow*>(shell->windows().existing(Win::devlist));
-        ASSERT_NE(list, nullptr);
-        QListWidget* box = list->Listbox1;
-        QTest::mouseClick(box->viewport(), Qt::LeftButton, {},
-                          box->visualItemRect(box->item(0)).center());
-        overview = qobject_cast<OverviewWindow*>(shell->windows().existing(Win::window1));
+        configureOverTcp(shell->main(), fake);
+        shell->main().Timer1.setInterval(5);  // the pump's ticks, quicker than a person's 350 ms
+        ASSERT_TRUE(startConnected(*shell));
+        overview = pickFirstDevice(*shell);
         ASSERT_NE(overview, nullptr);
         shell->prompts.messages.clear();  // no settings file in the test folder
         openPresets();

@@ -36,27 +36,10 @@ class SavePrint : public ::testing::Test {
         fake.record.lock.fill(0);
         ASSERT_TRUE(fake.listenTcp());
         shell = std::make_unique<Shell>();
-        Main& m = shell->main();
-        m.numdevices = 1;
-        m.comtyp = 1;
-        m.online[0] = 1;
-        m.ip1[0] = fake.octet(0);
-        m.ip2[0] = fake.octet(1);
-        m.ip3[0] = fake.octet(2);
-        m.ip4[0] = fake.octet(3);
-        shell->prompts.answers = {true};
-        shell->program->start();
-        ASSERT_TRUE(spinUntil([&] {
-            return m.mode == modeidle && m.dev[0].connected == 1 &&
-                   !shell->windows().isVisible(Win::Window6);
-        }));
-        m.Timer1.stop();  // no meter polls: the record holds still
-        auto* list = qobject_cast<DeviceListWindow*>(shell->windows().existing(Win::devlist));
-        ASSERT_NE(list, nullptr);
-        QListWidget* box = list->Listbox1;
-        QTest::mouseClick(box->viewport(), Qt::LeftButton, {},
-                          box->visualItemRect(box->item(0)).center());
-        overview = qobject_cast<OverviewWindow*>(shell->windows().existing(Win::window1));
+        configureOverTcp(shell->main(), fake);
+        ASSERT_TRUE(startConnected(*shell));
+        shell->main().Timer1.stop();  // no meter polls: the record holds still
+        overview = pickFirstDevice(*shell);
         ASSERT_NE(overview, nullptr);
         shell->prompts.messages.clear();
     }

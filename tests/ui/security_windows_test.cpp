@@ -79,10 +79,7 @@ class Windows : public ::testing::Test {
                 m.comprt[k] = k;
             } else {
                 ASSERT_TRUE(fakes[k]->listenTcp());
-                m.ip1[k] = fakes[k]->octet(0);
-                m.ip2[k] = fakes[k]->octet(1);
-                m.ip3[k] = fakes[k]->octet(2);
-                m.ip4[k] = fakes[k]->octet(3);
+                setTcpDevice(m, k, *fakes[k]);
             }
         }
         ports.setPorts(paths);

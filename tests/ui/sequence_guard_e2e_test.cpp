@@ -25,15 +25,7 @@ class ClicksDuringWaits : public ::testing::Test {
         Main& m = shell->main();
         m.Timer1.stop();
         m.setClock(&clock);
-        m.numdevices = 3;
-        m.comtyp = 1;
-        for (int k = 0; k < 3; ++k) {
-            m.online[k] = 1;
-            m.ip1[k] = fakes[k].octet(0);
-            m.ip2[k] = fakes[k].octet(1);
-            m.ip3[k] = fakes[k].octet(2);
-            m.ip4[k] = fakes[k].octet(3);
-        }
+        configureOverTcp(m, fakes);
     }
     void TearDown() override {
         clock.onYield = nullptr;
@@ -44,11 +36,7 @@ class ClicksDuringWaits : public ::testing::Test {
     DeviceListWindow* list() {
         return qobject_cast<DeviceListWindow*>(shell->windows().existing(Win::devlist));
     }
-    void clickRow(int row) {
-        QListWidget* box = list()->Listbox1;
-        QTest::mouseClick(box->viewport(), Qt::LeftButton, {},
-                          box->visualItemRect(box->item(row)).center());
-    }
+    void clickRow(int row) { clickDeviceRow(*shell, row); }
     void choose(const char* item) { shell->program->menuBar().entry(item)->trigger(); }
     QString overviewStatus() {
         auto* o = dynamic_cast<StandIn*>(shell->windows().get(Win::window1));

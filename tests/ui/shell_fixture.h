@@ -3,15 +3,21 @@
 // not full screen, and stand-in windows for the classes that other parts of the
 // program provide.
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QListWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 #include <memory>
 #include <span>
 
 #include "app/application.h"
 #include "app/windowregistry.h"
+#include "dialogs/devicelistwindow.h"
+#include "overview/overviewwindow.h"
 #include "support/doubles.h"
 #include "support/fake_processor.h"
 
@@ -68,17 +74,55 @@ struct Shell {
     }
 };
 
+// Device k on line, at the loopback address where `fake` listens.
+inline void setTcpDevice(Main& m, int k, const FakeProcessor& fake) {
+    m.online[k] = 1;
+    m.ip1[k] = fake.octet(0);
+    m.ip2[k] = fake.octet(1);
+    m.ip3[k] = fake.octet(2);
+    m.ip4[k] = fake.octet(3);
+}
+
 // Connection settings for fakes on loopback TCP: device k is fakes[k], every one online.
 inline void configureOverTcp(Main& m, std::span<FakeProcessor> fakes) {
     m.numdevices = static_cast<Int32>(fakes.size());
     m.comtyp = 1;
-    for (int k = 0; k < static_cast<int>(fakes.size()); ++k) {
-        m.online[k] = 1;
-        m.ip1[k] = fakes[k].octet(0);
-        m.ip2[k] = fakes[k].octet(1);
-        m.ip3[k] = fakes[k].octet(2);
-        m.ip4[k] = fakes[k].octet(3);
+    for (int k = 0; k < static_cast<int>(fakes.size()); ++k) setTcpDevice(m, k, fakes[k]);
+}
+inline void configureOverTcp(Main& m, FakeProcessor& fake) {
+    configureOverTcp(m, std::span<FakeProcessor>(&fake, 1));
+}
+
+// Starts the program, answers its opening question with Yes and waits until every
+// configured device is read and the connecting window has gone. False when that takes
+// longer than the usual five seconds.
+inline bool startConnected(Shell& shell) {
+    Main& m = shell.main();
+    shell.prompts.answers = {true};
+    shell.program->start();
+    return spinUntil([&] {
+        for (int k = 0; k < m.numdevices; ++k)
+            if (m.dev[k].connected != 1) return false;
+        return m.mode == modeidle && !shell.windows().isVisible(Win::Window6);
+    });
+}
+
+// The user clicks row `row` of the device list.
+inline void clickDeviceRow(Shell& shell, int row) {
+    auto* list = qobject_cast<DeviceListWindow*>(shell.windows().existing(Win::devlist));
+    if (!list) {
+        ADD_FAILURE() << "the device list is not open";
+        return;
     }
+    QListWidget* box = list->Listbox1;
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {},
+                      box->visualItemRect(box->item(row)).center());
+}
+
+// Picks the first device in the device list and returns the overview that it opens.
+inline OverviewWindow* pickFirstDevice(Shell& shell) {
+    clickDeviceRow(shell, 0);
+    return qobject_cast<OverviewWindow*>(shell.windows().existing(Win::window1));
 }
 
 // Where screenshots for a reviewer go: the folder named by QUORVANE_TEST_ARTIFACTS, or

@@ -28,22 +28,9 @@ class TwoDevices : public ::testing::Test {
         }
         shell = std::make_unique<Shell>();
         Main& m = shell->main();
-        m.numdevices = 2;
-        m.comtyp = 1;
-        for (int k = 0; k < 2; ++k) {
-            m.online[k] = 1;
-            m.ip1[k] = fakes[k].octet(0);
-            m.ip2[k] = fakes[k].octet(1);
-            m.ip3[k] = fakes[k].octet(2);
-            m.ip4[k] = fakes[k].octet(3);
-        }
+        configureOverTcp(m, fakes);
         m.dlyunit = "ms";
-        shell->prompts.answers = {true};
-        shell->program->start();
-        ASSERT_TRUE(spinUntil([&] {
-            return m.mode == modeidle && m.dev[0].connected == 1 && m.dev[1].connected == 1 &&
-                   !shell->windows().isVisible(Win::Window6);
-        }));
+        ASSERT_TRUE(startConnected(*shell));
         m.Timer1.stop();
         settle();
         ASSERT_EQ(m.curdev, 0);
