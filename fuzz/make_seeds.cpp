@@ -20,6 +20,7 @@
 using namespace qv;
 using qv::test::Record;
 using qv::test::ReplyWriter;
+using qv::test::valueRecord;
 
 namespace {
 
@@ -30,16 +31,6 @@ void put(const QString& target, const QString& name, const QByteArray& bytes) {
     QFile f(root + "/" + target + "/" + name);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         std::fprintf(stderr, "cannot write %s\n", qPrintable(f.fileName()));
-}
-
-Record rec(int io, int ch, int idx, int value) {
-    Record r;
-    r.io = io;
-    r.ch = ch;
-    r.idx = idx;
-    r.value = value;
-    r.hasValue = true;
-    return r;
 }
 
 device defaults() {
@@ -70,19 +61,19 @@ void parserSeeds() {
     put("parser", "read-dump-serial-3dev",
         options(1, true, 3, 1) + ReplyWriter::stateDump(defaults(), names, 1, 1));
     const QByteArray edits =
-        ReplyWriter::block("LVL0", {rec(0, 1, 0, 61), rec(1, 2, 0, 62)}, 0) +
-        ReplyWriter::block("EQF0", {rec(1, 3, 4, 900)}, 0) +
-        ReplyWriter::block("MTR0", {rec(0, 0, 0, 200), rec(0, 0, 1, 20), rec(1, 7, 0, 90)}, 0) +
-        ReplyWriter::block("%PN0", {rec(0, 4, 0, 33), rec(0, 4, 1, 34)}, 0, true);
+        ReplyWriter::block("LVL0", {valueRecord(0, 1, 0, 61), valueRecord(1, 2, 0, 62)}, 0) +
+        ReplyWriter::block("EQF0", {valueRecord(1, 3, 4, 900)}, 0) +
+        ReplyWriter::block("MTR0", {valueRecord(0, 0, 0, 200), valueRecord(0, 0, 1, 20), valueRecord(1, 7, 0, 90)}, 0) +
+        ReplyWriter::block("%PN0", {valueRecord(0, 4, 0, 33), valueRecord(0, 4, 1, 34)}, 0, true);
     put("parser", "edit-blocks", options(2, false, 2, 0) + edits);
     put("parser", "idle-split-blocks",
         options(0, true, 1, 0) + edits.left(20) + "junk" + edits.mid(20));
-    const QByteArray su0 = ReplyWriter::block("%SU0", {rec(0, 0, 0, 0)}, 0, true);
+    const QByteArray su0 = ReplyWriter::block("%SU0", {valueRecord(0, 0, 0, 0)}, 0, true);
     put("parser", "upload-su0", options(7, false, 1, 0) + su0 + su0);
     put("parser", "preset-ps0",
-        options(5, false, 1, 0) + ReplyWriter::block("%PS0", {rec(0, 0, 0, 3)}, 0, true) + su0);
+        options(5, false, 1, 0) + ReplyWriter::block("%PS0", {valueRecord(0, 0, 0, 3)}, 0, true) + su0);
     put("parser", "download-sd0",
-        options(4, false, 1, 0) + ReplyWriter::block("%SD0", {rec(0, 0, 0, 0)}, 0, true));
+        options(4, false, 1, 0) + ReplyWriter::block("%SD0", {valueRecord(0, 0, 0, 0)}, 0, true));
     put("parser", "firmware-acks", options(9, true, 1, 0) + QByteArray("\x02\x02", 2) + su0);
 }
 

@@ -43,21 +43,11 @@ void appendValue(QByteArray& out, int v) {
     }
 }
 
-Record rec(int io, int ch, int idx, int value) {
-    Record r;
-    r.io = io;
-    r.ch = ch;
-    r.idx = idx;
-    r.value = value;
-    r.hasValue = true;
-    return r;
-}
-
 // Records of a field kept per channel slot (0-7 inputs, 8-15 outputs).
 template <typename F>
 QList<Record> perSlot(F value) {
     QList<Record> out;
-    for (int k = 0; k < 16; ++k) out << rec(k / 8, k % 8, 0, value(k));
+    for (int k = 0; k < 16; ++k) out << valueRecord(k / 8, k % 8, 0, value(k));
     return out;
 }
 
@@ -65,7 +55,7 @@ template <typename F>
 QList<Record> perSlotIndexed(int indexes, F value) {
     QList<Record> out;
     for (int k = 0; k < 16; ++k)
-        for (int i = 0; i < indexes; ++i) out << rec(k / 8, k % 8, i, value(k, i));
+        for (int i = 0; i < indexes; ++i) out << valueRecord(k / 8, k % 8, i, value(k, i));
     return out;
 }
 
@@ -73,14 +63,14 @@ template <typename F>
 QList<Record> perEight(int io, int indexes, F value) {
     QList<Record> out;
     for (int c = 0; c < 8; ++c)
-        for (int i = 0; i < indexes; ++i) out << rec(io, c, i, value(c, i));
+        for (int i = 0; i < indexes; ++i) out << valueRecord(io, c, i, value(c, i));
     return out;
 }
 
 template <typename F>
 QList<Record> perIndex(int count, F value) {
     QList<Record> out;
-    for (int i = 0; i < count; ++i) out << rec(0, 0, i, value(i));
+    for (int i = 0; i < count; ++i) out << valueRecord(0, 0, i, value(i));
     return out;
 }
 }  // namespace
@@ -125,7 +115,7 @@ QByteArray ReplyWriter::stateDump(const device& d, const PresetNames& presets, i
     auto add = [&](const char* code, const QList<Record>& records) {
         out += block(code, records, dev, code[0] == '%');
     };
-    auto one = [](int v) { return QList<Record>{rec(0, 0, 0, v)}; };
+    auto one = [](int v) { return QList<Record>{valueRecord(0, 0, 0, v)}; };
 
     add("%SU0", one(1));  // start of the state: ends nothing
     add("%NC0", one(3));
@@ -147,7 +137,7 @@ QByteArray ReplyWriter::stateDump(const device& d, const PresetNames& presets, i
     add("%PH0", perIndex(8, [&](int i) { return d.phant[i]; }));
     QList<Record> names;
     for (int p = 0; p < 30; ++p)
-        for (int c = 0; c < 13; ++c) names << rec(0, p, c, presets.get(p, c));
+        for (int c = 0; c < 13; ++c) names << valueRecord(0, p, c, presets.get(p, c));
     add("%PN0", names);
     add("%Pn0", one(d.pstnum));  // the preset the device holds
     add("%ND0", perIndex(16, [&](int i) { return d.dname[i]; }));
@@ -677,7 +667,7 @@ QByteArray FakeProcessor::meterBlock(int dev) {
     for (int k = 0; k < 16; ++k) {
         record.meter[k] = (meterPolls_ * 17 + k * 11) % 256;
         record.metercomp[k] = (meterPolls_ * 5 + k * 3) % 256;
-        rs << rec(k / 8, k % 8, 0, record.meter[k]) << rec(k / 8, k % 8, 1, record.metercomp[k]);
+        rs << valueRecord(k / 8, k % 8, 0, record.meter[k]) << valueRecord(k / 8, k % 8, 1, record.metercomp[k]);
     }
     return ReplyWriter::block("MTR0", rs, dev);
 }
@@ -699,11 +689,11 @@ QByteArray FakeProcessor::garbage() {
                 break;
             }
             case 1: {  // a gain for channel 40 of side 0: no such channel
-                out += ReplyWriter::block("LVL0", {rec(0, 40, 0, next() % 221)}, 0);
+                out += ReplyWriter::block("LVL0", {valueRecord(0, 40, 0, next() % 221)}, 0);
                 break;
             }
             case 2: {  // a band index beyond the bands, then a digit below 32
-                QByteArray b = ReplyWriter::block("EQL0", {rec(1, 2, 9, 120)}, 0);
+                QByteArray b = ReplyWriter::block("EQL0", {valueRecord(1, 2, 9, 120)}, 0);
                 out += b;
                 QByteArray broken;
                 broken += kFrmStart;
@@ -717,7 +707,7 @@ QByteArray FakeProcessor::garbage() {
                 break;
             }
             default:  // a code nobody knows
-                out += ReplyWriter::block("ZZZ9", {rec(0, 1, 2, 3)}, 0);
+                out += ReplyWriter::block("ZZZ9", {valueRecord(0, 1, 2, 3)}, 0);
                 break;
         }
     }
@@ -750,6 +740,21 @@ void FakeProcessor::writeNow(Conn* c, const QByteArray& bytes) {
         return;
     }
     if (pty_) pty_->write(bytes);
+}
+
+Record valueRecord(int io, int ch, int idx, int value) {
+    Record r;
+    r.io = io;
+    r.ch = ch;
+    r.idx = idx;
+    r.value = value;
+    r.hasValue = true;
+    return r;
+}
+
+void setChannelName(device& d, int ch, const QString& text) {
+    for (int k = 0; k <= 5; ++k)
+        d.name[ch].name[k] = k < text.size() ? Main::asctonum(text.mid(k, 1)) : 0;
 }
 
 }  // namespace qv::test

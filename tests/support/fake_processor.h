@@ -67,6 +67,12 @@ QList<Frame> parseFrames(QByteArray& stream);
 // range; `seed` makes records of several fakes differ from each other.
 device distinctRecord(int seed, const QString& name);
 
+// One record of a reply block or frame: side, channel, index and value.
+Record valueRecord(int io, int ch, int idx, int value);
+
+// Channel ch's six-character name, padded with zero codes.
+void setChannelName(device& d, int ch, const QString& text);
+
 // Copies what a preset holds (everything a ZData file carries but the meter readings) from one
 // record into another.
 void copyPresetData(const device& from, device& to);

@@ -554,13 +554,7 @@ class LinkedEditors : public EditorEdits {
         addFake();
         addFake();
         start();
-        lnkstrct& g = main().lnk[0];
-        g.enable = 1;
-        g.devices = 1;
-        g.io = 0;
-        g.modgain = 1;
-        g.dev[0] = 1;
-        g.dev[1] = 2;
+        linkFirstTwoDevices(main(), 0, {&lnkstrct::modgain});
     }
 };
 

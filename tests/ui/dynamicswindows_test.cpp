@@ -12,19 +12,16 @@
 #include "model/main.h"
 #include "setup/delaysetupwindow.h"
 #include "shell_fixture.h"
+#include "window_checks.h"
 
 using namespace qv;
 using qv::test::artifactsDir;
+using qv::test::inWindow;
+using qv::test::setChannelName;
 using qv::test::Shell;
 
 namespace {
 
-QRect inWindow(const QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); }
-
-void setChannelName(device& d, int ch, const QString& text) {
-    for (int k = 0; k <= 5; ++k)
-        d.name[ch].name[k] = k < text.size() ? Main::asctonum(text.mid(k, 1)) : 0;
-}
 
 // A caption as it reads in full (an elided one keeps it as its tool tip).
 QString captionOf(const QAbstractButton* b) {

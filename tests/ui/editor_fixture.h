@@ -18,11 +18,6 @@
 
 namespace qv::test {
 
-inline void setChannelName(device& d, int ch, const QString& text) {
-    for (int k = 0; k <= 5; ++k)
-        d.name[ch].name[k] = k < text.size() ? Main::asctonum(text.mid(k, 1)) : 0;
-}
-
 class EditorWithDevice : public ::testing::Test {
   protected:
     // Adds a fake; its record is a busy device with every channel and no lock.

@@ -375,13 +375,7 @@ class LinkedGraphs : public GraphEdits {
         spreadOut(addFake().record);
         spreadOut(addFake().record);
         start();
-        lnkstrct& g = main().lnk[0];
-        g.enable = 1;
-        g.devices = 1;
-        g.io = 0;
-        g.modeq = 1;
-        g.dev[0] = 1;
-        g.dev[1] = 2;
+        linkFirstTwoDevices(main(), 0, {&lnkstrct::modeq});
     }
 };
 

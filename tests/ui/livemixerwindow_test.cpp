@@ -12,6 +12,7 @@
 
 using namespace qv;
 using qv::test::artifactsDir;
+using qv::test::setChannelName;
 using qv::test::Shell;
 using qv::test::spinUntil;
 
@@ -27,10 +28,6 @@ class CountingView : public QWidget, public ModelView {
     int* refreshes_;
 };
 
-void setChannelName(device& d, int ch, const QString& text) {
-    for (int k = 0; k <= 5; ++k)
-        d.name[ch].name[k] = k < text.size() ? Main::asctonum(text.mid(k, 1)) : 0;
-}
 
 struct MixerShell : Shell {
     QHash<int, int> refreshes;

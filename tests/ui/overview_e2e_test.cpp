@@ -16,10 +16,6 @@ using namespace qv::test;
 
 namespace {
 
-void setChannelName(device& d, int ch, const QString& text) {
-    for (int k = 0; k <= 5; ++k)
-        d.name[ch].name[k] = k < text.size() ? Main::asctonum(text.mid(k, 1)) : 0;
-}
 
 class OverviewWithDevice : public ::testing::Test {
   protected:

@@ -8,6 +8,7 @@
 #include "shell_fixture.h"
 
 using namespace qv;
+using qv::test::setChannelName;
 using qv::test::Shell;
 
 namespace {
@@ -26,10 +27,6 @@ void setCodes(Checked<Int32, 15>& codes, const QString& text) {
     for (int k = 0; k <= 15; ++k) codes[k] = k < text.size() ? Main::asctonum(text.mid(k, 1)) : 0;
 }
 
-void setChannelName(device& d, int ch, const QString& text) {
-    for (int k = 0; k <= 5; ++k)
-        d.name[ch].name[k] = k < text.size() ? Main::asctonum(text.mid(k, 1)) : 0;
-}
 
 struct OverviewShell : Shell {
     QHash<int, int> refreshes;

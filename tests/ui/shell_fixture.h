@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QWidget>
 #include <memory>
+#include <initializer_list>
 #include <span>
 
 #include "app/application.h"
@@ -91,6 +92,18 @@ inline void configureOverTcp(Main& m, std::span<FakeProcessor> fakes) {
 }
 inline void configureOverTcp(Main& m, FakeProcessor& fake) {
     configureOverTcp(m, std::span<FakeProcessor>(&fake, 1));
+}
+
+// Link group 1 joins side `io` edits of device 1 to the same channel of device 2, for the
+// link flags given (&lnkstrct::modgain ...).
+inline void linkFirstTwoDevices(Main& m, Int32 io, std::initializer_list<Int32 lnkstrct::*> flags) {
+    lnkstrct& g = m.lnk[0];
+    g.enable = 1;
+    g.devices = 1;
+    g.io = io;
+    for (Int32 lnkstrct::*f : flags) g.*f = 1;
+    g.dev[0] = 1;
+    g.dev[1] = 2;
 }
 
 // Starts the program, answers its opening question with Yes and waits until every

@@ -43,13 +43,7 @@ class TwoDevices : public ::testing::Test {
     // Links channel `ch`-side `io` edits of device 1 to the same channel of device 2 for the
     // link group flag given (&lnkstrct::modgain ...).
     void link(Int32 io, std::initializer_list<Int32 lnkstrct::*> flags) {
-        lnkstrct& g = main().lnk[0];
-        g.enable = 1;
-        g.devices = 1;
-        g.io = io;
-        for (Int32 lnkstrct::*f : flags) g.*f = 1;
-        g.dev[0] = 1;
-        g.dev[1] = 2;
+        linkFirstTwoDevices(main(), io, flags);
     }
 
     // One tick of the request pump; a request it sends has reached device 1 when it returns.

@@ -11,6 +11,11 @@
 
 namespace qv::test {
 
+// Where a control lies in its window's coordinates.
+inline QRect inWindow(const QWidget* w) {
+    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+}
+
 // Each control at its design rectangle, in window coordinates.
 inline void expectDesign(QWidget* window, const QList<QPair<QWidget*, QRect>>& design) {
     for (const auto& [control, rect] : design)

@@ -26,13 +26,7 @@ class Parser : public ::testing::Test {
     }
 
     static Record r(int io, int ch, int idx, int value) {
-        Record x;
-        x.io = io;
-        x.ch = ch;
-        x.idx = idx;
-        x.value = value;
-        x.hasValue = true;
-        return x;
+        return test::valueRecord(io, ch, idx, value);
     }
     // Parses every block of `b` as one data event of the TCP link.
     void feed(const QByteArray& b) { m.received(b, false); }
