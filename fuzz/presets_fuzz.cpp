@@ -1,6 +1,6 @@
 // Preset files: the line reader, the element parser, the download of a single-preset or an
 // all-presets file to a device that is not connected (it fills the record and sends
-// nothing), and the gathering of per-preset files into an all-presets file.
+// nothing), and the all-presets file of an upload.
 //
 // Properties:
 // - line reader: the lines are the input's, cut at CR LF, LF or CR, each held to the limit
@@ -10,7 +10,8 @@
 // - download: it ends within a few steps and leaves the engine idle with the file closed;
 //   the record it leaves, written as a single-preset file, downloads into a fresh record
 //   that writes the same file again (read, write, read again settles);
-// - gathering: the all-presets file holds the 30 preset groups in order.
+// - gathering: the all-presets file holds the 30 presets as each was saved, in order, whatever
+//   their per-preset files hold.
 //
 // Input: one byte choosing the part (0 line reader, 1 element, 2 single-preset download,
 // 3 all-presets download, 4 gathering), one option byte, then the bytes.
@@ -167,8 +168,9 @@ void allDownload(const QByteArray& bytes) {
                   "a download leaves the engine idle and the file closed");
 }
 
-// The input's pieces (split at "|") become the per-preset files of an upload; the presets
-// after them have none.
+// The input's bytes vary the record of each preset of an upload as it is saved (the first
+// thirty also its number of inputs, beyond eight too); the input's pieces (split at "|")
+// stand in place of the per-preset files, which the all-presets file must not read.
 void gathering(const QByteArray& bytes) {
     Engine& e = engine();
     static const QStringList files = [&e] {
@@ -182,31 +184,25 @@ void gathering(const QByteArray& bytes) {
         }
         return paths;
     }();
-    static std::array<bool, 30> written{};
     const QList<QByteArray> pieces = bytes.split('|');
+    std::array<QList<QByteArray>, 30> groups;
     for (int p = 0; p < 30; ++p) {
-        if (p < pieces.size()) {
-            QFile out(files[p]);
-            QV_FUZZ_CHECK(out.open(QIODevice::WriteOnly), "scratch file written");
-            out.write(pieces[p]);
-            written[size_t(p)] = true;
-        } else if (written[size_t(p)]) {
-            QFile::remove(files[p]);
-            written[size_t(p)] = false;
-        }
+        device& d = e.m.dev[0];
+        d = e.defaults;
+        if (p < bytes.size()) d.numin = quint8(bytes[p]) % 10;
+        for (qsizetype i = p; i < bytes.size(); i += 30) d.gain[(i / 30) % 16] = quint8(bytes[i]);
+        e.m.curpst = p;
+        e.m.presets().save_1pst();
+        groups[size_t(p)] = zdata::channelGroups(d);
+        // What the per-preset file holds afterwards is no concern of the all-presets file.
+        QFile out(files[p]);
+        if (p < pieces.size() && out.open(QIODevice::WriteOnly)) out.write(pieces[p]);
     }
     e.m.presets().save_allpsts();
     QFile in(e.m.ff);
     QV_FUZZ_CHECK(in.open(QIODevice::ReadOnly), "the all-presets file is written");
-    const QByteArray all = in.readAll();
-    qsizetype at = 0;
-    for (int p = 1; p <= 30; ++p) {
-        const QByteArray open = "\r\n  <" + zdata::presetTag(p) + ">\r\n";
-        const qsizetype next = all.indexOf(open, at);
-        QV_FUZZ_CHECK(next >= 0, "the preset groups stand in order");
-        at = next + open.size();
-    }
-    QV_FUZZ_CHECK(all.endsWith(QByteArray(zdata::kRootEnd) + zdata::kEol), "the file is closed");
+    QV_FUZZ_CHECK(in.readAll() == zdata::allPresetsFile(groups),
+                  "the all-presets file holds each preset as it was saved");
 }
 
 }  // namespace

@@ -539,6 +539,14 @@ void FakeProcessor::answer(Conn* c, const Frame& f) {
         return;
     }
 
+    if (answerWith) {
+        const QByteArray instead = answerWith(f, dev);
+        if (!instead.isEmpty()) {
+            for (const Record& r : f.records) apply(r);
+            send(c, instead);
+            return;
+        }
+    }
     // A meter poll asks without values; meter records with values (a preset file's) are a
     // write like any other.
     if (f.records.first().code == "MTR0" && !f.records.first().hasValue) {

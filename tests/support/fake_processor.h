@@ -125,6 +125,9 @@ class FakeProcessor : public QObject {
 
     // ---- behaviour ----
     Behaviour behaviour = Behaviour::Normal;
+    // Asked before a write frame is answered: bytes it returns go out in place of the usual
+    // answer (nothing returned keeps it). `dev` is the frame's device tag.
+    std::function<QByteArray(const Frame& frame, int dev)> answerWith;
     double cutAt = 0.5;       // share of the state sent before a cut
     int slowChunk = 0;        // > 0: send answers in chunks of this many bytes ...
     int slowDelayMs = 0;      // ... one chunk every this many milliseconds

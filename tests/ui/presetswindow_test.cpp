@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "dialogs/devicelistwindow.h"
+#include "editor/channeleditorwindow.h"
 #include "overview/overviewwindow.h"
 #include "presets/presettransfer.h"
 #include "presets/zdata.h"
@@ -182,4 +183,43 @@ TEST_F(PresetsWithDevice, PresetFilesGoToTheProcessorAndIntoFiles) {
     EXPECT_EQ(f.readAll().count("\r\n"), 11105);
     EXPECT_TRUE(shell->prompts.messages.isEmpty())
         << shell->prompts.messages.join('|').toStdString();
+}
+
+// A preset file moves the download through every channel; the editor the user had open stays
+// on its channel, and its next edit reaches that channel on the processor.
+TEST_F(PresetsWithDevice, TheEditorKeepsItsChannelThroughADownload) {
+    QTest::mouseClick(overview->Inchan[0], Qt::LeftButton);
+    auto* editor =
+        qobject_cast<ChannelEditorWindow*>(shell->windows().existing(Win::Window2));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->windowTitle(), "Controls Window Device1  In Ch1");
+
+    QTemporaryDir folder;
+    device other = fake.record;
+    copyPresetData(distinctRecord(91, QString()), other);
+    other.pol[0] = 0;
+    other.pol[15] = 0;
+    const QString file = QDir(folder.path()).filePath("other.zdat");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(zdata::singlePresetFile(other));
+    }
+    openPresets();
+    shell->prompts.files = {file};
+    click(w->PushButton4);
+    ASSERT_TRUE(spinUntil([&] { return !shell->main().presets().running(); }));
+    EXPECT_EQ(status(), "Downsync OK");
+    EXPECT_EQ(fake.record.pol[0], 0);
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->windowTitle(), "Controls Window Device1  In Ch1");
+    EXPECT_EQ(shell->main().chnlselect, 0);
+    EXPECT_TRUE(editor->grab().save(artifactsDir() + "/editor_after_download.png"));
+
+    QTest::mouseClick(editor->polar, Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return fake.record.pol[0] == 1; }));
+    settleFor(50);
+    EXPECT_EQ(fake.record.pol[15], 0);  // output 8, where the download ended, is untouched
+    EXPECT_EQ(fake.record.pol[7], other.pol[7]);
 }

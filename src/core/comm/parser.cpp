@@ -3,6 +3,7 @@
 #include <QtDebug>
 
 #include "model/main.h"
+#include "presets/presettransfer.h"
 #include "security/access.h"
 
 namespace qv {
@@ -160,6 +161,8 @@ bool Main::storeRecord(Reply kind, const QString& code, Int32 devno, Int32 ch, I
             break;
         case Reply::SD0:
             if (value == 1) break;
+            // The answer that closes a download, or the processor ending one early.
+            if (presets_ && presets_->downloadEndAnswered()) break;
             status(QStringLiteral("Downsync OK"));
             mode = modeidle;
             views().refresh(Win::window1);
@@ -174,6 +177,8 @@ bool Main::storeRecord(Reply kind, const QString& code, Int32 devno, Int32 ch, I
             writevalue(QStringLiteral("%SU0"), 0, 0, 0, 0, 0);
             break;
         case Reply::PD0:
+            // Before a download's closing command, a "%PD0" is the processor ending it.
+            if (presets_ && presets_->downloadAbortAnswered()) break;
             writevalue(QStringLiteral("%PR0"), 0, 0, 0, 0, 0);
             status(QStringLiteral("Preset recall in progress..."));
             break;

@@ -160,6 +160,7 @@ QString Main::stripendspaces(const QString& s) {
 }
 
 void Main::Event_Close() {
+    if (presets_) presets_->quit();  // a transfer under way ends with its file closed
     writeconfig();
     if (linkType() == 0) {
         Serial1.flush();

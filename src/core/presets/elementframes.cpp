@@ -1,8 +1,12 @@
 #include "presets/elementframes.h"
 
+#include <algorithm>
 #include <limits>
 
+#include "config/devicesettings.h"
+#include "editor/channeledit.h"
 #include "protocol/frame.h"
+#include "units/valuepanel.h"
 
 namespace qv::presetframes {
 
@@ -79,6 +83,70 @@ std::optional<Element> parseElement(QByteArrayView line, int io) {
         from = comma + 1;
     }
     return e;
+}
+
+namespace {
+
+// The device steps of a value panel's edit type (the ratio's slider runs one above its step).
+ValueRange panelSteps(int type) {
+    const units::PanelRange r = units::panelRange(type);
+    const int shift = units::sliderPosition(type, 0);
+    return {r.minimum - shift, r.maximum - shift};
+}
+
+ValueRange listSteps(editor::ChoiceList l) { return {0, editor::listRows(l) - 1}; }
+
+}  // namespace
+
+ValueRange valueRange(QByteArrayView code) {
+    using namespace units;
+    using editor::ChoiceList;
+    if (code == QByteArrayView("EQB0")) return panelSteps(editPeqBandwidth);
+    const ValueRange onOff{0, 1};
+    const struct {
+        const char* code;
+        ValueRange range;
+    } table[] = {
+        {"NCH0", {0, 84}},  // the name character codes
+        {"MUT0", onOff},
+        {"MIC0", {0, MicrophoneSetup::kGainSteps - 1}},
+        {"LVL0", panelSteps(editGain)},
+        {"POL0", onOff},
+        {"DLY3", panelSteps(editDelay)},
+        {"EQT0", listSteps(ChoiceList::peqType)},
+        {"EQF0", panelSteps(editPeqFrequency)},
+        {"EQL0", panelSteps(editPeqLevel)},
+        {"EQB0", onOff},  // any other letter case: the band bypass
+        {"EQL1", panelSteps(editGeqLevel)},
+        {"EQb1", onOff},
+        {"CMT0", panelSteps(editCompThreshold)},
+        {"CMA0", panelSteps(editCompAttack)},
+        {"CMR0", listSteps(ChoiceList::release)},
+        {"CMX0", panelSteps(editCompRatio)},
+        {"XRT0", listSteps(ChoiceList::xoverType)},
+        {"XRF0", panelSteps(editXoverHighFrequency)},
+        {"XRS0", listSteps(ChoiceList::xoverSlope)},
+        {"LMT0", panelSteps(editLimThreshold)},
+        {"LMA0", panelSteps(editLimAttack)},
+        {"LMR0", listSteps(ChoiceList::release)},
+        {"MIX0", panelSteps(editMixLevel)},
+        {"XFE0", listSteps(ChoiceList::firType)},
+        {"XFF0", panelSteps(editFirHighFrequency)},
+    };
+    for (const auto& row : table)
+        if (sameText(code, row.code)) return row.range;
+    return {0, proto::fieldMax(3)};
+}
+
+int holdToRange(Element& e) {
+    const ValueRange r = valueRange(e.code);
+    int moved = 0;
+    for (Int32& v : e.values) {
+        const Int32 held = std::clamp(v, r.lowest, r.highest);
+        if (held != v) ++moved;
+        v = held;
+    }
+    return moved;
 }
 
 QByteArray elementRecords(const Element& e, bool startFrame, int dev, int io, int ch) {

@@ -27,6 +27,21 @@ inline constexpr qsizetype kFlushLength = 300;
 // the number its text begins with (0 when none) and held inside 0..884735.
 std::optional<Element> parseElement(QByteArrayView line, int io);
 
+// The values a parameter of the element may take: its range in the editors (gain 0..220,
+// delay 0..62400, an equaliser type one of the list's five rows, ...). The meter readings
+// "MTR0" and the FIR taps "XTP0", which no editor sets, keep what three value digits carry.
+// "EQB0" is the band width and any other letter case of it the band bypass, as the value
+// store takes them.
+struct ValueRange {
+    Int32 lowest = 0;
+    Int32 highest = 0;
+};
+ValueRange valueRange(QByteArrayView code);
+
+// Holds every value of the element inside its parameter's range; returns how many values
+// were moved.
+int holdToRange(Element& e);
+
 // The write records of an element. At the start of a frame (`startFrame`) they come with the
 // frame's header and the device, side and channel fields; otherwise with the code alone.
 QByteArray elementRecords(const Element& e, bool startFrame, int dev, int io, int ch);

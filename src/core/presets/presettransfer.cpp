@@ -8,6 +8,8 @@
 #include "model/filetypes.h"
 #include "model/main.h"
 #include "presets/zdata.h"
+#include "security/access.h"
+#include "security/locksettings.h"
 
 namespace qv {
 
@@ -34,24 +36,9 @@ int channelDigit(const QByteArray& line, qsizetype pos) {
 
 QString fileName(const QString& path) { return QFileInfo(path).fileName(); }
 
-}  // namespace
-
-PresetTransfer::PresetTransfer(Main& main) : main_(main) {
-    main_.continuesend = [this] { continuesend(); };
-    main_.save_1pst = [this] { save_1pst(); };
-    main_.save_allpsts = [this] { save_allpsts(); };
-    main_.transferwatch = [this] { watch(); };
-}
-
-PresetTransfer::~PresetTransfer() = default;
-
-void PresetTransfer::status(const QString& text) {
-    main_.views().setText(Text::window1Status, text);
-}
-
-bool PresetTransfer::running() const {
-    if (textinput_) return true;
-    switch (main_.mode) {
+// The modes in which a recall's or an upload's replies are still awaited.
+bool awaitsDevice(Int32 mode) {
+    switch (mode) {
         case modedownload:
         case modepreset:
         case modepresetdone:
@@ -63,19 +50,184 @@ bool PresetTransfer::running() const {
     }
 }
 
+// The windows that show a channel's values.
+constexpr Win kValueWindows[] = {Win::window1, Win::Window2, Win::Window3, Win::Window4,
+                                 Win::Livewin, Win::mic,     Win::FIR,     Win::Delay,
+                                 Win::limiter, Win::compressor};
+
+const QString kIncomplete = QStringLiteral(
+    "The preset file ends before its closing line: it may be incomplete. What it held was "
+    "sent.");
+
+}  // namespace
+
+PresetTransfer::PresetTransfer(Main& main) : main_(main) {
+    main_.continuesend = [this] { continuesend(); };
+    main_.save_1pst = [this] { save_1pst(); };
+    main_.save_allpsts = [this] { save_allpsts(); };
+    main_.transferwatch = [this] { watch(); };
+    // The current device's link going down ends a transfer on it at once.
+    auto linkDown = [this] {
+        Main::guarded("preset transfer", [this] {
+            if (running() && wasConnected_) end(End::linkClosed);
+        });
+    };
+    QObject::connect(&main_.TCPSocket1, &TcpLink::disconnected, &main_, linkDown);
+    QObject::connect(&main_.TCPSocket1, &TcpLink::failed, &main_, linkDown);
+    QObject::connect(&main_.Serial1, &SerialLink::failed, &main_, linkDown);
+}
+
+PresetTransfer::~PresetTransfer() = default;
+
+void PresetTransfer::status(const QString& text) {
+    main_.views().setText(Text::window1Status, text);
+}
+
 // A preset flow runs under the engine's sequence guard: it never starts while another
 // sequence (a connect read, a device switch, a firmware upload, another preset transfer) has
 // the device, and nothing else starts while it runs. Each button takes the guard before its
 // questions and dialogs; a flow that starts keeps it until the transfer has ended.
 void PresetTransfer::hold(Main::SequenceScope& scope) {
+    if (!running()) return;  // it has ended already: the scope lets go
     scope.keep();
     holding_ = true;
 }
 
+void PresetTransfer::begin(Flow flow) {
+    flow_ = flow;
+    closing_ = fileCut_ = false;
+    wasConnected_ = main_.dev.inBounds(main_.curdev) && main_.cur().connected == 1;
+    seenMode_ = -1;
+    if (flow == Flow::single || flow == Flow::all) {
+        savedChannel_ = main_.chnlselect;
+        savedSide_ = main_.ioselect;
+        selectionSaved_ = true;
+    }
+}
+
 void PresetTransfer::releaseWhenDone() {
-    if (!holding_ || running()) return;
-    holding_ = false;
-    main_.endSequence(Sequence::presetTransfer);
+    if (!running()) {
+        if (holding_) {
+            holding_ = false;
+            main_.endSequence(Sequence::presetTransfer);
+        }
+        return;
+    }
+    // A recall, a store, an upload and the closing recall of an all-presets download end
+    // when the device has been read again and the engine is back at rest.
+    const bool onReplies = flow_ == Flow::recall || flow_ == Flow::store ||
+                           flow_ == Flow::upload || (flow_ == Flow::all && closing_);
+    if (onReplies && !awaitsDevice(main_.mode)) end(End::finished);
+}
+
+// The user's channel, which the download's channel lines moved, back as it was; the windows
+// that show it are drawn again.
+void PresetTransfer::restoreSelection() {
+    if (!selectionSaved_) return;
+    selectionSaved_ = false;
+    main_.chnlselect = savedChannel_;
+    main_.ioselect = savedSide_;
+    for (Win w : kValueWindows)
+        if (main_.views().isVisible(w)) main_.views().refresh(w);
+}
+
+// Every way a transfer ends comes here: the file is closed, nothing is left pending, the
+// user's channel is back, the engine is at rest, the guard is free, and the status line says
+// how it ended.
+void PresetTransfer::end(End how) {
+    if (!running()) return;
+    const Flow flow = flow_;
+    flow_ = Flow::none;
+    closing_ = false;
+    closeFile();
+    pstring.clear();
+    firstcmd = false;
+    inChannel_ = inPreset_ = skipPreset_ = false;
+    seenMode_ = -1;
+    main_.mode = modeidle;
+    if (how != End::finished) {
+        main_.sendcmd = 0;
+        if (flow == Flow::all || flow == Flow::upload) main_.curpst = 0;
+    }
+    restoreSelection();
+    if (holding_) {
+        holding_ = false;
+        main_.endSequence(Sequence::presetTransfer);
+    }
+    const bool download = flow == Flow::single || flow == Flow::all;
+    switch (how) {
+        case End::finished:
+            if (download && fileCut_)
+                status(QStringLiteral("Downsync ended early: the preset file is incomplete"));
+            else if (flow == Flow::single)
+                status(QStringLiteral("Downsync OK"));
+            break;
+        case End::byDevice:
+            status(QStringLiteral("Downsync ended by the device"));
+            break;
+        case End::silent:
+            status(QStringLiteral("Preset transfer stopped: the device does not answer"));
+            notes_ << QStringLiteral("The device does not answer. The preset transfer was stopped.");
+            break;
+        case End::linkClosed:
+            status(QStringLiteral("Preset transfer stopped: the connection to the device was lost"));
+            break;
+        case End::quit:
+            return;
+    }
+    if (download && clamped_ > 0)
+        notes_ << QStringLiteral(
+                      "%1 values of the preset file lay outside their range: each was sent as "
+                      "the nearest value in range.")
+                      .arg(clamped_);
+    if (how == End::finished && download) main_.views().refresh(Win::window1);
+}
+
+void PresetTransfer::quit() { end(End::quit); }
+
+bool PresetTransfer::downloadEndAnswered() {
+    if (!running()) return false;
+    if (flow_ == Flow::single)
+        end(closing_ ? End::finished : End::byDevice);
+    else if (flow_ == Flow::all && !closing_)
+        end(End::byDevice);
+    // Anything else runs on: a recall, a store or an upload has no download to end.
+    return true;
+}
+
+bool PresetTransfer::downloadAbortAnswered() {
+    if (!downloading()) return false;
+    // The answer to the closing "%PD0" 0 starts the closing recall.
+    if (flow_ == Flow::all && closing_) return false;
+    if (!closing_) end(End::byDevice);
+    return true;
+}
+
+// Refuses a flow that the current device's password or locks keep from it (the buttons stay
+// enabled; the flow itself checks).
+bool PresetTransfer::refused(Flow flow) {
+    if (!main_.dev.inBounds(main_.curdev)) return false;
+    QString why;
+    if (passwordLocked(main_.cur())) {
+        why = QStringLiteral("The device is password protected: log on to it first.");
+    } else {
+        QList<int> needed;
+        if (flow == Flow::all) needed = {lockPresetStore};
+        if (flow == Flow::upload) needed = {lockPresetRecall};
+        if (flow == Flow::single) {
+            for (int f = lockInMic; f <= lockOutName; ++f) needed << f;
+            needed << lockMute;
+        }
+        for (int f : needed)
+            if (main_.locked(f)) {
+                why = LockSettings::captions()[static_cast<size_t>(LockSettings::boxOfFlag(f))] +
+                      QStringLiteral(" is locked on the device.");
+                break;
+            }
+    }
+    if (why.isEmpty()) return false;
+    main_.prompts().message(why + QStringLiteral(" Nothing was sent."));
+    return true;
 }
 
 // ---- recall and store ----
@@ -86,6 +238,7 @@ void PresetTransfer::recall(Int32 preset) {
     Main::SequenceScope scope(main_, Sequence::presetTransfer);
     if (!scope) return;
     main_.views().hide(Win::Window5);
+    begin(Flow::recall);
     main_.writevalue(QStringLiteral("%PR0"), 0, 0, 0, 0, preset);
     status(QStringLiteral("Preset recall in progress..."));
     hold(scope);
@@ -97,6 +250,7 @@ void PresetTransfer::store(Int32 preset, const QString& name) {
     Main::SequenceScope scope(main_, Sequence::presetTransfer);
     if (!scope) return;
     main_.views().hide(Win::Window5);
+    begin(Flow::store);
     main_.dumpname(name);
     sendname(preset, name);
     main_.mode = modepreset;
@@ -118,7 +272,7 @@ void PresetTransfer::sendname(Int32 preset, const QString& name) {
 
 void PresetTransfer::sendOnePreset() {
     Main::SequenceScope scope(main_, Sequence::presetTransfer);
-    if (!scope) return;
+    if (!scope || refused(Flow::single)) return;
     const QString path = main_.prompts().fileDialog(FileDialogs::sendPresetFile());
     if (!path.isEmpty() && singleDownload(path)) hold(scope);
 }
@@ -126,7 +280,7 @@ void PresetTransfer::sendOnePreset() {
 void PresetTransfer::sendAllPresets() {
     if (!main_.dev.inBounds(main_.curdev) || main_.cur().connected != 1) return;
     Main::SequenceScope scope(main_, Sequence::presetTransfer);
-    if (!scope) return;
+    if (!scope || refused(Flow::all)) return;
     const QString path = main_.prompts().fileDialog(FileDialogs::sendAllPresets());
     if (!path.isEmpty() && allDownload(path)) hold(scope);
 }
@@ -134,7 +288,7 @@ void PresetTransfer::sendAllPresets() {
 void PresetTransfer::saveAllPresets() {
     if (!main_.dev.inBounds(main_.curdev) || main_.cur().connected != 1) return;
     Main::SequenceScope scope(main_, Sequence::presetTransfer);
-    if (!scope) return;
+    if (!scope || refused(Flow::upload)) return;
     if (!main_.prompts().askYesNo(
             QStringLiteral("Preset 1 will be recalled after the action. Proceed?")))
         return;
@@ -160,6 +314,7 @@ bool PresetTransfer::openFile(const QString& path, Kind kind) {
     inChannel_ = inPreset_ = skipPreset_ = false;
     pstring.clear();
     firstcmd = false;
+    clamped_ = 0;
     return true;
 }
 
@@ -187,8 +342,11 @@ bool PresetTransfer::startWith(const std::function<bool()>& start) {
     return true;
 }
 
+// The flows check the device's password and locks again after their dialogs: what ran
+// during a dialog may have changed them.
 bool PresetTransfer::singleDownload(const QString& path) {
-    if (!openFile(path, Kind::Single)) return false;
+    if (refused(Flow::single) || !openFile(path, Kind::Single)) return false;
+    begin(Flow::single);
     main_.views().hide(Win::Window5);
     main_.mode = modedownload;
     main_.sendcmd = 0;
@@ -198,7 +356,8 @@ bool PresetTransfer::singleDownload(const QString& path) {
 }
 
 bool PresetTransfer::allDownload(const QString& path) {
-    if (!openFile(path, Kind::All)) return false;
+    if (refused(Flow::all) || !openFile(path, Kind::All)) return false;
+    begin(Flow::all);
     main_.views().hide(Win::Window5);
     main_.writevalue(QStringLiteral("%PD0"), 0, 0, 0, 0, 1);
     main_.mode = modedownload;
@@ -206,8 +365,11 @@ bool PresetTransfer::allDownload(const QString& path) {
 }
 
 bool PresetTransfer::upload(const QString& path) {
+    if (refused(Flow::upload)) return false;
     main_.ff = path;
-    unsaved_ = 0;
+    unsaved_.clear();
+    groups_ = {};
+    begin(Flow::upload);
     main_.writevalue(QStringLiteral("%PU0"), 0, 0, 0, 0, 1);
     main_.writevalue(QStringLiteral("%PR0"), 0, 0, 0, 0, 0);
     status(QStringLiteral("Recall Preset 1"));
@@ -223,20 +385,16 @@ QByteArray PresetTransfer::stripspaces(const QByteArray& line) {
 
 void PresetTransfer::continuesend() {
     if (!reader_) {
-        // The file's data has ended but the device's last answer is still awaited: nothing
-        // more is read, and the download is over.
-        if (main_.mode == modedownload) main_.mode = modeidle;
-        releaseWhenDone();
+        // The file's data has ended and the device's closing answer is awaited (the watch
+        // ends a wait that lasts); with no download at all, the engine goes back to rest.
+        if (!downloading() && main_.mode == modedownload) main_.mode = modeidle;
         return;
     }
     for (int n = 0; n < kLinesPerStep; ++n) {
         const std::optional<LineReader::Line> line = reader_->next();
         if (!line) {
-            // The file ended without its closing line.
-            if (kind_ == Kind::Single)
-                endSingle(false);
-            else
-                endAll(false);
+            // The file ended, or could no longer be read, before its closing line.
+            fileDone(false);
             return;
         }
         ++linesRead_;
@@ -279,7 +437,7 @@ bool PresetTransfer::handle(const QByteArray& l) {
     }
     if (at(l, 1, "/Audio")) {
         if (kind_ != Kind::Single) return false;
-        endSingle(true);
+        fileDone(true);
         return true;
     }
     if (at(l, 1, "Preset")) {
@@ -310,16 +468,15 @@ bool PresetTransfer::handle(const QByteArray& l) {
         return false;
     }
     if (closesRoot && main_.mode != modeidle) {
-        if (kind_ == Kind::All)
-            endAll(true);
-        else
-            endSingle(true);
+        fileDone(true);
         return true;
     }
     return false;
 }
 
-void PresetTransfer::sendpreset(const presetframes::Element& e) {
+void PresetTransfer::sendpreset(const presetframes::Element& element) {
+    presetframes::Element e = element;
+    clamped_ += presetframes::holdToRange(e);
     const Int32 d = main_.curdev;
     const Int32 io = main_.ioselect;
     const Int32 ch = main_.chnlselect;
@@ -348,70 +505,60 @@ void PresetTransfer::checksend(bool force) {
     }
 }
 
-namespace {
-const QString kIncomplete = QStringLiteral(
-    "The preset file ends before its closing line: it may be incomplete. What it held was "
-    "sent.");
-}
-
-void PresetTransfer::endSingle(bool complete) {
+// The file's data is done (`complete` when its closing line was read): what is pending goes
+// out with the closing command, and the user's channel is given back. A single-preset
+// download then waits for the device's "%SD0" answer, an all-presets download for its "%PD0"
+// answer and the closing recall; off line nothing is awaited and the download ends here.
+void PresetTransfer::fileDone(bool complete) {
     closeFile();
     checksend(true);
-    inChannel_ = false;
-    main_.writevalue(QStringLiteral("%SD0"), 0, 0, 0, 0, 0);
-    main_.mode = modeidle;
-    if (main_.cur().connected != 1) {
+    inChannel_ = inPreset_ = skipPreset_ = false;
+    fileCut_ = !complete;
+    if (!complete) notes_ << kIncomplete;
+    restoreSelection();
+    if (kind_ == Kind::All) {
+        main_.writevalue(QStringLiteral("%PD0"), 0, 0, 0, 0, 0);
+        main_.curpst = 0;
+    } else {
+        main_.writevalue(QStringLiteral("%SD0"), 0, 0, 0, 0, 0);
+    }
+    closing_ = true;
+    const bool connected = main_.dev.inBounds(main_.curdev) && main_.cur().connected == 1;
+    if (connected) return;
+    if (kind_ == Kind::Single) {
         main_.closewindows();
         main_.views().showAt(Win::window1, 230, 38);
     }
-    releaseWhenDone();
-    if (!complete) main_.prompts().message(kIncomplete);
+    end(End::finished);
 }
 
-void PresetTransfer::endAll(bool complete) {
-    checksend(true);
-    inChannel_ = inPreset_ = skipPreset_ = false;
-    main_.writevalue(QStringLiteral("%PD0"), 0, 0, 0, 0, 0);
-    closeFile();
-    main_.curpst = 0;
-    if (!complete) main_.prompts().message(kIncomplete);
-}
-
-// ---- a device that stops answering ----
+// ---- a device that stops answering, a link that goes away ----
 
 void PresetTransfer::watch() {
     releaseWhenDone();
-    const bool waiting = main_.mode == modedownload || main_.mode == modepreset ||
-                         main_.mode == modepresetdone || main_.mode == modeupload ||
-                         main_.mode == modeuploaddone;
-    if (!waiting) {
-        seenMode_ = -1;
-        return;
+    if (running()) {
+        const bool linkUp = main_.dev.inBounds(main_.curdev) && main_.cur().connected == 1 &&
+                            (main_.linkType() != 1 || main_.TCPSocket1.isConnected());
+        if (wasConnected_ && !linkUp) {
+            end(End::linkClosed);
+        } else {
+            const qint64 now = main_.clock().ticks();
+            if (main_.mode != seenMode_ || main_.replyBlocks != seenBlocks_ ||
+                linesRead_ != seenLines_) {
+                seenMode_ = main_.mode;
+                seenBlocks_ = main_.replyBlocks;
+                seenLines_ = linesRead_;
+                lastProgress_ = now;
+            } else if (now - lastProgress_ >= answerLimit) {
+                main_.clearInbuf();
+                end(End::silent);
+            }
+        }
     }
-    const qint64 now = main_.clock().ticks();
-    if (main_.mode != seenMode_ || main_.replyBlocks != seenBlocks_ || linesRead_ != seenLines_) {
-        seenMode_ = main_.mode;
-        seenBlocks_ = main_.replyBlocks;
-        seenLines_ = linesRead_;
-        lastProgress_ = now;
-        return;
-    }
-    if (now - lastProgress_ >= answerLimit) stop();
-}
-
-void PresetTransfer::stop() {
-    closeFile();
-    pstring.clear();
-    firstcmd = false;
-    inChannel_ = inPreset_ = skipPreset_ = false;
-    seenMode_ = -1;
-    main_.mode = modeidle;
-    main_.sendcmd = 0;
-    main_.clearInbuf();
-    releaseWhenDone();
-    status(QStringLiteral("Preset transfer stopped: the device does not answer"));
-    main_.prompts().message(
-        QStringLiteral("The device does not answer. The preset transfer was stopped."));
+    // What an ended transfer has to tell, here on the tick rather than inside the reply
+    // handling that ended it.
+    const QStringList notes = std::exchange(notes_, {});
+    for (const QString& n : notes) main_.prompts().message(n);
 }
 
 // ---- the current data ----
@@ -440,37 +587,35 @@ QString PresetTransfer::presetFilePath(int p) const {
 }
 
 void PresetTransfer::save_1pst() {
-    const QString path = presetFilePath(main_.curpst + 1);
+    const int p = main_.curpst + 1;
+    if (p < 1 || p > 30 || !main_.dev.inBounds(main_.curdev)) return;
+    const device& d = main_.cur();
+    groups_[static_cast<size_t>(p - 1)] = zdata::channelGroups(d);
+    const QString path = presetFilePath(p);
     QSaveFile out(path);
     if (path.isEmpty() || !out.open(QIODevice::WriteOnly) ||
-        out.write(zdata::singlePresetFile(main_.cur())) < 0 || !out.commit())
-        ++unsaved_;
+        out.write(zdata::singlePresetFile(d)) < 0 || !out.commit())
+        unsaved_ << zdata::presetFileName(main_.pname, p);
 }
 
+// The all-presets file is built from the presets as they were read, not from the per-preset
+// files: one that could not be written (or was changed since) cannot put an old or empty
+// preset into it.
 void PresetTransfer::save_allpsts() {
-    std::array<QList<QByteArray>, 30> groups;
-    for (int p = 1; p <= 30; ++p) {
-        QFile in(presetFilePath(p));
-        if (!in.open(QIODevice::ReadOnly)) continue;  // a missing file gives an empty group
-        LineReader lines(&in);
-        QList<QByteArray>& g = groups[static_cast<size_t>(p - 1)];
-        for (int n = 1;; ++n) {
-            const auto line = lines.next();
-            if (!line || line->text == zdata::kAudioEnd) break;
-            if (n > 5 && !line->tooLong) g << line->text;
-        }
-    }
     QSaveFile out(main_.ff);
     const bool written = !main_.ff.isEmpty() && out.open(QIODevice::WriteOnly) &&
-                         out.write(zdata::allPresetsFile(groups)) >= 0 && out.commit();
-    if (!written)
-        main_.prompts().message(fileName(main_.ff) + QStringLiteral(" could not be written."));
-    if (unsaved_ > 0)
-        main_.prompts().message(
-            QStringLiteral("%1 of the 30 preset files could not be written in %2.")
-                .arg(unsaved_)
-                .arg(QDir::toNativeSeparators(QFileInfo(main_.ff).absolutePath())));
-    unsaved_ = 0;
+                         out.write(zdata::allPresetsFile(groups_)) >= 0 && out.commit();
+    if (!written) notes_ << fileName(main_.ff) + QStringLiteral(" could not be written.");
+    if (!unsaved_.isEmpty())
+        notes_ << QStringLiteral(
+                      "%1 of the 30 preset files could not be written in %2: %3. %4 holds "
+                      "their presets all the same.")
+                      .arg(unsaved_.size())
+                      .arg(QDir::toNativeSeparators(QFileInfo(main_.ff).absolutePath()))
+                      .arg(unsaved_.join(QStringLiteral(", ")))
+                      .arg(fileName(main_.ff));
+    unsaved_.clear();
+    groups_ = {};
 }
 
 }  // namespace qv

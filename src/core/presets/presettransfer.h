@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -60,24 +62,41 @@ class PresetTransfer {
     bool savepst(const zdata::Selection& sel);
 
     // ---- the upload's files ----
+    // Writes the preset just read as its per-preset file and keeps its channel groups for
+    // the all-presets file.
     void save_1pst();
+    // Writes the all-presets file from the 30 presets as they were read, and names the
+    // per-preset files that could not be written.
     void save_allpsts();
     // The per-preset file of preset p (1..30) in the folder of the upload's all-presets
     // file; empty when none was chosen.
     QString presetFilePath(int p) const;
 
-    // ---- a device that stops answering ----
-    // Called every pump tick: a preset transfer, recall or store that gets no reply block for
-    // `answerLimit` ticks (1/60 s) is ended, the mode back to idle.
+    // ---- the end of a transfer ----
+    // Called every pump tick: ends a transfer whose device has stopped answering (no reply
+    // block for `answerLimit` ticks of 1/60 s) or whose link has closed, and shows what a
+    // transfer that ended has to tell.
     void watch();
     qint64 answerLimit = 60 * 15;
 
-    // True while a download, recall, store or upload runs.
-    bool running() const;
+    // True while a download, recall, store or upload runs, from its start to its end.
+    bool running() const { return flow_ != Flow::none; }
     // A transfer started here holds the engine's sequence guard (Sequence::presetTransfer)
-    // until it has ended, finished or stopped: this lets go of it once nothing runs. The
-    // engine calls it after every reply it has parsed and on every tick.
+    // until it has ended. The engine calls this after every reply it has parsed and on every
+    // tick: a recall, store or upload whose closing read is over ends here.
     void releaseWhenDone();
+    // The reply handler's "%SD0" record with a value other than 1, and any "%PD0" record:
+    // true when it belongs to the download running here and has been dealt with (a
+    // download's closing answer, or the processor ending the download early); false when
+    // no download runs and the record keeps its usual meaning.
+    bool downloadEndAnswered();
+    bool downloadAbortAnswered();
+    // The program quits: whatever runs ends, its file closed, nothing more sent.
+    void quit();
+    // Values of the download's file that lay outside their parameter's range and were
+    // sent held to it.
+    int clampedValues() const { return clamped_; }
+
     // What the download has pending (for tests and the window's state).
     bool firstcmd = false;
     QByteArray pstring;
@@ -85,12 +104,21 @@ class PresetTransfer {
 
   private:
     enum class Kind { Single, All };
+    // What runs: the flows that hold the guard from their start to their end.
+    enum class Flow { none, recall, store, single, all, upload };
+    // How a flow ends.
+    enum class End { finished, byDevice, silent, linkClosed, quit };
     bool openFile(const QString& path, Kind kind);
     void closeFile();
     bool handle(const QByteArray& line);
-    void endSingle(bool complete);
-    void endAll(bool complete);
-    void stop();
+    void fileDone(bool complete);
+    void end(End how);
+    void begin(Flow flow);
+    void restoreSelection();
+    bool downloading() const { return flow_ == Flow::single || flow_ == Flow::all; }
+    // A lock or the password that keeps the flow from the current device: says so and
+    // returns true.
+    bool refused(Flow flow);
     bool singleDownload(const QString& path);
     bool allDownload(const QString& path);
     bool upload(const QString& path);
@@ -105,8 +133,21 @@ class PresetTransfer {
     bool inChannel_ = false;   // a valid channel group is open
     bool inPreset_ = false;    // a valid preset group is open (all-presets file)
     bool skipPreset_ = false;  // inside a preset group whose number is not 01..30
-    int unsaved_ = 0;          // per-preset files of this upload that could not be written
     bool holding_ = false;     // a transfer started here holds the sequence guard
+    Flow flow_ = Flow::none;
+    bool closing_ = false;         // the file is done; the device's closing answer is awaited
+    bool fileCut_ = false;         // the file ended (or could not be read) before its closing line
+    bool wasConnected_ = false;    // the flow started on a connected device
+    bool selectionSaved_ = false;  // a download keeps the user's channel to give it back
+    Int32 savedChannel_ = 0;
+    Int32 savedSide_ = 0;
+    int clamped_ = 0;
+    QStringList notes_;  // messages of an ended flow, shown on the next tick
+
+    // The upload: the channel groups of each preset as read, and the per-preset files that
+    // could not be written.
+    std::array<QList<QByteArray>, 30> groups_;
+    QStringList unsaved_;
 
     quint64 linesRead_ = 0;  // lines the download has read, for the watch
     quint64 seenLines_ = 0;

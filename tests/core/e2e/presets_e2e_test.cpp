@@ -567,3 +567,319 @@ TEST_F(PresetsE2E, ATransferAndTheOtherSequencesNeverOverlap) {
     EXPECT_EQ(a.recalls, QList<int>{3});
     EXPECT_FALSE(m->sequenceRunning());
 }
+
+// However a transfer ends (it finishes, the processor ends it, the processor falls silent,
+// the link closes, the file runs out part-way, the program quits), the file is closed, the
+// guard is free, the user's channel is as it was, the status line says how it ended, and a
+// recall, a Synchronize and a device-list click each work afterwards.
+TEST_F(PresetsE2E, EveryEndOfATransferLeavesTheProgramFree) {
+    connectFakes(1);
+    FakeProcessor& a = *fakes[0];
+    for (int p = 0; p < 30; ++p) a.stored[static_cast<size_t>(p)] = distinctRecord(60 + p, {});
+    const QString one = writeFile("one.zdat", zdata::singlePresetFile(a.record));
+    std::array<QList<QByteArray>, 30> groups;
+    groups.fill(zdata::channelGroups(a.record));
+    const QByteArray allText = zdata::allPresetsFile(groups);
+    ASSERT_GT(allText.size(), 4 * 64 * 1024);  // read in several pieces
+    const QString upload = QDir(dir.path()).filePath("up.zpdt");
+
+    enum Flow { recall, store, single, all, upload_ };
+    enum Cause { finished, sd0, pd0, silent, linkClosed, fileCut, quit };
+    struct Case {
+        Flow flow;
+        Cause cause;
+        const char* status;  // nullptr: not looked at
+    };
+    const char* byDevice = "Downsync ended by the device";
+    const char* noAnswer = "Preset transfer stopped: the device does not answer";
+    const char* lost = "Preset transfer stopped: the connection to the device was lost";
+    const Case cases[] = {
+        {recall, finished, "Connection OK"},
+        {recall, silent, noAnswer},
+        {recall, linkClosed, lost},
+        {store, finished, "Connection OK"},
+        {store, silent, noAnswer},
+        {store, linkClosed, lost},
+        {single, finished, "Downsync OK"},
+        {single, sd0, byDevice},
+        {single, pd0, byDevice},
+        {single, silent, noAnswer},
+        {single, linkClosed, lost},
+        {single, quit, nullptr},
+        {all, finished, "Connection OK"},
+        {all, sd0, byDevice},
+        {all, pd0, byDevice},
+        {all, silent, noAnswer},
+        {all, linkClosed, lost},
+        {all, fileCut, "Downsync ended early: the preset file is incomplete"},
+        {upload_, silent, noAnswer},
+        {upload_, linkClosed, lost},
+        {upload_, quit, nullptr},
+    };
+    const char* flowNames[] = {"recall", "store", "single", "all", "upload"};
+    const char* causeNames[] = {"finished", "sd0", "pd0", "silent", "link closed", "file cut",
+                                "quit"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(flowNames[c.flow]) + " / " + causeNames[c.cause]);
+        a.behaviour = c.cause == silent ? FakeProcessor::Behaviour::Silent
+                                        : FakeProcessor::Behaviour::Normal;
+        settle(100);  // what the fake sent before is taken in first
+        prompts.messages.clear();
+        views.calls.clear();
+        views.visible = {Win::window1, Win::Window2};
+        m->chnlselect = 10;  // the editor's channel: output 3
+        m->ioselect = 1;
+        const QString all = writeFile("all.zpdt", allText);
+        // The processor ends a download part-way: it answers the third element frame (or
+        // the opening "%PD0") with a record that ends it.
+        int elementFrames = 0;
+        a.answerWith = [&](const Frame& f, int dev) -> QByteArray {
+            const QByteArray code = f.records.first().code;
+            const bool element = !code.startsWith('%');
+            if (element) ++elementFrames;
+            if (c.cause == sd0 && element && elementFrames == 3)
+                return ReplyWriter::block("%SD0", {valueRecord(0, 0, 0, 0)}, dev, true);
+            const bool opening = code == "%PD0" && f.records.first().value == 1;
+            if (c.cause == pd0 && ((c.flow == all && opening) || (element && elementFrames == 3)))
+                return ReplyWriter::block("%PD0", {valueRecord(0, 0, 0, 1)}, dev, true);
+            return {};
+        };
+
+        switch (c.flow) {
+            case recall:
+                m->presets().recall(2);
+                break;
+            case store:
+                m->presets().store(3, QStringLiteral("KEEP"));
+                break;
+            case single:
+                prompts.files = {one};
+                m->presets().sendOnePreset();
+                break;
+            case all:
+                prompts.files = {all};
+                m->presets().sendAllPresets();
+                break;
+            case upload_:
+                prompts.answers = {true};
+                prompts.files = {upload};
+                m->presets().saveAllPresets();
+                break;
+        }
+        ASSERT_TRUE(m->presets().running());
+        ASSERT_EQ(m->sequence(), Sequence::presetTransfer);
+        pump(c.cause == silent ? 20 : 2000);
+        pump(c.cause == silent ? 20 : 2000);
+        switch (c.cause) {
+            case silent:
+                clock.advance(m->presets().answerLimit);
+                pump(20);
+                break;
+            case linkClosed:
+                a.dropConnections();
+                break;
+            case fileCut: {
+                QFile f(all);
+                ASSERT_TRUE(f.resize(allText.size() / 2 + 7));
+                break;
+            }
+            case quit:
+                m->presets().quit();
+                break;
+            default:
+                break;
+        }
+        ASSERT_TRUE(pumpUntil([&] { return !m->presets().running(); }, 3000));
+        settle();
+        pump(20);  // the tick that shows what the end has to tell
+
+        EXPECT_FALSE(m->presets().fileOpen());
+        EXPECT_FALSE(m->sequenceRunning());
+        EXPECT_EQ(m->mode, modeidle);
+        if (c.status) EXPECT_EQ(status(), c.status);
+        if (c.flow == single || c.flow == all) {
+            EXPECT_EQ(m->chnlselect, 10);
+            EXPECT_EQ(m->ioselect, 1);
+            EXPECT_TRUE(views.calls.contains("refresh Window2"));
+        }
+        const QStringList told = c.cause == silent
+                                     ? QStringList{"The device does not answer. The preset "
+                                                   "transfer was stopped."}
+                                 : c.cause == fileCut
+                                     ? QStringList{"The preset file ends before its closing "
+                                                   "line: it may be incomplete. What it held "
+                                                   "was sent."}
+                                     : QStringList{};
+        EXPECT_EQ(prompts.messages, told);
+
+        // Free again: Synchronize reads the device, a recall runs, the device list may switch.
+        a.behaviour = FakeProcessor::Behaviour::Normal;
+        a.answerWith = nullptr;
+        const int reads = a.readRequests();
+        ASSERT_TRUE(m->_ToolsSYNCHRONIZE_Action());
+        ASSERT_TRUE(sequenceDone());
+        EXPECT_EQ(a.readRequests(), reads + 1);
+        const qsizetype recalls = a.recalls.size();
+        m->presets().recall(5);
+        ASSERT_TRUE(spinUntil([&] { return !m->presets().running(); }));
+        ASSERT_EQ(a.recalls.size(), recalls + 1);
+        EXPECT_EQ(a.recalls.last(), 5);
+        EXPECT_FALSE(m->sequenceRunning());
+        Main::SequenceScope click(*m, Sequence::switchDevice, true);
+        EXPECT_TRUE(click);
+    }
+}
+
+// The all-presets file of an upload holds the 30 presets as the processor sent them, even
+// where a per-preset file could not be written: one that cannot be replaced (a link to a file
+// the system keeps read-only, whose old text must not reach the backup) and one that cannot
+// be created (a folder stands in its place). Both are named.
+TEST_F(PresetsE2E, TheBackupHoldsEveryPresetAsReadWhateverHappensToItsFiles) {
+    connectFakes(1, [this] {
+        FakeProcessor& a = *fakes[0];
+        for (int p = 0; p < 30; ++p) {
+            a.stored[static_cast<size_t>(p)] = distinctRecord(200 + p, QString());
+            setName(a.presets, p, QStringLiteral("P%1").arg(p + 1));
+        }
+    });
+    FakeProcessor& a = *fakes[0];
+    const device before = a.record;
+    QDir target(dir.path());
+    const QString readOnly = target.filePath(zdata::presetFileName(a.presets, 5));
+    const QString blocked = target.filePath(zdata::presetFileName(a.presets, 12));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/version"), readOnly));
+    ASSERT_TRUE(target.mkdir(QFileInfo(blocked).fileName()));
+
+    const QString all = target.filePath("show.zpdt");
+    prompts.answers = {true};
+    prompts.files = {all};
+    m->presets().saveAllPresets();
+    ASSERT_TRUE(spinUntil([&] { return a.recalls.size() == 31 && !m->presets().running(); },
+                          20000));
+    tick();  // the message comes on the tick after the reply that wrote the file
+
+    std::array<QList<QByteArray>, 30> groups;
+    for (int p = 0; p < 30; ++p) {
+        device held = before;
+        copyPresetData(*a.stored[static_cast<size_t>(p)], held);
+        groups[static_cast<size_t>(p)] = zdata::channelGroups(held);
+    }
+    EXPECT_EQ(readFile(all), zdata::allPresetsFile(groups));
+    EXPECT_EQ(prompts.messages,
+              QStringList{QStringLiteral("2 of the 30 preset files could not be written in %1: "
+                                         "Preset05_P5.zdat, Preset12_P12.zdat. show.zpdt holds "
+                                         "their presets all the same.")
+                              .arg(QDir::toNativeSeparators(dir.path()))});
+}
+
+// The preset-file flows check the device's password and locks themselves: refused, they send
+// nothing, open no dialog and say why. Logged on, the locks no longer hold.
+TEST_F(PresetsE2E, PresetFileFlowsRespectThePasswordAndTheLocks) {
+    connectFakes(1);
+    FakeProcessor& a = *fakes[0];
+    const QString one = writeFile("one.zdat", zdata::singlePresetFile(a.record));
+    enum Flow { sendOne, sendAll, saveAll };
+    struct Case {
+        const char* what;
+        std::vector<int> locks;
+        bool password;
+        Flow flow;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"password", {}, true, sendOne,
+         "The device is password protected: log on to it first. Nothing was sent."},
+        {"password", {}, true, sendAll,
+         "The device is password protected: log on to it first. Nothing was sent."},
+        {"password", {}, true, saveAll,
+         "The device is password protected: log on to it first. Nothing was sent."},
+        {"store lock", {lockPresetStore}, false, sendAll,
+         "Preset Store is locked on the device. Nothing was sent."},
+        {"recall lock", {lockPresetRecall}, false, saveAll,
+         "Preset Recall is locked on the device. Nothing was sent."},
+        {"in-signal lock", {lockInSignal}, false, sendOne,
+         "In-Signal is locked on the device. Nothing was sent."},
+        {"mute lock", {lockMute}, false, sendOne, "Mute is locked on the device. Nothing was sent."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        device& rec = m->cur();
+        rec.lock.fill(0);
+        for (int f : c.locks) rec.lock[f] = 1;
+        rec.pwd.fill(0);
+        if (c.password) rec.pwd[0] = 5;
+        rec.loggedon = 0;
+        a.frames.clear();
+        prompts.messages.clear();
+        prompts.dialogs.clear();
+        prompts.questions.clear();
+        prompts.answers = {true};
+        prompts.files = {one};
+        if (c.flow == sendOne) m->presets().sendOnePreset();
+        if (c.flow == sendAll) m->presets().sendAllPresets();
+        if (c.flow == saveAll) m->presets().saveAllPresets();
+        settle();
+        EXPECT_EQ(prompts.messages, QStringList{c.message});
+        EXPECT_TRUE(prompts.dialogs.isEmpty());
+        EXPECT_TRUE(prompts.questions.isEmpty());
+        EXPECT_TRUE(a.frames.isEmpty());
+        EXPECT_FALSE(m->sequenceRunning());
+        EXPECT_EQ(m->mode, modeidle);
+        // The check after the dialog, where the button's own start goes on.
+        if (c.flow == sendOne) {
+            prompts.messages.clear();
+            EXPECT_FALSE(m->presets().startSingleDownload(one));
+            EXPECT_EQ(prompts.messages, QStringList{c.message});
+            settle();
+            EXPECT_TRUE(a.frames.isEmpty());
+        }
+    }
+
+    // Logged on, every lock set: the single-preset file goes out.
+    device& rec = m->cur();
+    rec.lock.fill(1);
+    rec.loggedon = 1;
+    prompts.messages.clear();
+    prompts.files = {one};
+    m->presets().sendOnePreset();
+    ASSERT_TRUE(pumpUntil([&] { return !m->presets().running(); }, 400));
+    EXPECT_EQ(status(), "Downsync OK");
+    EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+// Values a preset file carries are held to their parameter's range before they are stored or
+// sent; the end of the download says how many were moved.
+TEST_F(PresetsE2E, PresetFileValuesAreHeldToTheirRange) {
+    connectFakes(1);
+    FakeProcessor& a = *fakes[0];
+    const QByteArray file =
+        "<?xml version='1.0'?>\r\n<Root xmlns:id='ZData_v1.00'>\r\n  <Audio>\r\n    <In1>\r\n"
+        "      <Int_LVL0>884735</Int_LVL0>\r\n      <Int_DLY3>70000</Int_DLY3>\r\n"
+        "      <Int_EQT0>9,1,-4</Int_EQT0>\r\n      <Int_CMX0>40</Int_CMX0>\r\n"
+        "      <Int_MTR0>884735,3</Int_MTR0>\r\n    </In1>\r\n    <Out2>\r\n"
+        "      <Int_LMT0>81</Int_LMT0>\r\n      <Int_MIX0>161,162</Int_MIX0>\r\n"
+        "      <Int_XTP0>900,0</Int_XTP0>\r\n    </Out2>\r\n  </Audio>\r\n</Root>\r\n";
+    prompts.files = {writeFile("wide.zdat", file)};
+    m->presets().sendOnePreset();
+    ASSERT_TRUE(pumpUntil([&] { return !m->presets().running(); }, 100));
+    pump(20);
+
+    EXPECT_EQ(a.record.gain[0], 220);
+    EXPECT_EQ(a.record.delay[0], 62400);
+    EXPECT_EQ(a.record.peq[0].typ[0], 4);
+    EXPECT_EQ(a.record.peq[0].typ[1], 1);
+    EXPECT_EQ(a.record.peq[0].typ[2], 0);
+    EXPECT_EQ(a.record.cmx[0], 39);
+    EXPECT_EQ(a.record.lmt[1], 80);
+    EXPECT_EQ(a.record.mix[1].lvl[0], 161);
+    EXPECT_EQ(a.record.mix[1].lvl[1], 161);
+    EXPECT_EQ(m->cur().gain[0], 220);  // the record holds what was sent
+    EXPECT_EQ(m->cur().cmx[0], 39);
+    // The meter readings and the taps, which no editor sets, keep what three digits carry.
+    EXPECT_EQ(recordsWith(a, "MTR0").first().value, 884735);
+    EXPECT_EQ(recordsWith(a, "XTP0").first().value, 900);
+    EXPECT_EQ(status(), "Downsync OK");
+    EXPECT_EQ(prompts.messages,
+              QStringList{"6 values of the preset file lay outside their range: each was sent "
+                          "as the nearest value in range."});
+}

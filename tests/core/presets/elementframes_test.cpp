@@ -81,3 +81,26 @@ TEST(ElementFrames, ValueWidths) {
                   bytes({3, "DLY3"}) + digits + char(31))
             << v;
 }
+
+// Each element's range is its parameter's in the editors; the meter readings and the taps,
+// which no editor sets, keep the three-digit bound.
+TEST(ElementFrames, ValueRangesFollowTheEditors) {
+    struct Case {
+        const char* code;
+        Int32 lowest, highest;
+    } cases[] = {
+        {"LVL0", 0, 220},  {"DLY3", 0, 62400}, {"EQB0", 0, 359},  {"EQb0", 0, 1},
+        {"eqb0", 0, 1},    {"EQL1", 0, 180},   {"CMX0", 0, 39},   {"CMR0", 0, 4},
+        {"XRS0", 0, 7},    {"XRT0", 0, 3},     {"XFE0", 0, 1},    {"EQT0", 0, 4},
+        {"MIC0", 0, 15},   {"MIX0", 0, 161},   {"CMA0", 0, 106},  {"XFF0", 0, 29980},
+        {"NCH0", 0, 84},   {"mtr0", 0, 884735}, {"XTP0", 0, 884735},
+    };
+    for (const Case& c : cases) {
+        const ValueRange r = valueRange(c.code);
+        EXPECT_EQ(r.lowest, c.lowest) << c.code;
+        EXPECT_EQ(r.highest, c.highest) << c.code;
+    }
+    Element e = el("XRS0", {9, 3});
+    EXPECT_EQ(holdToRange(e), 1);
+    EXPECT_EQ(e.values, (QList<Int32>{7, 3}));
+}
