@@ -447,6 +447,14 @@ void FakeProcessor::dropConnections() {
         if (c->socket) c->socket->abort();
 }
 
+void FakeProcessor::stop() {
+    if (server_) server_->close();
+    dropConnections();
+    if (pty_) pty_->hangUp();
+}
+
+bool FakeProcessor::resume() { return server_ && server_->listen(address_, kPort); }
+
 void FakeProcessor::closeConn(Conn* c) {
     if (c->slowTimer) c->slowTimer->stop();
     c->slow.clear();

@@ -156,6 +156,11 @@ class FakeProcessor : public QObject {
     QList<Frame> framesWith(const QByteArray& code) const;
     // Cuts every open TCP connection.
     void dropConnections();
+    // The processor goes away: over TCP it stops listening and cuts its connections, on a
+    // pseudo-terminal the line hangs up.
+    void stop();
+    // A stopped TCP processor listens again at its address.
+    bool resume();
 
   signals:
     void frameReceived(const qv::test::Frame& frame);

@@ -36,11 +36,16 @@ int octetOf(const QHostAddress& address, int i) {
 
 PseudoTerminal::PseudoTerminal(QObject* parent) : QObject(parent) {}
 
-PseudoTerminal::~PseudoTerminal() {
+PseudoTerminal::~PseudoTerminal() { hangUp(); }
+
+void PseudoTerminal::hangUp() {
     delete read_;
     delete write_;
+    read_ = write_ = nullptr;
     if (masterFd_ >= 0) ::close(masterFd_);
     if (slaveFd_ >= 0) ::close(slaveFd_);
+    masterFd_ = slaveFd_ = -1;
+    out_.clear();
 }
 
 QString PseudoTerminal::open() {

@@ -36,6 +36,8 @@ class PseudoTerminal : public QObject {
     QString path() const { return path_; }
     // Queues bytes to the program; they go out as the terminal takes them.
     void write(const QByteArray& bytes);
+    // Closes the terminal: the program's side is hung up, as by a pulled cable adapter.
+    void hangUp();
 
   signals:
     void received(const QByteArray& bytes);

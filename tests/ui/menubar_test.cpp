@@ -187,7 +187,7 @@ TEST(MenuBar, CoreCommandsReachMainWithTheProgramsFileTypes) {
     EXPECT_EQ(s.prompts.messages.filter("Device is not connected").size(), 1);
     EXPECT_EQ(s.prompts.dialogs.size(), 2);
 
-    // Synchronize reads the settings again and tries the (one, off line) device
+    // Synchronize tries the (one, off line) device with the settings in memory
     bar.entry("ToolsSYNCHRONIZE")->trigger();
     EXPECT_EQ(s.windows().devlistRows(), QStringList{"Device 1: - [Off Line]"});
 }

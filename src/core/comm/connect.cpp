@@ -75,7 +75,8 @@ bool Main::_ToolsSYNCHRONIZE_Action() {
     plot.showgeq = true;
     plot.showpeq = true;
     blockptr = -1;
-    readconfig();
+    // The settings in memory are the working copy (link groups, delay unit, graph settings,
+    // a configuration just opened): the settings file is read at start only.
     if (numdevices < 1) numdevices = 1;
     // From here the engine talks over the connection type now set; a serial port left open
     // from before would otherwise still hand its bytes to the new current device.
@@ -120,9 +121,7 @@ bool Main::startup() {
         const bool up = connectTcp(TCPSocket1, d, &error);
         if (!error.isEmpty()) dev.at(d).msgbar.set(error);
         if (!up) {
-            dev.at(d).msgbar.set(QStringLiteral("Off Line"));
-            dev.at(d).connected = 0;
-            views().devlistAppend(rowNotConnected(d + 1));
+            markNotConnected(d, TCPSocket1.connectFault());
             return false;
         }
         dev.at(d).msgbar.set(QStringLiteral("Connection OK"));
@@ -139,28 +138,20 @@ bool Main::startup() {
         return true;
     }
 
-    if (comprt.at(d) < 0) {
-        dev.at(d).connected = 0;
+    // A serial device that cannot be connected brings the device list up, so the user sees
+    // it.
+    auto notOpened = [this, d](LinkFault why) {
         views().show(Win::devlist);
-        views().devlistAppend(rowNotConnected(d + 1));
-        dev.at(d).msgbar.set(QStringLiteral("Off Line"));
+        markNotConnected(d, why);
         return false;
-    }
+    };
+    if (comprt.at(d) < 0) return notOpened(LinkFault::noSuchPort);
     mode = moderead;
     Serial1.close();
     const QString port = portName(comprt.at(d));
-    bool opened = false;
-    if (!port.isEmpty()) {
-        Serial1.setPort(port);
-        opened = Serial1.open();
-    }
-    if (!opened) {
-        dev.at(d).connected = 0;
-        views().show(Win::devlist);
-        views().devlistAppend(rowNotConnected(d + 1));
-        dev.at(d).msgbar.set(QStringLiteral("Off Line"));
-        return false;
-    }
+    if (port.isEmpty()) return notOpened(LinkFault::noSuchPort);
+    Serial1.setPort(port);
+    if (!Serial1.open()) return notOpened(Serial1.openFault());
     Serial1.write(QByteArray(1, '\0'));
     clearInbuf();
     views().show(Win::Window6);
@@ -220,9 +211,15 @@ bool Main::switchdevice(Int32 n) {
         curdev = n;
         // What is still unparsed came from the device before: it must not land in this one.
         clearInbuf();
+        lastAnswerAt_ = clock().ticks();
     }
     followLogOnState(*this);
     if (!isOnline(n)) return false;
+    // A connected device whose link does not open now is not connected any more.
+    auto notOpened = [this, n](LinkFault why) {
+        if (dev.at(n).connected == 1) markNotConnected(n, why);
+        return false;
+    };
 
     if (linkType() == 1) {
         if (dev.at(n).connected == 0) return false;
@@ -231,14 +228,14 @@ bool Main::switchdevice(Int32 n) {
         QString error;
         const bool up = connectTcp(TCPSocket1, n, &error);
         if (!error.isEmpty()) dev.at(n).msgbar.set(error);
-        return up;
+        return up || notOpened(TCPSocket1.connectFault());
     }
 
     if (Serial1.isOpen()) return true;
     const QString port = portName(comprt.at(n));
-    if (port.isEmpty()) return false;  // no such port: nothing is touched
+    if (port.isEmpty()) return notOpened(LinkFault::noSuchPort);  // nothing is touched
     Serial1.setPort(port);
-    if (!Serial1.open()) return false;
+    if (!Serial1.open()) return notOpened(Serial1.openFault());
     Serial1.write(QByteArray(1, '\0'));
     return true;
 }

@@ -5,6 +5,35 @@
 
 namespace qv {
 
+QString offLineText(LinkFault why) {
+    QString reason;
+    switch (why) {
+        case LinkFault::noSuchPort:
+            reason = QStringLiteral("no such port");
+            break;
+        case LinkFault::portRefused:
+            reason = QStringLiteral("port busy or not permitted");
+            break;
+        case LinkFault::connectionRefused:
+            reason = QStringLiteral("connection refused");
+            break;
+        case LinkFault::noAnswer:
+            reason = QStringLiteral("no answer");
+            break;
+        case LinkFault::connectionLost:
+            reason = QStringLiteral("connection lost");
+            break;
+    }
+    return QStringLiteral("Off Line: ") + reason;
+}
+
+LinkFault serialOpenFault(QSerialPort::SerialPortError error) {
+    // A port that is not there is told apart; every other refusal (held by another program,
+    // no permission, locked, not a terminal) is one the user settles at the port.
+    return error == QSerialPort::DeviceNotFoundError ? LinkFault::noSuchPort
+                                                     : LinkFault::portRefused;
+}
+
 QStringList SystemSerialPorts::ports() const {
     QStringList names;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
@@ -63,6 +92,8 @@ bool SerialLink::open() {
 
 bool SerialLink::isOpen() const { return port_->isOpen(); }
 
+LinkFault SerialLink::openFault() const { return serialOpenFault(port_->error()); }
+
 void SerialLink::close() {
     if (port_->isOpen()) port_->close();
 }
@@ -109,19 +140,34 @@ TcpLink::TcpLink(QObject* parent) : QObject(parent), socket_(new QTcpSocket) {
                 lastError_ = static_cast<int>(e) + 1;  // 0 stays "no error"
                 emit failed(lastError_);
             });
-    connect(socket_.get(), &QTcpSocket::disconnected, this, &TcpLink::disconnected);
+    connect(socket_.get(), &QTcpSocket::disconnected, this, [this] {
+        emit disconnected();
+        if (!closing_) emit dropped();
+    });
 }
 
-TcpLink::~TcpLink() = default;
+TcpLink::~TcpLink() {
+    // Going away with the program is no dropped connection.
+    closing_ = true;
+    socket_->abort();
+}
 
 void TcpLink::setAddress(const QString& address) { address_ = address; }
 QString TcpLink::address() const { return address_; }
 void TcpLink::setPort(quint16 port) { port_ = port; }
 quint16 TcpLink::port() const { return port_; }
 
+// Qt reports the end of a connection during abort() itself: the flag marks it as our own.
+void TcpLink::abortSocket() {
+    const bool before = closing_;
+    closing_ = true;
+    socket_->abort();
+    closing_ = before;
+}
+
 void TcpLink::connectToHost() {
     lastError_ = 0;
-    socket_->abort();
+    abortSocket();
     if (address_.isEmpty() || port_ == 0) return;  // nothing to connect to
     QHostAddress host;
     if (!host.setAddress(address_)) {
@@ -141,7 +187,13 @@ bool TcpLink::isConnecting() const {
 
 int TcpLink::lastErrorCode() const { return lastError_; }
 
-void TcpLink::close() { socket_->abort(); }
+LinkFault TcpLink::connectFault() const {
+    return lastError_ == static_cast<int>(QAbstractSocket::ConnectionRefusedError) + 1
+               ? LinkFault::connectionRefused
+               : LinkFault::noAnswer;
+}
+
+void TcpLink::close() { abortSocket(); }
 
 qint64 TcpLink::write(const QByteArray& bytes) {
     if (!isConnected()) return -1;

@@ -11,6 +11,22 @@
 
 namespace qv {
 
+// Why a device could not be connected or was lost. Each has its own short text, shown in the
+// device's status line after "Off Line: ".
+enum class LinkFault {
+    noSuchPort,         // no serial port of that number or name
+    portRefused,        // the port is held by someone else or may not be opened
+    connectionRefused,  // nothing listens at the device's address
+    noAnswer,           // the device does not answer
+    connectionLost,     // its link closed or failed while it was connected
+};
+
+// The status text of a device that is not connected for `why` ("Off Line: no such port").
+QString offLineText(LinkFault why);
+
+// Why a serial port did not open, from the error the port reports.
+LinkFault serialOpenFault(QSerialPort::SerialPortError error);
+
 // Lists the machine's serial ports by name; a device's `comprt` is an index into this list.
 class SerialPortProvider {
   public:
@@ -54,6 +70,8 @@ class SerialLink : public QObject {
     // Applies the line settings again and opens the port for reading and writing.
     bool open();
     bool isOpen() const;
+    // Why the last open failed.
+    LinkFault openFault() const;
     void close();
     void flush();
     qint64 write(const QByteArray& bytes);
@@ -103,6 +121,9 @@ class TcpLink : public QObject {
     bool isConnecting() const;
     // The socket's last error code, or 0 when it has none.
     int lastErrorCode() const;
+    // Why the last connect did not succeed: refused, or no answer within the wait.
+    LinkFault connectFault() const;
+    // Closes the link. This never counts as the connection dropping.
     void close();
     qint64 write(const QByteArray& bytes);
     QByteArray readAll();
@@ -115,9 +136,14 @@ class TcpLink : public QObject {
     void sendComplete(bool cancelled);
     void failed(int errorCode);
     void disconnected();
+    // An established connection ended without close(): the other side closed it or the
+    // network failed.
+    void dropped();
 
   private:
+    void abortSocket();
     std::unique_ptr<QTcpSocket> socket_;
+    bool closing_ = false;  // close() runs: the disconnect is the program's own
     QString address_;
     quint16 port_ = 0;
     int lastError_ = 0;

@@ -467,6 +467,7 @@ Int32 Main::evaluatestring(const QByteArray& buf, Int32 pos) {
 void Main::afterBlock(const QByteArray& code) {
     sendcmd = 0;
     ++replyBlocks;
+    answerSeen();
     auto refreshIfShown = [this](Win w) {
         if (views().isVisible(w)) views().refresh(w);
     };

@@ -41,21 +41,83 @@ void Main::wireEngine() {
     // that device connects anew.
     connect(&TCPSocket2, &TcpLink::disconnected, this, [this] { curdev2 = -1; });
     connect(&TCPSocket2, &TcpLink::failed, this, [this](int) { curdev2 = -1; });
-    // The current link going away in the middle of a connect read.
-    connect(&TCPSocket1, &TcpLink::disconnected, this,
-            [this] { guarded("TCPSocket1", [this] { linkLost(); }); });
-    connect(&TCPSocket1, &TcpLink::failed, this,
-            [this](int) { guarded("TCPSocket1", [this] { linkLost(); }); });
+    // The current link closing or failing by itself; the program's own closes (a switch,
+    // Synchronize, quit) do not count.
+    connect(&TCPSocket1, &TcpLink::dropped, this,
+            [this] { guarded("TCPSocket1", [this] { linkLost(false); }); });
     connect(&Serial1, &SerialLink::failed, this,
-            [this] { guarded("Serial1", [this] { linkLost(); }); });
+            [this] { guarded("Serial1", [this] { linkLost(true); }); });
 }
 
-// The link of a device being read went away: the read cannot finish, so the watchdog gives the
-// device up on the next tick instead of waiting out its count.
-void Main::linkLost() {
-    if (serwatch <= 0) return;
-    readLinkDown_ = true;  // what it sent before is still parsed, but it cannot finish
-    serwatch = 1;
+// The current device's link went away. A device being read cannot finish: the watchdog gives
+// it up on the next tick instead of waiting out its count (what it sent before is still
+// parsed). A connected device is marked not connected at once.
+void Main::linkLost(bool serialLink) {
+    if (serialLink != (linkType() == 0)) return;  // not the link the engine talks over
+    if (serwatch > 0) {
+        readLinkDown_ = true;
+        serwatch = 1;
+        return;
+    }
+    if (!dev.inBounds(curdev) || cur().connected != 1) return;
+    markNotConnected(curdev, LinkFault::connectionLost);
+    if (serialLink)
+        Serial1.close();
+    else
+        TCPSocket1.close();
+    clearInbuf();
+}
+
+void Main::markNotConnected(int d, LinkFault why) {
+    if (!DeviceArray::inBounds(d)) return;
+    dev.at(d).connected = 0;
+    dev.at(d).msgbar.set(offLineText(why));
+    // The row in place. While a connect sequence tries the device, its row is the last one
+    // or not there yet, so this appends it.
+    views().devlistRemove(d);
+    views().devlistInsert(d, rowNotConnected(d + 1));
+    if (d != curdev) return;
+    ack1 = 0;  // a wait for its answer ends: none will come
+    tcpack1 = 0;
+    // A connect sequence shows its outcome when it ends.
+    if (sequence_ == Sequence::connect) return;
+    for (Win w : {Win::window1, Win::Window2, Win::Livewin})
+        if (views().isVisible(w)) views().refresh(w);
+}
+
+bool Main::writeCurrent(const QByteArray& bytes) {
+    const bool serial = linkType() != 1;
+    const qint64 n = serial ? Serial1.write(bytes) : TCPSocket1.write(bytes);
+    if (n >= 0) return true;
+    // A link that is still connecting has not failed.
+    if (serial || !TCPSocket1.isConnecting()) linkLost(serial);
+    return false;
+}
+
+// A connected current device that is polled and has sent no reply block for the silent limit
+// is shown as not answering; its next reply shows it answering again (afterBlock). Polls and
+// edits still go out.
+void Main::watchAnswers() {
+    const qint64 now = clock().ticks();
+    const bool polled =
+        (mode == modeidle || mode == modeedit) && dev.inBounds(curdev) && cur().connected == 1;
+    if (!polled) {
+        lastAnswerAt_ = now;  // the count starts when polling does
+        return;
+    }
+    const QString text = offLineText(LinkFault::noAnswer);
+    if (now - lastAnswerAt_ < kSilentLimitTicks || cur().msgbar.get() == text) return;
+    cur().msgbar.set(text);
+    if (views().isVisible(Win::window1)) views().setText(Text::window1Status, text);
+}
+
+void Main::answerSeen() {
+    lastAnswerAt_ = clock().ticks();
+    if (!dev.inBounds(curdev) || cur().connected != 1) return;
+    if (cur().msgbar.get() != offLineText(LinkFault::noAnswer)) return;
+    const QString text = QStringLiteral("Connection OK");
+    cur().msgbar.set(text);
+    if (views().isVisible(Win::window1)) views().setText(Text::window1Status, text);
 }
 
 // ---- sending ----
@@ -66,10 +128,7 @@ void Main::sendstring(const QByteArray& frame) {
     sendstr = proto::withTrailer(frame);
     if (!dev.inBounds(curdev) || cur().connected != 1) return;
     sendcmd = 1;
-    if (linkType() == 1)
-        TCPSocket1.write(sendstr);
-    else
-        Serial1.write(sendstr);
+    writeCurrent(sendstr);
 }
 
 // ---- receiving ----
@@ -204,10 +263,7 @@ void Main::Timer1_Action() {
         if (dev.inBounds(curdev) && cur().connected == 1) {
             const QByteArray frame = proto::pendingFrame(rqststr, rqststr2);
             sendcmd = 1;
-            if (linkType() == 1)
-                TCPSocket1.write(frame);
-            else
-                Serial1.write(frame);
+            writeCurrent(frame);
         }
         rqststr.clear();
         rqststr2.clear();
@@ -229,6 +285,7 @@ void Main::Timer1_Action() {
         serwatch = serwatch - 1;
         if (serwatch == 0) giveUpCurrentDevice();
     }
+    watchAnswers();
     // 7. Poll the links.
     pollLinks();
 }
@@ -237,12 +294,7 @@ void Main::Timer1_Action() {
 // away): list it as not connected and go on with the next device, or end the sequence.
 void Main::giveUpCurrentDevice() {
     serwatch = 0;
-    if (dev.inBounds(curdev)) {
-        cur().connected = 0;
-        views().devlistRemove(curdev);
-        views().devlistInsert(curdev, rowNotConnected(curdev + 1));
-        cur().msgbar.set(QStringLiteral("Off Line"));
-    }
+    markNotConnected(curdev, readLinkDown_ ? LinkFault::connectionLost : LinkFault::noAnswer);
     // Stop what the device still sends from reaching the next one's buffer.
     if (linkType() == 1)
         TCPSocket1.close();

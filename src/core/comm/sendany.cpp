@@ -51,7 +51,10 @@ void Main::senddevicestring(Int32 d, const QByteArray& frame) {
     if (linkType() == 1) {
         if (d == curdev) {
             tcpack1 = 1;
-            TCPSocket1.write(frame);
+            if (!writeCurrent(frame)) {
+                tcpack1 = 0;
+                return;
+            }
             if (!clock().waitUntil(
                     [this] {
                         pollLinks();
@@ -92,7 +95,10 @@ void Main::senddevicestring(Int32 d, const QByteArray& frame) {
 
     if (d == curdev) {
         ack1 = 1;
-        Serial1.write(frame);
+        if (!writeCurrent(frame)) {
+            ack1 = 0;
+            return;
+        }
         clock().waitUntil([this] { return Serial1.bytesToWrite() == 0; }, kSendLimitTicks);
         if (!clock().waitUntil(
                 [this] {

@@ -267,6 +267,9 @@ class Main : public QObject {
     static constexpr qint64 kSendLimitTicks = 60;     // a send completing / a port draining
     static constexpr qint64 kSerial2PauseTicks = 5;   // pause after a frame on Serial2
     static constexpr Int32 kWatchdogTicks = 10;       // pump ticks of a read without progress
+    // Ticks without a reply block after which a connected device that is polled is shown
+    // as not answering.
+    static constexpr qint64 kSilentLimitTicks = 180;
     // The receive buffer never holds more than this; past it, only what follows the last
     // block start is kept.
     static constexpr qsizetype kInbufCap = 256 * 1024;
@@ -288,6 +291,13 @@ class Main : public QObject {
     // a connection type changed meanwhile never strands the devices already connected.
     // Before the first sequence it follows `comtyp`.
     Int32 linkType() const;
+    // Marks device d not connected for `why`: its connected flag 0, its device-list row
+    // "[Not Connected]", its status "Off Line: " and the reason. Nothing more is sent to it
+    // until a connect sequence reads it again. Every path that finds a device cannot be
+    // connected or is gone (a link that does not open, a device given up as silent, a link
+    // that closes or fails by itself) ends here. Outside a connect sequence the open
+    // windows show it at once.
+    void markNotConnected(int d, LinkFault why);
     // Device list rows as the engine writes them (n = device number counted from 1).
     static QString rowOffLine(int n);
     static QString rowConnecting(int n);
@@ -321,7 +331,11 @@ class Main : public QObject {
     bool connectFromNext();
     void finishConnectSequence();
     void resetRecords();
-    void linkLost();
+    void linkLost(bool serialLink);
+    // Writes to the current device's link; a link found gone is handled as lost.
+    bool writeCurrent(const QByteArray& bytes);
+    void watchAnswers();
+    void answerSeen();
     void pollLinks();
     void wireEngine();
     bool connectTcp(TcpLink& link, int d, QString* errorText);
@@ -333,6 +347,7 @@ class Main : public QObject {
     bool inTick_ = false;
     bool readLinkDown_ = false;  // the link of the device being read went away
     Int32 linktyp_ = -1;         // link type of the last connect sequence; -1 before one
+    qint64 lastAnswerAt_ = 0;    // tick of the current device's last reply block (or poll start)
     Sequence sequence_ = Sequence::none;
 
   public:

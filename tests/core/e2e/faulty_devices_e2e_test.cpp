@@ -12,6 +12,7 @@ struct FaultCase {
     const char* name;
     bool serial;
     FakeProcessor::Behaviour behaviour;
+    const char* status;  // what device 2's status line says at the end
 };
 
 class FaultyMiddleDevice : public EngineTest, public ::testing::WithParamInterface<FaultCase> {};
@@ -44,7 +45,7 @@ TEST_P(FaultyMiddleDevice, IsGivenUpAndTheOthersAreReadInFull) {
     EXPECT_EQ(views.rows,
               QStringList({"Device 1: DEV1 - [Connected]", "Device 2:  - [Not Connected]",
                            "Device 3: DEV3 - [Connected]"}));
-    EXPECT_EQ(m->dev[1].msgbar.get(), "Off Line");
+    EXPECT_EQ(m->dev[1].msgbar.get(), c.status);
     EXPECT_EQ(m->dev[1].connected, 0);
     EXPECT_EQ(comparable(m->dev[0]), comparable(fakes[0]->record));
     EXPECT_EQ(comparable(m->dev[2]), comparable(fakes[2]->record));
@@ -61,12 +62,13 @@ TEST_P(FaultyMiddleDevice, IsGivenUpAndTheOthersAreReadInFull) {
 }
 
 const FaultCase kFaults[] = {
-    {"SilentTcp", false, FakeProcessor::Behaviour::Silent},
-    {"SilentSerial", true, FakeProcessor::Behaviour::Silent},
-    {"GarbageTcp", false, FakeProcessor::Behaviour::Garbage},
-    {"GarbageSerial", true, FakeProcessor::Behaviour::Garbage},
-    {"CutTcp", false, FakeProcessor::Behaviour::CutMidDump},
-    {"CutSerial", true, FakeProcessor::Behaviour::CutMidDump},
+    {"SilentTcp", false, FakeProcessor::Behaviour::Silent, "Off Line: no answer"},
+    {"SilentSerial", true, FakeProcessor::Behaviour::Silent, "Off Line: no answer"},
+    {"GarbageTcp", false, FakeProcessor::Behaviour::Garbage, "Off Line: no answer"},
+    {"GarbageSerial", true, FakeProcessor::Behaviour::Garbage, "Off Line: no answer"},
+    {"CutTcp", false, FakeProcessor::Behaviour::CutMidDump, "Off Line: connection lost"},
+    // A serial line that goes quiet is all the program sees.
+    {"CutSerial", true, FakeProcessor::Behaviour::CutMidDump, "Off Line: no answer"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultyMiddleDevice, ::testing::ValuesIn(kFaults),
@@ -130,8 +132,8 @@ TEST_F(EngineTest, AnUnreachableTcpDeviceIsPassedOverAtOnce) {
     ASSERT_TRUE(sequenceDone());
     EXPECT_EQ(views.rows,
               QStringList({"Device 1:  - [Not Connected]", "Device 2: DEV2 - [Connected]"}));
-    // The final text is the off-line one, not the socket error.
-    EXPECT_EQ(m->dev[0].msgbar.get(), "Off Line");
+    // The final text says why, not the socket error's code.
+    EXPECT_EQ(m->dev[0].msgbar.get(), "Off Line: connection refused");
     EXPECT_EQ(m->dev[0].connected, 0);
     EXPECT_EQ(m->curdev, 0);
     EXPECT_FALSE(m->TCPSocket1.isConnected());  // device 1 did not connect: nothing opened
@@ -145,9 +147,11 @@ TEST_F(EngineTest, ASerialDeviceWithoutAPortTouchesNoPort) {
     EXPECT_EQ(views.rows, QStringList({"Device 1:  - [Not Connected]"}));
     EXPECT_TRUE(views.isVisible(Win::devlist));
     EXPECT_FALSE(m->Serial1.isOpen());
+    EXPECT_EQ(m->dev[0].msgbar.get(), "Off Line: no such port");
     m->comprt[0] = 5;  // beyond the list of ports
     m->_ToolsSYNCHRONIZE_Action();
     EXPECT_EQ(views.rows, QStringList({"Device 1:  - [Not Connected]"}));
+    EXPECT_EQ(m->dev[0].msgbar.get(), "Off Line: no such port");
     EXPECT_FALSE(m->Serial1.isOpen());
     settle();
     EXPECT_TRUE(fakes[0]->strayBytes.isEmpty());

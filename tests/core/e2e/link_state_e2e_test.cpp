@@ -1,0 +1,208 @@
+// The connection state shown is the true one: a device whose link closes by itself, or that
+// stops answering, is shown so at once; a device that cannot be connected says why; the
+// program's own closes (a switch, Synchronize) never count as a device lost.
+#include <QSerialPort>
+
+#include "engine_fixture.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+class LinkState : public EngineTest, public ::testing::WithParamInterface<bool> {
+  protected:
+    bool serial() const { return GetParam(); }
+
+    // Two devices read, device 1 current, the overview open.
+    void SetUp() override {
+        EngineTest::SetUp();
+        addFake(serial());
+        addFake(serial());
+        configure(serial());
+        openAnswering(true);
+        ASSERT_TRUE(sequenceDone());
+        views.visible << Win::window1;
+        views.calls.clear();
+    }
+
+    QString status() const { return views.texts.value(int(Text::window1Status)); }
+
+    // A pump tick 350 ms later on the test clock.
+    void tickLater() {
+        clock.advance(21);
+        tick();
+    }
+
+    const QStringList bothConnected{"Device 1: DEV1 - [Connected]",
+                                    "Device 2: DEV2 - [Connected]"};
+};
+
+TEST_P(LinkState, ALinkThatGoesAwayMarksItsDeviceAtOnceAndSynchronizeBringsItBack) {
+    fakes[0]->stop();
+    // TCP tells at once; a hung-up serial line at the latest when the next tick writes to it.
+    tick();
+    EXPECT_EQ(views.rows.value(0), "Device 1:  - [Not Connected]");
+    EXPECT_EQ(views.rows.value(1), "Device 2: DEV2 - [Connected]");
+    EXPECT_EQ(m->dev[0].msgbar.get(), "Off Line: connection lost");
+    EXPECT_EQ(m->dev[0].connected, 0);
+    EXPECT_EQ(views.count("refresh window1"), 1);  // the overview shows it
+    EXPECT_FALSE(m->Serial1.isOpen());
+    EXPECT_FALSE(m->TCPSocket1.isConnected());
+
+    // Nothing more goes to it: a queued edit is dropped, and no meters are asked for.
+    m->sendcmd = 0;
+    m->writerqst("POL0", 3, 0, 0, 1, 1);
+    tick(3);
+    EXPECT_EQ(m->sendcmd, 0);
+
+    // The other device goes on working: made current, it takes an edit.
+    ASSERT_TRUE(m->switchdevice(1));
+    m->writerqst("POL0", 3, 0, 0, 1, 1);
+    tick();
+    EXPECT_TRUE(spinUntil([&] { return fakes[1]->record.pol[3] == 1; }));
+    EXPECT_EQ(m->dev[1].msgbar.get(), "Connection OK");
+
+    // The processor comes back; Synchronize reads it again.
+    fakes[0]->record.gain[5] = 33;
+    if (serial()) {
+        ports.setPorts({fakes[0]->openPty(), fakes[1]->ptyPath()});
+    } else {
+        ASSERT_TRUE(fakes[0]->resume());
+    }
+    m->_ToolsSYNCHRONIZE_Action();
+    ASSERT_TRUE(sequenceDone());
+    EXPECT_EQ(views.rows, bothConnected);
+    EXPECT_EQ(m->dev[0].gain[5], 33);
+    EXPECT_EQ(m->dev[0].msgbar.get(), "Connection OK");
+}
+
+TEST_P(LinkState, ADeviceThatStopsAnsweringIsShownSoUntilItAnswersAgain) {
+    settle();
+    tickLater();  // the last answer before the silence has come in
+    fakes[0]->behaviour = FakeProcessor::Behaviour::Silent;
+    auto polls = [&] { return static_cast<int>(fakes[0]->framesWith("MTR0").size()); };
+    const int pollsBefore = polls();
+    int ticks = 0;
+    while (status() != "Off Line: no answer" && ticks < 20) {
+        tickLater();
+        ++ticks;
+    }
+    // Three seconds of silence, shown within three and a half.
+    EXPECT_GE(ticks * 350, 3000);
+    EXPECT_LE(ticks * 350, 3500);
+    EXPECT_EQ(m->dev[0].msgbar.get(), "Off Line: no answer");
+    // Still connected: the meters are still asked for and an edit still goes out.
+    EXPECT_EQ(m->dev[0].connected, 1);
+    EXPECT_EQ(views.rows, bothConnected);
+    EXPECT_GE(polls(), pollsBefore + ticks - 1);
+    m->writerqst("POL0", 6, 1, 0, 1, 1);
+    tickLater();
+    EXPECT_TRUE(spinUntil([&] { return fakes[0]->record.pol[14] == 1; }));
+
+    fakes[0]->behaviour = FakeProcessor::Behaviour::Normal;
+    tickLater();
+    EXPECT_TRUE(spinUntil([&] { return status() == "Connection OK"; }));
+    EXPECT_EQ(m->dev[0].msgbar.get(), "Connection OK");
+}
+
+TEST_P(LinkState, TheProgramsOwnClosesNeverMarkADeviceLost) {
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(m->switchdevice(1));
+        settle();
+        ASSERT_TRUE(m->switchdevice(0));
+        settle();
+        m->_ToolsSYNCHRONIZE_Action();
+        ASSERT_TRUE(sequenceDone());
+        tick(2);
+    }
+    EXPECT_EQ(views.rows, bothConnected);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(m->dev[k].connected, 1);
+        EXPECT_EQ(m->dev[k].msgbar.get(), "Connection OK");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkState, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Serial" : "Tcp"; });
+
+// Each reason a device cannot be connected has its own status text.
+struct CannotConnect {
+    const char* name;
+    std::function<void(Main&, FixedSerialPorts&, FakeProcessor&)> arrange;
+    bool serial;
+    const char* status;
+};
+
+class CannotConnectCase : public EngineTest,
+                          public ::testing::WithParamInterface<CannotConnect> {};
+
+TEST_P(CannotConnectCase, SaysWhy) {
+    const CannotConnect& c = GetParam();
+    FakeProcessor& fake = addFake(c.serial);
+    configure(c.serial);
+    c.arrange(*m, ports, fake);
+    // A port another program holds.
+    SerialLink holder;
+    if (QString(c.name) == "PortBusy") {
+        holder.setPort(fake.ptyPath());
+        ASSERT_TRUE(holder.open());
+    }
+    openAnswering(true);
+    tick(Main::kWatchdogTicks);
+    ASSERT_TRUE(sequenceDone());
+    EXPECT_EQ(views.rows, QStringList{"Device 1:  - [Not Connected]"});
+    EXPECT_EQ(m->dev[0].msgbar.get(), c.status);
+    EXPECT_EQ(m->dev[0].connected, 0);
+}
+
+const CannotConnect kCannotConnect[] = {
+    {"PortMissing",
+     [](Main&, FixedSerialPorts& ports, FakeProcessor&) {
+         ports.setPorts({"/dev/quorvane-no-such-port"});
+     },
+     true, "Off Line: no such port"},
+    {"PortBusy", [](Main&, FixedSerialPorts&, FakeProcessor&) {}, true,
+     "Off Line: port busy or not permitted"},
+    {"NothingListening",
+     [](Main& m, FixedSerialPorts&, FakeProcessor&) {
+         m.ip4[0] = static_cast<Int32>(unusedLoopbackAddress().toIPv4Address() & 0xFF);
+     },
+     false, "Off Line: connection refused"},
+    {"ListenerNeverAnswers",
+     [](Main&, FixedSerialPorts&, FakeProcessor& f) {
+         f.behaviour = FakeProcessor::Behaviour::Silent;
+     },
+     false, "Off Line: no answer"},
+    {"SerialDeviceNeverAnswers",
+     [](Main&, FixedSerialPorts&, FakeProcessor& f) {
+         f.behaviour = FakeProcessor::Behaviour::Silent;
+     },
+     true, "Off Line: no answer"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Causes, CannotConnectCase, ::testing::ValuesIn(kCannotConnect),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The serial port's own errors, as they come from the system: a port that is not there is
+// told apart from one that may not be opened (no permission, held by another program). Tests
+// run with every permission, so the permission error is taken at this seam.
+TEST(LinkFaults, SerialOpenErrorsAndTheirTexts) {
+    const struct {
+        QSerialPort::SerialPortError error;
+        const char* text;
+    } cases[] = {
+        {QSerialPort::DeviceNotFoundError, "Off Line: no such port"},
+        {QSerialPort::PermissionError, "Off Line: port busy or not permitted"},
+        {QSerialPort::OpenError, "Off Line: port busy or not permitted"},
+        {QSerialPort::UnsupportedOperationError, "Off Line: port busy or not permitted"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(offLineText(serialOpenFault(c.error)), c.text);
+    // Every reason fits the 40 characters of a status text.
+    for (LinkFault f : {LinkFault::noSuchPort, LinkFault::portRefused,
+                        LinkFault::connectionRefused, LinkFault::noAnswer,
+                        LinkFault::connectionLost})
+        EXPECT_LE(offLineText(f).size(), 40) << offLineText(f).toStdString();
+}
+
+}  // namespace
