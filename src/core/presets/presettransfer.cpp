@@ -72,9 +72,9 @@ PresetTransfer::PresetTransfer(Main& main) : main_(main) {
             if (running() && wasConnected_) end(End::linkClosed);
         });
     };
-    QObject::connect(&main_.TCPSocket1, &TcpLink::disconnected, &main_, linkDown);
-    QObject::connect(&main_.TCPSocket1, &TcpLink::failed, &main_, linkDown);
-    QObject::connect(&main_.Serial1, &SerialLink::failed, &main_, linkDown);
+    QObject::connect(&main_.TCPSocket1, &TcpLink::disconnected, &linkWatch_, linkDown);
+    QObject::connect(&main_.TCPSocket1, &TcpLink::failed, &linkWatch_, linkDown);
+    QObject::connect(&main_.Serial1, &SerialLink::failed, &linkWatch_, linkDown);
 }
 
 PresetTransfer::~PresetTransfer() = default;

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -127,6 +128,7 @@ class PresetTransfer {
     void status(const QString& text);
 
     Main& main_;
+    QObject linkWatch_;  // the link signals' receiver: they stop reaching this when it goes
     std::unique_ptr<QFile> textinput_;
     std::unique_ptr<LineReader> reader_;
     Kind kind_ = Kind::Single;
