@@ -91,9 +91,10 @@ class PresetTransfer {
     // processor ending a download early; a recall, store or upload passes it over); false
     // when nothing runs and the record keeps its usual meaning.
     bool downloadEndAnswered();
-    // Any "%PD0" record: true when it was the processor ending a download of this one before
-    // its closing command; false otherwise (the answer to the closing "%PD0" 0 of an
-    // all-presets download starts the closing recall as usual).
+    // Any "%PD0" record: true while a download runs here, which has dealt with it (before
+    // the closing command the processor ends the download; after a single-preset file's it
+    // is passed over); false otherwise, the answer to an all-presets download's closing
+    // "%PD0" 0 among them, which starts the closing recall as usual.
     bool downloadAbortAnswered();
     // The program quits: whatever runs ends, its file closed, nothing more sent.
     void quit();
