@@ -72,9 +72,9 @@ PresetTransfer::PresetTransfer(Main& main) : main_(main) {
             if (running() && wasConnected_) end(End::linkClosed);
         });
     };
-    QObject::connect(&main_.TCPSocket1, &TcpLink::disconnected, &main_, linkDown);
-    QObject::connect(&main_.TCPSocket1, &TcpLink::failed, &main_, linkDown);
-    QObject::connect(&main_.Serial1, &SerialLink::failed, &main_, linkDown);
+    QObject::connect(&main_.TCPSocket1, &TcpLink::disconnected, &linkWatch_, linkDown);
+    QObject::connect(&main_.TCPSocket1, &TcpLink::failed, &linkWatch_, linkDown);
+    QObject::connect(&main_.Serial1, &SerialLink::failed, &linkWatch_, linkDown);
 }
 
 PresetTransfer::~PresetTransfer() = default;
@@ -155,6 +155,8 @@ void PresetTransfer::end(End how) {
         main_.endSequence(Sequence::presetTransfer);
     }
     const bool download = flow == Flow::single || flow == Flow::all;
+    // The overview drawn first: drawing it writes the device's own line into the status line.
+    if (how == End::finished && download) main_.views().refresh(Win::window1);
     switch (how) {
         case End::finished:
             if (download && fileCut_)
@@ -180,7 +182,6 @@ void PresetTransfer::end(End how) {
                       "%1 values of the preset file lay outside their range: each was sent as "
                       "the nearest value in range.")
                       .arg(clamped_);
-    if (how == End::finished && download) main_.views().refresh(Win::window1);
 }
 
 void PresetTransfer::quit() { end(End::quit); }

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -85,17 +86,18 @@ class PresetTransfer {
     // until it has ended. The engine calls this after every reply it has parsed and on every
     // tick: a recall, store or upload whose closing read is over ends here.
     void releaseWhenDone();
-    // The reply handler's "%SD0" record with a value other than 1, and any "%PD0" record:
-    // true when it belongs to the download running here and has been dealt with (a
-    // download's closing answer, or the processor ending the download early); false when
-    // no download runs and the record keeps its usual meaning.
+    // The reply handler's "%SD0" record with a value other than 1: true while a transfer
+    // runs here, which has dealt with it (a single-preset download's closing answer, or the
+    // processor ending a download early; a recall, store or upload passes it over); false
+    // when nothing runs and the record keeps its usual meaning.
     bool downloadEndAnswered();
+    // Any "%PD0" record: true while a download runs here, which has dealt with it (before
+    // the closing command the processor ends the download; after a single-preset file's it
+    // is passed over); false otherwise, the answer to an all-presets download's closing
+    // "%PD0" 0 among them, which starts the closing recall as usual.
     bool downloadAbortAnswered();
     // The program quits: whatever runs ends, its file closed, nothing more sent.
     void quit();
-    // Values of the download's file that lay outside their parameter's range and were
-    // sent held to it.
-    int clampedValues() const { return clamped_; }
 
     // What the download has pending (for tests and the window's state).
     bool firstcmd = false;
@@ -127,6 +129,7 @@ class PresetTransfer {
     void status(const QString& text);
 
     Main& main_;
+    QObject linkWatch_;  // the link signals' receiver: they stop reaching this when it goes
     std::unique_ptr<QFile> textinput_;
     std::unique_ptr<LineReader> reader_;
     Kind kind_ = Kind::Single;

@@ -629,7 +629,7 @@ TEST_F(PresetsE2E, EveryEndOfATransferLeavesTheProgramFree) {
         views.visible = {Win::window1, Win::Window2};
         m->chnlselect = 10;  // the editor's channel: output 3
         m->ioselect = 1;
-        const QString all = writeFile("all.zpdt", allText);
+        const QString allFile = writeFile("all.zpdt", allText);
         // The processor ends a download part-way: it answers the third element frame (or
         // the opening "%PD0") with a record that ends it.
         int elementFrames = 0;
@@ -657,7 +657,7 @@ TEST_F(PresetsE2E, EveryEndOfATransferLeavesTheProgramFree) {
                 m->presets().sendOnePreset();
                 break;
             case all:
-                prompts.files = {all};
+                prompts.files = {allFile};
                 m->presets().sendAllPresets();
                 break;
             case upload_:
@@ -668,8 +668,11 @@ TEST_F(PresetsE2E, EveryEndOfATransferLeavesTheProgramFree) {
         }
         ASSERT_TRUE(m->presets().running());
         ASSERT_EQ(m->sequence(), Sequence::presetTransfer);
-        pump(c.cause == silent ? 20 : 2000);
-        pump(c.cause == silent ? 20 : 2000);
+        // Under way (a recall or store is over within a few replies: its link goes at once).
+        if (c.cause != linkClosed || (c.flow != recall && c.flow != store)) {
+            pump(c.cause == silent ? 20 : 2000);
+            pump(c.cause == silent ? 20 : 2000);
+        }
         switch (c.cause) {
             case silent:
                 clock.advance(m->presets().answerLimit);
@@ -679,7 +682,7 @@ TEST_F(PresetsE2E, EveryEndOfATransferLeavesTheProgramFree) {
                 a.dropConnections();
                 break;
             case fileCut: {
-                QFile f(all);
+                QFile f(allFile);
                 ASSERT_TRUE(f.resize(allText.size() / 2 + 7));
                 break;
             }
@@ -696,7 +699,9 @@ TEST_F(PresetsE2E, EveryEndOfATransferLeavesTheProgramFree) {
         EXPECT_FALSE(m->presets().fileOpen());
         EXPECT_FALSE(m->sequenceRunning());
         EXPECT_EQ(m->mode, modeidle);
-        if (c.status) EXPECT_EQ(status(), c.status);
+        if (c.status) {
+            EXPECT_EQ(status(), c.status);
+        }
         if (c.flow == single || c.flow == all) {
             EXPECT_EQ(m->chnlselect, 10);
             EXPECT_EQ(m->ioselect, 1);
