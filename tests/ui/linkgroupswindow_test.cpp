@@ -1,5 +1,6 @@
 // The link group editor: a group made by clicks and typing carries a gain change to its
-// members on fake processors and comes back after a restart; the editor's own rules.
+// members on fake processors, still after Synchronize, and comes back after a restart; the
+// editor's own rules.
 #include "setup/linkgroupswindow.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ QList<int> ticks(const LinkGroupsWindow* w) {
 
 }  // namespace
 
-TEST(LinkGroupsWindow, AGroupMadeHerePropagatesAGainChangeAndSurvivesARestart) {
+TEST(LinkGroupsWindow, AGroupMadeHerePropagatesAGainChangeAndSurvivesSynchronizeAndARestart) {
     FakeProcessor fakes[3];
     for (int k = 0; k < 3; ++k) {
         fakes[k].record = distinctRecord(k + 1, QStringLiteral("UNIT %1").arg(k + 1));
@@ -134,6 +135,17 @@ TEST(LinkGroupsWindow, AGroupMadeHerePropagatesAGainChangeAndSurvivesARestart) {
     EXPECT_EQ(m.dev[1].gain[2], 203);
     EXPECT_EQ(m.dev[2].gain[7], 203);
     EXPECT_EQ(fakes[0].record.gain[0], 203);
+
+    // Tools > Synchronize keeps the group in force.
+    program->menuBar().entry("ToolsSYNCHRONIZE")->trigger();
+    ASSERT_TRUE(spinUntil([&] {
+        return m.mode == modeidle && m.dev[2].connected == 1 &&
+               !program->windows().isVisible(Win::Window6);
+    }));
+    EXPECT_TRUE(m.lnk[2] == g);
+    m.writevalue("LVL0", 0, 0, 0, 0, 190);
+    ASSERT_TRUE(spinUntil(
+        [&] { return fakes[1].record.gain[2] == 190 && fakes[2].record.gain[7] == 190; }));
 
     // Shown again: the same link; then the screenshot.
     program->menuBar().entry("SetupLink")->trigger();

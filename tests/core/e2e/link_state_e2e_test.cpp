@@ -27,6 +27,10 @@ class LinkState : public EngineTest, public ::testing::WithParamInterface<bool> 
     }
 
     QString status() const { return views.texts.value(int(Text::window1Status)); }
+    // The status a device keeps once read: what its link said when it opened.
+    QString openedText() const {
+        return serial() ? "The serial port was opened." : "Connection OK";
+    }
 
     // A pump tick 350 ms later on the test clock.
     void tickLater() {
@@ -61,7 +65,7 @@ TEST_P(LinkState, ALinkThatGoesAwayMarksItsDeviceAtOnceAndSynchronizeBringsItBac
     m->writerqst("POL0", 3, 0, 0, 1, 1);
     tick();
     EXPECT_TRUE(spinUntil([&] { return fakes[1]->record.pol[3] == 1; }));
-    EXPECT_EQ(m->dev[1].msgbar.get(), "Connection OK");
+    EXPECT_EQ(m->dev[1].msgbar.get(), openedText());
 
     // The processor comes back; Synchronize reads it again.
     fakes[0]->record.gain[5] = 33;
@@ -74,7 +78,7 @@ TEST_P(LinkState, ALinkThatGoesAwayMarksItsDeviceAtOnceAndSynchronizeBringsItBac
     ASSERT_TRUE(sequenceDone());
     EXPECT_EQ(views.rows, bothConnected);
     EXPECT_EQ(m->dev[0].gain[5], 33);
-    EXPECT_EQ(m->dev[0].msgbar.get(), "Connection OK");
+    EXPECT_EQ(m->dev[0].msgbar.get(), openedText());
 }
 
 TEST_P(LinkState, ADeviceThatStopsAnsweringIsShownSoUntilItAnswersAgain) {
@@ -98,7 +102,7 @@ TEST_P(LinkState, ADeviceThatStopsAnsweringIsShownSoUntilItAnswersAgain) {
     EXPECT_GE(polls(), pollsBefore + ticks - 1);
     m->writerqst("POL0", 6, 1, 0, 1, 1);
     tickLater();
-    EXPECT_TRUE(spinUntil([&] { return fakes[0]->record.pol[14] == 1; }));
+    EXPECT_TRUE(spinUntil([&] { return fakes[0]->framesWith("POL0").size() == 1; }));
 
     fakes[0]->behaviour = FakeProcessor::Behaviour::Normal;
     tickLater();
@@ -119,7 +123,7 @@ TEST_P(LinkState, TheProgramsOwnClosesNeverMarkADeviceLost) {
     EXPECT_EQ(views.rows, bothConnected);
     for (int k = 0; k < 2; ++k) {
         EXPECT_EQ(m->dev[k].connected, 1);
-        EXPECT_EQ(m->dev[k].msgbar.get(), "Connection OK");
+        EXPECT_EQ(m->dev[k].msgbar.get(), openedText());
     }
 }
 
@@ -150,7 +154,7 @@ TEST_P(CannotConnectCase, SaysWhy) {
     }
     openAnswering(true);
     tick(Main::kWatchdogTicks);
-    ASSERT_TRUE(sequenceDone());
+    ASSERT_TRUE(spinUntil([&] { return !m->sequenceRunning(); }));
     EXPECT_EQ(views.rows, QStringList{"Device 1:  - [Not Connected]"});
     EXPECT_EQ(m->dev[0].msgbar.get(), c.status);
     EXPECT_EQ(m->dev[0].connected, 0);

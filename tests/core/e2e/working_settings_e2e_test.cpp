@@ -2,7 +2,9 @@
 // group, the delay unit, the graph's range and colours, a configuration opened from a file)
 // is still in force after Synchronize, and the settings file written at quit carries it into
 // the next start.
+#include <QCoreApplication>
 #include <QFile>
+#include <QTimer>
 
 #include "engine_fixture.h"
 
@@ -70,8 +72,11 @@ TEST_F(WorkingSettings, SurviveSynchronizeAndARestart) {
     tick();
     EXPECT_TRUE(spinUntil([&] { return fakes[0]->record.gain[1] == 150; }));
 
-    // Quit writes them; the next start reads them back.
+    // Quit writes them; the next start reads them back. The quit that the close asks for
+    // is taken by an event loop of the test's own.
     m->Event_Close();
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
     m.reset();
     Main next;
     next.Timer1.stop();
