@@ -1,8 +1,10 @@
 // The configuration reader (the settings file and Configure > Open read the same text).
 //
-// Property: reading settles. Whatever text is read, the engine writes a configuration; read
+// Properties: reading settles. Whatever text is read, the engine writes a configuration; read
 // into a fresh engine, that one writes it again byte for byte. So nothing the reader accepts
-// is written in a form that reads back differently.
+// is written in a form that reads back differently. The checked reader of Configure > Open
+// takes every text the engine writes; a text it takes reads as the plain reader reads it, and
+// one it refuses changes nothing.
 #include <QBuffer>
 
 #include "fuzz_common.h"
@@ -26,6 +28,14 @@ void read(Main& m, const QByteArray& bytes) {
     m.readconfigfile(in);
 }
 
+// Empty when the checked reader took the text.
+QString readChecked(Main& m, const QByteArray& bytes) {
+    QBuffer in;
+    in.setData(bytes);
+    in.open(QIODevice::ReadOnly);
+    return m.readcheckedconfig(in);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -33,10 +43,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     return 0;
 }
 
-// Two engines kept from input to input (making one costs more than reading a file): before
-// each input every value the configuration carries goes back to a new engine's.
+// Engines kept from input to input (making one costs more than reading a file): before each
+// input every value the configuration carries goes back to a new engine's (engine 2's).
 Main& engine(int which) {
-    static Main* engines[3] = {};
+    static Main* engines[4] = {};
     Main*& m = engines[which];
     if (!m) {
         m = new Main;
@@ -78,8 +88,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     Main& second = engine(1);
     reset(second);
-    read(second, once);
+    QV_FUZZ_CHECK(readChecked(second, once).isEmpty(), "a written configuration is one");
     const QByteArray twice = written(second);
     QV_FUZZ_CHECK(once == twice, "read, write, read again settles");
+
+    Main& checked = engine(3);
+    reset(checked);
+    const QByteArray untouched = written(checked);
+    const bool taken = readChecked(checked, text).isEmpty();
+    QV_FUZZ_CHECK(written(checked) == (taken ? once : untouched),
+                  "a checked read reads as the plain one, or changes nothing");
     return 0;
 }

@@ -1,14 +1,14 @@
 // The processor firmware image check (Upgrade > Firmware reads the whole file and checks it
 // before the processor is touched).
 //
-// Properties: an image is taken exactly when it is long enough and ends in a device address
-// of two hex digits; the address the upload announces is those two digits' value; the 128
-// blocks the upload sends are the image's first bytes in order, 2050 each, and the upload
-// ends after them.
+// Properties: an image is taken exactly when it has an image's length and ends in a device
+// address of two hex digits; the address the upload announces is those two digits' value;
+// the 128 blocks the upload sends are the image's first bytes in order, 2050 each, and the
+// upload ends after them.
 //
 // Input: one option byte (bit 0: a full-length image whose last bytes are the rest of the
-// input; bits 1-7: how far past the full length it goes), then the bytes. Without bit 0 the
-// rest is the whole file.
+// input; bits 1-7: how far past the full length it goes, which makes it too long), then the
+// bytes. Without bit 0 the rest is the whole file.
 #include <QBuffer>
 #include <cstring>
 
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const QString problem = Main::firmwareImageProblem(image);
-    const bool whole = image.size() >= kSize;
+    const bool whole = image.size() == kSize;
     const int hi = whole ? hexValue(image[kSize - 2]) : -1;
     const int lo = whole ? hexValue(image[kSize - 1]) : -1;
     const bool valid = hi >= 0 && lo >= 0;

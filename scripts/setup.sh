@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what Quorvane needs on Debian 12, builds it, then starts it ("run") or runs the
-# test suite ("test").
+# test suite ("test"). On a machine that has every package it installs nothing and asks for
+# no password; "run" builds the program alone, "test" everything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,11 +11,13 @@ case "$what" in
   *) echo "usage: $0 run|test" >&2; exit 2 ;;
 esac
 
-packages=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev
+packages=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-dev
           libgl-dev libgtest-dev libgmock-dev libbenchmark-dev)
 # The test run also builds the fuzz targets (fuzz/README.md): clang with libFuzzer and the
 # sanitizer runtimes.
 [ "$what" = test ] && packages+=(clang libclang-rt-dev)
+# Each name is a real package, never a virtual one that another provides: dpkg-query knows
+# only real ones, and a virtual name would count as missing at every start.
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -28,11 +31,13 @@ fi
 
 jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$jobs"
 
 if [ "$what" = run ]; then
+  # The program alone: the tests and benchmarks are built by "test".
+  cmake --build build -j "$jobs" --target quorvane
   exec build/bin/quorvane
 fi
+cmake --build build -j "$jobs"
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:3)
 
 # Every fuzz target, a few thousand inputs each.

@@ -426,8 +426,7 @@ TEST_F(LinkedGraphs, TheLinkedChannelGetsOnlyTheFinalValueOnce) {
     expectNothingMore("EQL0", there + 1, 1);
 }
 
-// The README's picture: the channel editor with a busy graph while a band is dragged. Saved
-// with the test pictures, and into the folder QUORVANE_DOCS_DIR names when it is set.
+// The README's picture: the channel editor with a busy graph while a band is dragged.
 TEST_F(GraphEdits, EditorWithABusyGraphScreenshot) {
     ChannelEditorWindow* w = openGraph(2);
     ASSERT_NE(w, nullptr);
@@ -444,12 +443,6 @@ TEST_F(GraphEdits, EditorWithABusyGraphScreenshot) {
     dragTo(c, band + QPoint(40, -30));
     dragTo(c, band + QPoint(60, -45));
     EXPECT_TRUE(w->BevelButton1->isVisible());
-    const QImage picture = w->grab().toImage();
-    EXPECT_TRUE(picture.save(artifactsDir() + "/editor_graph_drag.png"));
-    const QString docs = qEnvironmentVariable("QUORVANE_DOCS_DIR");
-    if (!docs.isEmpty()) {
-        QDir().mkpath(docs);
-        EXPECT_TRUE(picture.save(QDir(docs).filePath("channel-editor.png")));
-    }
+    saveDocsPicture(w->grab().toImage(), "editor_graph_drag.png", "channel-editor.png");
     release(c, band + QPoint(60, -45));
 }

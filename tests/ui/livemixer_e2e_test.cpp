@@ -152,11 +152,12 @@ TEST_F(LiveMixerWithDevice, ResetSendsTheEqualiserResetFrameAndLeavesThePanelCon
         spinUntil([] { return false; }, 400);
     }
 
-    // for a reviewer: the mixer with a busy device, meters running, a readout showing
+    // for a reviewer and the README: the mixer with a busy device, meters running, a readout
+    // showing
     m.dev[0].mute[4] = true;
     m.views().refresh(Win::Livewin);
     QTest::mouseClick(w->chanlbl[2], Qt::LeftButton);
     spinUntil([&] { return fake.meterPolls() >= 2; });
     spinUntil([] { return false; }, 400);
-    EXPECT_TRUE(w->grab().save(artifactsDir() + "/livemixer.png"));
+    saveDocsPicture(w->grab().toImage(), "livemixer.png", "live-mixer.png");
 }

@@ -137,8 +137,8 @@ TEST_F(OverviewWithDevice, LevelsShowOnTheNextMeterPollInBothWindows) {
         }
     }
 
-    // for a reviewer: both windows with a busy device
-    overview->grab().save(artifactsDir() + "/overview.png");
+    // for a reviewer and the README: both windows with a busy device
+    saveDocsPicture(overview->grab().toImage(), "overview.png", "overview.png");
     meters->grab().save(artifactsDir() + "/meters.png");
 }
 

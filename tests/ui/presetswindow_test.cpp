@@ -93,7 +93,7 @@ TEST_F(PresetsWithDevice, ListsThePresetsAndFollowsTheLocks) {
     EXPECT_EQ(w->EditField1->text(), "MAIN HALL    ");
     EXPECT_TRUE(w->PushButton5->isEnabled());
     EXPECT_TRUE(w->PushButton6->isEnabled());
-    screenshot("presets_window.png");
+    saveDocsPicture(w->grab().toImage(), "presets_window.png", "presets.png");  // also the README's
 
     choose(w->ComboBox1, 4);
     EXPECT_EQ(w->EditField1->text(), "SHOW 5       ");

@@ -147,4 +147,17 @@ inline QString artifactsDir() {
     return QDir(dir).absolutePath();
 }
 
+// A picture the README shows, written from the current code: saved with the test pictures
+// under `artifactName`, and as `docsName` into the folder QUORVANE_DOCS_DIR names when it is
+// set (the README says how to write them all).
+inline void saveDocsPicture(const QImage& picture, const QString& artifactName,
+                            const QString& docsName) {
+    EXPECT_TRUE(picture.save(QDir(artifactsDir()).filePath(artifactName)))
+        << artifactName.toStdString();
+    const QString docs = qEnvironmentVariable("QUORVANE_DOCS_DIR");
+    if (docs.isEmpty()) return;
+    QDir().mkpath(docs);
+    EXPECT_TRUE(picture.save(QDir(docs).filePath(docsName))) << docsName.toStdString();
+}
+
 }  // namespace qv::test

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -31,4 +32,50 @@ TEST(Startup, ShowsTheBackdropAsksAndQuitsWithZero) {
 
     QTimer::singleShot(50, [&] { program.backdrop().close(); });
     EXPECT_EQ(qApp->exec(), 0);
+}
+
+// Without a display the program says in one line how to start it and stops, before Qt
+// would abort it; with one, or with a platform that needs none, it starts.
+TEST(Startup, WithoutADisplayTheProgramSaysHowToStartIt) {
+    struct Case {
+        QStringList args;
+        const char* platform;
+        const char* display;
+        const char* wayland;
+        bool refused;
+    } cases[] = {
+        {{"quorvane"}, "", "", "", true},
+        {{"quorvane"}, "xcb", "", "", true},
+        {{"quorvane"}, "xcb:nograb", "", "", true},
+        {{"quorvane"}, "xcb", "", "wayland-0", true},  // X11 asked for by name
+        {{"quorvane"}, "", ":0", "", false},
+        {{"quorvane"}, "", "", "wayland-0", false},
+        {{"quorvane"}, "offscreen", "", "", false},
+        {{"quorvane"}, "xcb;offscreen", "", "", false},
+        {{"quorvane"}, "wayland", "", "", false},  // other platforms report for themselves
+        {{"quorvane", "-platform", "offscreen"}, "xcb", "", "", false},
+        {{"quorvane", "-platform", "xcb"}, "offscreen", "", "", true},
+    };
+    for (const Case& c : cases) {
+        const QString note = missingDisplayNote(c.args, c.platform, c.display, c.wayland);
+        EXPECT_EQ(!note.isEmpty(), c.refused)
+            << c.args.join(' ').toStdString() << " platform " << c.platform;
+    }
+
+    // The program itself, started with no display in its environment.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(QUORVANE_PROGRAM), {});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);  // no abort
+    EXPECT_NE(program.exitCode(), 0);
+    EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_EQ(said.count(u'\n'), 1) << said.toStdString();
+    EXPECT_TRUE(
+        said.startsWith("Quorvane needs a display: start it on a desktop, under xvfb-run ("))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains("QT_QPA_PLATFORM=offscreen")) << said.toStdString();
 }

@@ -62,13 +62,22 @@ QByteArray Main::getnextblock() {
     return {};
 }
 
+QString Main::firmwareSizeProblem(qint64 size) {
+    // An image file is exactly 512 KiB, its last two bytes the device address: anything else
+    // is no image, and reading a large file would only fill memory for nothing.
+    if (size == kFirmwareImageSize) return {};
+    return kWarning +
+           QStringLiteral(
+               "The firmware file is too %1 (%2 bytes, %3 expected). "
+               "Nothing was sent.")
+               .arg(size < kFirmwareImageSize ? QStringLiteral("short") : QStringLiteral("long"))
+               .arg(size)
+               .arg(kFirmwareImageSize);
+}
+
 QString Main::firmwareImageProblem(const QByteArray& image) {
-    if (image.size() < kFirmwareImageSize)
-        return kWarning + QStringLiteral(
-                              "The firmware file is too short (%1 bytes, "
-                              "%2 expected). Nothing was sent.")
-                              .arg(image.size())
-                              .arg(kFirmwareImageSize);
+    const QString size = firmwareSizeProblem(image.size());
+    if (!size.isEmpty()) return size;
     const QString adr = QString::fromLatin1(image.mid(kFirmwareImageSize - 2, 2));
     if (hexDigit(adr.at(0)) < 0 || hexDigit(adr.at(1)) < 0)
         return kWarning + QStringLiteral(
@@ -111,15 +120,21 @@ bool Main::_UpgradeFirmware_Action() {
     const QString path = prompts().fileDialog(FileDialogs::loadFirmware());
     if (path.isEmpty()) return true;
 
-    // The whole image is read and checked before the processor is touched, so a bad file
-    // never leaves a reset processor waiting for blocks.
+    // The size is asked before a byte is read, then the whole image is read and checked
+    // before the processor is touched, so a bad file never leaves a reset processor waiting
+    // for blocks.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         prompts().message(kWarning + QStringLiteral("The firmware file cannot be read:\n") +
                           QFileInfo(path).fileName());
         return true;
     }
-    QByteArray image = file.readAll();
+    if (const QString size = firmwareSizeProblem(file.size()); !size.isEmpty()) {
+        prompts().message(size);
+        return true;
+    }
+    // Never more than an image: the file may have grown since its size was asked.
+    QByteArray image = file.read(kFirmwareImageSize + 1);
     file.close();
     const QString problem = firmwareImageProblem(image);
     if (!problem.isEmpty()) {

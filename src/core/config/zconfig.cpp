@@ -1,8 +1,10 @@
 // The configuration text: connection set-up, delay display, graph range and colours and the
 // 32 link groups, one element per line at fixed line positions, read back by position alone.
+#include <QBuffer>
 #include <QIODevice>
 #include <QStringList>
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "config/filetext.h"
@@ -98,6 +100,36 @@ QString joined(int n, const Checked<Int32, U>& table) {
     QStringList items;
     for (int i = 0; i < n; ++i) items << QString::number(table[i]);
     return items.join(u',');
+}
+
+constexpr int kElementLines = 64;  // the last line that carries a value
+
+// Lines 1 to 5: the header, then the opening of the settings.
+const QString kHeader[5] = {QStringLiteral("<?xml version='1.0'?>"),
+                            QStringLiteral("<Root xmlns:id='ZConfig_v1.00'>"),
+                            QStringLiteral("<Format>ZConfig</Format>"),
+                            QStringLiteral("<Version>9.01</Version>"), QStringLiteral("<System>")};
+
+// The element names of lines 6 to 64, in line order.
+const QStringList& elementNames() {
+    static const QStringList names = [] {
+        QStringList n{"Int_DevMax",      "Int_CommType",  "Int_CommOnline", "Int_CommPort",
+                      "Int_CommIP1",     "Int_CommIP2",   "Int_CommIP3",    "Int_CommIP4",
+                      "Int_DelayTemp",   "Str_DelayUnit", "Rect_App",       "Int_GraphPlotMin",
+                      "Int_GraphPlotMax"};
+        for (int i = 1; i <= 8; ++i) n << QStringLiteral("Color_GraphMag") + QString::number(i);
+        for (int i = 1; i <= 8; ++i) n << QStringLiteral("Color_GraphPhase") + QString::number(i);
+        n += QStringList{"Str_LinkName",     "Int_LinkEnable",   "Int_LinkDevices",
+                         "Int_LinkIO",       "Int_LinkModMute",  "Int_LinkModGain",
+                         "Int_LinkModPol",   "Int_LinkModDelay", "Int_LinkModEQ",
+                         "Int_LinkModGEQ",   "Int_LinkModXOver", "Int_LinkModComp",
+                         "Int_LinkModLimit", "Int_LinkModMix"};
+        for (int s = 1; s <= 8; ++s)
+            n << QStringLiteral("Int_LinkDev") + QString::number(s)
+              << QStringLiteral("Int_LinkCh") + QString::number(s);
+        return n;
+    }();
+    return names;
 }
 
 // Field k of a link group in the file's order (gain before polarity).
@@ -205,54 +237,72 @@ void Main::splitlnkChan(const QString& cut, int slot) {
 }
 
 bool Main::savefile(QIODevice& out) {
-    QStringList lines{
-        QStringLiteral("<?xml version='1.0'?>"),
-        QStringLiteral("<Root xmlns:id='ZConfig_v1.00'>"),
-        QStringLiteral("<Format>ZConfig</Format>"),
-        QStringLiteral("<Version>9.01</Version>"),
-        QStringLiteral("<System>"),
-        element(QStringLiteral("Int_DevMax"), QString::number(numdevices)),
-        element(QStringLiteral("Int_CommType"), QString::number(comtyp)),
-        element(QStringLiteral("Int_CommOnline"), combine(16, online)),
-        element(QStringLiteral("Int_CommPort"), combine(16, comprt)),
-        element(QStringLiteral("Int_CommIP1"), combine(16, ip1)),
-        element(QStringLiteral("Int_CommIP2"), combine(16, ip2)),
-        element(QStringLiteral("Int_CommIP3"), combine(16, ip3)),
-        element(QStringLiteral("Int_CommIP4"), combine(16, ip4)),
-        element(QStringLiteral("Int_DelayTemp"), QString::number(dlytmp)),
-        element(QStringLiteral("Str_DelayUnit"), carried(dlyunit, false)),
-        element(QStringLiteral("Rect_App"), combine(4, rect)),
-        element(QStringLiteral("Int_GraphPlotMin"), QString::number(plotmin)),
-        element(QStringLiteral("Int_GraphPlotMax"), QString::number(plotmax)),
+    // The contents of lines 6 to 64, in line order.
+    QStringList contents{
+        QString::number(numdevices),
+        QString::number(comtyp),
+        combine(16, online),
+        combine(16, comprt),
+        combine(16, ip1),
+        combine(16, ip2),
+        combine(16, ip3),
+        combine(16, ip4),
+        QString::number(dlytmp),
+        carried(dlyunit, false),
+        combine(4, rect),
+        QString::number(plotmin),
+        QString::number(plotmax),
     };
     auto colour = [this](int row) {
         return QString::number(col.get(row, 0)) + u',' + QString::number(col.get(row, 1)) + u',' +
                QString::number(col.get(row, 2));
     };
-    for (int n = 1; n <= 8; ++n)
-        lines << element(QStringLiteral("Color_GraphMag") + QString::number(n), colour(n - 1));
-    for (int n = 1; n <= 8; ++n)
-        lines << element(QStringLiteral("Color_GraphPhase") + QString::number(n), colour(n + 7));
+    for (int row = 0; row <= 15; ++row) contents << colour(row);
     QStringList names;
     for (int i = 0; i < kLinks; ++i) names << carried(lnk[i].name.get(), true);
-    lines << element(QStringLiteral("Str_LinkName"), names.join(u','));
-    static const char* const kFieldLines[kLinkFields] = {
-        "Int_LinkEnable",  "Int_LinkDevices",  "Int_LinkIO",       "Int_LinkModMute",
-        "Int_LinkModGain", "Int_LinkModPol",   "Int_LinkModDelay", "Int_LinkModEQ",
-        "Int_LinkModGEQ",  "Int_LinkModXOver", "Int_LinkModComp",  "Int_LinkModLimit",
-        "Int_LinkModMix"};
-    for (int k = 1; k <= kLinkFields; ++k)
-        lines << element(QString::fromLatin1(kFieldLines[k - 1]), combinechk(k));
-    for (int slot = 0; slot <= 7; ++slot) {
-        const QString n = QString::number(slot + 1);
-        lines << element(QStringLiteral("Int_LinkDev") + n, combinedev(slot));
-        lines << element(QStringLiteral("Int_LinkCh") + n, combinechn(slot));
-    }
+    contents << names.join(u',');
+    for (int k = 1; k <= kLinkFields; ++k) contents << combinechk(k);
+    for (int slot = 0; slot <= 7; ++slot) contents << combinedev(slot) << combinechn(slot);
+
+    QStringList lines(std::begin(kHeader), std::end(kHeader));
+    const QStringList& tags = elementNames();
+    for (qsizetype i = 0; i < tags.size(); ++i) lines << element(tags[i], contents[i]);
     lines << QStringLiteral("</System>") << QStringLiteral("</Root>");
 
     QByteArray bytes;
     for (const QString& line : lines) bytes += line.toUtf8() + "\r\n";
     return out.write(bytes) == bytes.size();
+}
+
+QString Main::readcheckedconfig(QIODevice& in) {
+    LineReader reader(in);
+    QStringList lines;
+    for (int line = 1; line <= kElementLines; ++line) lines << reader.next();
+    auto wrong = [](int line, const QString& expected) {
+        return QStringLiteral("line %1 is not %2").arg(line).arg(expected);
+    };
+    for (int i = 0; i < 3; ++i)
+        if (lines[i] != kHeader[i]) return wrong(i + 1, kHeader[i]);
+    // The version is not compared: a file of any version reads the same.
+    if (!lines[3].startsWith(QLatin1String("<Version>")) ||
+        !lines[3].endsWith(QLatin1String("</Version>")))
+        return wrong(4, QStringLiteral("<Version>…</Version>"));
+    if (lines[4] != kHeader[4]) return wrong(5, kHeader[4]);
+    const QStringList& tags = elementNames();
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        const QString& line = lines[i + 5];
+        const QString open = u'<' + tags[i] + u'>';
+        const QString close = QStringLiteral("</") + tags[i] + u'>';
+        if (line.size() < open.size() + close.size() || !line.startsWith(open) ||
+            !line.endsWith(close))
+            return wrong(int(i) + 6, open + QStringLiteral("…") + close);
+    }
+    QByteArray text;
+    for (const QString& line : lines) text += line.toUtf8() + "\r\n";
+    QBuffer checked(&text);
+    checked.open(QIODevice::ReadOnly);
+    readconfigfile(checked);
+    return {};
 }
 
 void Main::readconfigfile(QIODevice& in) {

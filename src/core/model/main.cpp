@@ -86,8 +86,6 @@ Int32 Main::linkType() const {
     return comtyp == 1 ? 1 : 0;
 }
 
-QString Main::settingsPath() const { return QDir(settingsDir_).filePath("quorvane.ini"); }
-
 bool Main::guarded(const char* where, const std::function<void()>& fn) {
     try {
         fn();

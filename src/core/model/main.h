@@ -93,10 +93,18 @@ class Main : public QObject {
     Views& views() const { return *views_; }
     Clock& clock() const { return *clock_; }
     SerialPortProvider& serialPorts() const { return *serialPorts_; }
-    // Folder of the settings file "quorvane.ini" (beside the program by default).
+    // The program's folder, where the settings file "quorvane.ini" lies (beside the program
+    // by default).
     void setSettingsDir(const QString& dir) { settingsDir_ = dir; }
     QString settingsDir() const { return settingsDir_; }
+    // The settings file that is read at start and written at quit: the one in the program's
+    // folder, unless that folder cannot be written (where no file is) or the file there is
+    // read-only; then "quorvane.ini" in the user's configuration folder
+    // (QStandardPaths::AppConfigLocation). A writable file beside the program always wins.
     QString settingsPath() const;
+    // Whether a file or folder may be written, for that choice. Tests replace it: as root
+    // every folder can be written.
+    void setWritableCheck(std::function<bool(const QString& path)> check);
 
     // Runs `fn`, catching anything it throws: the edge of every event handler, slot and
     // timer tick, in the core and in the windows alike (no exception may cross Qt's event
@@ -361,8 +369,11 @@ class Main : public QObject {
     Int32 getdevadr();
     static Int32 h2b(const QString& s);
     // Why a firmware image read from a file cannot be uploaded (the message the user is
-    // shown), or empty when it can: it must be whole and end in a hex device address.
+    // shown), or empty when it can: it must be exactly kFirmwareImageSize bytes and end in a
+    // hex device address.
     static QString firmwareImageProblem(const QByteArray& image);
+    // The size part of that check alone, asked of the file before a byte of it is read.
+    static QString firmwareSizeProblem(qint64 size);
     bool _UpgradeFirmware_Action();
     // One step of a running upload; the request pump calls it every tick in modefirmware.
     void firmwarestep();
@@ -381,6 +392,11 @@ class Main : public QObject {
     // commits it; savefile says whether every byte was taken.
     bool savefile(QIODevice& out);
     void readconfigfile(QIODevice& in);
+    // Reads a configuration only when the text is one: lines 1 to 3 its header, line 4 its
+    // version element (whatever the version), line 5 "<System>" and lines 6 to 64 each with
+    // its element's tags. The lines are read aside and checked first; otherwise nothing
+    // changes and the result says what is wrong (empty when the configuration was read).
+    QString readcheckedconfig(QIODevice& in);
     // The cut of a line: from after its first ">" up to and including its last "<".
     static QString stripheader(const QString& line);
     // Elements 0..n-1 as a comma list.
@@ -417,6 +433,7 @@ class Main : public QObject {
     Clock* clock_ = &systemClock_;
     SerialPortProvider* serialPorts_ = &systemPorts_;
     QString settingsDir_;
+    std::function<bool(const QString&)> writable_;
     qint64 firmwareProgressAt_ = 0;
 };
 

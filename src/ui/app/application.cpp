@@ -54,4 +54,27 @@ int runQuorvane(QApplication& app, const StartOptions& options) {
     return status;
 }
 
+QString missingDisplayNote(const QStringList& args, const QString& platform, const QString& display,
+                           const QString& waylandDisplay) {
+    QString chosen = platform;
+    for (qsizetype i = 1; i + 1 < args.size(); ++i)
+        if (args[i] == QLatin1String("-platform") || args[i] == QLatin1String("--platform"))
+            chosen = args[i + 1];
+    // A list of platforms is tried in order; a name may carry options after a colon. Only
+    // X11 and the default (X11, or Wayland in a Wayland session) are judged here: other
+    // platforms report for themselves.
+    for (const QString& entry : chosen.split(u';')) {
+        const QString name = entry.section(u':', 0, 0).trimmed();
+        if (name.isEmpty() && (!display.isEmpty() || !waylandDisplay.isEmpty())) return {};
+        if (name == QLatin1String("xcb") && !display.isEmpty()) return {};
+        if (!name.isEmpty() && name != QLatin1String("xcb")) return {};
+    }
+    const QString program = args.isEmpty() ? QStringLiteral("quorvane") : args.first();
+    return QStringLiteral(
+               "Quorvane needs a display: start it on a desktop, under xvfb-run "
+               "(xvfb-run %1), or with QT_QPA_PLATFORM=offscreen (%2) to run "
+               "it without a screen.")
+        .arg(program, QStringLiteral("QT_QPA_PLATFORM=offscreen ") + program);
+}
+
 }  // namespace qv

@@ -48,4 +48,12 @@ private:
 // The whole program: start-up, the event loop, the exit status.
 int runQuorvane(QApplication& app, const StartOptions& options = {});
 
+// Asked before the application object is made, which aborts the process when the X11 display
+// it needs is missing. Empty when the program can open its windows; otherwise one line that
+// says how to start it: on a desktop, under xvfb-run, or with QT_QPA_PLATFORM=offscreen.
+// `args` are the command line's (a "-platform" there overrides `platform`, which is
+// QT_QPA_PLATFORM); `display` and `waylandDisplay` are DISPLAY and WAYLAND_DISPLAY.
+QString missingDisplayNote(const QStringList& args, const QString& platform, const QString& display,
+                           const QString& waylandDisplay);
+
 }  // namespace qv

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "model/main.h"
@@ -152,4 +154,121 @@ TEST_F(ConfigureMenu, OpenLoadsIntoMemoryOnly) {
     m._ConfigureOpen_Action();
     EXPECT_EQ(prompts.messages, QStringList{"gone.zcfg could not be read."});
     EXPECT_EQ(m.numdevices, 8);
+}
+
+TEST_F(ConfigureMenu, OpenOfAnEmptyOrForeignFileChangesNothing) {
+    const QByteArray before = textOf(m);
+    putFile(ini, before);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* problem;
+    } cases[] = {
+        {"empty.zcfg", "", "line 1 is not <?xml version='1.0'?>"},
+        {"notes.zcfg", "Stage left: 2 units\r\nStage right: 2 units\r\n",
+         "line 1 is not <?xml version='1.0'?>"},
+        {"preset.zcfg",
+         "<?xml version='1.0'?>\r\n<Root xmlns:id='ZData_v1.00'>\r\n<Format>ZData</Format>\r\n",
+         "line 2 is not <Root xmlns:id='ZConfig_v1.00'>"},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(c.name);
+        putFile(path, c.bytes);
+        prompts.files = {path};
+        prompts.messages.clear();
+        EXPECT_TRUE(m._ConfigureOpen_Action());
+        EXPECT_EQ(prompts.messages,
+                  QStringList{QString("%1 cannot be loaded:\nit is not a configuration file "
+                                      "(%2).\nNothing was changed.")
+                                  .arg(c.name, QString::fromUtf8(c.problem))})
+            << c.name;
+        EXPECT_EQ(textOf(m), before) << c.name;
+    }
+    // Quitting writes the settings as they were.
+    m.writeconfig();
+    EXPECT_EQ(fileBytes(ini), before);
+}
+
+// A program installed where the user may not write keeps its settings in the user's own
+// configuration folder.
+TEST(SettingsPlace, AProgramFolderClosedToTheUserKeepsSettingsAcrossARestart) {
+    // The user's configuration folder of a test run, a name of its own, removed at the end.
+    struct UserFolder {
+        QString appName = QCoreApplication::applicationName();
+        UserFolder() {
+            QStandardPaths::setTestModeEnabled(true);
+            QCoreApplication::setApplicationName(QStringLiteral("quorvane-settings-test-%1")
+                                                     .arg(QCoreApplication::applicationPid()));
+        }
+        ~UserFolder() {
+            QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+                .removeRecursively();
+            QCoreApplication::setApplicationName(appName);
+            QStandardPaths::setTestModeEnabled(false);
+        }
+    } userFolder;
+    const QString own = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+                            .filePath("quorvane.ini");
+    QTemporaryDir programDir;
+    const QString beside = QDir(programDir.path()).filePath("quorvane.ini");
+    // Tests run as root, who may write anywhere: the owner's write bits decide instead.
+    const auto ownerMayWrite = [](const QString& path) {
+        return bool(QFileInfo(path).permissions() & QFileDevice::WriteOwner);
+    };
+    const auto start = [&](test::ScriptedPrompts& prompts) {
+        auto m = std::make_unique<Main>();
+        m->setPrompts(&prompts);
+        m->setSettingsDir(programDir.path());
+        m->setWritableCheck(ownerMayWrite);
+        m->readconfig();
+        return m;
+    };
+
+    // The settings an installation ships, read-only beside the program in a read-only folder.
+    Main shipped;
+    shipped.numdevices = 2;
+    shipped.plotmin = -30;
+    putFile(beside, textOf(shipped));
+    const QByteArray shippedText = textOf(shipped);
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+    ASSERT_TRUE(QFile::setPermissions(beside, QFileDevice::ReadOwner));
+    ASSERT_TRUE(QFile::setPermissions(programDir.path(), readOnly));
+
+    test::ScriptedPrompts first;
+    {
+        auto m = start(first);
+        EXPECT_EQ(m->numdevices, 2);  // the shipped settings, until the user has their own
+        EXPECT_EQ(m->settingsPath(), own);
+        m->plotmin = -60;
+        m->writeconfig();  // at quit: the user's file is created
+        EXPECT_TRUE(first.messages.isEmpty()) << first.messages.join('|').toStdString();
+    }
+    EXPECT_EQ(fileBytes(beside), shippedText);
+    EXPECT_EQ(QDir(programDir.path()).entryList(QDir::Files), QStringList{"quorvane.ini"});
+
+    test::ScriptedPrompts second;
+    {
+        auto m = start(second);  // the restart
+        EXPECT_EQ(m->plotmin, -60);
+        EXPECT_EQ(m->numdevices, 2);
+        EXPECT_TRUE(second.messages.isEmpty());
+    }
+
+    // Without any file beside the program the user's file is read all the same; once the
+    // folder may be written and a writable file lies there, that file wins.
+    ASSERT_TRUE(QFile::setPermissions(programDir.path(), readOnly | QFileDevice::WriteOwner));
+    ASSERT_TRUE(QFile::remove(beside));
+    ASSERT_TRUE(QFile::setPermissions(programDir.path(), readOnly));
+    test::ScriptedPrompts third;
+    EXPECT_EQ(start(third)->plotmin, -60);
+    ASSERT_TRUE(QFile::setPermissions(programDir.path(), readOnly | QFileDevice::WriteOwner));
+    putFile(beside, shippedText);
+    test::ScriptedPrompts fourth;
+    {
+        auto m = start(fourth);
+        EXPECT_EQ(m->settingsPath(), beside);
+        EXPECT_EQ(m->plotmin, -30);
+    }
+    EXPECT_TRUE(third.messages.isEmpty());
+    EXPECT_TRUE(fourth.messages.isEmpty());
 }

@@ -373,6 +373,57 @@ INSTANTIATE_TEST_SUITE_P(Table, ReadRules, ::testing::ValuesIn(kReadCases));
 
 }  // namespace
 
+// Configure > Open reads only a configuration: the header and every element's tags at their
+// lines. Anything else is refused whole, and the settings stay as they were.
+TEST(ConfigText, CheckedReadTakesOnlyAConfiguration) {
+    struct Case {
+        const char* what;
+        std::function<void(QStringList&)> edit;
+        const char* problem;  // nullptr: read
+    } cases[] = {
+        {"as written", [](QStringList&) {}, nullptr},
+        {"another version, no closing lines",
+         [](QStringList& l) {
+             l[3] = "<Version>1.00</Version>";
+             l = l.mid(0, 64);
+         },
+         nullptr},
+        {"empty", [](QStringList& l) { l.clear(); }, "line 1 is not <?xml version='1.0'?>"},
+        {"another root", [](QStringList& l) { l[1] = "<Root xmlns:id='ZData_v1.00'>"; },
+         "line 2 is not <Root xmlns:id='ZConfig_v1.00'>"},
+        {"another format", [](QStringList& l) { l[2] = "<Format>ZData</Format>"; },
+         "line 3 is not <Format>ZConfig</Format>"},
+        {"no version", [](QStringList& l) { l[3] = "<Build>9.01</Build>"; },
+         "line 4 is not <Version>…</Version>"},
+        {"no settings", [](QStringList& l) { l[4] = "<Other>"; }, "line 5 is not <System>"},
+        {"mismatched end tag", [](QStringList& l) { l[5] = "<Int_DevMax>3</Wrong>"; },
+         "line 6 is not <Int_DevMax>…</Int_DevMax>"},
+        {"gain and polarity swapped", [](QStringList& l) { l.swapItemsAt(39, 40); },
+         "line 40 is not <Int_LinkModGain>…</Int_LinkModGain>"},
+        {"cut short", [](QStringList& l) { l = l.mid(0, 63); },
+         "line 64 is not <Int_LinkCh8>…</Int_LinkCh8>"},
+    };
+    for (const Case& c : cases) {
+        QStringList lines = richLines();
+        c.edit(lines);
+        QBuffer file;
+        file.setData(crlf(lines));
+        file.open(QIODevice::ReadOnly);
+        Main m;
+        const QByteArray before = writeText(m);
+        const QString problem = m.readcheckedconfig(file);
+        if (c.problem) {
+            EXPECT_EQ(problem, QString::fromUtf8(c.problem)) << c.what;
+            EXPECT_EQ(writeText(m), before) << c.what;
+        } else {
+            EXPECT_EQ(problem, "") << c.what;
+            Main rich;
+            fillRich(rich);
+            expectSameSettings(m, rich);
+        }
+    }
+}
+
 TEST(ConfigText, LineEndsOfLfOrCrAloneReadLikeCrLf) {
     Main source;
     fillRich(source);

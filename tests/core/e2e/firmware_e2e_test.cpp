@@ -1,4 +1,6 @@
 // Firmware upload to the fake's boot loader over a pseudo-terminal.
+#include <sys/resource.h>
+
 #include <QFile>
 
 #include "engine_fixture.h"
@@ -149,12 +151,15 @@ TEST_F(FirmwareTest, AnUploadWhoseModeSomethingElseEndedIsStoppedAndLetsGo) {
 
 TEST_F(FirmwareTest, BadImagesAndLinksAreRefusedBeforeAnythingIsSent) {
     FakeProcessor& f = connectSerial();
+    const int strayBefore = static_cast<int>(f.strayBytes.size());
     struct Case {
         const char* what;
         QByteArray image;
         const char* message;
     } cases[] = {
-        {"short", makeImage(300000, ""), "too short"},
+        {"short", makeImage(300000, ""), "too short (300000 bytes, 524288 expected)"},
+        {"one byte short", makeImage(Main::kFirmwareImageSize - 1, "1"), "too short"},
+        {"one byte long", makeImage(Main::kFirmwareImageSize, "1F") + "\n", "too long"},
         {"no address", makeImage(Main::kFirmwareImageSize, "G1"), "no valid device address"},
     };
     for (const Case& c : cases) {
@@ -162,8 +167,30 @@ TEST_F(FirmwareTest, BadImagesAndLinksAreRefusedBeforeAnythingIsSent) {
         m->_UpgradeFirmware_Action();
         settle();
         EXPECT_TRUE(prompts.messages.last().contains(c.message)) << c.what;
+        EXPECT_TRUE(prompts.messages.last().endsWith("Nothing was sent.")) << c.what;
         EXPECT_NE(m->mode, modefirmware) << c.what;
     }
+
+    // A file of a gigabyte (sparse: it takes no disk) is refused by its size, unread.
+    {
+        const QString path = writeImage(makeImage(Main::kFirmwareImageSize, "1F"));
+        ASSERT_TRUE(QFile::resize(path, qint64(1) << 30));
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        choose(path);
+        m->_UpgradeFirmware_Action();
+        settle();
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        EXPECT_EQ(prompts.messages.last(),
+                  "WARNING\nThe firmware file is too long (1073741824 bytes, 524288 expected). "
+                  "Nothing was sent.");
+        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);  // KiB: far below the file
+        QFile::remove(path);
+    }
+    EXPECT_TRUE(f.framesWith("%RS0").isEmpty());
+    EXPECT_EQ(f.strayBytes.size(), strayBefore);  // not even the zero byte
+
     choose(dir.filePath("missing.img"));
     m->_UpgradeFirmware_Action();
     EXPECT_TRUE(prompts.messages.last().contains("cannot be read"));
