@@ -14,7 +14,7 @@ packages=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libqt6serial
           libgl-dev libgtest-dev libgmock-dev libbenchmark-dev)
 # The test run also builds the fuzz targets (fuzz/README.md): clang with libFuzzer and the
 # sanitizer runtimes.
-[ "$what" = test ] && packages+=(clang libclang-rt-dev)
+[ "$what" = test ] && packages+=(clang libclang-rt-dev poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
