@@ -15,7 +15,7 @@ packages=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialpo
           libgl-dev libgtest-dev libgmock-dev libbenchmark-dev)
 # The test run also builds the fuzz targets (fuzz/README.md): clang with libFuzzer and the
 # sanitizer runtimes.
-[ "$what" = test ] && packages+=(clang libclang-rt-dev)
+[ "$what" = test ] && packages+=(clang libclang-rt-dev poppler-utils)
 # Each name is a real package, never a virtual one that another provides: dpkg-query knows
 # only real ones, and a virtual name would count as missing at every start.
 missing=()

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 #include "mixer/livemixerwindow.h"
 #include "shell_fixture.h"
@@ -155,6 +157,45 @@ TEST(DeviceList, RebuildsItsRowsFromTheDevices) {
     d->screenupdate();
     EXPECT_EQ(rowsOf(d).mid(3),
               (QStringList{"Device 4:  - [Not Connected]", "Device 5:  - [Off Line]"}));
+}
+
+TEST(DeviceList, SixteenLongRowsShowTheirStateWholeAndTheWholeRowAsTip) {
+    Shell s;
+    Main& m = s.main();
+    m.numdevices = 16;
+    for (int i = 0; i < 16; ++i) {
+        m.online[i] = i == 9 ? 0 : 1;
+        m.dev[i].connected = i == 5 ? 0 : 1;
+        setName(m.dev[i], QStringLiteral("STAGELEFTMON%1XY").arg(i + 1, 2, 10, QLatin1Char('0')));
+    }
+    DeviceListWindow* d = theList(s);
+    d->screenupdate();
+    d->show();
+    QListWidget* list = d->Listbox1;
+    ASSERT_EQ(list->count(), 16);
+    EXPECT_EQ(list->item(15)->text(), "Device 16: STAGELEFTMON16 - [Connected]");
+    const QStyle* style = list->style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    const QFontMetrics fm(list->font());
+    for (int i = 0; i < 16; ++i) {
+        SCOPED_TRACE(i);
+        const QListWidgetItem* item = list->item(i);
+        const QRect r = list->visualItemRect(item);
+        EXPECT_TRUE(list->viewport()->rect().contains(r));  // every row in sight
+        const QString shown = DeviceListWindow::fittedRow(item->text(), fm, r.width() - 2 * margin);
+        EXPECT_LE(fm.horizontalAdvance(shown), r.width() - 2 * margin);
+        const QString state = item->text().mid(item->text().lastIndexOf(" - ["));
+        EXPECT_TRUE(shown.endsWith(state)) << shown.toStdString();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("Device %1: ").arg(i + 1)));
+        // the pointer resting on the row shows it whole
+        QHelpEvent tip(QEvent::ToolTip, r.center(), list->viewport()->mapToGlobal(r.center()));
+        QCoreApplication::sendEvent(list->viewport(), &tip);
+        EXPECT_EQ(QToolTip::text(), item->text());
+    }
+    EXPECT_NE(DeviceListWindow::fittedRow(list->item(0)->text(), fm, 150).indexOf(QChar(0x2026)),
+              -1);  // the name elided
+    EXPECT_TRUE(d->grab().save(qv::test::artifactsDir() + "/devlist_sixteen_long.png"));
+    QToolTip::hideText();
 }
 
 TEST(DeviceList, AClickOnADeviceShowsItsOverview) {

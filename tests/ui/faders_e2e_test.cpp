@@ -84,6 +84,69 @@ TEST_F(FaderWindows, AGainDragSendsOnTheTicksAndPassesTheReleaseOnOnce) {
     EXPECT_EQ(fakes[1].record.gain[10], 0);
 }
 
+TEST_F(FaderWindows, TheGainWindowShowsASideChosenElsewhereBeforeItActsOnIt) {
+    Main& m = main();
+    m.dev[0].gain[2] = 100;   // input 3
+    m.dev[0].gain[10] = 150;  // output 3
+    const int input3 = fakes[0].record.gain[2];
+    GainWindow* g = gainWindow(0);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->windowTitle(), "Gain Dev1 In");
+    QTest::mouseClick(g->valgain[2], Qt::LeftButton);  // a panel open on input 3
+    ASSERT_TRUE(g->Rectangle1->isVisible());
+
+    // a typed level in the mixer window makes the outputs the side of the latest edit
+    MixerWindow* x = mixerWindow(0);
+    QTest::mouseClick(x->label[1], Qt::LeftButton);
+    typeInto(x->Rectangle1, "-6");
+    QTest::keyClick(x->Rectangle1->EditField1, Qt::Key_Return);
+    ASSERT_EQ(m.ioselect, 1);
+    EXPECT_EQ(g->windowTitle(), "Gain Dev1 Out");
+    EXPECT_EQ(g->valgain[2]->text(), "-2.5dB");
+    EXPECT_EQ(g->fadin[2]->value(), 70);
+    EXPECT_FALSE(g->Rectangle1->isVisible());  // it held an input's gain
+    g->grab().save(artifactsDir() + "/gainwindow_follows_side.png");
+    x->close();
+
+    // "+" and a drag act on the output the strip now shows
+    QTest::mouseClick(g->add1[2], Qt::LeftButton);
+    tick();
+    EXPECT_EQ(fakes[0].record.gain[10], 151);
+    QTest::mousePress(g->fadin[2], Qt::LeftButton, {}, QPoint(7, 100));
+    QTest::mouseMove(g->fadin[2], QPoint(7, 64));  // 0 dB
+    QTest::mouseRelease(g->fadin[2], Qt::LeftButton, {}, QPoint(7, 64));
+    tick();
+    EXPECT_EQ(fakes[0].record.gain[10], 160);
+    EXPECT_EQ(fakes[0].record.gain[2], input3);
+    for (const Record& r : sent(0, "LVL0")) EXPECT_EQ(r.io, 1);
+}
+
+TEST_F(FaderWindows, StepsStartFromTheStoredValueHeldToItsRange) {
+    // values a processor reported outside their fields' ranges
+    Main& m = main();
+    m.dev[0].gain[4] = 300;
+    m.dev[0].gain[5] = -7;
+    GainWindow* g = gainWindow(0);
+    EXPECT_EQ(g->valgain[4]->text(), "35dB");
+    QTest::mouseClick(g->sub1[4], Qt::LeftButton);
+    tick();
+    QTest::mouseClick(g->add1[5], Qt::LeftButton);
+    tick();
+    EXPECT_EQ(values(0, "LVL0"), (QList<int>{219, 1}));
+    EXPECT_EQ(fakes[0].record.gain[4], 219);
+    EXPECT_EQ(fakes[0].record.gain[5], 1);
+
+    m.dev[0].mix[0].lvl[3] = 500;
+    m.dev[0].mix[0].lvl[4] = -3;
+    MixerWindow* x = mixerWindow(0);
+    QTest::mouseClick(x->sub1[3], Qt::LeftButton);
+    tick();
+    QTest::mouseClick(x->add1[4], Qt::LeftButton);
+    tick();
+    EXPECT_EQ(values(0, "MIX0"), (QList<int>{160, 1}));
+    EXPECT_EQ(fakes[0].record.mix[0].lvl[3], 160);
+}
+
 TEST_F(FaderWindows, StripButtonsSendGainsPolarityAndMute) {
     link(0, {&lnkstrct::modgain, &lnkstrct::modmute});
     GainWindow* w = gainWindow(0);

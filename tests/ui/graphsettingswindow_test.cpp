@@ -108,7 +108,7 @@ TEST(GraphSettingsWindow, ShowsTheStoredSettings) {
     Main& m = shell.main();
     m.plot.showphase = true;
     m.plot.showgeq = false;
-    m.plot.chanbl[3] = true;  // never shown: the channel boxes start off
+    m.plot.chanbl[3] = true;
     GraphSettingsWindow* w = open(shell);
     EXPECT_EQ(w->ComboBox1->currentText(), "15 dB");
     EXPECT_EQ(w->ComboBox2->currentText(), "-30 dB");
@@ -116,7 +116,7 @@ TEST(GraphSettingsWindow, ShowsTheStoredSettings) {
     EXPECT_FALSE(w->CheckBox2->isChecked());
     EXPECT_TRUE(w->CheckBox3->isChecked());
     EXPECT_TRUE(w->CheckBox4->isChecked());
-    for (QCheckBox* c : w->chan) EXPECT_FALSE(c->isChecked());
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(w->chan[i]->isChecked(), i == 3) << i;
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(colourOf(w->mag[i]), (Rgb{m.col.get(i, 0), m.col.get(i, 1), m.col.get(i, 2)}));
     EXPECT_EQ(colourOf(w->mag[4]), (Rgb{0, 64, 0}));
@@ -216,16 +216,25 @@ TEST(GraphSettingsWindow, HidingKeepsTheDialogAndClosingDiscardsIt) {
     click(w->PushButton2);
     EXPECT_TRUE(m.plot.chanbl[4]);
 
-    // shown again: the same dialog, its channel boxes and swatches as left; the switch
-    // boxes and lists from Main again
+    // shown again: the same dialog, every control from Main again, so that OK writes back
+    // colours and overlays changed elsewhere (a configuration file read meanwhile)
     m.plot.showmag = false;
     m.plotmax = 30;
-    m.col.set(0, 0, 200);  // a configuration file read meanwhile: the swatch keeps its own
+    m.col.set(0, 0, 200);
+    m.col.set(5, 2, 77);
+    m.plot.chanbl[4] = false;
+    m.plot.chanbl[7] = true;
     EXPECT_EQ(open(shell), w);
-    EXPECT_TRUE(w->chan[4]->isChecked());
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(w->chan[i]->isChecked(), i == 7) << i;
     EXPECT_FALSE(w->CheckBox3->isChecked());
     EXPECT_EQ(w->ComboBox1->currentText(), "30 dB");
-    EXPECT_EQ(colourOf(w->mag[0]), (Rgb{1, 2, 3}));
+    EXPECT_EQ(colourOf(w->mag[0]), (Rgb{200, 2, 3}));
+    click(w->PushButton2);
+    EXPECT_EQ(m.col.get(0, 0), 200);
+    EXPECT_EQ(m.col.get(5, 2), 77);
+    EXPECT_TRUE(m.plot.chanbl[7]);
+    EXPECT_FALSE(m.plot.chanbl[4]);
+    EXPECT_EQ(open(shell), w);
 
     // edits then the close box: nothing stored, and the next dialog is built afresh
     click(w->chan[6]);
@@ -237,10 +246,14 @@ TEST(GraphSettingsWindow, HidingKeepsTheDialogAndClosingDiscardsIt) {
     EXPECT_FALSE(m.plot.chanbl[6]);
     EXPECT_TRUE(m.plot.showpeq);
     EXPECT_EQ(m.plotmin, -30);
+    // a dialog built afresh shows the stored overlays: its OK keeps them
     w = open(shell);
     ASSERT_NE(w, nullptr);
-    for (QCheckBox* c : w->chan) EXPECT_FALSE(c->isChecked());
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(w->chan[i]->isChecked(), i == 7) << i;
     EXPECT_EQ(colourOf(w->mag[0]), (Rgb{200, 2, 3}));
+    click(w->PushButton2);
+    EXPECT_TRUE(m.plot.chanbl[7]);
+    w = open(shell);
 
     // Escape is the close box too
     click(w->chan[1]);

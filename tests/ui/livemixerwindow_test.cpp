@@ -599,7 +599,12 @@ TEST(LiveMixer, EqualiserSlidersSetTheirBandWithAReadoutBesideThePointer) {
         EXPECT_EQ(d.geq[2].lvl[4], st.level);
         EXPECT_EQ(m.rqststr, frameOf(m, "EQL1", 2, 0, 4, st.level));
         EXPECT_EQ(w->valuedisp->text(), st.readout);
-        EXPECT_EQ(w->valuedisp->pos(), band->pos() + QPoint(15, st.y));
+        // beside the pointer, held within the panel's height
+        EXPECT_EQ(w->valuedisp->x(), band->x() + 15);
+        if (st.y == 40) {
+            EXPECT_EQ(w->valuedisp->y(), band->y() + st.y);
+        }
+        EXPECT_TRUE(w->GroupBox9->rect().contains(w->valuedisp->geometry()));
     }
     EXPECT_TRUE(s.linked.isEmpty());
     EXPECT_EQ(s.refreshed(Win::Window2), editor + 3);
@@ -639,6 +644,58 @@ TEST(LiveMixer, EqualiserSlidersSetTheirBandWithAReadoutBesideThePointer) {
     EXPECT_EQ(d.geq[0].lvl[6], 170);
     EXPECT_EQ(m.rqststr, frameOf(m, "EQL1", 0, 0, 6, 170));
     EXPECT_EQ(s.refreshed(Win::Window2), editor + 8);  // the editor shows input 3, not 1
+}
+
+TEST(LiveMixer, TheReadoutStaysInsideThePanelAndClearOfItsButtons) {
+    MixerShell s;
+    LiveMixerWindow* w = s.mixer();
+    const QRect panel = w->GroupBox9->rect();
+    // every band, from above its top to below its bottom
+    for (int b = 0; b < LiveMixerWindow::kBands; ++b) {
+        for (int y : {-40, 0, 75, 140, 150, 190}) {
+            SCOPED_TRACE(testing::Message() << "band " << b << " y " << y);
+            press(w->geq[b], 75);
+            drag(w->geq[b], y);
+            const QRect readout = w->valuedisp->geometry();
+            EXPECT_TRUE(panel.contains(readout));
+            for (QWidget* button : {static_cast<QWidget*>(w->x6db), static_cast<QWidget*>(w->x12db),
+                                    static_cast<QWidget*>(w->reset),
+                                    static_cast<QWidget*>(w->bypass)})
+                EXPECT_FALSE(readout.intersects(button->geometry()))
+                    << button->objectName().toStdString();
+            if (b == 30 && y == 140) {
+                EXPECT_TRUE(w->grab().save(artifactsDir() + "/livemixer_readout_last_band.png"));
+            }
+            release(w->geq[b], y);
+        }
+    }
+    // the bands whose readout fits on the right keep it there
+    press(w->geq[20], 75);
+    drag(w->geq[20], 75);
+    EXPECT_EQ(w->valuedisp->x(), w->geq[20]->x() + 15);
+    release(w->geq[20], 75);
+}
+
+TEST(LiveMixer, ThePressedRangeButtonStandsOutFromTheOther) {
+    MixerShell s;
+    LiveMixerWindow* w = s.mixer();
+    // the mean lightness of a button as drawn
+    auto lightness = [](QWidget* b) {
+        const QImage img = b->grab().toImage();
+        qint64 sum = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) sum += QColor(img.pixel(x, y)).lightness();
+        return sum / (img.width() * img.height());
+    };
+    EXPECT_TRUE(w->x12db->isChecked());
+    EXPECT_GT(lightness(w->x6db) - lightness(w->x12db), 100);
+    QTest::mouseClick(w->x6db, Qt::LeftButton);
+    EXPECT_TRUE(w->x6db->isChecked());
+    EXPECT_FALSE(w->x12db->isChecked());
+    EXPECT_GT(lightness(w->x12db) - lightness(w->x6db), 100);
+    // both captions whole
+    for (QToolButton* b : {w->x6db, w->x12db}) EXPECT_TRUE(b->toolTip().isEmpty());
+    EXPECT_TRUE(w->grab(w->GroupBox9->geometry()).save(artifactsDir() + "/livemixer_range.png"));
 }
 
 TEST(LiveMixer, BypassSendsAtOnceAndFollowsItsButton) {

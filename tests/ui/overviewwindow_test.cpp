@@ -254,15 +254,17 @@ TEST(Overview, BlocksSelectAndOpenTheirEditors) {
         QList<QToolButton*> OverviewWindow::*list;
         int row;
         Win opens;
-        Int32 Main::*selection;
+        Int32 (*selection)(const Main&);
         Int32 selected;
     };
+    const auto side = [](const Main& x) -> Int32 { return x.ioselect; };
+    const auto output = [](const Main& x) -> Int32 { return x.mixselect; };
     const Case cases[] = {
-        {&OverviewWindow::gainin, 5, Win::Window3, &Main::ioselect, 0},
-        {&OverviewWindow::gainout, 2, Win::Window3, &Main::ioselect, 1},
-        {&OverviewWindow::delayout, 0, Win::Delay, &Main::ioselect, 1},
-        {&OverviewWindow::delayin, 7, Win::Delay, &Main::ioselect, 0},
-        {&OverviewWindow::mixstat, 3, Win::Window4, &Main::mixselect, 3},
+        {&OverviewWindow::gainin, 5, Win::Window3, +side, 0},
+        {&OverviewWindow::gainout, 2, Win::Window3, +side, 1},
+        {&OverviewWindow::delayout, 0, Win::Delay, +side, 1},
+        {&OverviewWindow::delayin, 7, Win::Delay, +side, 0},
+        {&OverviewWindow::mixstat, 3, Win::Window4, +output, 3},
         {&OverviewWindow::compressin, 4, Win::compressor, nullptr, 0},
         {&OverviewWindow::limitout, 6, Win::limiter, nullptr, 0},
     };
@@ -274,7 +276,7 @@ TEST(Overview, BlocksSelectAndOpenTheirEditors) {
         (w->*c.list)[c.row]->click();
         EXPECT_TRUE(s.shown(c.opens));
         if (c.selection) {
-            EXPECT_EQ(m.*c.selection, c.selected);
+            EXPECT_EQ(c.selection(m), c.selected);
         }
     }
 

@@ -192,11 +192,25 @@ TEST_F(SavePrint, ReportPrintsToPdfPageByPage) {
     EXPECT_GE(pages, 3);  // 8 inputs and 8 outputs with every line
     EXPECT_EQ(printPdf("settings_report_pages_2_3.pdf", 2, 3), 2);
 
+    // Read back with poppler's tools (poppler-utils, which `scripts/setup.sh test` installs):
+    // the pages as pictures to look at, and their text, which is the report's and nothing
+    // else (no page number), whatever blanks, Tabs and line ends lay it out.
+    const QString pdf = artifactsDir() + "/settings_report.pdf";
     const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
-    if (pdftoppm.isEmpty()) GTEST_SKIP() << "pdftoppm not installed: no PNG pages";
-    EXPECT_EQ(
-        QProcess::execute(pdftoppm, {"-png", "-r", "60", artifactsDir() + "/settings_report.pdf",
-                                     artifactsDir() + "/settings_report"}),
-        0);
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    ASSERT_FALSE(pdftoppm.isEmpty() || pdftotext.isEmpty())
+        << "pdftoppm and pdftotext (package poppler-utils) are needed to check the printed "
+           "report; scripts/setup.sh test installs them";
+    EXPECT_EQ(QProcess::execute(pdftoppm, {"-png", "-r", "100", pdf,
+                                           artifactsDir() + "/settings_report"}),
+              0);
     EXPECT_TRUE(QFile::exists(artifactsDir() + "/settings_report-1.png"));
+    QProcess totext;
+    totext.start(pdftotext, {"-layout", pdf, "-"});
+    ASSERT_TRUE(totext.waitForFinished(30000));
+    ASSERT_EQ(totext.exitCode(), 0) << totext.readAllStandardError().toStdString();
+    const QString printed = QString::fromUtf8(totext.readAllStandardOutput());
+    const QString report = d->EditField1->toPlainText();
+    EXPECT_TRUE(report.contains("Delay: ") && report.contains("release: "));
+    EXPECT_EQ(printed.simplified().toStdString(), report.simplified().toStdString());
 }

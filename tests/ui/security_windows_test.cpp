@@ -374,6 +374,35 @@ TEST_F(Windows, DeviceNameAndNetworkOverSerial) {
     m.comtyp = 0;
 }
 
+TEST_F(Windows, DeviceSetupOkWithTheNameUneditedKeepsItsCodes) {
+    // Code 90 shows no character: the field reads "ABC", and an OK without an edit must
+    // not store and send "ABC" moved up over the code.
+    const Int32 codes[4] = {1, 90, 2, 3};
+    before = [&](FakeProcessor& f) {
+        for (int i = 0; i < 16; ++i) f.record.dname[i] = i < 4 ? codes[i] : 0;
+    };
+    start(1, false);
+    auto* w = openFrom<DeviceSetupWindow>(&OverviewWindow::BevelButton37, Win::devsetup);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->EditField1->text(), "ABC");
+    shoot(w, "devsetup_unedited.png");
+    QTest::mouseClick(w->PushButton2, Qt::LeftButton);
+    EXPECT_FALSE(w->isVisible());
+    ASSERT_TRUE(spinUntil([&] { return fakes[0]->framesWith("%ND0").size() == 16; }));
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(fakes[0]->record.dname[i], i < 4 ? codes[i] : 0) << i;
+        EXPECT_EQ(main().dev[0].dname[i], i < 4 ? codes[i] : 0) << i;
+    }
+
+    // an edit replaces the codes with the typed name's
+    EXPECT_EQ(openFrom<DeviceSetupWindow>(&OverviewWindow::BevelButton37, Win::devsetup), w);
+    QTest::keyClick(w->EditField1, Qt::Key_End);
+    QTest::keyClicks(w->EditField1, "D");
+    QTest::mouseClick(w->PushButton2, Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return fakes[0]->framesWith("%ND0").size() == 32; }));
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(fakes[0]->record.dname[i], i < 4 ? i + 1 : 0) << i;
+}
+
 TEST_F(Windows, OverEthernetTheAddressIsNotEditedEvenWithSerialChosen) {
     start(1, false);
     main().comtyp = 0;  // chosen in the connection set-up; the link is still TCP

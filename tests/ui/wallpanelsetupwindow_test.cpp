@@ -292,6 +292,25 @@ TEST_F(ZplateWindow, FunctionTypesSetUpTheirListsAndColumns) {
     EXPECT_EQ(w->set().mnu.at(0).functype, funcCustom);
 }
 
+TEST_F(ZplateWindow, ChoosingTheTypeAlreadyShownKeepsMinAndMax) {
+    WallPanelSetupWindow* w = open();
+    choose(w->PopupMenu3, funcAbsoluteLevel);
+    choose(w->ComboBox1, 100);
+    choose(w->ComboBox2, 200);
+    // the list opened and its shown row taken again
+    QTest::keyClick(w->PopupMenu3, Qt::Key_F4);
+    ASSERT_TRUE(w->PopupMenu3->view()->isVisible());
+    QTest::keyClick(w->PopupMenu3->view(), Qt::Key_Return);
+    EXPECT_FALSE(w->PopupMenu3->view()->isVisible());
+    EXPECT_EQ(w->PopupMenu3->currentIndex(), funcAbsoluteLevel);
+    EXPECT_EQ(w->ComboBox1->currentText(), "-15dB");
+    EXPECT_EQ(w->ComboBox2->currentText(), "10dB");
+    saveShot(w, "wallpanel_setup_same_type.png");
+    // another type still runs its rule
+    choose(w->PopupMenu3, funcMixerLevel);
+    EXPECT_EQ(w->ComboBox2->count(), 162);
+}
+
 TEST_F(ZplateWindow, TheShownMenuIsStoredByEveryRuleThatStoresIt) {
     WallPanelSetupWindow* w = open();
     const MenuSet& set = w->set();

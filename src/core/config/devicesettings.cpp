@@ -61,9 +61,13 @@ QString DeviceSetup::writedevparams(const QString& name, const Octets& octets) {
             values[size_t(m)] = *v;
         }
     }
+    // A name left as the field showed it keeps the stored codes: a code that shows no
+    // character (the processor can report one) would otherwise be dropped and the rest of
+    // the name moved up. All 16 codes are sent either way.
+    const bool edited = name != this->name();
     // Sending lets no events run, but the record is looked up for every store all the same.
     for (int i = 0; i < kNameLength; ++i) {
-        const Int32 code = Main::asctonum(name.mid(i, 1));
+        const Int32 code = edited ? Main::asctonum(name.mid(i, 1)) : main_.cur().dname.at(i);
         main_.cur().dname.at(i) = code;
         main_.writevalue(QStringLiteral("%ND0"), 0, 0, i, 0, code);
     }

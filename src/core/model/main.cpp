@@ -9,6 +9,13 @@
 
 namespace qv {
 
+SideSelection& SideSelection::operator=(Int32 side) {
+    if (side == side_) return *this;
+    side_ = side;
+    emit owner_.ioselectChanged();
+    return *this;
+}
+
 Main::Main(QObject* parent) : QObject(parent) {
     settingsDir_ =
         QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();

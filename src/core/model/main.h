@@ -75,6 +75,24 @@ enum class Sequence {
     firmwareUpload,   // Upgrade > Firmware, from its first question to the last block
 };
 
+class Main;
+
+// The side of the latest edit, 0 the inputs and 1 the outputs. It reads as an Int32; setting
+// another side emits Main::ioselectChanged, so that a window showing one side follows it at
+// once rather than acting on a side it does not show.
+class SideSelection {
+  public:
+    explicit SideSelection(Main& owner) : owner_(owner) {}
+    SideSelection(const SideSelection&) = delete;
+    operator Int32() const { return side_; }
+    SideSelection& operator=(Int32 side);
+    SideSelection& operator=(const SideSelection& other) { return *this = Int32(other); }
+
+  private:
+    Main& owner_;
+    Int32 side_ = 0;
+};
+
 class Main : public QObject {
     Q_OBJECT
   public:
@@ -169,7 +187,7 @@ class Main : public QObject {
     // ---- properties ----
     QByteArray inbuf;
     Int32 chnlselect = 0;
-    Int32 ioselect = 0;
+    SideSelection ioselect{*this};
     Int32 mixselect = 0;
     Int32 mode = 0;
     Int32 numdevices = 0;
@@ -419,6 +437,10 @@ class Main : public QObject {
     // The copy sender: one value into any device's record and on to that device at once.
     // Created on first use.
     CopySender& copywin();
+
+  signals:
+    // ioselect now holds another side.
+    void ioselectChanged();
 
   private:
     std::unique_ptr<CopySender> copywin_;

@@ -172,8 +172,29 @@ QString settingsReport(const device& d, const zdata::Selection& sel) {
     return text;
 }
 
+QString tabsToStops(const QString& text) {
+    constexpr int kStop = 8;
+    QString out;
+    out.reserve(text.size() + text.size() / 4);
+    int column = 0;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\t')) {
+            int blanks = (kStop - column % kStop) % kStop;
+            // A field that ends right at a stop stays apart from the next: by its own
+            // trailing blank ("-23.75, "), else by a whole stop.
+            if (blanks == 0 && (out.isEmpty() || out.back() != QLatin1Char(' '))) blanks = kStop;
+            out += QString(blanks, QLatin1Char(' '));
+            column += blanks;
+        } else {
+            out += c;
+            column = c == QLatin1Char('\r') || c == QLatin1Char('\n') ? 0 : column + 1;
+        }
+    }
+    return out;
+}
+
 QString printHtml(const QString& reportText) {
-    QString body = reportText.toHtmlEscaped();
+    QString body = tabsToStops(reportText).toHtmlEscaped();
     body.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return QStringLiteral(
                "<html><body style=\"color:#000000;\"><pre style=\"font-size:9pt; "

@@ -9,10 +9,29 @@
 // number conversions limits its result: the panel limits the number first. The pointer
 // conversions keep their result within the control's range.
 
+#include <algorithm>
+
 #include "model/records.h"
 #include "units/display.h"
 
 namespace qv::units {
+
+// ---- stepping a stored value ----
+
+// The device steps a field takes. A stored value outside them (a processor can report one)
+// is taken as the nearer end before a step starts from it, so that no step ever sends a
+// value outside the field's range: a gain of 300 steps down to 219, not 299.
+struct StepRange {
+    Int32 min = 0;
+    Int32 max = 0;
+    constexpr Int32 held(Int32 stored) const { return std::clamp(stored, min, max); }
+    // The stored value held to the range, moved by `by` steps and held again.
+    constexpr Int32 stepped(Int32 stored, Int32 by) const { return held(held(stored) + by); }
+};
+// A channel gain: 0 (-40 dB) to 220 (+15 dB); the gain window's and the live mixer's faders.
+inline constexpr StepRange gainRange{0, 220};
+// A mixer level: 0 (off) to 161 (0 dB).
+inline constexpr StepRange mixRange{0, 161};
 
 // ---- entered numbers ----
 

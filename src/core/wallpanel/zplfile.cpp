@@ -11,6 +11,12 @@ namespace {
 
 const QString kEol = QStringLiteral("\r\n");
 
+// The position the editor stores for a list that has no selected row, in every list's
+// field (minimum, maximum, step and the four target fields): read as it stands and written
+// back unchanged. "Data Step Size" has no rows until a relative level menu has been shown,
+// so files of ordinary use hold it.
+constexpr Int32 kNoRow = -1;
+
 QString filled(const QString& s, int width) {
     QString out = s;
     for (qsizetype n = s.size(); n < width; ++n) out += ZplFile::kFiller;
@@ -254,15 +260,15 @@ ZplFile::Result ZplFile::parse(const QByteArray& bytes) {
         const Int32 widest = static_cast<Int32>(absoluteLevelRows().size()) - 1;
         const Int32 minHi = limits.min >= 0 ? limits.min : widest;
         const Int32 maxHi = limits.max >= 0 ? limits.max : widest;
-        if (m.functype == funcMute) {
-            // The Data Min list of a mute menu holds only "Off".
-            if (const auto v = r.number(menu + QStringLiteral("minimum"), 0, 0)) m.datamin = *v;
-        } else if (const auto v = r.number(menu + QStringLiteral("minimum"), 0, minHi)) {
+        // The Data Min list of a mute menu holds only "Off".
+        const Int32 minTop = m.functype == funcMute ? 0 : minHi;
+        if (const auto v = r.number(menu + QStringLiteral("minimum"), kNoRow, minTop))
             m.datamin = *v;
-        }
-        if (const auto v = r.number(menu + QStringLiteral("maximum"), 0, maxHi)) m.datamax = *v;
+        if (const auto v = r.number(menu + QStringLiteral("maximum"), kNoRow, maxHi))
+            m.datamax = *v;
         const Int32 steps = static_cast<Int32>(stepRows().size()) - 1;
-        if (const auto v = r.number(menu + QStringLiteral("step"), 0, steps)) m.datastep = *v;
+        if (const auto v = r.number(menu + QStringLiteral("step"), kNoRow, steps))
+            m.datastep = *v;
         if (const auto t = r.text(menu + QStringLiteral("command"), mnustrct::kCommandWidth))
             m.command.set(*t);
         if (const auto flags = r.value(menu + QStringLiteral("enable flags")))
@@ -278,7 +284,7 @@ ZplFile::Result ZplFile::parse(const QByteArray& bytes) {
             bool good = parts.size() == 4;
             for (int k = 0; good && k < 4; ++k) {
                 const auto n = Reader::integer(parts.at(k));
-                good = n && *n >= 0 && *n <= kHi[k];
+                good = n && *n >= kNoRow && *n <= kHi[k];
                 if (good) field[k] = *n;
             }
             if (!good) {

@@ -7,8 +7,15 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStandardPaths>
+#include <QAbstractTextDocumentLayout>
+#include <QFontDatabase>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
 #include <QTextDocument>
 #include <QTextOption>
+#include <algorithm>
 
 namespace qv {
 
@@ -77,14 +84,51 @@ bool QtPrompts::print(const QString& html) {
 
 bool QtPrompts::printTo(QPrinter& printer, const QString& html) {
     QTextDocument doc;
+    // Laid out in the printer's own units, so that what is measured is what is printed.
+    doc.documentLayout()->setPaintDevice(&printer);
     doc.setHtml(html);
-    // Lines wider than the page wrap, and pages break where the page ends: nothing is drawn
-    // outside the printable area.
+    // A fixed-pitch font: the report's fields stand at character columns.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(9);
+    QTextCharFormat pitch;
+    pitch.setFont(font, QTextCharFormat::FontPropertiesAll);
+    QTextCursor all(&doc);
+    all.select(QTextCursor::Document);
+    all.mergeCharFormat(pitch);
+    doc.setDefaultFont(font);
+    // Lines wider than the page wrap, and a line that would cross a page's end starts the
+    // next page: nothing is drawn outside the printable area.
     QTextOption wrap = doc.defaultTextOption();
     wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    wrap.setTabStopDistance(48);  // half-inch tab stops, as Tab-separated report fields expect
     doc.setDefaultTextOption(wrap);
-    doc.print(&printer);
+    // The text fills the printable area from its top left corner, page after page, and
+    // nothing else is printed: no margin, page number, header or footer of our own.
+    doc.setDocumentMargin(0);
+    const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
+    const qreal pageHeight = area.height();
+    doc.setPageSize(area.size());
+
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    painter.setPen(Qt::black);
+    const int pages = doc.pageCount();
+    const int first = printer.fromPage() > 0 ? printer.fromPage() : 1;
+    const int last = printer.toPage() > 0 ? std::min(printer.toPage(), pages) : pages;
+    for (int p = first; p <= last; ++p) {
+        if (p > first) printer.newPage();
+        // Each line is drawn on the page it was laid out on, and only there.
+        const qreal top = (p - 1) * pageHeight;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+            const QTextLayout* layout = b.layout();
+            const QPointF at = doc.documentLayout()->blockBoundingRect(b).topLeft();
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                const qreal y = at.y() + line.y();
+                if (y >= top && y < top + pageHeight) line.draw(&painter, at - QPointF(0, top));
+            }
+        }
+    }
+    painter.end();
     return printer.printerState() != QPrinter::Error;
 }
 

@@ -1,8 +1,12 @@
 #include "dialogs/devicelistwindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "app/windows.h"
 #include "model/main.h"
@@ -38,7 +42,43 @@ class DeviceListBox : public QListWidget {
     DeviceListWindow* owner_;
 };
 
+// Draws each row so that its connection state shows whole: a row wider than the list gives
+// way in the device's name (see DeviceListWindow::fittedRow).
+class DeviceRowDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        // The style draws the text this far inside the row on either side.
+        const QStyle* style = option->widget ? option->widget->style() : QApplication::style();
+        const int margin =
+            style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option->widget) + 1;
+        option->text = DeviceListWindow::fittedRow(option->text, option->fontMetrics,
+                                                   option->rect.width() - 2 * margin);
+    }
+};
+
 }  // namespace
+
+QString DeviceListWindow::fittedRow(const QString& row, const QFontMetrics& fm, int width) {
+    if (width <= 0 || fm.horizontalAdvance(row) <= width) return row;
+    // "Device n: " + name + " - [state]": the name is what gives way.
+    const qsizetype stateAt =
+        row.endsWith(QLatin1Char(']')) ? row.lastIndexOf(QStringLiteral(" - [")) : -1;
+    if (stateAt < 0) return fm.elidedText(row, Qt::ElideRight, width);
+    const QString state = row.mid(stateAt);
+    const qsizetype colon = row.indexOf(QStringLiteral(": "));
+    const QString number = colon >= 0 && colon < stateAt ? row.left(colon + 2) : QString();
+    const QString name = row.mid(number.size(), stateAt - number.size());
+    const int room = width - fm.horizontalAdvance(state) - fm.horizontalAdvance(number);
+    if (room > 0) return number + fm.elidedText(name, Qt::ElideRight, room) + state;
+    // Too narrow even for the number: the state still shows whole.
+    return fm.elidedText(number + name, Qt::ElideRight,
+                         std::max(0, width - fm.horizontalAdvance(state))) +
+           state;
+}
 
 const QString& DeviceListWindow::designTitle() {
     static const QString t = QStringLiteral("Device List {User}");
@@ -60,6 +100,7 @@ DeviceListWindow::DeviceListWindow(Main& main, WindowRegistry& registry, QWidget
     Listbox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Listbox1->setSelectionMode(QAbstractItemView::SingleSelection);
     Listbox1->setUniformItemSizes(true);
+    Listbox1->setItemDelegate(new DeviceRowDelegate(Listbox1));
     QFont f = Listbox1->font();
     f.setPixelSize(11);
     Listbox1->setFont(f);
@@ -76,14 +117,20 @@ DeviceListWindow::DeviceListWindow(Main& main, WindowRegistry& registry, QWidget
 }
 
 void DeviceListWindow::mirrorRows() {
-    for (const QString& row : registry_.devlistRows()) Listbox1->addItem(row);
+    // Every row carries its whole text as its tool tip: a long one shows its name elided.
+    auto item = [](const QString& text) {
+        auto* i = new QListWidgetItem(text);
+        i->setToolTip(text);
+        return i;
+    };
+    for (const QString& row : registry_.devlistRows()) Listbox1->addItem(item(row));
     connect(&registry_, &WindowRegistry::devlistCleared, this, [this] { Listbox1->clear(); });
     connect(&registry_, &WindowRegistry::devlistAppended, this,
-            [this](const QString& row) { Listbox1->addItem(row); });
+            [this, item](const QString& row) { Listbox1->addItem(item(row)); });
     connect(&registry_, &WindowRegistry::devlistRemoved, this,
             [this](int row) { delete Listbox1->takeItem(row); });
     connect(&registry_, &WindowRegistry::devlistInserted, this,
-            [this](int row, const QString& text) { Listbox1->insertItem(row, text); });
+            [this, item](int row, const QString& text) { Listbox1->insertItem(row, item(text)); });
 }
 
 void DeviceListWindow::Event_Open() {

@@ -4,6 +4,7 @@
 // the live mixer. The rows are the registry's: the engine writes them while it
 // connects, screenupdate() rebuilds them from the device records.
 
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QPushButton>
 #include <QWidget>
@@ -37,6 +38,9 @@ class DeviceListWindow : public QWidget, public ModelView {
 
     // The text of one row as screenupdate() builds it.
     static QString rowText(const Main& main, int device);
+    // A row as drawn in `width` pixels: the whole row where it fits, else with the device's
+    // name elided so that the connection state at its end ("[Connected]") shows whole.
+    static QString fittedRow(const QString& row, const QFontMetrics& fm, int width);
 
   protected:
     void closeEvent(QCloseEvent* event) override;

@@ -169,10 +169,21 @@ void GraphSettingsWindow::Event_Open() {
         for (int n = -5; n >= -100; n -= 5) ComboBox2->addItem(QStringLiteral("%1 dB").arg(n));
     }
     selectRow(ComboBox2, whole(std::abs(static_cast<double>(main_.plotmin)) / 5.0 - 1.0));
+    showColours();
+}
+
+void GraphSettingsWindow::showColours() {
     for (int i = 0; i < 16; ++i) {
         auto c = [&](int k) { return std::clamp<Int32>(main_.col.get(i, k), 0, 255); };
         mag[i]->setFill(QColor(c(0), c(1), c(2)));
     }
+}
+
+void GraphSettingsWindow::showStored() {
+    // What OK writes back is what the program holds now: colours a configuration file
+    // brought in meanwhile, and the overlays, also in a dialog built afresh.
+    showColours();
+    for (int i = 0; i < 8; ++i) chan[i]->setChecked(main_.plot.chanbl[i]);
 }
 
 void GraphSettingsWindow::Event_Activate() {
@@ -236,7 +247,10 @@ void GraphSettingsWindow::showEvent(QShowEvent* e) {
     if (e->spontaneous()) return;
     showActivation_ = true;
     pickerActivation_ = false;
-    guarded("plotwin activate", [this] { Event_Activate(); });
+    guarded("plotwin show", [this] {
+        showStored();
+        Event_Activate();
+    });
 }
 
 void GraphSettingsWindow::closeEvent(QCloseEvent* e) {

@@ -3,8 +3,10 @@
 // channel editor's response graph shows, the channels overlaid on it, the colour of each
 // curve and the dB range. Nothing reaches Main before "OK", which stores every setting at
 // once, hides the dialog and marks the graph for redrawing; the range and the colours are
-// kept in the settings file when the program saves its settings. The close box (or Escape)
-// ends the dialog without storing, and the next showing builds it afresh.
+// kept in the settings file when the program saves its settings. Each showing fills every
+// control from Main, so OK never writes back values that have changed elsewhere since. The
+// close box (or Escape) ends the dialog without storing, and the next showing builds it
+// afresh.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -78,6 +80,10 @@ class GraphSettingsWindow : public QDialog {
 
   private:
     void guarded(const char* where, const std::function<void()>& fn);
+    // The sixteen swatches from Main's colours.
+    void showColours();
+    // Each showing: the swatches and the overlay boxes from Main.
+    void showStored();
 
     Main& main_;
     bool showActivation_ = false;    // the activation that follows a showing has run already

@@ -65,6 +65,8 @@ class FaderWindow : public QWidget, public ModelView {
     // Ends the hold of strip i; false when strip i was not held.
     bool endHold(int i);
     int held() const { return held_; }
+    // Ends a hold without its release: the release then changes nothing.
+    void endAnyHold();
 
     // Runs `change` unless `locked` or another change is running; `change` may wait for a
     // linked send. Then reloads the window when it still exists.
@@ -86,7 +88,6 @@ class FaderWindow : public QWidget, public ModelView {
     Main& main_;
 
   private:
-    void endAnyHold();
     bool busy_ = false;  // a change's send is waiting
     // Closed, though perhaps not yet destroyed (that comes at a later turn of the event
     // loop): a change that waited leaves it alone.

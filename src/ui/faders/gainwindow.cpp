@@ -14,7 +14,7 @@ namespace qv {
 namespace {
 
 constexpr int kStrips = 8;
-constexpr Int32 kGainMax = 220;  // +15 dB at the fader's top end; 0 (-40 dB) at its bottom
+constexpr Int32 kGainMax = units::gainRange.max;  // +15 dB at the fader's top; -40 dB at 0
 constexpr Int32 kGain0dB = 160;
 
 // Left of each strip control by strip; the design's columns stray a pixel or two from a
@@ -31,6 +31,8 @@ GainWindow::GainWindow(Main& main, QWidget* parent)
     : FaderWindow(main, parent, QSize(495, 369), QStringLiteral("Gain - Dev1 In")) {
     for (int i = 0; i < kStrips; ++i) buildStrip(i);
     makePanel(QPoint(0, 0));
+    connect(&main, &Main::ioselectChanged, this,
+            [this] { handle("side changed", [this] { followSide(); }); });
 }
 
 void GainWindow::buildStrip(int i) {
@@ -100,6 +102,26 @@ void GainWindow::faderupdate(int i, Int32 g) {
 }
 
 void GainWindow::screenupdate() {
+    showStrips();
+
+    // The windows that show the same values; none of them refreshes this one back, and a
+    // refresh that reaches this window from theirs does not go round again.
+    if (refreshing_) return;
+    refreshing_ = true;
+    Views& views = main_.views();
+    for (Win w : {Win::window1, Win::Window2, Win::Livewin})
+        if (views.isVisible(w)) views.refresh(w);
+    refreshing_ = false;
+}
+
+void GainWindow::followSide() {
+    if (!isVisible()) return;  // showing it reloads it
+    Rectangle1->close();
+    endAnyHold();
+    showStrips();
+}
+
+void GainWindow::showStrips() {
     const device& d = main_.cur();
     const bool inputs = main_.ioselect == 0;
     const int first = inputs ? 0 : 8;
@@ -130,15 +152,6 @@ void GainWindow::screenupdate() {
             w->setEnabled(gainsOpen);
         mute[i]->setEnabled(mutesOpen);
     }
-
-    // The windows that show the same values; none of them refreshes this one back, and a
-    // refresh that reaches this window from theirs does not go round again.
-    if (refreshing_) return;
-    refreshing_ = true;
-    Views& views = main_.views();
-    for (Win w : {Win::window1, Win::Window2, Win::Livewin})
-        if (views.isVisible(w)) views.refresh(w);
-    refreshing_ = false;
 }
 
 void GainWindow::activated() {
@@ -173,10 +186,10 @@ void GainWindow::step(int i, const std::function<Int32(Int32)>& next) {
 }
 
 void GainWindow::add1_Action(int i) {
-    step(i, [](Int32 g) { return std::min(g + 1, kGainMax); });
+    step(i, [](Int32 g) { return units::gainRange.stepped(g, 1); });
 }
 void GainWindow::sub1_Action(int i) {
-    step(i, [](Int32 g) { return std::max(g - 1, 0); });
+    step(i, [](Int32 g) { return units::gainRange.stepped(g, -1); });
 }
 void GainWindow::dbmax_Action(int i) {
     step(i, [](Int32) { return kGainMax; });

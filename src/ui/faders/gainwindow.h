@@ -1,7 +1,8 @@
 #pragma once
 // The gain window: gain, polarity and mute of the eight inputs or the eight outputs of the
 // current device, one strip per channel. The side is Main::ioselect, read afresh by every
-// refresh and handler, so the window follows the side of the latest edit anywhere.
+// refresh and handler; the window shows a side chosen anywhere else as soon as it is chosen,
+// so that what it acts on is always the side it shows.
 //
 // Each strip, top to bottom: the gain readout (a click opens the typed-value panel), "+",
 // the fader with its +15 dB, 0 dB and -40 dB marks beside it, "-", polarity, mute and the
@@ -52,6 +53,11 @@ class GainWindow : public FaderWindow {
 
   private:
     void buildStrip(int i);
+    // Sets the title and the strips for side Main::ioselect.
+    void showStrips();
+    // Another side was chosen elsewhere: a showing window shows it at once, and a panel or a
+    // held fader opened on the other side ends without a change.
+    void followSide();
     // The lock of the side in view: the input or the output signal lock.
     bool sideLocked() const;
     int channel(int i) const;

@@ -13,7 +13,7 @@ namespace qv {
 namespace {
 
 constexpr int kStrips = 8;
-constexpr Int32 kLevelMax = 161;  // 0 dB at the fader's top end; 0 (off) at its bottom
+constexpr Int32 kLevelMax = units::mixRange.max;  // 0 dB at the fader's top; off (0) at its bottom
 
 constexpr int kBoxLeft[kStrips] = {8, 68, 128, 188, 248, 308, 368, 428};
 constexpr int kMarkLeft[kStrips] = {42, 102, 162, 222, 282, 342, 402, 462};
@@ -125,10 +125,10 @@ void MixerWindow::step(int i, const std::function<Int32(Int32)>& next) {
 }
 
 void MixerWindow::add1_Action(int i) {
-    step(i, [](Int32 l) { return std::min(l + 1, kLevelMax); });
+    step(i, [](Int32 l) { return units::mixRange.stepped(l, 1); });
 }
 void MixerWindow::sub1_Action(int i) {
-    step(i, [](Int32 l) { return std::max(l - 1, 0); });
+    step(i, [](Int32 l) { return units::mixRange.stepped(l, -1); });
 }
 void MixerWindow::dbmax_Action(int i) {
     step(i, [](Int32) { return kLevelMax; });

@@ -24,7 +24,7 @@ constexpr int kWidth = 949;
 constexpr int kStripTop = 15;
 constexpr int kStripWidth = 52;
 constexpr int kStripHeight = 335;
-constexpr Int32 kGainTop = 220;    // +15 dB
+constexpr Int32 kGainTop = units::gainRange.max;  // +15 dB
 constexpr Int32 kGainZero = 160;   // 0 dB
 constexpr Int32 kLevelZero = 120;  // an equaliser band at 0 dB
 constexpr int kSliderMiddle = 50;  // 0 dB in both equaliser ranges
@@ -178,6 +178,13 @@ void LiveMixerWindow::buildPanel() {
     x12db = valueButton(GroupBox9, QStringLiteral("x12db"), QStringLiteral("+/-12"),
                         inPanel(893, 421, 42, 22));
     x12db->setChecked(true);
+    // The range in use reads at a glance: the pressed button dark with light text.
+    for (QToolButton* b : {x6db, x12db})
+        b->setStyleSheet(QStringLiteral(
+            "QToolButton { color: #000000; background: #E4E4E4; border: 1px solid #808080; "
+            "border-radius: 2px; }"
+            "QToolButton:checked { color: #FFFFFF; background: #303030; "
+            "border: 1px solid #000000; }"));
     reset = bevelButton(GroupBox9, QStringLiteral("reset"), QStringLiteral("Reset"),
                         inPanel(893, 481, 42, 22));
     bypass = bevelButton(GroupBox9, QStringLiteral("bypass"), QStringLiteral("Bypass"),
@@ -527,13 +534,13 @@ void LiveMixerWindow::faderupdate(int i, Int32 g) {
 void LiveMixerWindow::add1_Action(int i) {
     const ReentryGuard guard(this, levelBusy_);
     if (!guard.entered()) return;
-    faderupdate(i, std::min(main_.cur().gain.at(i) + 1, kGainTop));
+    faderupdate(i, units::gainRange.stepped(main_.cur().gain.at(i), 1));
 }
 
 void LiveMixerWindow::sub1_Action(int i) {
     const ReentryGuard guard(this, levelBusy_);
     if (!guard.entered()) return;
-    faderupdate(i, std::max(main_.cur().gain.at(i) - 1, 0));
+    faderupdate(i, units::gainRange.stepped(main_.cur().gain.at(i), -1));
 }
 
 void LiveMixerWindow::dbmax_Action(int i) {
@@ -717,7 +724,15 @@ void LiveMixerWindow::GroupBox9_MouseMove(int, int) { valuedisp->hide(); }
 
 void LiveMixerWindow::placeReadout(int b, int y) {
     const QRect slider = geq[b]->geometry();
-    valuedisp->move(slider.left() + 15, slider.top() + y);
+    const QSize size = valuedisp->size();
+    // Right of the slider beside the pointer; where that would reach the column of range,
+    // reset and bypass buttons or the panel's edge, left of the slider instead. Always
+    // within the panel's height.
+    const int room = std::min(x6db->x(), GroupBox9->width()) - 2;
+    int left = slider.left() + 15;
+    if (left + size.width() > room) left = slider.left() - 4 - size.width();
+    const int top = std::clamp(slider.top() + y, 1, GroupBox9->height() - size.height() - 1);
+    valuedisp->move(left, top);
     valuedisp->raise();
 }
 

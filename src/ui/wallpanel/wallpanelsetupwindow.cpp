@@ -201,8 +201,12 @@ void WallPanelSetupWindow::bind() {
     connect(PopupMenu2, &QComboBox::activated, this, [this] {
         guarded("Zplate number of menus", &WallPanelSetupWindow::PopupMenu2_Change);
     });
-    connect(PopupMenu3, &QComboBox::activated, this,
-            [this] { guarded("Zplate control data", &WallPanelSetupWindow::PopupMenu3_Change); });
+    // The list reports a choice of the row it already shows too: only a new type runs the
+    // type's rule, which would otherwise reset the Min and Max the user set.
+    connect(PopupMenu3, &QComboBox::activated, this, [this](int row) {
+        if (row != typeShown_)
+            guarded("Zplate control data", &WallPanelSetupWindow::PopupMenu3_Change);
+    });
     connect(PushButton1, &QPushButton::clicked, this,
             [this] { guarded("Zplate open file", &WallPanelSetupWindow::PushButton1_Action); });
     connect(PushButton2, &QPushButton::clicked, this,
@@ -281,7 +285,8 @@ void WallPanelSetupWindow::applyList(QComboBox* box, const TypeRule::List& l) {
 }
 
 void WallPanelSetupWindow::PopupMenu3_Change() {
-    const auto rule = typeRule(PopupMenu3->currentIndex());
+    typeShown_ = PopupMenu3->currentIndex();
+    const auto rule = typeRule(typeShown_);
     if (!rule) return;
     applyList(ComboBox1, rule->min);
     applyList(ComboBox2, rule->max);

@@ -179,3 +179,19 @@ TEST(SettingsReport, ValueTextsAtTheEndsOfTheirRanges) {
         "      Mix gain: \t-39.75 dB, \toff, \toff, \toff, \toff, \toff, \toff, \t-40 dB"));
     EXPECT_TRUE(l.contains("      FIR type: \tFIR, Off\tfreq.: 20 Hz, 30000 Hz"));
 }
+
+TEST(SettingsReport, PrintedTabsStopEveryEightCharactersAndKeepFieldsApart) {
+    const struct {
+        const char* text;
+        const char* set;
+    } cases[] = {
+        {"Input 1\tname\tMute: Off", "Input 1 name    Mute: Off"},
+        {"Output 1\tx", "Output 1        x"},  // ends at a stop: on to the next one
+        {"attack: 74 ms\trelease: 8x", "attack: 74 ms   release: 8x"},
+        // a field ending in a blank right at a stop needs no more
+        {"gain\t-23.75, \t-19, \t0", "gain    -23.75, -19,    0"},
+        {"a\rbc\td\ne\tf", "a\rbc      d\ne       f"},  // each line counts afresh
+        {"\tx", "        x"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(report::tabsToStops(c.text).toStdString(), c.set);
+}

@@ -43,3 +43,18 @@ TEST(PointerSteps, PanelSliderPositions) {
     EXPECT_EQ(sliderStep(0, 257, 1, 40), 1);
     EXPECT_EQ(sliderStep(257, 257, 1, 40), 40);
 }
+
+TEST(Steps, AStepStartsFromTheStoredValueHeldToTheFieldsRange) {
+    // Values a processor reported outside a field's range never go further out.
+    const struct {
+        units::StepRange range;
+        Int32 stored, by, stepped;
+    } cases[] = {
+        {units::gainRange, 300, -1, 219}, {units::gainRange, 300, 1, 220},
+        {units::gainRange, -7, 1, 1},     {units::gainRange, -7, -1, 0},
+        {units::gainRange, 100, 1, 101},  {units::gainRange, 220, 1, 220},
+        {units::mixRange, 500, -1, 160},  {units::mixRange, 0, -1, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.range.stepped(c.stored, c.by), c.stepped) << c.stored << " by " << c.by;
+}

@@ -127,6 +127,33 @@ TEST(ZplFile, ThirtyVariedMenusReadBackEqual) {
     EXPECT_EQ(ZplFile::text(loaded, c.deviceName), text);
 }
 
+TEST(ZplFile, ListsWithoutARowLoadAsNoRowAndSaveBackUnchanged) {
+    // What the editor writes for lists that had no selected row: the step list of a set
+    // that never showed a relative level menu, a mute menu's Min, a Max, target fields.
+    QStringList lines = linesOf(ZplFile::text(richSet(2), "dev"));
+    const int menu1 = 4, menu2 = 4 + 25;
+    lines[menu1 + 1] = "    <Index>0</Index>";  // mute
+    lines[menu1 + 3] = "    <Min>-1</Min>";
+    lines[menu1 + 5] = "    <Step>-1</Step>";
+    lines[menu2 + 4] = "    <Max>-1</Max>";
+    lines[menu2 + 5] = "    <Step>-1</Step>";
+    lines[menu2 + 8] = "    <Target>-1_1_-1_3</Target>";
+    lines[menu2 + 23] = "    <Target>-1_-1_-1_-1</Target>";
+    const QByteArray file = crlf(lines);
+    const ZplFile::Contents c = parsed(file);
+    ASSERT_EQ(c.menus.size(), 2u);
+    EXPECT_EQ(c.menus[0].datamin, -1);
+    EXPECT_EQ(c.menus[0].datastep, -1);
+    EXPECT_EQ(c.menus[1].datamax, -1);
+    EXPECT_EQ(c.menus[1].device.at(0), -1);
+    EXPECT_EQ(c.menus[1].inout.at(0), 1);
+    EXPECT_EQ(c.menus[1].channel.at(0), -1);
+    EXPECT_EQ(c.menus[1].aux.at(15), -1);
+    MenuSet set;
+    ZplFile::apply(c, set);
+    EXPECT_EQ(ZplFile::text(set, c.deviceName), file);
+}
+
 TEST(ZplFile, TextRoutinesOfTheLineRules) {
     EXPECT_EQ(ZplFile::stripheader("    <LCD>a<b>c</LCD>"), "a<b>c");
     EXPECT_EQ(ZplFile::stripheader("<x></x>"), "");
@@ -207,7 +234,10 @@ TEST(ZplFile, DamagedOrHostileFilesAreRefusedWithTheirLine) {
         {"command of 1025", with(menu2 + 6, "<Act_Cmd>" + QString(1025, 'A') + "</Act_Cmd>"),
          "line 36"},
         {"minimum beyond the list", with(menu2 + 3, "    <Min>221</Min>"), "line 33"},
-        {"negative maximum", with(menu2 + 4, "    <Max>-1</Max>"), "line 34"},
+        {"maximum below no row", with(menu2 + 4, "    <Max>-2</Max>"), "line 34"},
+        {"mute minimum 1", with(4 + 3, "    <Min>1</Min>"), "line 8"},
+        {"step below no row", with(menu2 + 5, "    <Step>-2</Step>"), "line 35"},
+        {"side below no row", with(menu2 + 9, "    <Target>0_-2_0_0</Target>"), "line 39"},
         {"step 12", with(menu2 + 5, "    <Step>12</Step>"), "line 35"},
         {"device 17", with(menu2 + 8, "    <Target>16_0_0_0</Target>"), "line 38"},
         {"side 2", with(menu2 + 9, "    <Target>0_2_0_0</Target>"), "line 39"},
