@@ -153,6 +153,10 @@ class FakeProcessor : public QObject {
     QList<Frame> framesWith(const QByteArray& code) const;
     // Cuts every open TCP connection.
     void dropConnections();
+    // Writes bytes as they are to every open link (a device that sends on its own).
+    void sendRaw(const QByteArray& bytes);
+    // Bytes written to the links that the TCP sockets have not handed on yet.
+    qint64 bytesToWrite() const;
 
   signals:
     void frameReceived(const qv::test::Frame& frame);

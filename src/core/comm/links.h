@@ -11,6 +11,11 @@
 
 namespace qv {
 
+// The most received bytes a link keeps before they are read: a peer that sends faster than
+// the program reads is held back (TCP) or loses what the line cannot keep (serial), and the
+// program's memory stays bounded.
+inline constexpr qint64 kReadBufferCap = 256 * 1024;
+
 // Lists the machine's serial ports by name; a device's `comprt` is an index into this list.
 class SerialPortProvider {
   public:
