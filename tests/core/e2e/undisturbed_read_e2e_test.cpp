@@ -175,12 +175,7 @@ TEST_F(UndisturbedRead, ATricklingDeviceIsGivenUpWithinTheReadLimit) {
     EXPECT_GT(ticks, Main::kWatchdogTicks);
     EXPECT_LE(ticks, Main::kReadLimitTicks);
     ASSERT_TRUE(sequenceDone());
-    EXPECT_EQ(views.rows,
-              QStringList({"Device 1: DEV1 - [Connected]", "Device 2:  - [Not Connected]",
-                           "Device 3: DEV3 - [Connected]"}));
-    EXPECT_EQ(m->dev[1].msgbar.get(), "Off Line");
-    EXPECT_EQ(m->dev[1].connected, 0);
-    EXPECT_EQ(comparable(m->dev[2]), comparable(fakes[2]->record));
+    expectOnlyDevice2GivenUp();
     EXPECT_FALSE(m->sequenceRunning());
 }
 
