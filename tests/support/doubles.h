@@ -34,7 +34,13 @@ class ScriptedPrompts : public Prompts {
     QStringList printed;
     QList<Rgb> initialColors;  // the colour each colour picker opened with
 
-    void message(const QString& text) override { messages << text; }
+    // Runs while a message box is open, as a person takes time to read it.
+    std::function<void(const QString&)> onMessage;
+
+    void message(const QString& text) override {
+        messages << text;
+        if (onMessage) onMessage(text);
+    }
     bool askYesNo(const QString& text) override;
     QString openFile(const QString& title, const QString& filter, const QString& prompt = {},
                      const QString& suggestedName = {}) override;

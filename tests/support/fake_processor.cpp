@@ -455,6 +455,17 @@ void FakeProcessor::stop() {
 
 bool FakeProcessor::resume() { return server_ && server_->listen(address_, kPort); }
 
+void FakeProcessor::sendRaw(const QByteArray& bytes) {
+    for (auto& c : conns_) writeNow(c.get(), bytes);
+}
+
+qint64 FakeProcessor::bytesToWrite() const {
+    qint64 n = 0;
+    for (const auto& c : conns_)
+        if (c->socket) n += c->socket->bytesToWrite();
+    return n;
+}
+
 void FakeProcessor::closeConn(Conn* c) {
     if (c->slowTimer) c->slowTimer->stop();
     c->slow.clear();

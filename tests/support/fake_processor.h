@@ -161,6 +161,10 @@ class FakeProcessor : public QObject {
     void stop();
     // A stopped TCP processor listens again at its address.
     bool resume();
+    // Writes bytes as they are to every open link (a device that sends on its own).
+    void sendRaw(const QByteArray& bytes);
+    // Bytes written to the links that the TCP sockets have not handed on yet.
+    qint64 bytesToWrite() const;
 
   signals:
     void frameReceived(const qv::test::Frame& frame);

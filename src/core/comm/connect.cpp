@@ -55,7 +55,7 @@ void Main::Event_Open() {
         views().devlistAppend(rowOffLine(k + 1));
         dev[k].connected = 0;
         dev[k].msgbar.set(QStringLiteral("Off Line"));
-        clock().yield();
+        clock().pause();
     }
     curdev = 0;
     views().show(Win::devlist);
@@ -134,6 +134,7 @@ bool Main::startup() {
         // A device that connects but never sends its state is given up like a silent serial
         // one, so the devices after it are still read.
         serwatch = kWatchdogTicks;
+        readLeft_ = kReadLimitTicks;
         readLinkDown_ = false;
         return true;
     }
@@ -161,6 +162,7 @@ bool Main::startup() {
     views().devlistAppend(rowConnecting(d + 1));
     dev.at(d).msgbar.set(QStringLiteral("The serial port was opened."));
     serwatch = kWatchdogTicks;
+    readLeft_ = kReadLimitTicks;
     readLinkDown_ = false;
     return true;
 }
@@ -184,7 +186,7 @@ bool Main::connectFromNext() {
     while (curdev < count - 1) {
         curdev = curdev + 1;
         const bool started = startup();
-        clock().yield();
+        clock().pause();
         if (started) return true;
     }
     return false;

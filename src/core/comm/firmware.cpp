@@ -57,7 +57,7 @@ QByteArray Main::getnextblock() {
     stream.reset();
     endSequence(Sequence::firmwareUpload);
     const QString done = QStringLiteral("Please turn device off then on for normal operation");
-    prompts().message(QStringLiteral("Upgrading finished\n") + done);
+    tellLater(QStringLiteral("Upgrading finished\n") + done);
     views().setText(Text::window1Status, done);
     return {};
 }
@@ -188,10 +188,10 @@ void Main::firmwarestep() {
         stream.reset();
         endSequence(Sequence::firmwareUpload);
         views().setText(Text::window1Status, QStringLiteral("Firmware upgrade stopped"));
-        prompts().message(kWarning + QStringLiteral("The device stopped answering during the "
-                                                    "firmware upgrade (%1 of 128 blocks sent). "
-                                                    "The upgrade was stopped.")
-                                         .arg(blockptr));
+        tellLater(kWarning + QStringLiteral("The device stopped answering during the "
+                                            "firmware upgrade (%1 of 128 blocks sent). "
+                                            "The upgrade was stopped.")
+                                 .arg(blockptr));
     }
 }
 

@@ -44,6 +44,7 @@ QStringList SystemSerialPorts::ports() const {
 // ---- serial ----
 
 SerialLink::SerialLink(QObject* parent) : QObject(parent), port_(new QSerialPort) {
+    port_->setReadBufferSize(kReadBufferCap);
     applySettings();
     connect(port_.get(), &QSerialPort::readyRead, this, &SerialLink::dataAvailable);
     connect(port_.get(), &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
@@ -131,6 +132,7 @@ bool SerialLink::hasFlowControl() const {
 // ---- TCP ----
 
 TcpLink::TcpLink(QObject* parent) : QObject(parent), socket_(new QTcpSocket) {
+    socket_->setReadBufferSize(kReadBufferCap);
     connect(socket_.get(), &QTcpSocket::readyRead, this, &TcpLink::dataAvailable);
     connect(socket_.get(), &QTcpSocket::bytesWritten, this, [this](qint64) {
         if (socket_->bytesToWrite() == 0) emit sendComplete(false);

@@ -27,6 +27,11 @@ QString offLineText(LinkFault why);
 // Why a serial port did not open, from the error the port reports.
 LinkFault serialOpenFault(QSerialPort::SerialPortError error);
 
+// The most received bytes a link keeps before they are read: a peer that sends faster than
+// the program reads is held back (TCP) or loses what the line cannot keep (serial), and the
+// program's memory stays bounded.
+inline constexpr qint64 kReadBufferCap = 256 * 1024;
+
 // Lists the machine's serial ports by name; a device's `comprt` is an index into this list.
 class SerialPortProvider {
   public:

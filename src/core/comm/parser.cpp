@@ -121,6 +121,7 @@ Main::Reply Main::replyKind(const QByteArray& code) {
 
 void Main::storevalue(const QString& code, Int32 dev, Int32 ch, Int32 io, Int32 idx, Int32,
                       Int32 value) {
+    EngineStep own(*this);  // the store answers the device, as the reply handling does
     storeRecord(replyKind(code.toLatin1()), code, dev, ch, io, idx, value);
 }
 
@@ -173,6 +174,16 @@ bool Main::storeRecord(Reply kind, const QString& code, Int32 devno, Int32 ch, I
             writevalue(QStringLiteral("%SU0"), 0, 0, 0, 0, 0);
             break;
         case Reply::PR0:
+            if (sequence_ == Sequence::none) {
+                // A recall that nothing here waits for (made on the processor itself, or
+                // answered after the transfer watch gave up): its re-read runs as a
+                // recall's, under the guard, and never as the end of a connect read.
+                if (presets_ && presets_->rereadAfterRecall())
+                    status(QStringLiteral("Connecting Device to retreive current data..."));
+                break;
+            }
+            // Another sequence has the device: the answer changes nothing.
+            if (sequence_ != Sequence::presetTransfer) break;
             status(QStringLiteral("Connecting Device to retreive current data..."));
             writevalue(QStringLiteral("%SU0"), 0, 0, 0, 0, 0);
             break;
@@ -229,7 +240,7 @@ bool Main::storeRecord(Reply kind, const QString& code, Int32 devno, Int32 ch, I
             if (code == QLatin1String("%ND0"))
                 d().dname.at(idx) = value;
             else if (value != curdev)
-                prompts().message(QStringLiteral("Incorrect device number"));
+                tellLater(QStringLiteral("Incorrect device number"));
             break;
         case Reply::LK0:
             d().lock.at(idx) = value;
@@ -468,15 +479,14 @@ void Main::afterBlock(const QByteArray& code) {
     sendcmd = 0;
     ++replyBlocks;
     answerSeen();
-    auto refreshIfShown = [this](Win w) {
-        if (views().isVisible(w)) views().refresh(w);
-    };
+    // Inside a data event the windows are refreshed once at its end, however many blocks
+    // ask for them.
+    auto refreshIfShown = [this](Win w) { refreshShown(w); };
     switch (mode) {
         case modeidle:
         case modeedit:
             if (sameCode(code, "MTR0")) {
-                for (Win w : {Win::meters, Win::window1, Win::Livewin})
-                    if (views().isVisible(w)) views().refreshMeters(w);
+                for (Win w : {Win::meters, Win::window1, Win::Livewin}) refreshShown(w, true);
                 return;
             }
             if (sameCode(code, "DLY3")) refreshIfShown(Win::Delay);
@@ -530,7 +540,7 @@ void Main::completeConnection() {
         rec.loggedon = 1;
     }
     if ((rec.ver.at(0) - 48) * 10 + (rec.ver.at(1) - 48) < 9)
-        prompts().message(QStringLiteral(
+        tellLater(QStringLiteral(
             "The firmware version is older than v9.xx. Please upgrade the firmware to version "
             "9.xx to ensure compatibility"));
 

@@ -1,5 +1,6 @@
 // Links, receive buffer and the 350 ms request pump.
 #include <QtDebug>
+#include <optional>
 
 #include "model/main.h"
 #include "presets/presettransfer.h"
@@ -123,6 +124,7 @@ void Main::answerSeen() {
 // ---- sending ----
 
 void Main::sendstring(const QByteArray& frame) {
+    if (refuseEdit()) return;
     // While an upload runs, the link carries only the upload (and its own reset frame).
     if (mode == modefirmware && frame.mid(4, 4) != "%RS0" && firmwareBusy()) return;
     sendstr = proto::withTrailer(frame);
@@ -177,12 +179,22 @@ void Main::received(const QByteArray& bytes, bool serialLink) {
 
     if (receiving_) {
         // Nested inside a wait of a data event further up: set the bytes aside; that event
-        // parses them once it is back.
+        // parses them once it is back. They are held to the receive buffer's cap: past it,
+        // only what follows their last block start is kept, and nothing when even that is
+        // longer than the cap.
         pendingIn_ += bytes;
+        if (pendingIn_.size() > kInbufCap) {
+            const qsizetype start = pendingIn_.lastIndexOf(kFrmStart);
+            if (start >= 0 && pendingIn_.size() - start <= kInbufCap)
+                pendingIn_.remove(0, start);
+            else
+                pendingIn_.clear();
+        }
         answered();
         return;
     }
-    FlagScope busy(receiving_);
+    EngineStep own(*this);
+    std::optional<FlagScope> busy(std::in_place, receiving_);
 
     QByteArray more = bytes;
     for (;;) {
@@ -243,6 +255,9 @@ void Main::received(const QByteArray& bytes, bool serialLink) {
         }
         if (more.isEmpty()) break;
     }
+    busy.reset();
+    // The windows the blocks asked for, each once for the whole data event.
+    flushRefreshes();
     answered();
     // A reply may have ended a preset transfer: it lets go of the sequence guard at once.
     if (presets_) presets_->releaseWhenDone();
@@ -253,6 +268,7 @@ void Main::received(const QByteArray& bytes, bool serialLink) {
 void Main::Timer1_Action() {
     if (inTick_) return;  // a wait inside a tick lets events run, but never a second tick
     FlagScope ticking(inTick_);
+    EngineStep own(*this);
 
     // 1. Graph redraw.
     if (plotupd != 0 && rqststr.isEmpty()) views().redrawGraph();
@@ -260,7 +276,9 @@ void Main::Timer1_Action() {
     if ((mode == modeidle || mode == modeedit) && rqststr.isEmpty()) askmeters();
     // 3. The queued request.
     if (!rqststr.isEmpty()) {
-        if (dev.inBounds(curdev) && cur().connected == 1) {
+        // During a firmware upload the link carries the upload alone: a request queued
+        // before it began is dropped.
+        if (mode != modefirmware && dev.inBounds(curdev) && cur().connected == 1) {
             const QByteArray frame = proto::pendingFrame(rqststr, rqststr2);
             sendcmd = 1;
             writeCurrent(frame);
@@ -280,10 +298,12 @@ void Main::Timer1_Action() {
         endSequence(Sequence::firmwareUpload);
         views().setText(Text::window1Status, QStringLiteral("Firmware upgrade stopped"));
     }
-    // 6. Watchdog of a device being read.
+    // 6. Watchdog of a device being read: given up after a silence of its count, or when
+    // its whole read has taken longer than the read limit, however it trickles.
     if (serwatch > 0) {
         serwatch = serwatch - 1;
-        if (serwatch == 0) giveUpCurrentDevice();
+        readLeft_ = readLeft_ - 1;
+        if (serwatch == 0 || readLeft_ <= 0) giveUpCurrentDevice();
     }
     watchAnswers();
     // 7. Poll the links.

@@ -40,12 +40,14 @@ void Main::askmeters() {
 }
 
 void Main::cleargeq(Int32 ch) {
+    if (refuseEdit()) return;
     mode = modeAfterReset(mode);
     const QByteArray frame = proto::geqReset(curdev, ch);
     if (!frame.isEmpty()) sendstring(frame);
 }
 
 void Main::clearpeq(Int32 ch) {
+    if (refuseEdit()) return;
     const QByteArray frame = proto::peqReset(curdev, ch);
     mode = modeAfterReset(mode);
     if (!frame.isEmpty()) sendstring(frame);

@@ -5,7 +5,7 @@ namespace qv {
 
 void Main::writevalue(const QString& code, Int32 ch, Int32 io, Int32 idx, Int32 nolink,
                       Int32 value) {
-    if (firmwareBusy()) return;
+    if (refuseEdit() || firmwareBusy()) return;
     if (mode != modedownload && mode != modepreset && mode != modeupload) mode = modeedit;
     const QByteArray frame = fillvalue(curdev, code, ch, io, idx, nolink, value);
     // A code without a frame has nothing to send; a bare trailer would only confuse the device.
@@ -44,6 +44,7 @@ bool Main::connectTcp(TcpLink& link, int d, QString* errorText) {
 }
 
 void Main::senddevicestring(Int32 d, const QByteArray& frame) {
+    if (refuseEdit()) return;
     if (!dev.inBounds(d) || d >= deviceCount()) return;
     if (dev.at(d).connected != 1) return;
     if (d == curdev && firmwareBusy()) return;

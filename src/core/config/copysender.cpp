@@ -14,6 +14,7 @@ void CopySender::setSink(Sink sink) { sink_ = std::move(sink); }
 
 void CopySender::copydata(const QString& code, Int32 dev, Int32 ch, Int32 io, Int32 idx,
                           Int32 nolink, Int32 value) {
+    if (main_.refuseEdit()) return;
     // Only configured devices.
     const int devices = main_.deviceCount();
     if (dev < 0 || dev >= devices) throwOutOfRange(dev, devices - 1);

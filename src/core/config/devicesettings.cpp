@@ -52,6 +52,7 @@ QString DeviceSetup::busyMessage() {
 QString DeviceSetup::writedevparams(const QString& name, const Octets& octets) {
     if (main_.locked(lockSystem)) return {};
     if (transferRunning(main_.mode)) return busyMessage();
+    if (main_.refuseEdit()) return {};
     const bool network = networkEditable();
     std::array<Int32, kOctets> values{};
     if (network) {

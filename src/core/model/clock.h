@@ -17,6 +17,14 @@ public:
 
     // Polls `done` until it holds or `limitTicks` have passed; true when it held.
     bool waitUntil(const std::function<bool()>& done, qint64 limitTicks);
+    // One yield counted as a wait: what runs inside it runs one wait deeper.
+    void pause();
+    // How many waits (waitUntil, pause) are running further up the stack: code that runs
+    // inside a wait sees a larger number than the code that waits.
+    int waitDepth() const { return waitDepth_; }
+
+private:
+    int waitDepth_ = 0;
 };
 
 class SystemClock : public Clock {

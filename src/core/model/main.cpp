@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QtDebug>
 #include <exception>
+#include <utility>
 
 #include "presets/presettransfer.h"
 
@@ -53,6 +54,7 @@ bool Main::beginSequence(Sequence s, bool quiet) {
         return false;
     }
     sequence_ = s;
+    noteRecord();
     return true;
 }
 
@@ -64,6 +66,80 @@ bool Main::refuseWhileSequence() {
     if (sequence_ == Sequence::none) return false;
     views().setText(Text::window1Status, sequenceBusyText(sequence_));
     return true;
+}
+
+bool Main::refuseEdit() {
+    if (sequence_ == Sequence::none) return false;
+    // The sequence's own work, but not a user's click that runs inside one of its waits.
+    if (ownDepth_ >= 0 && ownDepth_ == clock().waitDepth()) return false;
+    views().setText(Text::window1Status, sequenceBusyText(sequence_));
+    // A window may have stored the value before it asked: the record goes back to what the
+    // sequence left in it, and once the handler has returned the shown windows show it.
+    if (heldDev_ >= 0 && heldDev_ == curdev && dev.inBounds(curdev)) cur() = heldRecord_;
+    for (Win w : {Win::window1, Win::Window2, Win::Window3, Win::Window4, Win::Livewin, Win::Delay,
+                  Win::limiter, Win::compressor, Win::mic, Win::FIR}) {
+        if (!pendingRefresh_.contains(std::pair{w, false})) pendingRefresh_.append({w, false});
+    }
+    if (!refreshQueued_) {
+        refreshQueued_ = true;
+        queueCall(&Main::flushRefreshes);
+    }
+    return true;
+}
+
+void Main::noteRecord() {
+    heldDev_ = -1;
+    if (sequence_ == Sequence::none || !dev.inBounds(curdev)) return;
+    heldRecord_ = cur();
+    heldDev_ = curdev;
+}
+
+void Main::queueCall(void (Main::*fn)()) {
+    QMetaObject::invokeMethod(
+        this, [this, fn] { guarded("Main", [this, fn] { (this->*fn)(); }); }, Qt::QueuedConnection);
+}
+
+void Main::tellLater(const QString& text) {
+    toldMessages_ << text;
+    if (messagesQueued_) return;  // queued, or being shown: this one follows the others
+    messagesQueued_ = true;
+    queueCall(&Main::showToldMessages);
+}
+
+void Main::showToldMessages() {
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{messagesQueued_};
+    messagesQueued_ = true;
+    while (!toldMessages_.isEmpty()) prompts().message(toldMessages_.takeFirst());
+}
+
+void Main::refreshShown(Win w, bool meters) {
+    if (!receiving_) {
+        if (!views().isVisible(w)) return;
+        if (meters)
+            views().refreshMeters(w);
+        else
+            views().refresh(w);
+        return;
+    }
+    const std::pair<Win, bool> item{w, meters};
+    if (!pendingRefresh_.contains(item)) pendingRefresh_.append(item);
+}
+
+// The windows that the reply blocks of one data event (or a refused edit) asked for, each
+// once, in the order first asked.
+void Main::flushRefreshes() {
+    refreshQueued_ = false;
+    const QList<std::pair<Win, bool>> list = std::exchange(pendingRefresh_, {});
+    for (const auto& [w, meters] : list) {
+        if (!views().isVisible(w)) continue;
+        if (meters)
+            views().refreshMeters(w);
+        else
+            views().refresh(w);
+    }
 }
 
 QString Main::sequenceBusyText(Sequence s) {

@@ -6,10 +6,12 @@
 #include <QIODevice>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "comm/links.h"
@@ -162,12 +164,43 @@ class Main : public QObject {
     // What the status line says while `s` runs and another command is refused.
     static QString sequenceBusyText(Sequence s);
 
+    // The engine's own work: the command that took the guard, a pump tick, a data event.
+    // While a sequence holds the guard, an edit or command of the user's that arrives
+    // anywhere else (another window's handler, or inside a wait of the engine's own work) is
+    // refused, so nothing the user does can end the sequence or change its mode.
+    class EngineStep {
+      public:
+        explicit EngineStep(Main& main) : main_(main), before_(main.ownDepth_) {
+            main.ownDepth_ = main.clock().waitDepth();
+        }
+        ~EngineStep() {
+            main_.noteRecord();
+            main_.ownDepth_ = before_;
+        }
+        EngineStep(const EngineStep&) = delete;
+        EngineStep& operator=(const EngineStep&) = delete;
+
+      private:
+        Main& main_;
+        int before_;
+    };
+    // Called first by every edit and command of the user's that stores or sends (`writerqst`,
+    // `writevalue`, link propagation, the fixed requests, the log-on, the security and device
+    // dialogs): while a sequence holds the guard and the caller is not its own work, it says
+    // what runs in the overview's status line, has the shown windows show the records again
+    // once the caller has returned, and returns true: the caller then stores and sends
+    // nothing. False when the edit may go ahead.
+    bool refuseEdit();
+
     // Holds the guard for the length of a scope, or refuses. Converts to false when
-    // refused; let go when the scope ends unless keep() handed it on.
+    // refused; let go when the scope ends unless keep() handed it on. While the scope holds
+    // the guard, the code that runs in it is the sequence's own work.
     class SequenceScope {
       public:
         SequenceScope(Main& main, Sequence s, bool quiet = false)
-            : main_(main), s_(s), held_(main.beginSequence(s, quiet)) {}
+            : main_(main), s_(s), held_(main.beginSequence(s, quiet)) {
+            if (held_) step_.emplace(main);
+        }
         ~SequenceScope() {
             if (held_) main_.endSequence(s_);
         }
@@ -182,6 +215,7 @@ class Main : public QObject {
         Main& main_;
         Sequence s_;
         bool held_;
+        std::optional<EngineStep> step_;
     };
 
     // ---- properties ----
@@ -296,9 +330,13 @@ class Main : public QObject {
     // Ticks without a reply block after which a connected device that is polled is shown
     // as not answering.
     static constexpr qint64 kSilentLimitTicks = 180;
+    // Pump ticks one device's read may take in all, however it trickles (86 ticks = 30 s).
+    static constexpr Int32 kReadLimitTicks = 86;
     // The receive buffer never holds more than this; past it, only what follows the last
     // block start is kept.
-    static constexpr qsizetype kInbufCap = 256 * 1024;
+    // Bytes set aside by nested data events are held to the same cap, as are the links'
+    // own read buffers.
+    static constexpr qsizetype kInbufCap = kReadBufferCap;
 
     // Bytes received on the current link, as its data event hands them on: appended to
     // `inbuf` and every complete reply block parsed. `serialLink` names the link (during a
@@ -341,6 +379,16 @@ class Main : public QObject {
     // Reply blocks parsed since start: a wait sees by it that a device still answers.
     quint64 replyBlocks = 0;
 
+    // A message for the user from the reply handling or a tick: shown once the handler has
+    // returned, never inside it (a box open inside the handler would hold the data events
+    // and the watchdog's count while the link goes on sending).
+    void tellLater(const QString& text);
+    // Shows the messages told so far (the queued call runs it; tests may too).
+    void showToldMessages();
+    // Refreshes window `w` when it is shown, or, inside a data event, once at its end
+    // however many reply blocks ask for it. `meters` refreshes its meter displays only.
+    void refreshShown(Win w, bool meters = false);
+
     // The presets of the current device: recall, store, preset files to and from it.
     PresetTransfer& presets() { return *presets_; }
 
@@ -367,7 +415,22 @@ class Main : public QObject {
     bool connectTcp(TcpLink& link, int d, QString* errorText);
     QString portName(Int32 index) const;
 
+    void flushRefreshes();
+    void queueCall(void (Main::*fn)());
+    void noteRecord();
+
+    // While a sequence runs: the current device's record as the sequence's own work last
+    // left it, so that a refused edit that a window had already stored is undone.
+    device heldRecord_{};
+    int heldDev_ = -1;
+
     bool receiving_ = false;   // a data event is parsing; nested ones only set bytes aside
+    int ownDepth_ = -1;        // wait depth of the engine's own work running; -1 none
+    Int32 readLeft_ = 0;       // pump ticks left for the read of the device being read
+    QStringList toldMessages_;
+    bool messagesQueued_ = false;
+    QList<std::pair<Win, bool>> pendingRefresh_;  // window, meters only; in first-asked order
+    bool refreshQueued_ = false;
     QByteArray pendingIn_;     // bytes set aside by nested data events
     quint64 inbufResets_ = 0;  // counts every emptying of the receive buffer
     bool inTick_ = false;

@@ -245,6 +245,15 @@ void PresetTransfer::recall(Int32 preset) {
     hold(scope);
 }
 
+bool PresetTransfer::rereadAfterRecall() {
+    Main::SequenceScope scope(main_, Sequence::presetTransfer, /*quiet=*/true);
+    if (!scope) return false;
+    main_.mode = modepreset;
+    main_.writevalue(QStringLiteral("%SU0"), 0, 0, 0, 0, 0);
+    hold(scope);
+    return true;
+}
+
 void PresetTransfer::store(Int32 preset, const QString& name) {
     if (!main_.dev.inBounds(main_.curdev) || main_.cur().connected != 1) return;
     if (preset < 0 || preset > 29 || main_.locked(lockPresetStore)) return;

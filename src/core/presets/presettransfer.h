@@ -33,6 +33,11 @@ class PresetTransfer {
     // Each works on the current device and returns at once; the engine carries the transfer
     // on. A flow that needs a connected device does nothing without one.
     void recall(Int32 preset);                      // "recall preset #.."
+    // A recall's answer that arrived while nothing waits for it (a recall made on the
+    // processor itself, or an answer that came after the watch gave up): the re-read of the
+    // device's state runs as a recall's does, under the guard. False when another sequence
+    // holds the guard; then nothing is done.
+    bool rereadAfterRecall();
     void store(Int32 preset, const QString& name);  // "store as preset #.."
     void sendOnePreset();                           // "send 1 preset (.zdat)"
     void sendAllPresets();                          // "send all presets (.zpdt)"

@@ -36,6 +36,7 @@ LockSettings::Boxes LockSettings::boxes() const {
 }
 
 bool LockSettings::apply(const Boxes& ticked) {
+    if (main_.refuseEdit()) return false;
     if (!main_.dev.inBounds(main_.curdev) || passwordLocked(main_.cur())) return false;
     std::array<int, 18> flags{};
     device& d = main_.cur();

@@ -22,6 +22,9 @@ void LogOn::sendunlock(Int32 n) {
 
 bool LogOn::evaluate_enter(const QString& typed) {
     if (running_) return false;
+    // While a sequence runs (a firmware upload above all) the log-on neither sends nor
+    // changes the engine's mode: it is refused, the window stays open.
+    if (main_.refuseEdit()) return false;
     const Int32 current = main_.curdev;
     if (!main_.dev.inBounds(current) || !passwordMatches(main_.dev.at(current), typed)) {
         main_.prompts().message(mismatchMessage());

@@ -14,6 +14,7 @@ QString PasswordSetting::mismatchMessage() { return QStringLiteral("Passwords ar
 
 QString PasswordSetting::apply(const QString& entry, const QString& confirmation) {
     if (entry != confirmation) return mismatchMessage();
+    if (main_.refuseEdit()) return {};
     if (!main_.dev.inBounds(main_.curdev) || passwordLocked(main_.cur())) return {};
     sendpassword(entry);
     return {};

@@ -1,6 +1,8 @@
 // The reply parser, the value store and what follows a reply block, fed bytes directly.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "core/protocol/bytes.h"
 #include "model/main.h"
 #include "support/doubles.h"
@@ -115,8 +117,12 @@ TEST_F(Parser, StoresEachCodeInItsField) {
 
 TEST_F(Parser, DeviceNumberCheckWarnsOnlyOnAMismatch) {
     m.storevalue("%Nd0", 0, 0, 0, 0, 0, 0);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(prompts.messages.isEmpty());
     m.storevalue("%Nd0", 0, 0, 0, 0, 0, 3);
+    // Never inside the reply handling: the box opens once the handler has returned.
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    QCoreApplication::processEvents();
     EXPECT_EQ(prompts.messages, QStringList({"Incorrect device number"}));
     EXPECT_EQ(m.dev[0].dname[0], 0);
 }
@@ -457,6 +463,7 @@ TEST_F(Parser, APasswordHidesTheProtectedMenusAndOldFirmwareIsReported) {
         m.dev[0].ver[1] = row.v1;
         m.mode = moderead;
         feed(ReplyWriter::block("%SU0", {r(0, 0, 0, 0)}, 0, true));
+        QCoreApplication::processEvents();
         EXPECT_EQ(prompts.messages,
                   row.warns ? QStringList({"The firmware version is older than v9.xx. Please "
                                            "upgrade the firmware to version 9.xx to ensure "

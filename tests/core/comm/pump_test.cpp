@@ -25,16 +25,6 @@ QByteArray gainBlock(int ch, int value) {
     return ReplyWriter::block("LVL0", {gainRecord(ch, value)}, 0);
 }
 
-// Prompts whose message box lets something happen while it is up, as a modal box does.
-class ReentrantPrompts : public test::ScriptedPrompts {
-  public:
-    std::function<void()> whileShown;
-    void message(const QString& text) override {
-        ScriptedPrompts::message(text);
-        if (whileShown) whileShown();
-    }
-};
-
 class Pump : public ::testing::Test, public ::testing::WithParamInterface<bool> {
   protected:
     void SetUp() override {
@@ -50,7 +40,7 @@ class Pump : public ::testing::Test, public ::testing::WithParamInterface<bool> 
 
     Main m;
     test::RecordingViews views;
-    ReentrantPrompts prompts;
+    test::ScriptedPrompts prompts;
     test::ManualClock clock;
 };
 
@@ -115,22 +105,70 @@ TEST_P(Pump, ABlockLongerThanTheCapStoresNothingWholeOrInPieces) {
     }
 }
 
-TEST_P(Pump, BytesArrivingWhileABlockIsStoredAreParsedOnceAfterIt) {
-    // The device-number check shows a message box; while it is up the next block arrives
-    // (a nested data event).
-    int nested = 0;
-    prompts.whileShown = [&] {
-        if (nested++ == 0) feed(gainBlock(5, 42) + gainBlock(6, 43).left(5));
-    };
+// A data event of many small blocks refreshes each window the blocks ask for once, after
+// the last of them; the next data event refreshes them again.
+TEST_P(Pump, WindowsAreRefreshedOncePerDataEvent) {
+    views.visible << Win::window1 << Win::Window2 << Win::Livewin << Win::Window3 << Win::Delay;
     m.mode = modeedit;
-    views.visible << Win::Window3;
-    feed(ReplyWriter::block("%Nd0", {gainRecord(0, 9)}, 0, true));
-    EXPECT_EQ(prompts.messages, QStringList({"Incorrect device number"}));
-    EXPECT_EQ(m.dev[0].gain[5], 42);
-    EXPECT_EQ(views.count("refresh Window3"), 1);  // parsed once
-    EXPECT_EQ(m.inbuf, gainBlock(6, 43).left(5));
-    feed(gainBlock(6, 43).mid(5));
-    EXPECT_EQ(m.dev[0].gain[6], 43);
+    QByteArray blocks;
+    for (int k = 0; k < 50; ++k) blocks += gainBlock(k % 8, k);
+    blocks += ReplyWriter::block("DLY3", {gainRecord(2, 77)}, 0);
+    blocks += ReplyWriter::block("MTR0", {gainRecord(1, 9)}, 0);
+    for (int event = 1; event <= 2; ++event) {
+        SCOPED_TRACE(event);
+        m.sendcmd = 1;
+        feed(blocks);
+        for (const char* call :
+             {"refresh window1", "refresh Window2", "refresh Livewin", "refresh Window3",
+              "refresh Delay", "meters window1", "meters Livewin"})
+            EXPECT_EQ(views.count(call), event) << call;
+        EXPECT_EQ(views.count("refresh Window4"), 0);  // asked for by no block
+        EXPECT_EQ(m.dev[0].gain[1], 49);
+        EXPECT_EQ(m.mode, modeidle);
+        EXPECT_EQ(m.sendcmd, 0);
+    }
+}
+
+// Bytes that arrive while a block is stored (a nested data event, as inside a wait) are set
+// aside and parsed once after it; what is set aside is held to the receive buffer's cap.
+TEST_P(Pump, BytesArrivingWhileABlockIsStoredAreParsedOnceAfterIt) {
+    const QByteArray junk(Main::kInbufCap + 10, 'x');
+    struct Row {
+        const char* what;
+        QByteArray nested;  // fed while the block is stored
+        int gain5;          // what input 5's gain holds afterwards
+    };
+    const Row rows[] = {
+        {"a block and a half", gainBlock(5, 42) + gainBlock(6, 43).left(5), 42},
+        // Past the cap only what follows the last block start is kept.
+        {"junk past the cap, then a block", gainBlock(5, 42) + junk + gainBlock(6, 43).left(5),
+         160},
+        {"a block start and junk past the cap", gainBlock(6, 43).left(1) + junk, 160},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SetUp();
+        m.dev[0].gain[5] = 160;
+        m.dev[0].gain[6] = 160;
+        int nested = 0;
+        // Storing the end of an upload's preset read writes its file: the nested event comes
+        // meanwhile.
+        m.save_1pst = [&] {
+            if (nested++ == 0) feed(row.nested);
+        };
+        m.mode = modeupload;
+        views.calls.clear();
+        feed(ReplyWriter::block("%SU0", {gainRecord(0, 0)}, 0));
+        EXPECT_EQ(nested, 1);
+        EXPECT_EQ(m.dev[0].gain[5], row.gain5);
+        EXPECT_LE(m.inbuf.size(), Main::kInbufCap);
+        if (row.gain5 == 42) {
+            EXPECT_EQ(m.inbuf, gainBlock(6, 43).left(5));
+            feed(gainBlock(6, 43).mid(5));
+            EXPECT_EQ(m.dev[0].gain[6], 43);
+        }
+    }
+    m.save_1pst = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, Pump, ::testing::Values(false, true),

@@ -86,6 +86,17 @@ class EngineTest : public ::testing::Test {
         spinUntil([] { return false; }, ms);
     }
 
+    // Device 2 of three was given up as a silent device is; devices 1 and 3 were read in full.
+    void expectOnlyDevice2GivenUp(const QString& status = offLineText(LinkFault::noAnswer)) {
+        EXPECT_EQ(views.rows,
+                  QStringList({"Device 1: DEV1 - [Connected]", "Device 2:  - [Not Connected]",
+                               "Device 3: DEV3 - [Connected]"}));
+        EXPECT_EQ(m->dev[1].msgbar.get(), status);
+        EXPECT_EQ(m->dev[1].connected, 0);
+        EXPECT_EQ(comparable(m->dev[0]), comparable(fakes[0]->record));
+        EXPECT_EQ(comparable(m->dev[2]), comparable(fakes[2]->record));
+    }
+
     // What every record holds before any device has answered.
     static device defaultRecord() {
         Main fresh;

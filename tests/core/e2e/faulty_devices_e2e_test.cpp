@@ -42,13 +42,7 @@ TEST_P(FaultyMiddleDevice, IsGivenUpAndTheOthersAreReadInFull) {
         EXPECT_EQ(ticks, 10);
     ASSERT_TRUE(sequenceDone());
 
-    EXPECT_EQ(views.rows,
-              QStringList({"Device 1: DEV1 - [Connected]", "Device 2:  - [Not Connected]",
-                           "Device 3: DEV3 - [Connected]"}));
-    EXPECT_EQ(m->dev[1].msgbar.get(), c.status);
-    EXPECT_EQ(m->dev[1].connected, 0);
-    EXPECT_EQ(comparable(m->dev[0]), comparable(fakes[0]->record));
-    EXPECT_EQ(comparable(m->dev[2]), comparable(fakes[2]->record));
+    expectOnlyDevice2GivenUp(c.status);
     if (c.behaviour != FakeProcessor::Behaviour::CutMidDump) {
         // Nothing of the junk landed: device 2's record still holds the defaults.
         EXPECT_EQ(comparable(m->dev[1]), comparable(defaultRecord()));

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "engine_fixture.h"
+#include "security/logon.h"
 
 namespace qv::test {
 namespace {
@@ -78,7 +79,7 @@ TEST_F(FirmwareTest, AWholeImageArrivesByteForByteWithItsProgress) {
     m->writerqst("LVL0", 0, 0, 0, 0, 100);
     EXPECT_TRUE(m->rqststr.isEmpty());
     EXPECT_EQ(m->mode, modefirmware);
-    EXPECT_TRUE(statusTexts().last().contains("not sent"));
+    EXPECT_EQ(statusTexts().last(), Main::sequenceBusyText(Sequence::firmwareUpload));
     // Synchronize and a second upload are refused, and say why.
     const int framesBefore = static_cast<int>(f.frames.size());
     m->_ToolsSYNCHRONIZE_Action();
@@ -110,6 +111,7 @@ TEST_F(FirmwareTest, AWholeImageArrivesByteForByteWithItsProgress) {
     EXPECT_TRUE(texts.contains("Upgrading 50%"));  // block 64
     EXPECT_TRUE(texts.contains("Upgrading 100%"));
     EXPECT_EQ(texts.last(), "Please turn device off then on for normal operation");
+    settle();  // the message shows once the tick has returned
     EXPECT_EQ(prompts.messages.last(),
               "Upgrading finished\nPlease turn device off then on for normal operation");
 }
@@ -129,11 +131,36 @@ TEST_F(FirmwareTest, ADeviceThatStopsAskingEndsTheUploadAfterTheLimit) {
     EXPECT_EQ(m->mode, modeidle);
     EXPECT_FALSE(m->stream);
     EXPECT_FALSE(m->sequenceRunning());
+    EXPECT_FALSE(prompts.messages.last().contains("stopped answering"));  // not inside the tick
+    settle();
     EXPECT_TRUE(prompts.messages.last().contains("stopped answering"));
 
     // The link is the program's again: edits are queued and sent.
     m->writerqst("LVL0", 0, 0, 0, 0, 100);
     EXPECT_FALSE(m->rqststr.isEmpty());
+}
+
+// A log-on (or any edit or command) during the upload is refused: the boot loader gets the
+// image's 128 blocks and nothing else, and the mode stays the upload's.
+TEST_F(FirmwareTest, ALogOnDuringTheUploadIsRefusedAndTheImageArrivesWhole) {
+    FakeProcessor& f = connectSerial();
+    const QByteArray image = makeImage(Main::kFirmwareImageSize, "1F");
+    choose(writeImage(image));
+    m->_UpgradeFirmware_Action();
+    for (int i = 0; i < 400 && f.bootBlocks() < 10; ++i) runUpload(f, 1);
+    ASSERT_EQ(f.bootBlocks(), 10);
+
+    EXPECT_FALSE(LogOn(*m).evaluate_enter(QString()));
+    m->writevalue("MUT0", 0, 0, 0, 0, 1);
+    m->cleargeq(0);
+    EXPECT_EQ(m->mode, modefirmware);
+    EXPECT_EQ(statusTexts().last(), Main::sequenceBusyText(Sequence::firmwareUpload));
+
+    runUpload(f);
+    EXPECT_EQ(m->mode, modeidle);
+    EXPECT_EQ(f.bootImage.size(), 128 * Main::kFirmwareBlock);
+    EXPECT_TRUE(f.bootImage == image.left(128 * Main::kFirmwareBlock));
+    EXPECT_FALSE(m->sequenceRunning());
 }
 
 TEST_F(FirmwareTest, AnUploadWhoseModeSomethingElseEndedIsStoppedAndLetsGo) {
