@@ -112,6 +112,8 @@ void Main::watchAnswers() {
     if (views().isVisible(Win::window1)) views().setText(Text::window1Status, text);
 }
 
+// A reply block came from the current device: the silence count starts again, and a device
+// shown as not answering is shown answering.
 void Main::answerSeen() {
     lastAnswerAt_ = clock().ticks();
     if (!dev.inBounds(curdev) || cur().connected != 1) return;

@@ -408,6 +408,7 @@ class Main : public QObject {
     void linkLost(bool serialLink);
     // Writes to the current device's link; a link found gone is handled as lost.
     bool writeCurrent(const QByteArray& bytes);
+    // The silence watch of the current device: each tick, and at each reply block.
     void watchAnswers();
     void answerSeen();
     void pollLinks();

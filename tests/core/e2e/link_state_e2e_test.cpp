@@ -81,6 +81,23 @@ TEST_P(LinkState, ALinkThatGoesAwayMarksItsDeviceAtOnceAndSynchronizeBringsItBac
     EXPECT_EQ(m->dev[0].msgbar.get(), openedText());
 }
 
+// A processor that went away while another was current is found out when the user makes it
+// current again: its link does not open, and it is marked so.
+TEST_P(LinkState, SwitchingToAProcessorThatWentAwayMarksItNotConnected) {
+    ASSERT_TRUE(m->switchdevice(1));
+    fakes[0]->stop();
+    // An adapter unplugged takes its port name with it. (A hung-up terminal's name may be
+    // handed to another terminal at once, so the test names a port that is not there.)
+    if (serial()) ports.setPorts({"/dev/quorvane-unplugged", fakes[1]->ptyPath()});
+    settle();
+    EXPECT_EQ(m->dev[0].connected, 1);  // nothing could tell yet
+    EXPECT_FALSE(m->switchdevice(0));
+    EXPECT_EQ(views.rows.value(0), "Device 1:  - [Not Connected]");
+    EXPECT_EQ(m->dev[0].msgbar.get(),
+              serial() ? "Off Line: no such port" : "Off Line: connection refused");
+    EXPECT_EQ(m->dev[0].connected, 0);
+}
+
 TEST_P(LinkState, ADeviceThatStopsAnsweringIsShownSoUntilItAnswersAgain) {
     settle();
     tickLater();  // the last answer before the silence has come in
