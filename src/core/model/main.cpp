@@ -59,7 +59,11 @@ bool Main::beginSequence(Sequence s, bool quiet) {
 }
 
 void Main::endSequence(Sequence s) {
-    if (s != Sequence::none && sequence_ == s) sequence_ = Sequence::none;
+    if (s != Sequence::none && sequence_ == s) {
+        sequence_ = Sequence::none;
+        // The meter polls start again: a silence is counted from here.
+        lastAnswerAt_ = clock().ticks();
+    }
 }
 
 bool Main::refuseWhileSequence() {
