@@ -33,7 +33,7 @@ cmake --build build -j "$jobs"
 if [ "$what" = run ]; then
   exec build/bin/quorvane
 fi
-(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:3)
+(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 300)
 
 # Every fuzz target, a few thousand inputs each.
 ./scripts/fuzz.sh
