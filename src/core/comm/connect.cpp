@@ -55,7 +55,7 @@ void Main::Event_Open() {
         views().devlistAppend(rowOffLine(k + 1));
         dev[k].connected = 0;
         dev[k].msgbar.set(QStringLiteral("Off Line"));
-        clock().yield();
+        clock().pause();
     }
     curdev = 0;
     views().show(Win::devlist);
@@ -193,7 +193,7 @@ bool Main::connectFromNext() {
     while (curdev < count - 1) {
         curdev = curdev + 1;
         const bool started = startup();
-        clock().yield();
+        clock().pause();
         if (started) return true;
     }
     return false;
