@@ -320,7 +320,9 @@ TEST_F(WaitingSends, EveryWindowClosedInsideItsWaitingSendOutlivesTheWait) {
         closeInsideWait(c.win, c.escape);
         c.send(*this, w);
         expectClosedAfterTheWait(c.win, watched);
-        shot.save(QDir(artifactsDir()).filePath(QStringLiteral("waits_close_%1.png").arg(c.name)));
+        const QString file = QString::fromLatin1(c.name).remove(QLatin1Char(',')).replace(
+            QLatin1Char(' '), QLatin1Char('_'));
+        shot.save(QDir(artifactsDir()).filePath(QStringLiteral("waits_close_%1.png").arg(file)));
         if (c.value) expectEverywhere(c.code, c.value(main()));
     }
 }
