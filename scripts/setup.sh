@@ -38,7 +38,7 @@ if [ "$what" = run ]; then
   exec build/bin/quorvane
 fi
 cmake --build build -j "$jobs"
-(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:3)
+(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 300)
 
 # Every fuzz target, a few thousand inputs each.
 ./scripts/fuzz.sh

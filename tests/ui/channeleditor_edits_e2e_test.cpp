@@ -45,10 +45,10 @@ class EditorEdits : public EditorWithDevice {
     int frames(const QByteArray& code, int k = 0) {
         return static_cast<int>(fake(k).framesWith(code).size());
     }
-    // Gives the processor time to get anything else that was sent, and checks nothing came.
+    // Once the processor has everything that was sent, checks that nothing more came.
     void expectNothingMore(const QByteArray& code, int before, int k = 0) {
         flush();
-        spinUntil([] { return false; }, 150);
+        receivedEverything(k);
         EXPECT_EQ(frames(code, k), before) << code.constData();
     }
 

@@ -13,6 +13,8 @@
 #include "editor/channeleditorwindow.h"
 #include "model/main.h"
 #include "overview/overviewwindow.h"
+#include "protocol/fixedframes.h"
+#include "protocol/frame.h"
 #include "shell_fixture.h"
 #include "support/fake_processor.h"
 
@@ -65,6 +67,15 @@ class EditorWithDevice : public ::testing::Test {
             QCoreApplication::processEvents();
         }
         return w;
+    }
+
+    // Returns once fake k has received everything sent to it so far: a meter request sent
+    // last over the same link has arrived. Paced by the fake, not by the clock.
+    void receivedEverything(int k) {
+        FakeProcessor& f = *fakes[static_cast<size_t>(k)];
+        const qsizetype all = f.frames.size();
+        main().senddevicestring(k, proto::withTrailer(proto::meterRequest(k)));
+        EXPECT_TRUE(spinUntil([&] { return f.frames.size() > all; }));
     }
 
     std::vector<std::unique_ptr<FakeProcessor>> fakes;

@@ -373,7 +373,7 @@ TEST_F(FaderWindows, ALockedSideOrMixerSendsNothing) {
     g->grab().save(artifactsDir() + "/gainwindow_mute_locked.png");
 }
 
-TEST_F(FaderWindows, AClickDuringALinkedSendWaitsItsTurnAndAClosedWindowIsLeftAlone) {
+TEST_F(FaderWindows, AClickDuringALinkedSendIsNotMadeAndAClosedWindowIsLeftAlone) {
     link(0, {&lnkstrct::modgain});
     GainWindow* first = gainWindow(0);
     Main& m = main();

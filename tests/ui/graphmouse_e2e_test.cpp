@@ -76,9 +76,10 @@ class GraphEdits : public EditorWithDevice {
         return out;
     }
     // Gives the processor time to get anything else that was sent, and checks nothing came.
+    // Once the processor has everything that was sent, checks that nothing more came.
     void expectNothingMore(const QByteArray& code, int before, int k = 0) {
         flush();
-        spinUntil([] { return false; }, 150);
+        receivedEverything(k);
         EXPECT_EQ(frames(code, k), before) << code.constData();
     }
 

@@ -1,20 +1,47 @@
 #include "model/clock.h"
 
 #include <QCoreApplication>
+#include <QList>
 #include <QThread>
+#include <utility>
 
 namespace qv {
 
 namespace {
-struct DepthScope {
-    int& depth;
-    explicit DepthScope(int& d) : depth(d) { ++depth; }
-    ~DepthScope() { --depth; }
+int depth_ = 0;
+struct Listener {
+    const void* key;
+    std::function<void()> ended;
 };
+QList<Listener>& listeners() {
+    static QList<Listener> all;
+    return all;
+}
 }  // namespace
 
+WaitScope::WaitScope() { ++depth_; }
+
+WaitScope::~WaitScope() {
+    if (--depth_ > 0) return;
+    // A listener may add or remove listeners: run over a copy.
+    const QList<Listener> now = listeners();
+    for (const Listener& l : now) l.ended();
+}
+
+int WaitScope::depth() { return depth_; }
+
+int Clock::waitDepth() const { return WaitScope::depth(); }
+
+void WaitScope::onOutermostEnd(const void* key, std::function<void()> ended) {
+    listeners().append(Listener{key, std::move(ended)});
+}
+
+void WaitScope::removeListener(const void* key) {
+    listeners().removeIf([key](const Listener& l) { return l.key == key; });
+}
+
 bool Clock::waitUntil(const std::function<bool()>& done, qint64 limitTicks) {
-    DepthScope deeper(waitDepth_);
+    const WaitScope scope;
     const qint64 deadline = ticks() + limitTicks;
     while (!done()) {
         if (ticks() >= deadline) return false;
@@ -24,7 +51,7 @@ bool Clock::waitUntil(const std::function<bool()>& done, qint64 limitTicks) {
 }
 
 void Clock::pause() {
-    DepthScope deeper(waitDepth_);
+    const WaitScope scope;
     yield();
 }
 

@@ -17,14 +17,29 @@ public:
 
     // Polls `done` until it holds or `limitTicks` have passed; true when it held.
     bool waitUntil(const std::function<bool()>& done, qint64 limitTicks);
-    // One yield counted as a wait: what runs inside it runs one wait deeper.
+    // One turn of the event loop, counted as a wait.
     void pause();
-    // How many waits (waitUntil, pause) are running further up the stack: code that runs
-    // inside a wait sees a larger number than the code that waits.
-    int waitDepth() const { return waitDepth_; }
+    // How many waits run now (WaitScope::depth): code that runs inside a wait sees a larger
+    // number than the code that waits.
+    int waitDepth() const;
+};
 
-private:
-    int waitDepth_ = 0;
+// Counts the waits that run now, on any clock, nested ones included: while one runs, the
+// user's clicks run inside it with the code that waits still on the stack below them. The
+// windows use it to put off what cannot happen under that code (destroying a window) until
+// the outermost wait has ended.
+class WaitScope {
+public:
+    WaitScope();
+    ~WaitScope();
+    WaitScope(const WaitScope&) = delete;
+    WaitScope& operator=(const WaitScope&) = delete;
+
+    // How many waits run now; 0 outside every wait.
+    static int depth();
+    // `ended` runs each time the outermost wait ends, until removed by its `key`.
+    static void onOutermostEnd(const void* key, std::function<void()> ended);
+    static void removeListener(const void* key);
 };
 
 class SystemClock : public Clock {

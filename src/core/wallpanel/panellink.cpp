@@ -188,6 +188,7 @@ void PanelProgrammer::PushButton1_Action(const std::array<QString, 4>& octets) {
     comtyp = 1;
     setStatus(QStringLiteral("Connected"));
     sendstring(startCommand());
+    image_ = PanelImage::image(source ? source() : PanelSource{});
     counter = 0;
     inbuf.clear();
     programming_ = true;
@@ -244,7 +245,8 @@ void PanelProgrammer::Timer1_Action() {
         ++counter;
         emit progressChanged(counter * 3);
         if (counter <= kBlocks) {
-            sendstr = PanelImage::block(counter, source ? source() : PanelSource{});
+            const qsizetype size = image_.size() / kBlocks;
+            sendstr = image_.mid((counter - 1) * size, size);
             sendnxt = 1;
         } else if (counter == kBlocks + 1) {
             programming_ = false;

@@ -4,8 +4,9 @@
 //
 // Programming: connect to port 10003 of the panel's address, send the start command, then
 // answer each acknowledgement (02 06 03) with the next of the image's 32 blocks; the 33rd
-// acknowledgement ends the transfer. Each block is built when it falls due, from the set as
-// it is then.
+// acknowledgement ends the transfer. The whole image is taken from the set as it stands
+// once the start command is queued: what the setup window does meanwhile (an edit, its
+// close) cannot reach the panel, which never gets blocks of two different sets.
 //
 // Firmware: read and check "zplatev2.hex", open the chosen port at 38400 bit/s, wait for the
 // boot loader's call (02), answer it (02 1D 03), then send one block of the image for each
@@ -50,7 +51,7 @@ class PanelProgrammer : public QObject {
     explicit PanelProgrammer(Main& main, QObject* parent = nullptr);
     ~PanelProgrammer() override;
 
-    // What the next block is built from; asked each time a block falls due.
+    // What the image is built from; asked once, when a programming transfer starts.
     std::function<PanelSource()> source;
     // Folder that holds "zplatev2.hex" (the program's folder by default).
     QString firmwareDir;
@@ -135,6 +136,7 @@ class PanelProgrammer : public QObject {
     bool inTick_ = false;  // a tick runs (its message boxes let further ticks come)
     qint64 sentAt_ = 0;    // when the last frame or block went to the panel
     qint64 loaderAt_ = 0;  // when the boot loader last asked
+    QByteArray image_;     // the 32 blocks of the transfer that runs
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

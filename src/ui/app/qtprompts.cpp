@@ -17,7 +17,12 @@
 #include <QTextOption>
 #include <algorithm>
 
+#include "model/clock.h"
+
 namespace qv {
+
+// A dialog runs its own event loop, in which the user can close other windows: it counts
+// as a wait.
 
 QString QtPrompts::documentsFolder() {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -25,16 +30,19 @@ QString QtPrompts::documentsFolder() {
 }
 
 void QtPrompts::message(const QString& text) {
+    const WaitScope wait;
     QMessageBox::information(parent_, QStringLiteral("Quorvane"), text);
 }
 
 void QtPrompts::questionMessage(const QString& text) {
+    const WaitScope wait;
     QMessageBox box(QMessageBox::Question, QStringLiteral("Quorvane"), text, QMessageBox::Ok,
                     parent_);
     box.exec();
 }
 
 bool QtPrompts::askYesNo(const QString& text) {
+    const WaitScope wait;
     return QMessageBox::question(parent_, QStringLiteral("Quorvane"), text,
                                  QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::Yes) == QMessageBox::Yes;
@@ -46,6 +54,7 @@ namespace {
 // name on every platform; the chosen path, or empty when cancelled.
 QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode accept, const QString& title,
                       const QString& filter, const QString& prompt, const QString& suggestedName) {
+    const WaitScope wait;
     QFileDialog dialog(parent, title, QtPrompts::documentsFolder(), filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(accept);
@@ -70,12 +79,14 @@ QString QtPrompts::saveFile(const QString& title, const QString& suggestedName,
 }
 
 std::optional<Rgb> QtPrompts::pickColor(const QString& prompt, Rgb initial) {
+    const WaitScope wait;
     QColor c = QColorDialog::getColor(QColor(initial.r, initial.g, initial.b), parent_, prompt);
     if (!c.isValid()) return std::nullopt;
     return Rgb{c.red(), c.green(), c.blue()};
 }
 
 bool QtPrompts::print(const QString& html) {
+    const WaitScope wait;
     QPrinter printer;
     QPrintDialog dialog(&printer, parent_);
     if (dialog.exec() != QDialog::Accepted) return false;

@@ -1,12 +1,75 @@
 #include "app/windowregistry.h"
 
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QKeyEvent>
+#include <utility>
+
+#include "model/clock.h"
+
 namespace qv {
 
-WindowRegistry::WindowRegistry(QObject* parent) : QObject(parent) {}
+WindowRegistry::WindowRegistry(QObject* parent) : QObject(parent) {
+    WaitScope::onOutermostEnd(this, [this] { deletePending(); });
+}
 
 WindowRegistry::~WindowRegistry() {
+    WaitScope::removeListener(this);
     for (auto& w : windows_)
         if (w) delete w.data();
+    for (auto& w : pending_)
+        if (w) delete w.data();
+}
+
+int WindowRegistry::pendingDeletes() const {
+    int n = 0;
+    for (const auto& w : pending_)
+        if (w) ++n;
+    return n;
+}
+
+void WindowRegistry::forget(QObject* window) {
+    for (auto it = windows_.begin(); it != windows_.end();) {
+        if (it->isNull() || it->data() == window)
+            it = windows_.erase(it);
+        else
+            ++it;
+    }
+}
+
+// A window's deferred deletion (a close, an Escape, a dialog's accept or reject) that comes
+// due inside a wait is held back: the window stays hidden until the wait is over.
+bool WindowRegistry::eventFilter(QObject* watched, QEvent* event) {
+    // Escape that no control of a plain window took does what the window's close box does
+    // (a dialog's Escape goes to its own reject(), which says what it does).
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && w &&
+            w->isWindow() && !qobject_cast<QDialog*>(w)) {
+            w->close();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::DeferredDelete && WaitScope::depth() > 0) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w) {
+            w->hide();
+            forget(w);
+            if (!pending_.contains(w)) pending_.append(w);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// The outermost wait has ended, but the handler that waited is still running: the
+// deletion is posted from here, so it comes due once that handler has returned.
+void WindowRegistry::deletePending() {
+    const QList<QPointer<QWidget>> due = std::exchange(pending_, {});
+    for (const auto& w : due)
+        if (w) QCoreApplication::postEvent(w.data(), new QDeferredDeleteEvent());
 }
 
 void WindowRegistry::registerWindow(Win w, Factory factory, bool visibleWhenCreated) {
@@ -28,6 +91,7 @@ QWidget* WindowRegistry::get(Win w) {
     QWidget* created = (*f)();
     if (!created) return nullptr;
     created->setAttribute(Qt::WA_DeleteOnClose, true);
+    created->installEventFilter(this);
     created->setObjectName(winName(w));
     windows_[static_cast<int>(w)] = created;
     if (visibleWhenCreated_.value(static_cast<int>(w))) created->show();

@@ -2,6 +2,11 @@
 // The single instance of every window, created on first use through its factory and
 // destroyed when closed. It is also the core's Views: refreshes reach the window of a
 // name only while it exists.
+//
+// No window is destroyed inside a wait: the handler that waits, and Qt's own code under it
+// (a list's mouse press, a button's release), still use the window and its controls. A
+// window closed during a wait is hidden at once and leaves the registry; it is destroyed
+// once the outermost wait has ended and its handler has returned to the event loop.
 
 #include <QHash>
 #include <QPointer>
@@ -49,6 +54,9 @@ public:
     // The device list rows as the core last wrote them.
     QStringList devlistRows() const { return rows_; }
 
+    // Closed windows waiting for the outermost wait to end before they are destroyed.
+    int pendingDeletes() const;
+
     // Views
     bool isVisible(Win w) const override;
     void show(Win w) override;
@@ -73,8 +81,14 @@ signals:
     void devlistRemoved(int row);
     void devlistInserted(int row, const QString& text);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     ModelView* view(Win w) const;
+    void forget(QObject* window);
+    void deletePending();
+    QList<QPointer<QWidget>> pending_;
     QHash<int, Factory> factories_;
     QHash<int, bool> visibleWhenCreated_;
     QHash<int, QPointer<QWidget>> windows_;

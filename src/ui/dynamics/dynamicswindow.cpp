@@ -223,7 +223,12 @@ bool DynamicsWindow::applyEntry(bool locked, int r,
 bool DynamicsWindow::runChange(bool locked, const std::function<void()>& change) {
     if (locked) return false;
     const ReentryGuard guard(this, busy_);
-    if (!guard.entered()) return false;
+    if (!guard.entered()) {
+        // Another change's send waits: this one is not made, and the controls show the
+        // values that stand.
+        updatescreen();
+        return false;
+    }
     change();
     return guard.ownerAlive() && stillOpen(guard);
 }

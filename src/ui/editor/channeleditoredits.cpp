@@ -120,15 +120,17 @@ void ChannelEditorWindow::openValuePanel(QToolButton* b, int type) {
 
 // The list drops down under the button that opened it, with the stored value's row
 // selected; a value outside the list selects no row. Selecting it sends nothing.
+void ChannelEditorWindow::showStandingRow(EditorList* list, Int32 value) {
+    const BlockedSignals blocked({list});
+    const bool row = value >= 0 && value < list->count();
+    list->setCurrentRow(row ? value : -1);
+    if (!row) list->clearSelection();
+}
+
 void ChannelEditorWindow::openList(EditorList* list, QToolButton* under, Int32 value) {
     const QPoint at = list->parentWidget()->mapFrom(this, under->mapTo(this, QPoint(0, 0)));
     list->move(at.x(), list->y());
-    {
-        const BlockedSignals blocked({list});
-        const bool row = value >= 0 && value < list->count();
-        list->setCurrentRow(row ? value : -1);
-        if (!row) list->clearSelection();
-    }
+    showStandingRow(list, value);
     list->show();
     list->raise();
     list->setFocus(Qt::OtherFocusReason);
@@ -180,7 +182,11 @@ void ChannelEditorWindow::closeValuePanel() {
 
 void ChannelEditorWindow::entervalue(bool final) {
     const ReentryGuard guard(this, busy_);
-    if (!guard.entered()) return;
+    if (!guard.entered()) {
+        // Another change's send waits: the value that stands stays.
+        closeValuePanel();
+        return;
+    }
     const auto route = editor::editRoute(edittype, main_.chnlselect, selection());
     if (!route || !editor::sectionShown(main_, route->section)) {
         // The panel edits what this channel does not show (another side, a band the graph
@@ -314,7 +320,12 @@ void ChannelEditorWindow::applyChoice(EditorList* list, int row) {
         return;
     }
     const ReentryGuard guard(this, busy_);
-    if (!guard.entered()) return;
+    if (!guard.entered()) {
+        // A change while another one's send waits is not made: the list goes back to the
+        // row that stands.
+        showStandingRow(list, stored(route->param));
+        return;
+    }
     const editor::Param& p = route->param;
     if (kind == ChoiceList::peqType) caption(eqtyp[peqselect], unit::peqtype(row));
     store(*route, row);
@@ -448,7 +459,12 @@ void ChannelEditorWindow::entertext() {
         return;
     }
     const ReentryGuard guard(this, busy_);
-    if (!guard.entered()) return;
+    if (!guard.entered()) {
+        // Another change's send waits: the name that stands stays.
+        name->setChecked(false);
+        Rectangle2->hide();
+        return;
+    }
     const QString t = EditField2->text().left(6);
     const Int32 io = c > 7 ? 1 : 0;
     main_.ioselect = io;

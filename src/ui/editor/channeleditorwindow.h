@@ -205,6 +205,8 @@ class ChannelEditorWindow : public QWidget, public ModelView {
     void checkFirst(QToolButton* b, editor::Button family, int index);
     void releaseFirst(editor::Button family, int index);
     void openList(EditorList* list, QToolButton* under, Int32 value);
+    // Shows the list's row of `value` without sending it; no row when it has none.
+    void showStandingRow(EditorList* list, Int32 value);
     void openValuePanel(QToolButton* b, int type);
     void closeValuePanel();
     void chooseChannel(int row);

@@ -60,6 +60,8 @@ void EditorList::mousePressEvent(QMouseEvent* e) {
 void EditorList::keyPressEvent(QKeyEvent* e) {
     emit keyDown(e->key());
     QListWidget::keyPressEvent(e);
+    // Escape closes the list (keyDown) and goes no further: it must not close the window too.
+    if (e->key() == Qt::Key_Escape) e->accept();
 }
 
 void EditorList::focusInEvent(QFocusEvent* e) {

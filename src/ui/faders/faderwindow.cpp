@@ -142,7 +142,12 @@ void FaderWindow::endAnyHold() {
 void FaderWindow::runChange(bool locked, const std::function<void()>& change) {
     if (locked) return;
     const ReentryGuard guard(this, busy_);
-    if (!guard.entered()) return;
+    if (!guard.entered()) {
+        // Another change's send waits: this one is not made, and the controls show the
+        // values that stand.
+        screenupdate();
+        return;
+    }
     change();
     // The window may be gone: nothing of it is called before the guard says it exists.
     if (guard.ownerAlive() && !closed_) screenupdate();
@@ -155,7 +160,10 @@ bool FaderWindow::applyEntry(bool locked, int final,
         return false;
     }
     const ReentryGuard guard(this, busy_);
-    if (!guard.entered()) return false;
+    if (!guard.entered()) {
+        Rectangle1->revert();
+        return false;
+    }
     const std::optional<QString> text = Rectangle1->checkvalue();
     if (!text) {
         Rectangle1->revert();

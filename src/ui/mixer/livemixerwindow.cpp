@@ -531,32 +531,30 @@ void LiveMixerWindow::faderupdate(int i, Int32 g) {
     if (registry_.isVisible(Win::Window3)) registry_.refresh(Win::Window3);
 }
 
-void LiveMixerWindow::add1_Action(int i) {
+// A step while another level's send waits is not made: the strip shows the level that
+// stands.
+void LiveMixerWindow::levelStep(int i, const std::function<Int32()>& next) {
     const ReentryGuard guard(this, levelBusy_);
-    if (!guard.entered()) return;
-    faderupdate(i, units::gainRange.stepped(main_.cur().gain.at(i), 1));
+    if (!guard.entered()) {
+        showGain(i);
+        return;
+    }
+    faderupdate(i, next());
+}
+
+void LiveMixerWindow::add1_Action(int i) {
+    levelStep(i, [&] { return units::gainRange.stepped(main_.cur().gain.at(i), 1); });
 }
 
 void LiveMixerWindow::sub1_Action(int i) {
-    const ReentryGuard guard(this, levelBusy_);
-    if (!guard.entered()) return;
-    faderupdate(i, units::gainRange.stepped(main_.cur().gain.at(i), -1));
+    levelStep(i, [&] { return units::gainRange.stepped(main_.cur().gain.at(i), -1); });
 }
 
-void LiveMixerWindow::dbmax_Action(int i) {
-    const ReentryGuard guard(this, levelBusy_);
-    if (guard.entered()) faderupdate(i, kGainTop);
-}
+void LiveMixerWindow::dbmax_Action(int i) { levelStep(i, [] { return kGainTop; }); }
 
-void LiveMixerWindow::db0_Action(int i) {
-    const ReentryGuard guard(this, levelBusy_);
-    if (guard.entered()) faderupdate(i, kGainZero);
-}
+void LiveMixerWindow::db0_Action(int i) { levelStep(i, [] { return kGainZero; }); }
 
-void LiveMixerWindow::dbmin_Action(int i) {
-    const ReentryGuard guard(this, levelBusy_);
-    if (guard.entered()) faderupdate(i, 0);
-}
+void LiveMixerWindow::dbmin_Action(int i) { levelStep(i, [] { return Int32{0}; }); }
 
 bool LiveMixerWindow::fader_MouseDown(int i, int, int) {
     if (levelLocked(i)) return true;
@@ -588,7 +586,10 @@ void LiveMixerWindow::fader_MouseUp(int i, int, int) {
 void LiveMixerWindow::mute_Action(int n) {
     if (main_.locked(lockMute)) return;
     const ReentryGuard guard(this, muteBusy_);
-    if (!guard.entered()) return;
+    if (!guard.entered()) {
+        showMute(n);  // the mute that stands
+        return;
+    }
     device& d = main_.cur();
     const Int32 v = d.mute.at(n) ? 0 : 1;
     d.mute.at(n) = v == 1;

@@ -93,6 +93,7 @@ class LiveMixerWindow : public QWidget, public ModelView {
     // Stores gain g of strip i, queues it for the processor, shows it and refreshes the
     // other windows that show gains.
     void faderupdate(int i, Int32 g);
+    void levelStep(int i, const std::function<Int32()>& next);
     // Loads the equaliser panel for input `input`: bypass, slider positions, parametric count.
     void updategeq(Int32 input);
     // Stores and queues the level of band `band` that slider position `position` stands for.

@@ -382,10 +382,13 @@ void OverviewWindow::mutout_Action(int row) { toggleMute(row + 8, row, 1); }
 void OverviewWindow::toggleMute(int ch, int channelInSide, Int32 side) {
     if (main_.locked(lockMute)) return;
     // Passing the change on to linked channels of other devices waits for their sends and
-    // lets the user's clicks run meanwhile: a second mute click waits its turn, and a
-    // window closed meanwhile is left alone.
+    // lets the user's clicks run meanwhile: a second mute click is not made (the blocks show
+    // the mutes that stand), and a window closed meanwhile stays until the wait is over.
     const ReentryGuard guard(this, muteBusy_);
-    if (!guard.entered()) return;
+    if (!guard.entered()) {
+        update_screen();
+        return;
+    }
     device& d = main_.cur();
     const bool muted = !d.mute.at(ch);
     d.mute.at(ch) = muted;

@@ -162,6 +162,8 @@ void PresetsWindow::PushButton8_Action() { openSavePrint(1); }
 
 void PresetsWindow::PushButton11_Action() { hide(); }
 
+void PresetsWindow::reject() { PushButton11_Action(); }
+
 void PresetsWindow::openSavePrint(Int32 smode) {
     auto* dialog = qobject_cast<SavePrintWindow*>(registry_.get(Win::pstsave));
     if (!dialog) {

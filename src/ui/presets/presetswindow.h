@@ -52,6 +52,8 @@ class PresetsWindow : public QDialog, public ModelView {
     void PushButton9_Action();
     void PushButton10_Action();
     void PushButton11_Action();
+    // Escape does what "OK" does: the window hides.
+    void reject() override;
 
     // The chosen preset, 0..29 (preset 1 when no row is chosen).
     int presetNumber() const;

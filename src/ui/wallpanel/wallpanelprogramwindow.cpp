@@ -94,8 +94,8 @@ WallPanelProgramWindow::WallPanelProgramWindow(Main& main, WindowRegistry& regis
     PushButton4->setAutoDefault(true);
     PushButton4->setDefault(true);
 
-    // Each block is built when it falls due, from the set-up window as it is then (created
-    // hidden with a new set when it has been closed).
+    // The image is taken once, when programming starts, from the set-up window as it is
+    // then (created hidden with a new set when it has been closed).
     programmer_->source = [&registry] {
         auto* setup = qobject_cast<WallPanelSetupWindow*>(registry.get(Win::Zplate));
         return setup ? setup->panelSource() : PanelSource{};

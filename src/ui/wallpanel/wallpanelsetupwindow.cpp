@@ -423,6 +423,10 @@ void WallPanelSetupWindow::PushButton3_Action() {
 
 void WallPanelSetupWindow::PushButton4_Action() { hide(); }
 
+void WallPanelSetupWindow::reject() {
+    guarded("Zplate escape", &WallPanelSetupWindow::PushButton4_Action);
+}
+
 void WallPanelSetupWindow::closeEvent(QCloseEvent* e) {
     // The close box ends the window and its set; "Close" only hides it.
     e->accept();

@@ -103,6 +103,9 @@ class WallPanelSetupWindow : public QDialog {
     // the first menu.
     void swapmenu(Int32 from, Int32 to);
 
+    // Escape does what "Close" does: a key pressed by habit keeps the set.
+    void reject() override;
+
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;

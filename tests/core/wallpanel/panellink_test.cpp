@@ -110,10 +110,11 @@ TEST_F(PanelLink, AWholeTransferReachesThePanelByteForByte) {
     EXPECT_EQ(statuses, (QStringList{"Beginning synchronous connection...", "Connected"}));
     EXPECT_TRUE(p->programming());
 
-    // after the text block has gone, menu 29's command changes: block 17 carries the new one
+    // after the text block has gone, menu 29's command changes: the panel still gets the
+    // image as it stood at the start, never blocks of two sets
     ASSERT_TRUE(ticksUntil([&] { return panel.blocks().size() >= 2; }));
+    const PanelSource atStart = source;
     source.set.mnu.at(29).command.set("ABCD");
-    const PanelSource later = source;
     ASSERT_TRUE(ticksUntil([&] { return finished > 0; }));
 
     EXPECT_EQ(panel.received.size(), 32813);
@@ -123,8 +124,8 @@ TEST_F(PanelLink, AWholeTransferReachesThePanelByteForByte) {
     const QList<QByteArray> blocks = panel.blocks();
     ASSERT_EQ(blocks.size(), 32);
     EXPECT_EQ(blocks[0], PanelImage::block(1, knownSource()));
-    for (int k = 2; k <= 32; ++k) EXPECT_EQ(blocks[k - 1], PanelImage::block(k, later)) << k;
-    EXPECT_NE(blocks[16], PanelImage::block(17, knownSource()));
+    for (int k = 2; k <= 32; ++k) EXPECT_EQ(blocks[k - 1], PanelImage::block(k, atStart)) << k;
+    EXPECT_NE(blocks[16], PanelImage::block(17, source));
     EXPECT_EQ(panel.acks, 33);
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(progress.last(), 99);

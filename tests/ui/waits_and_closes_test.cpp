@@ -1,0 +1,389 @@
+// Windows whose sends wait for a linked processor, closed or clicked again by the user while
+// the send waits, always through Qt's own input paths (mouse on a list's viewport, a tool
+// button's release, keys): the window outlives the wait and goes once it is over, and the
+// control, the record and both processors end up holding the same value.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "dynamics/compressorwindow.h"
+#include "dynamics/delaywindow.h"
+#include "dynamics/limiterwindow.h"
+#include "editor/channeleditorwindow.h"
+#include "editor/editorcontrols.h"
+#include "faders/gainwindow.h"
+#include "faders/mixerwindow.h"
+#include "mixer/livemixerwindow.h"
+#include "overview/overviewwindow.h"
+#include "support/fake_wallpanel.h"
+#include "twodevices_fixture.h"
+#include "ui_input.h"
+#include "wallpanel/panelimage.h"
+#include "wallpanel/wallpanelprogramwindow.h"
+#include "wallpanel/wallpanelsetupwindow.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+void clickRow(QListWidget* list, int row) {
+    const QRect r = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+// The editor's fields overwrite at the cursor: empty the field with Delete, then type.
+void typeInto(QLineEdit* f, const QString& text) {
+    f->setCursorPosition(0);
+    for (int guard = 0; !f->text().isEmpty() && guard < 50; ++guard)
+        QTest::keyClick(f, Qt::Key_Delete);
+    QTest::keyClicks(f, text);
+}
+
+void saveShot(QWidget* w, const QString& name) {
+    w->grab().save(QDir(artifactsDir()).filePath(name));
+}
+
+class WaitingSends : public TwoDevices {
+  public:
+    // The table's steps reach the fixture through a reference.
+    using TwoDevices::main;
+    using TwoDevices::shell;
+    using TwoDevices::window;
+
+  protected:
+    // Arms a close of window `w` for the first moment events run, i.e. inside the wait of the
+    // send that the next input starts. `escape`: by the Escape key instead of the close box.
+    void closeInsideWait(Win w, bool escape = false) {
+        closed = false;
+        hiddenAtOnce = false;
+        dropLinkedConnection();
+        QTimer::singleShot(0, [this, w, escape] {
+            QWidget* x = shell->windows().existing(w);
+            if (!x) return;
+            shot = x->grab();
+            if (escape)
+                QTest::keyClick(x, Qt::Key_Escape);
+            else
+                x->close();
+            closed = true;
+            hiddenAtOnce = !x->isVisible();
+        });
+    }
+
+    // The link to device 2 connects anew on its next send: that send waits for the connect
+    // (a send on an open connection may finish before events run).
+    void dropLinkedConnection() {
+        main().TCPSocket2.close();
+        main().curdev2 = -1;
+    }
+
+    // After the input returned: the close came inside the wait, hid the window at once and
+    // destroyed it only afterwards.
+    void expectClosedAfterTheWait(Win w, QPointer<QWidget> window) {
+        EXPECT_TRUE(closed) << "the send did not wait";
+        EXPECT_TRUE(hiddenAtOnce);
+        EXPECT_FALSE(shell->windows().isVisible(w));
+        settle();
+        EXPECT_EQ(shell->windows().existing(w), nullptr);
+        EXPECT_TRUE(window.isNull()) << "the window was not destroyed after the wait";
+        EXPECT_EQ(shell->windows().pendingDeletes(), 0);
+    }
+
+    // Both processors and the record hold `value` under `code` (the current device's copy
+    // goes out on the pump's tick).
+    void expectEverywhere(const QByteArray& code, int value) {
+        tick();
+        tick();
+        ASSERT_FALSE(sent(1, code).isEmpty()) << code.constData();
+        EXPECT_EQ(sent(1, code).last().value, value) << code.constData();
+        ASSERT_FALSE(sent(0, code).isEmpty()) << code.constData();
+        EXPECT_EQ(sent(0, code).last().value, value) << code.constData();
+    }
+
+    bool closed = false;
+    bool hiddenAtOnce = false;
+    QPixmap shot;
+};
+
+}  // namespace
+
+// The crash: a list choice sent to a linked processor, the editor closed while the send
+// waits. Qt's list code is still under the handler, by mouse and by the arrow keys.
+TEST_F(WaitingSends, TheChannelEditorClosedDuringAListChoiceOutlivesTheWait) {
+    link(1, {&lnkstrct::modxover});
+    main().chnlselect = 8;
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "arrow key" : "mouse");
+        auto* w = window<ChannelEditorWindow>(Win::Window2);
+        ASSERT_NE(w, nullptr);
+        const QPointer<QWidget> watched(w);
+        QTest::mouseClick(w->xlo[0], Qt::LeftButton);
+        ASSERT_TRUE(w->Listbox3->isVisible());
+        const int before = main().dev[0].xover[8].typ[0];
+        const int row = byKey ? (before + 1) % 4 : (before + 2) % 4;
+        closeInsideWait(Win::Window2);
+        if (byKey) {
+            w->Listbox3->setFocus();
+
+            QTest::keyClick(w->Listbox3, before + 1 < 4 ? Qt::Key_Down : Qt::Key_Home);
+        } else {
+            clickRow(w->Listbox3, row);
+        }
+        expectClosedAfterTheWait(Win::Window2, watched);
+        EXPECT_EQ(main().dev[0].xover[8].typ[0], row);
+        EXPECT_EQ(main().dev[1].xover[8].typ[0], row);
+        expectEverywhere("XRT0", row);
+    }
+}
+
+// A second step during a wait is not made, and the control shows the value that stands.
+TEST_F(WaitingSends, ASecondStepDuringAWaitLeavesTheControlOnTheValueThatStands) {
+    link(1, {&lnkstrct::modxover, &lnkstrct::modgain});
+    main().chnlselect = 8;
+    main().dev[0].xover[8].slope[0] = 0;
+    auto* e = window<ChannelEditorWindow>(Win::Window2);
+    QTest::mouseClick(e->xlo[2], Qt::LeftButton);
+    ASSERT_TRUE(e->Listbox6->isVisible());
+    e->Listbox6->setFocus();
+    int shownDuringWait = -1;
+    dropLinkedConnection();
+    QTimer::singleShot(0, [&] {
+        QTest::keyClick(e->Listbox6, Qt::Key_Down);
+        shownDuringWait = e->Listbox6->currentRow();
+    });
+    QTest::keyClick(e->Listbox6, Qt::Key_Down);
+    EXPECT_EQ(shownDuringWait, 1) << "the list showed a slope that was not sent";
+    EXPECT_EQ(e->Listbox6->currentRow(), 1);
+    EXPECT_EQ(main().dev[0].xover[8].slope[0], 1);
+    expectEverywhere("XRS0", 1);
+    saveShot(e, "waits_second_slope_step.png");
+
+    // "+" on the gain window: the second click shows the standing level, not one it skipped
+    main().ioselect = 1;
+    main().dev[0].gain[8] = 100;
+    auto* g = window<GainWindow>(Win::Window3);
+    QString labelDuringWait;
+    dropLinkedConnection();
+    QTimer::singleShot(0, [&] {
+        QTest::mouseClick(g->add1[0], Qt::LeftButton);
+        labelDuringWait = g->valgain[0]->text();
+    });
+    QTest::mouseClick(g->add1[0], Qt::LeftButton);
+    settle();
+    EXPECT_EQ(main().dev[0].gain[8], 101);
+    expectEverywhere("LVL0", 101);
+    EXPECT_EQ(labelDuringWait, g->valgain[0]->text());
+    EXPECT_EQ(values(1, "LVL0"), QList<int>{101});
+}
+
+// One case per window family whose send can wait: the close comes inside that send.
+TEST_F(WaitingSends, EveryWindowClosedInsideItsWaitingSendOutlivesTheWait) {
+    struct Case {
+        const char* name;
+        Win win;
+        std::initializer_list<Int32 lnkstrct::*> flags;
+        Int32 io;
+        std::function<QWidget*(WaitingSends&)> open;        // shows the window
+        std::function<void(WaitingSends&, QWidget*)> prime;  // what comes before the send
+        std::function<void(WaitingSends&, QWidget*)> send;   // the input whose send waits
+        QByteArray code;
+        std::function<int(Main&)> value;  // what the record holds after it
+        bool escape = false;
+    };
+    const auto editorOn = [](Int32 ch) {
+        return [ch](WaitingSends& t) -> QWidget* {
+            t.main().chnlselect = ch;
+            return t.window<ChannelEditorWindow>(Win::Window2);
+        };
+    };
+    const auto nothing = [](WaitingSends&, QWidget*) {};
+    const auto ed = [](QWidget* w) { return qobject_cast<ChannelEditorWindow*>(w); };
+    const auto live = [](QWidget* w) { return qobject_cast<LiveMixerWindow*>(w); };
+    const Case cases[] = {
+        {"overview mute block", Win::window1, {&lnkstrct::modmute}, 0,
+         [](WaitingSends& t) -> QWidget* { return t.window<OverviewWindow>(Win::window1); },
+         nothing,
+         [](WaitingSends&, QWidget* w) {
+             QTest::mouseClick(qobject_cast<OverviewWindow*>(w)->mutin[2], Qt::LeftButton);
+         },
+         "MUT0", [](Main& m) { return m.dev[0].mute[2] ? 1 : 0; }},
+        {"editor band bypass", Win::Window2, {&lnkstrct::modeq}, 0, editorOn(1), nothing,
+         [ed](WaitingSends&, QWidget* w) { QTest::mouseClick(ed(w)->eqbp[3], Qt::LeftButton); },
+         "EQb0", [](Main& m) { return m.dev[0].peq[1].bp[3]; }},
+        {"editor mute toggle", Win::Window2, {&lnkstrct::modmute}, 1, editorOn(9), nothing,
+         [ed](WaitingSends&, QWidget* w) { QTest::mouseClick(ed(w)->mute, Qt::LeftButton); },
+         "MUT0", [](Main& m) { return m.dev[0].mute[9] ? 1 : 0; }},
+        {"editor value entry", Win::Window2, {&lnkstrct::modgain}, 0, editorOn(0),
+         [ed](WaitingSends&, QWidget* w) {
+             QTest::mouseClick(ed(w)->gain, Qt::LeftButton);
+             typeInto(ed(w)->EditField1, "-3");
+         },
+         [ed](WaitingSends&, QWidget* w) { QTest::keyClick(ed(w)->EditField1, Qt::Key_Return); },
+         "LVL0", [](Main& m) { return m.dev[0].gain[0]; }},
+        {"gain window step, by Escape", Win::Window3, {&lnkstrct::modgain}, 0,
+         [](WaitingSends& t) -> QWidget* {
+             t.main().ioselect = 0;
+             return t.window<GainWindow>(Win::Window3);
+         },
+         nothing,
+         [](WaitingSends&, QWidget* w) {
+             QTest::mouseClick(qobject_cast<GainWindow*>(w)->sub1[4], Qt::LeftButton);
+         },
+         "LVL0", [](Main& m) { return m.dev[0].gain[4]; }, true},
+        {"mixer window step", Win::Window4, {&lnkstrct::modmix}, 1,
+         [](WaitingSends& t) -> QWidget* {
+             t.main().mixselect = 1;
+             return t.window<MixerWindow>(Win::Window4);
+         },
+         nothing,
+         [](WaitingSends&, QWidget* w) {
+             QTest::mouseClick(qobject_cast<MixerWindow*>(w)->dbmin[2], Qt::LeftButton);
+         },
+         "MIX0", [](Main& m) { return m.dev[0].mix[1].lvl[2]; }},
+        {"limiter release list", Win::limiter, {&lnkstrct::modlimit}, 1,
+         [](WaitingSends& t) -> QWidget* { return t.window<LimiterWindow>(Win::limiter); },
+         [](WaitingSends& t, QWidget* w) {
+             t.main().dev[0].lmr[1] = 0;
+             QTest::mouseClick(qobject_cast<LimiterWindow*>(w)->limitratio[1], Qt::LeftButton);
+         },
+         [](WaitingSends&, QWidget* w) { clickRow(qobject_cast<LimiterWindow*>(w)->Listbox4, 3); },
+         "LMR0", [](Main& m) { return m.dev[0].lmr[1]; }},
+        {"compressor entry", Win::compressor, {&lnkstrct::modcomp}, 0,
+         [](WaitingSends& t) -> QWidget* { return t.window<CompressorWindow>(Win::compressor); },
+         [](WaitingSends&, QWidget* w) {
+             auto* c = qobject_cast<CompressorWindow*>(w);
+             QTest::mouseClick(c->compdb[2], Qt::LeftButton);
+             retype(c->Rectangle1->EditField1, "-12");
+         },
+         [](WaitingSends&, QWidget* w) {
+             QTest::keyClick(qobject_cast<CompressorWindow*>(w)->Rectangle1->EditField1,
+                             Qt::Key_Return);
+         },
+         "CMT0", [](Main& m) { return m.dev[0].cmt[2]; }},
+        {"delay entry", Win::Delay, {&lnkstrct::moddelay}, 0,
+         [](WaitingSends& t) -> QWidget* {
+             t.main().ioselect = 0;
+             return t.window<DelayWindow>(Win::Delay);
+         },
+         [](WaitingSends&, QWidget* w) {
+             auto* d = qobject_cast<DelayWindow*>(w);
+             QTest::mouseClick(d->delayms[1], Qt::LeftButton);
+             retype(d->Rectangle1->EditField1, "2");
+         },
+         [](WaitingSends&, QWidget* w) {
+             QTest::keyClick(qobject_cast<DelayWindow*>(w)->Rectangle1->EditField1,
+                             Qt::Key_Return);
+         },
+         "DLY3", [](Main& m) { return m.dev[0].delay[1]; }},
+        {"live mixer step", Win::Livewin, {&lnkstrct::modgain}, 0,
+         [](WaitingSends& t) -> QWidget* { return t.window<LiveMixerWindow>(Win::Livewin); },
+         nothing,
+         [live](WaitingSends&, QWidget* w) { QTest::mouseClick(live(w)->add1[5], Qt::LeftButton); },
+         "LVL0", [](Main& m) { return m.dev[0].gain[5]; }},
+        {"live mixer mute", Win::Livewin, {&lnkstrct::modmute}, 1,
+         [](WaitingSends& t) -> QWidget* { return t.window<LiveMixerWindow>(Win::Livewin); },
+         nothing,
+         [live](WaitingSends&, QWidget* w) { QTest::mouseClick(live(w)->mute[10], Qt::LeftButton); },
+         "MUT0", [](Main& m) { return m.dev[0].mute[10] ? 1 : 0; }},
+        {"live mixer bypass", Win::Livewin, {&lnkstrct::modgeq}, 0,
+         [](WaitingSends& t) -> QWidget* { return t.window<LiveMixerWindow>(Win::Livewin); },
+         nothing,
+         [live](WaitingSends&, QWidget* w) { QTest::mouseClick(live(w)->bypass, Qt::LeftButton); },
+         "EQb1", [](Main& m) { return m.dev[0].geqbp[0]; }},
+        {"live mixer fader release", Win::Livewin, {&lnkstrct::modgain}, 0,
+         [](WaitingSends& t) -> QWidget* { return t.window<LiveMixerWindow>(Win::Livewin); },
+         [live](WaitingSends&, QWidget* w) {
+             QSlider* f = live(w)->fader[6];
+             QTest::mousePress(f, Qt::LeftButton, {}, QPoint(9, 60));
+             QTest::mouseMove(f, QPoint(9, 80));
+         },
+         [live](WaitingSends&, QWidget* w) {
+             QTest::mouseRelease(live(w)->fader[6], Qt::LeftButton, {}, QPoint(9, 80));
+         },
+         "LVL0", [](Main& m) { return m.dev[0].gain[6]; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakes[0].frames.clear();
+        fakes[1].frames.clear();
+        main().lnk[0] = lnkstrct{};
+        link(c.io, c.flags);
+        QWidget* w = c.open(*this);
+        ASSERT_NE(w, nullptr);
+        const QPointer<QWidget> watched(w);
+        c.prime(*this, w);
+        closeInsideWait(c.win, c.escape);
+        c.send(*this, w);
+        expectClosedAfterTheWait(c.win, watched);
+        const QString file = QString::fromLatin1(c.name).remove(QLatin1Char(',')).replace(
+            QLatin1Char(' '), QLatin1Char('_'));
+        shot.save(QDir(artifactsDir()).filePath(QStringLiteral("waits_close_%1.png").arg(file)));
+        if (c.value) expectEverywhere(c.code, c.value(main()));
+    }
+}
+
+namespace {
+
+class ZplateWaits : public ::testing::Test {
+  protected:
+    WallPanelSetupWindow* openSetup() {
+        shell.program->menuBar().entry("ZplateHelp")->trigger();
+        return qobject_cast<WallPanelSetupWindow*>(shell.windows().existing(Win::Zplate));
+    }
+    Shell shell;
+};
+
+}  // namespace
+
+// Escape in the menu editor does what its "Close" does: the set stays.
+TEST_F(ZplateWaits, EscapeInTheMenuEditorKeepsTheSet) {
+    WallPanelSetupWindow* w = openSetup();
+    ASSERT_NE(w, nullptr);
+    choose(w->PopupMenu2, 4);
+    choose(w->PopupMenu1, 3);
+    retype(w->EditField2, "Kept");
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(openSetup(), w);
+    EXPECT_EQ(w->PopupMenu1->currentIndex(), 3);
+    EXPECT_EQ(w->EditField2->text(), "Kept");
+    EXPECT_GT(w->set().maxmenu, 0);
+}
+
+// Closing the menu editor while the panel is programmed changes nothing that reaches it.
+TEST_F(ZplateWaits, ThePanelGetsTheImageAsItStoodWhenProgrammingStarted) {
+    FakeWallPanel panel;
+    ASSERT_TRUE(panel.listen());
+    WallPanelSetupWindow* setup = openSetup();
+    retype(setup->EditField1, "Hall C");
+    choose(setup->PopupMenu2, 3);
+    retype(setup->EditField2, "Mute all");
+    tick(setup->cenable[0]);
+    choose(setup->PopupMenu1, 2);
+    retype(setup->EditField2, "Third");
+
+    QTest::mouseClick(setup->PushButton3, Qt::LeftButton);
+    auto* w = qobject_cast<WallPanelProgramWindow*>(shell.windows().existing(Win::zpltprog));
+    ASSERT_NE(w, nullptr);
+    w->programmer().Timer1.setInterval(5);
+    const QByteArray expected = PanelImage::image(setup->panelSource());
+    QLineEdit* fields[4] = {w->EditField1, w->EditField2, w->EditField3, w->EditField4};
+    for (int k = 0; k < 4; ++k) retype(fields[k], QString::number(panel.octet(k)));
+    QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return panel.blocks().size() >= 2; }));
+    setup->close();  // its close box: the set goes
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    const QPointer<WallPanelProgramWindow> watched(w);
+    ASSERT_TRUE(spinUntil([&] { return watched.isNull(); }, 20000));
+    EXPECT_EQ(panel.acks, 33);
+    EXPECT_EQ(panel.received.size(), 13 + expected.size());
+    EXPECT_EQ(panel.received.mid(13), expected);
+    EXPECT_TRUE(shell.prompts.messages.isEmpty());
+}
