@@ -66,7 +66,8 @@ void Main::linkLost(bool serialLink) {
         Serial1.close();
     else
         TCPSocket1.close();
-    clearInbuf();
+    // What the device sent before its link went is still taken in, also when the link fails
+    // on a send made while a data event is parsed; the next connect empties the buffer.
 }
 
 void Main::markNotConnected(int d, LinkFault why) {
@@ -82,8 +83,7 @@ void Main::markNotConnected(int d, LinkFault why) {
     tcpack1 = 0;
     // A connect sequence shows its outcome when it ends.
     if (sequence_ == Sequence::connect) return;
-    for (Win w : {Win::window1, Win::Window2, Win::Livewin})
-        if (views().isVisible(w)) views().refresh(w);
+    for (Win w : {Win::window1, Win::Window2, Win::Livewin}) refreshShown(w);
 }
 
 bool Main::writeCurrent(const QByteArray& bytes) {

@@ -129,6 +129,19 @@ TEST_P(Pump, WindowsAreRefreshedOncePerDataEvent) {
     }
 }
 
+// A send made while a data event is parsed can find the link gone: the device is marked lost,
+// and the blocks it sent before, later in the same data event, are still taken in, as they
+// are when they arrive in an event of their own.
+TEST_P(Pump, ALinkFoundGoneBySendInsideADataEventKeepsTheBlocksAfterIt) {
+    m.dev[0].connected = 1;  // no link is up: every write fails
+    m.mode = modeupload;
+    m.curpst = 0;
+    feed(ReplyWriter::block("%SU0", {test::valueRecord(0, 0, 0, 0)}, 0, true) + gainBlock(1, 42));
+    EXPECT_EQ(m.dev[0].connected, 0);
+    EXPECT_EQ(m.dev[0].msgbar.get(), offLineText(LinkFault::connectionLost));
+    EXPECT_EQ(m.dev[0].gain[1], 42);
+}
+
 // Bytes that arrive while a block is stored (a nested data event, as inside a wait) are set
 // aside and parsed once after it; what is set aside is held to the receive buffer's cap.
 TEST_P(Pump, BytesArrivingWhileABlockIsStoredAreParsedOnceAfterIt) {
