@@ -15,10 +15,16 @@
 #include "dynamics/limiterwindow.h"
 #include "editor/channeleditorwindow.h"
 #include "editor/editorcontrols.h"
+#include "editor/graphcanvas.h"
 #include "faders/gainwindow.h"
 #include "faders/mixerwindow.h"
 #include "mixer/livemixerwindow.h"
 #include "overview/overviewwindow.h"
+#include "dialogs/devicesetupwindow.h"
+#include "dialogs/microphonewindow.h"
+#include "presets/presetswindow.h"
+#include "setup/copywindow.h"
+#include "support/copying.h"
 #include "support/fake_wallpanel.h"
 #include "twodevices_fixture.h"
 #include "ui_input.h"
@@ -306,6 +312,52 @@ TEST_F(WaitingSends, EveryWindowClosedInsideItsWaitingSendOutlivesTheWait) {
              QTest::mouseRelease(live(w)->fader[6], Qt::LeftButton, {}, QPoint(9, 80));
          },
          "LVL0", [](Main& m) { return m.dev[0].gain[6]; }},
+        {"live mixer equaliser slider release", Win::Livewin, {&lnkstrct::modgeq}, 0,
+         [](WaitingSends& t) -> QWidget* { return t.window<LiveMixerWindow>(Win::Livewin); },
+         [live](WaitingSends&, QWidget* w) {
+             // input 3's equaliser: the bypass row above left input 1's bypassed
+             QTest::mouseClick(live(w)->chanlbl[2], Qt::LeftButton);
+             QSlider* s = live(w)->geq[4];
+             QTest::mousePress(s, Qt::LeftButton, {}, QPoint(5, 20));
+             QTest::mouseMove(s, QPoint(5, 60));
+             EXPECT_TRUE(live(w)->dragging()) << "the slider took no press";
+         },
+         [live](WaitingSends&, QWidget* w) {
+             QTest::mouseRelease(live(w)->geq[4], Qt::LeftButton, {}, QPoint(5, 60));
+         },
+         "EQL1", [](Main& m) { return m.dev[0].geq[2].lvl[4]; }},
+        {"graph band release", Win::Window2, {&lnkstrct::modeq}, 1,
+         [](WaitingSends& t) -> QWidget* {
+             peqstrct& p = t.main().dev[0].peq[12];
+             for (int b = 0; b <= 7; ++b) {
+                 p.typ[b] = 0;
+                 p.lvl[b] = 120;
+                 p.frq[b] = (100 << b) - 20;
+                 p.bw[b] = 100;
+                 p.bp[b] = 0;
+             }
+             t.main().chnlselect = 12;
+             auto* e = t.window<ChannelEditorWindow>(Win::Window2);
+             e->activateWindow();
+             QCoreApplication::processEvents();
+             e->Canvas1->repaint();
+             return e;
+         },
+         [ed](WaitingSends& t, QWidget* w) {
+             GraphCanvas* c = ed(w)->Canvas1;
+             const int row = c->mouse().levelRow(120);
+             QTest::mousePress(c, Qt::LeftButton, {}, QPoint(514, row));
+             QMouseEvent move(QEvent::MouseMove, QPointF(600, c->mouse().levelRow(140)),
+                              c->mapToGlobal(QPointF(600, c->mouse().levelRow(140))),
+                              Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+             QCoreApplication::sendEvent(c, &move);
+             EXPECT_EQ(t.main().fadermode, 1) << "the press took no band";
+         },
+         [ed](WaitingSends&, QWidget* w) {
+             GraphCanvas* c = ed(w)->Canvas1;
+             QTest::mouseRelease(c, Qt::LeftButton, {}, QPoint(600, c->mouse().levelRow(140)));
+         },
+         "EQL0", [](Main& m) { return m.dev[0].peq[12].lvl[3]; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -325,6 +377,49 @@ TEST_F(WaitingSends, EveryWindowClosedInsideItsWaitingSendOutlivesTheWait) {
         shot.save(QDir(artifactsDir()).filePath(QStringLiteral("waits_close_%1.png").arg(file)));
         if (c.value) expectEverywhere(c.code, c.value(main()));
     }
+}
+
+// A copy sends to the other device and waits for each frame. Escape and a second "Copy"
+// while it runs: the copy runs once, to its end, and the window stays on screen until then
+// (it shows the copy under way) and goes once it is over.
+TEST_F(WaitingSends, TheCopyWindowClosedByEscapeDuringACopyGoesWhenTheCopyEnds) {
+    shell->program->menuBar().entry("SetupCopy")->trigger();
+    auto* w = qobject_cast<CopyWindow*>(shell->windows().existing(Win::copywin));
+    ASSERT_NE(w, nullptr);
+    const QPointer<QWidget> watched(w);
+    choose(w->ComboBox4, 1);  // input 2 of device 1 to input 5 of device 2
+    choose(w->ComboBox3, 1);
+    choose(w->ComboBox5, 4);
+    qv::test::tick(w->CheckBox2);
+    const device expected = copiedChannel(fakes[1].record, fakes[0].record, 0, 1, 4);
+    bool stayedDuringTheCopy = false;
+    bool secondClickRefused = false;
+    const qsizetype before = fakes[1].frames.size();
+    dropLinkedConnection();
+    QTimer::singleShot(0, [&] {
+        shot = w->grab();
+        QTest::keyClick(w, Qt::Key_Escape);
+        stayedDuringTheCopy = w->isVisible() && w->copying();
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        secondClickRefused = !w->PushButton1->isEnabled();
+        closed = true;
+    });
+    QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+    EXPECT_TRUE(closed) << "the copy did not wait";
+    EXPECT_TRUE(stayedDuringTheCopy);
+    EXPECT_TRUE(secondClickRefused);
+    EXPECT_FALSE(shell->windows().isVisible(Win::copywin));
+    // closed at the copy's end, outside every wait: an ordinary deferred deletion
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_EQ(shell->windows().existing(Win::copywin), nullptr);
+    EXPECT_EQ(shell->windows().pendingDeletes(), 0);
+    ASSERT_TRUE(spinUntil([&] { return fakes[1].frames.size() >= before + 52; }));
+    settle();
+    EXPECT_EQ(fakes[1].frames.size(), before + 52) << "the second click started a second copy";
+    EXPECT_TRUE(comparable(fakes[1].record) == comparable(expected));
+    EXPECT_TRUE(comparable(main().dev[1]) == comparable(expected));
+    shot.save(QDir(artifactsDir()).filePath(QStringLiteral("waits_close_copy_window.png")));
 }
 
 namespace {
