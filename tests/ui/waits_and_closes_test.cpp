@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <functional>
 
+#include "model/clock.h"
+
 #include "dynamics/compressorwindow.h"
 #include "dynamics/delaywindow.h"
 #include "dynamics/limiterwindow.h"
@@ -420,6 +422,92 @@ TEST_F(WaitingSends, TheCopyWindowClosedByEscapeDuringACopyGoesWhenTheCopyEnds) 
     EXPECT_TRUE(comparable(fakes[1].record) == comparable(expected));
     EXPECT_TRUE(comparable(main().dev[1]) == comparable(expected));
     shot.save(QDir(artifactsDir()).filePath(QStringLiteral("waits_close_copy_window.png")));
+}
+
+// These windows send to the current device only (codes no link group carries), which
+// queues the bytes and returns: no events run inside their handlers, so there is no wait
+// in which they could be closed. Every link flag is set to show that nothing is passed on.
+TEST_F(WaitingSends, TheDeviceDialogsAndPresetRecallSendWithoutWaiting) {
+    struct Case {
+        const char* name;
+        Win win;
+        std::function<void(WaitingSends&, QWidget*)> send;
+        QByteArray code;
+    };
+    const Case cases[] = {
+        {"device set-up", Win::devsetup,
+         [](WaitingSends&, QWidget* w) {
+             auto* d = qobject_cast<DeviceSetupWindow*>(w);
+             retype(d->EditField1, "HALL");
+             QTest::mouseClick(d->PushButton2, Qt::LeftButton);
+         },
+         "%ND0"},
+        {"microphones", Win::mic,
+         [](WaitingSends&, QWidget* w) {
+             auto* m = qobject_cast<MicrophoneWindow*>(w);
+             qv::test::tick(m->Check[1]);
+             QTest::mouseClick(m->PushButton2, Qt::LeftButton);
+         },
+         "%PH0"},
+        // last: the recall starts a preset transfer, which refuses edits until it ends
+        {"preset recall", Win::Window5,
+         [](WaitingSends&, QWidget* w) {
+             auto* p = qobject_cast<PresetsWindow*>(w);
+             choose(p->ComboBox1, 2);
+             QTest::mouseClick(p->PushButton5, Qt::LeftButton);
+         },
+         "%PR0"},
+    };
+    for (Int32 io : {0, 1})
+        link(io, {&lnkstrct::modmute, &lnkstrct::modgain, &lnkstrct::modpol, &lnkstrct::moddelay,
+                  &lnkstrct::modeq, &lnkstrct::modgeq, &lnkstrct::modlimit, &lnkstrct::modcomp,
+                  &lnkstrct::modxover, &lnkstrct::modmix});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell->windows().show(c.win);
+        QWidget* w = shell->windows().existing(c.win);
+        ASSERT_NE(w, nullptr);
+        const qsizetype before = fakes[0].framesWith(c.code).size();
+        const qsizetype linked = fakes[1].frames.size();
+        bool eventsRan = false;
+        dropLinkedConnection();
+        QTimer::singleShot(0, [&] { eventsRan = true; });
+        c.send(*this, w);
+        EXPECT_FALSE(eventsRan) << "the handler ran events";
+        EXPECT_EQ(WaitScope::depth(), 0);
+        EXPECT_TRUE(spinUntil([&] { return fakes[0].framesWith(c.code).size() > before; }));
+        settle();
+        EXPECT_EQ(fakes[1].frames.size(), linked) << "passed on to the linked device";
+    }
+}
+
+// The live mixer's equaliser reset asks first; the question runs events (a wait), and a
+// close then hides the window and keeps it until the handler has returned. The reset
+// itself goes to the current device only and does not wait.
+TEST_F(WaitingSends, TheLiveMixerClosedWhileItsResetAsksOutlivesTheQuestion) {
+    link(0, {&lnkstrct::modgeq});
+    auto* w = window<LiveMixerWindow>(Win::Livewin);
+    ASSERT_NE(w, nullptr);
+    const QPointer<QWidget> watched(w);
+    main().dev[0].geq[0].lvl[7] = 90;
+    w->updategeq(0);
+    shell->prompts.answers = {true};
+    shell->prompts.onQuestion = [&](const QString&) {
+        const WaitScope question;  // as the real message box does
+        shot = w->grab();
+        w->close();
+        closed = true;
+        hiddenAtOnce = !w->isVisible();
+        QCoreApplication::processEvents();
+    };
+    QTest::mouseClick(w->reset, Qt::LeftButton);
+    shell->prompts.onQuestion = nullptr;
+    EXPECT_EQ(shell->prompts.questions.last(), "Are you sure to reset the GEQ?");
+    expectClosedAfterTheWait(Win::Livewin, watched);
+    ASSERT_TRUE(spinUntil([&] { return fakes[0].record.geq[0].lvl[7] == 120; }));
+    EXPECT_EQ(main().dev[0].geq[0].lvl[7], 120);
+    EXPECT_TRUE(fakes[1].framesWith("EQL1").isEmpty());
+    shot.save(QDir(artifactsDir()).filePath(QStringLiteral("waits_close_live_mixer_reset.png")));
 }
 
 namespace {
