@@ -510,6 +510,36 @@ TEST_F(WaitingSends, TheLiveMixerClosedWhileItsResetAsksOutlivesTheQuestion) {
     shot.save(QDir(artifactsDir()).filePath(QStringLiteral("waits_close_live_mixer_reset.png")));
 }
 
+// Escape: an open editor list takes it and only closes; in the plain window it is the
+// close box; in the presets window it is "OK", which hides the window and keeps it.
+TEST_F(WaitingSends, EscapeClosesAnEditorListThenItsWindowAndIsThePresetsWindowsOK) {
+    main().chnlselect = 8;
+    auto* e = window<ChannelEditorWindow>(Win::Window2);
+    ASSERT_NE(e, nullptr);
+    const QPointer<QWidget> editor(e);
+    QTest::mouseClick(e->xlo[0], Qt::LeftButton);
+    ASSERT_TRUE(e->Listbox3->isVisible());
+    const int type = main().dev[0].xover[8].typ[0];
+    e->Listbox3->setFocus();
+    QTest::keyClick(e->Listbox3, Qt::Key_Escape);
+    EXPECT_FALSE(e->Listbox3->isVisible());
+    EXPECT_TRUE(e->isVisible()) << "Escape in the list closed the window too";
+    EXPECT_EQ(main().dev[0].xover[8].typ[0], type);
+    saveShot(e, "waits_escape_list_closed.png");
+    QTest::keyClick(e, Qt::Key_Escape);
+    EXPECT_FALSE(shell->windows().isVisible(Win::Window2));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(editor.isNull()) << "Escape in the window did not close it";
+
+    auto* p = window<PresetsWindow>(Win::Window5);
+    ASSERT_NE(p, nullptr);
+    saveShot(p, "waits_escape_presets.png");
+    QTest::keyClick(p, Qt::Key_Escape);
+    EXPECT_FALSE(p->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shell->windows().existing(Win::Window5), p) << "Escape did more than \"OK\"";
+}
+
 namespace {
 
 class ZplateWaits : public ::testing::Test {
