@@ -30,6 +30,7 @@
 #include "support/fake_wallpanel.h"
 #include "twodevices_fixture.h"
 #include "ui_input.h"
+#include "units/display.h"
 #include "wallpanel/panelimage.h"
 #include "wallpanel/wallpanelprogramwindow.h"
 #include "wallpanel/wallpanelsetupwindow.h"
@@ -187,6 +188,62 @@ TEST_F(WaitingSends, ASecondStepDuringAWaitLeavesTheControlOnTheValueThatStands)
     expectEverywhere("LVL0", 101);
     EXPECT_EQ(labelDuringWait, g->valgain[0]->text());
     EXPECT_EQ(values(1, "LVL0"), QList<int>{101});
+}
+
+// A fader or an equaliser slider released passes its level on to the linked processor and
+// waits. A second drag inside that wait would pass its level on first and be overtaken by
+// the first one's: it is refused, and the slider shows the level that stands.
+TEST_F(WaitingSends, ASliderDragDuringItsLinkedSendIsRefused) {
+    struct Case {
+        const char* name;
+        Int32 lnkstrct::*flag;
+        std::function<QSlider*(LiveMixerWindow*)> slider;
+        QByteArray code;
+        std::function<Int32(const device&)> level;
+        std::function<int(Int32)> position;
+    };
+    const Case cases[] = {
+        {"fader", &lnkstrct::modgain, [](LiveMixerWindow* w) { return w->fader[6]; },
+         "LVL0", [](const device& d) { return d.gain[6]; },
+         [](Int32 g) { return units::gainFaderPosition(g); }},
+        {"equaliser slider", &lnkstrct::modgeq, [](LiveMixerWindow* w) { return w->geq[4]; }, "EQL1",
+         [](const device& d) { return d.geq[0].lvl[4]; },
+         [](Int32 l) { return units::geqSliderPosition(l, units::GeqRange::twelveDb); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        main().lnk[0] = lnkstrct{};
+        link(0, {c.flag});
+        auto* w = window<LiveMixerWindow>(Win::Livewin);
+        ASSERT_NE(w, nullptr);
+        QSlider* f = c.slider(w);
+        fakes[1].frames.clear();
+        QTest::mousePress(f, Qt::LeftButton, {}, QPoint(5, 60));
+        QTest::mouseMove(f, QPoint(5, 80));
+        const Int32 released = c.level(main().dev[0]);
+        int shownDuringWait = -1;
+        closed = false;
+        dropLinkedConnection();
+        QTimer::singleShot(0, [&] {
+            QTest::mousePress(f, Qt::LeftButton, {}, QPoint(5, 120));
+            QTest::mouseMove(f, QPoint(5, 140));
+            shownDuringWait = f->value();
+            QTest::mouseRelease(f, Qt::LeftButton, {}, QPoint(5, 140));
+            closed = true;
+        });
+        QTest::mouseRelease(f, Qt::LeftButton, {}, QPoint(5, 80));
+        EXPECT_TRUE(closed) << "the send did not wait";
+        EXPECT_EQ(c.level(main().dev[0]), released);
+        EXPECT_EQ(c.level(main().dev[1]), released);
+        EXPECT_EQ(shownDuringWait, c.position(released));
+        EXPECT_EQ(f->value(), c.position(released));
+        EXPECT_FALSE(w->dragging());
+        EXPECT_EQ(main().fadermode, 0);
+        expectEverywhere(c.code, released);
+        EXPECT_EQ(values(1, c.code), QList<int>{released});
+        saveShot(w, QStringLiteral("waits_second_drag_%1.png")
+                        .arg(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_'))));
+    }
 }
 
 // One case per window family whose send can wait: the close comes inside that send.
