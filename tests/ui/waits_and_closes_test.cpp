@@ -114,6 +114,16 @@ class WaitingSends : public TwoDevices {
         EXPECT_EQ(sent(0, code).last().value, value) << code.constData();
     }
 
+    // The channel editor on output 1 with the list of its low crossover's types open.
+    ChannelEditorWindow* editorWithCrossoverList() {
+        main().chnlselect = 8;
+        auto* w = window<ChannelEditorWindow>(Win::Window2);
+        if (!w) return nullptr;
+        QTest::mouseClick(w->xlo[0], Qt::LeftButton);
+        EXPECT_TRUE(w->Listbox3->isVisible());
+        return w;
+    }
+
     bool closed = false;
     bool hiddenAtOnce = false;
     QPixmap shot;
@@ -125,14 +135,11 @@ class WaitingSends : public TwoDevices {
 // waits. Qt's list code is still under the handler, by mouse and by the arrow keys.
 TEST_F(WaitingSends, TheChannelEditorClosedDuringAListChoiceOutlivesTheWait) {
     link(1, {&lnkstrct::modxover});
-    main().chnlselect = 8;
     for (const bool byKey : {false, true}) {
         SCOPED_TRACE(byKey ? "arrow key" : "mouse");
-        auto* w = window<ChannelEditorWindow>(Win::Window2);
+        ChannelEditorWindow* w = editorWithCrossoverList();
         ASSERT_NE(w, nullptr);
         const QPointer<QWidget> watched(w);
-        QTest::mouseClick(w->xlo[0], Qt::LeftButton);
-        ASSERT_TRUE(w->Listbox3->isVisible());
         const int before = main().dev[0].xover[8].typ[0];
         const int row = byKey ? (before + 1) % 4 : (before + 2) % 4;
         closeInsideWait(Win::Window2);
@@ -570,12 +577,9 @@ TEST_F(WaitingSends, TheLiveMixerClosedWhileItsResetAsksOutlivesTheQuestion) {
 // Escape: an open editor list takes it and only closes; in the plain window it is the
 // close box; in the presets window it is "OK", which hides the window and keeps it.
 TEST_F(WaitingSends, EscapeClosesAnEditorListThenItsWindowAndIsThePresetsWindowsOK) {
-    main().chnlselect = 8;
-    auto* e = window<ChannelEditorWindow>(Win::Window2);
+    ChannelEditorWindow* e = editorWithCrossoverList();
     ASSERT_NE(e, nullptr);
     const QPointer<QWidget> editor(e);
-    QTest::mouseClick(e->xlo[0], Qt::LeftButton);
-    ASSERT_TRUE(e->Listbox3->isVisible());
     const int type = main().dev[0].xover[8].typ[0];
     e->Listbox3->setFocus();
     QTest::keyClick(e->Listbox3, Qt::Key_Escape);
