@@ -6,6 +6,7 @@ namespace qv::test {
 
 bool ScriptedPrompts::askYesNo(const QString& text) {
     questions << text;
+    if (onQuestion) onQuestion(text);
     if (answers.empty()) return false;
     bool a = answers.front();
     answers.pop_front();

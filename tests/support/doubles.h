@@ -37,6 +37,9 @@ class ScriptedPrompts : public Prompts {
     // Runs while a message box is open, as a person takes time to read it.
     std::function<void(const QString&)> onMessage;
 
+    // Runs while a Yes/No question is open, before it is answered.
+    std::function<void(const QString&)> onQuestion;
+
     void message(const QString& text) override {
         messages << text;
         if (onMessage) onMessage(text);

@@ -10,18 +10,27 @@
 #include <QTimer>
 #include <functional>
 
+#include "model/clock.h"
+
 #include "dynamics/compressorwindow.h"
 #include "dynamics/delaywindow.h"
 #include "dynamics/limiterwindow.h"
 #include "editor/channeleditorwindow.h"
 #include "editor/editorcontrols.h"
+#include "editor/graphcanvas.h"
 #include "faders/gainwindow.h"
 #include "faders/mixerwindow.h"
 #include "mixer/livemixerwindow.h"
 #include "overview/overviewwindow.h"
+#include "dialogs/devicesetupwindow.h"
+#include "dialogs/microphonewindow.h"
+#include "presets/presetswindow.h"
+#include "setup/copywindow.h"
+#include "support/copying.h"
 #include "support/fake_wallpanel.h"
 #include "twodevices_fixture.h"
 #include "ui_input.h"
+#include "units/display.h"
 #include "wallpanel/panelimage.h"
 #include "wallpanel/wallpanelprogramwindow.h"
 #include "wallpanel/wallpanelsetupwindow.h"
@@ -105,6 +114,16 @@ class WaitingSends : public TwoDevices {
         EXPECT_EQ(sent(0, code).last().value, value) << code.constData();
     }
 
+    // The channel editor on output 1 with the list of its low crossover's types open.
+    ChannelEditorWindow* editorWithCrossoverList() {
+        main().chnlselect = 8;
+        auto* w = window<ChannelEditorWindow>(Win::Window2);
+        if (!w) return nullptr;
+        QTest::mouseClick(w->xlo[0], Qt::LeftButton);
+        EXPECT_TRUE(w->Listbox3->isVisible());
+        return w;
+    }
+
     bool closed = false;
     bool hiddenAtOnce = false;
     QPixmap shot;
@@ -116,14 +135,11 @@ class WaitingSends : public TwoDevices {
 // waits. Qt's list code is still under the handler, by mouse and by the arrow keys.
 TEST_F(WaitingSends, TheChannelEditorClosedDuringAListChoiceOutlivesTheWait) {
     link(1, {&lnkstrct::modxover});
-    main().chnlselect = 8;
     for (const bool byKey : {false, true}) {
         SCOPED_TRACE(byKey ? "arrow key" : "mouse");
-        auto* w = window<ChannelEditorWindow>(Win::Window2);
+        ChannelEditorWindow* w = editorWithCrossoverList();
         ASSERT_NE(w, nullptr);
         const QPointer<QWidget> watched(w);
-        QTest::mouseClick(w->xlo[0], Qt::LeftButton);
-        ASSERT_TRUE(w->Listbox3->isVisible());
         const int before = main().dev[0].xover[8].typ[0];
         const int row = byKey ? (before + 1) % 4 : (before + 2) % 4;
         closeInsideWait(Win::Window2);
@@ -179,6 +195,62 @@ TEST_F(WaitingSends, ASecondStepDuringAWaitLeavesTheControlOnTheValueThatStands)
     expectEverywhere("LVL0", 101);
     EXPECT_EQ(labelDuringWait, g->valgain[0]->text());
     EXPECT_EQ(values(1, "LVL0"), QList<int>{101});
+}
+
+// A fader or an equaliser slider released passes its level on to the linked processor and
+// waits. A second drag inside that wait would pass its level on first and be overtaken by
+// the first one's: it is refused, and the slider shows the level that stands.
+TEST_F(WaitingSends, ASliderDragDuringItsLinkedSendIsRefused) {
+    struct Case {
+        const char* name;
+        Int32 lnkstrct::*flag;
+        std::function<QSlider*(LiveMixerWindow*)> slider;
+        QByteArray code;
+        std::function<Int32(const device&)> level;
+        std::function<int(Int32)> position;
+    };
+    const Case cases[] = {
+        {"fader", &lnkstrct::modgain, [](LiveMixerWindow* w) { return w->fader[6]; },
+         "LVL0", [](const device& d) { return d.gain[6]; },
+         [](Int32 g) { return units::gainFaderPosition(g); }},
+        {"equaliser slider", &lnkstrct::modgeq, [](LiveMixerWindow* w) { return w->geq[4]; }, "EQL1",
+         [](const device& d) { return d.geq[0].lvl[4]; },
+         [](Int32 l) { return units::geqSliderPosition(l, units::GeqRange::twelveDb); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        main().lnk[0] = lnkstrct{};
+        link(0, {c.flag});
+        auto* w = window<LiveMixerWindow>(Win::Livewin);
+        ASSERT_NE(w, nullptr);
+        QSlider* f = c.slider(w);
+        fakes[1].frames.clear();
+        QTest::mousePress(f, Qt::LeftButton, {}, QPoint(5, 60));
+        QTest::mouseMove(f, QPoint(5, 80));
+        const Int32 released = c.level(main().dev[0]);
+        int shownDuringWait = -1;
+        closed = false;
+        dropLinkedConnection();
+        QTimer::singleShot(0, [&] {
+            QTest::mousePress(f, Qt::LeftButton, {}, QPoint(5, 120));
+            QTest::mouseMove(f, QPoint(5, 140));
+            shownDuringWait = f->value();
+            QTest::mouseRelease(f, Qt::LeftButton, {}, QPoint(5, 140));
+            closed = true;
+        });
+        QTest::mouseRelease(f, Qt::LeftButton, {}, QPoint(5, 80));
+        EXPECT_TRUE(closed) << "the send did not wait";
+        EXPECT_EQ(c.level(main().dev[0]), released);
+        EXPECT_EQ(c.level(main().dev[1]), released);
+        EXPECT_EQ(shownDuringWait, c.position(released));
+        EXPECT_EQ(f->value(), c.position(released));
+        EXPECT_FALSE(w->dragging());
+        EXPECT_EQ(main().fadermode, 0);
+        expectEverywhere(c.code, released);
+        EXPECT_EQ(values(1, c.code), QList<int>{released});
+        saveShot(w, QStringLiteral("waits_second_drag_%1.png")
+                        .arg(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_'))));
+    }
 }
 
 // One case per window family whose send can wait: the close comes inside that send.
@@ -306,6 +378,52 @@ TEST_F(WaitingSends, EveryWindowClosedInsideItsWaitingSendOutlivesTheWait) {
              QTest::mouseRelease(live(w)->fader[6], Qt::LeftButton, {}, QPoint(9, 80));
          },
          "LVL0", [](Main& m) { return m.dev[0].gain[6]; }},
+        {"live mixer equaliser slider release", Win::Livewin, {&lnkstrct::modgeq}, 0,
+         [](WaitingSends& t) -> QWidget* { return t.window<LiveMixerWindow>(Win::Livewin); },
+         [live](WaitingSends&, QWidget* w) {
+             // input 3's equaliser: the bypass row above left input 1's bypassed
+             QTest::mouseClick(live(w)->chanlbl[2], Qt::LeftButton);
+             QSlider* s = live(w)->geq[4];
+             QTest::mousePress(s, Qt::LeftButton, {}, QPoint(5, 20));
+             QTest::mouseMove(s, QPoint(5, 60));
+             EXPECT_TRUE(live(w)->dragging()) << "the slider took no press";
+         },
+         [live](WaitingSends&, QWidget* w) {
+             QTest::mouseRelease(live(w)->geq[4], Qt::LeftButton, {}, QPoint(5, 60));
+         },
+         "EQL1", [](Main& m) { return m.dev[0].geq[2].lvl[4]; }},
+        {"graph band release", Win::Window2, {&lnkstrct::modeq}, 1,
+         [](WaitingSends& t) -> QWidget* {
+             peqstrct& p = t.main().dev[0].peq[12];
+             for (int b = 0; b <= 7; ++b) {
+                 p.typ[b] = 0;
+                 p.lvl[b] = 120;
+                 p.frq[b] = (100 << b) - 20;
+                 p.bw[b] = 100;
+                 p.bp[b] = 0;
+             }
+             t.main().chnlselect = 12;
+             auto* e = t.window<ChannelEditorWindow>(Win::Window2);
+             e->activateWindow();
+             QCoreApplication::processEvents();
+             e->Canvas1->repaint();
+             return e;
+         },
+         [ed](WaitingSends& t, QWidget* w) {
+             GraphCanvas* c = ed(w)->Canvas1;
+             const int row = c->mouse().levelRow(120);
+             QTest::mousePress(c, Qt::LeftButton, {}, QPoint(514, row));
+             QMouseEvent move(QEvent::MouseMove, QPointF(600, c->mouse().levelRow(140)),
+                              c->mapToGlobal(QPointF(600, c->mouse().levelRow(140))),
+                              Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+             QCoreApplication::sendEvent(c, &move);
+             EXPECT_EQ(t.main().fadermode, 1) << "the press took no band";
+         },
+         [ed](WaitingSends&, QWidget* w) {
+             GraphCanvas* c = ed(w)->Canvas1;
+             QTest::mouseRelease(c, Qt::LeftButton, {}, QPoint(600, c->mouse().levelRow(140)));
+         },
+         "EQL0", [](Main& m) { return m.dev[0].peq[12].lvl[3]; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -325,6 +443,162 @@ TEST_F(WaitingSends, EveryWindowClosedInsideItsWaitingSendOutlivesTheWait) {
         shot.save(QDir(artifactsDir()).filePath(QStringLiteral("waits_close_%1.png").arg(file)));
         if (c.value) expectEverywhere(c.code, c.value(main()));
     }
+}
+
+// A copy sends to the other device and waits for each frame. Escape and a second "Copy"
+// while it runs: the copy runs once, to its end, and the window stays on screen until then
+// (it shows the copy under way) and goes once it is over.
+TEST_F(WaitingSends, TheCopyWindowClosedByEscapeDuringACopyGoesWhenTheCopyEnds) {
+    shell->program->menuBar().entry("SetupCopy")->trigger();
+    auto* w = qobject_cast<CopyWindow*>(shell->windows().existing(Win::copywin));
+    ASSERT_NE(w, nullptr);
+    const QPointer<QWidget> watched(w);
+    choose(w->ComboBox4, 1);  // input 2 of device 1 to input 5 of device 2
+    choose(w->ComboBox3, 1);
+    choose(w->ComboBox5, 4);
+    qv::test::tick(w->CheckBox2);
+    const device expected = copiedChannel(fakes[1].record, fakes[0].record, 0, 1, 4);
+    bool stayedDuringTheCopy = false;
+    bool secondClickRefused = false;
+    const qsizetype before = fakes[1].frames.size();
+    dropLinkedConnection();
+    QTimer::singleShot(0, [&] {
+        shot = w->grab();
+        QTest::keyClick(w, Qt::Key_Escape);
+        stayedDuringTheCopy = w->isVisible() && w->copying();
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        secondClickRefused = !w->PushButton1->isEnabled();
+        closed = true;
+    });
+    QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+    EXPECT_TRUE(closed) << "the copy did not wait";
+    EXPECT_TRUE(stayedDuringTheCopy);
+    EXPECT_TRUE(secondClickRefused);
+    EXPECT_FALSE(shell->windows().isVisible(Win::copywin));
+    // closed at the copy's end, outside every wait: an ordinary deferred deletion
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_EQ(shell->windows().existing(Win::copywin), nullptr);
+    EXPECT_EQ(shell->windows().pendingDeletes(), 0);
+    ASSERT_TRUE(spinUntil([&] { return fakes[1].frames.size() >= before + 52; }));
+    settle();
+    EXPECT_EQ(fakes[1].frames.size(), before + 52) << "the second click started a second copy";
+    EXPECT_TRUE(comparable(fakes[1].record) == comparable(expected));
+    EXPECT_TRUE(comparable(main().dev[1]) == comparable(expected));
+    shot.save(QDir(artifactsDir()).filePath(QStringLiteral("waits_close_copy_window.png")));
+}
+
+// These windows send to the current device only (codes no link group carries), which
+// queues the bytes and returns: no events run inside their handlers, so there is no wait
+// in which they could be closed. Every link flag is set to show that nothing is passed on.
+TEST_F(WaitingSends, TheDeviceDialogsAndPresetRecallSendWithoutWaiting) {
+    struct Case {
+        const char* name;
+        Win win;
+        std::function<void(WaitingSends&, QWidget*)> send;
+        QByteArray code;
+    };
+    const Case cases[] = {
+        {"device set-up", Win::devsetup,
+         [](WaitingSends&, QWidget* w) {
+             auto* d = qobject_cast<DeviceSetupWindow*>(w);
+             retype(d->EditField1, "HALL");
+             QTest::mouseClick(d->PushButton2, Qt::LeftButton);
+         },
+         "%ND0"},
+        {"microphones", Win::mic,
+         [](WaitingSends&, QWidget* w) {
+             auto* m = qobject_cast<MicrophoneWindow*>(w);
+             qv::test::tick(m->Check[1]);
+             QTest::mouseClick(m->PushButton2, Qt::LeftButton);
+         },
+         "%PH0"},
+        // last: the recall starts a preset transfer, which refuses edits until it ends
+        {"preset recall", Win::Window5,
+         [](WaitingSends&, QWidget* w) {
+             auto* p = qobject_cast<PresetsWindow*>(w);
+             choose(p->ComboBox1, 2);
+             QTest::mouseClick(p->PushButton5, Qt::LeftButton);
+         },
+         "%PR0"},
+    };
+    for (Int32 io : {0, 1})
+        link(io, {&lnkstrct::modmute, &lnkstrct::modgain, &lnkstrct::modpol, &lnkstrct::moddelay,
+                  &lnkstrct::modeq, &lnkstrct::modgeq, &lnkstrct::modlimit, &lnkstrct::modcomp,
+                  &lnkstrct::modxover, &lnkstrct::modmix});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell->windows().show(c.win);
+        QWidget* w = shell->windows().existing(c.win);
+        ASSERT_NE(w, nullptr);
+        const qsizetype before = fakes[0].framesWith(c.code).size();
+        const qsizetype linked = fakes[1].frames.size();
+        bool eventsRan = false;
+        dropLinkedConnection();
+        QTimer::singleShot(0, [&] { eventsRan = true; });
+        c.send(*this, w);
+        EXPECT_FALSE(eventsRan) << "the handler ran events";
+        EXPECT_EQ(WaitScope::depth(), 0);
+        EXPECT_TRUE(spinUntil([&] { return fakes[0].framesWith(c.code).size() > before; }));
+        settle();
+        EXPECT_EQ(fakes[1].frames.size(), linked) << "passed on to the linked device";
+    }
+}
+
+// The live mixer's equaliser reset asks first; the question runs events (a wait), and a
+// close then hides the window and keeps it until the handler has returned. The reset
+// itself goes to the current device only and does not wait.
+TEST_F(WaitingSends, TheLiveMixerClosedWhileItsResetAsksOutlivesTheQuestion) {
+    link(0, {&lnkstrct::modgeq});
+    auto* w = window<LiveMixerWindow>(Win::Livewin);
+    ASSERT_NE(w, nullptr);
+    const QPointer<QWidget> watched(w);
+    main().dev[0].geq[0].lvl[7] = 90;
+    w->updategeq(0);
+    shell->prompts.answers = {true};
+    shell->prompts.onQuestion = [&](const QString&) {
+        const WaitScope question;  // as the real message box does
+        shot = w->grab();
+        w->close();
+        closed = true;
+        hiddenAtOnce = !w->isVisible();
+        QCoreApplication::processEvents();
+    };
+    QTest::mouseClick(w->reset, Qt::LeftButton);
+    shell->prompts.onQuestion = nullptr;
+    EXPECT_EQ(shell->prompts.questions.last(), "Are you sure to reset the GEQ?");
+    expectClosedAfterTheWait(Win::Livewin, watched);
+    ASSERT_TRUE(spinUntil([&] { return fakes[0].record.geq[0].lvl[7] == 120; }));
+    EXPECT_EQ(main().dev[0].geq[0].lvl[7], 120);
+    EXPECT_TRUE(fakes[1].framesWith("EQL1").isEmpty());
+    shot.save(QDir(artifactsDir()).filePath(QStringLiteral("waits_close_live_mixer_reset.png")));
+}
+
+// Escape: an open editor list takes it and only closes; in the plain window it is the
+// close box; in the presets window it is "OK", which hides the window and keeps it.
+TEST_F(WaitingSends, EscapeClosesAnEditorListThenItsWindowAndIsThePresetsWindowsOK) {
+    ChannelEditorWindow* e = editorWithCrossoverList();
+    ASSERT_NE(e, nullptr);
+    const QPointer<QWidget> editor(e);
+    const int type = main().dev[0].xover[8].typ[0];
+    e->Listbox3->setFocus();
+    QTest::keyClick(e->Listbox3, Qt::Key_Escape);
+    EXPECT_FALSE(e->Listbox3->isVisible());
+    EXPECT_TRUE(e->isVisible()) << "Escape in the list closed the window too";
+    EXPECT_EQ(main().dev[0].xover[8].typ[0], type);
+    saveShot(e, "waits_escape_list_closed.png");
+    QTest::keyClick(e, Qt::Key_Escape);
+    EXPECT_FALSE(shell->windows().isVisible(Win::Window2));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(editor.isNull()) << "Escape in the window did not close it";
+
+    auto* p = window<PresetsWindow>(Win::Window5);
+    ASSERT_NE(p, nullptr);
+    saveShot(p, "waits_escape_presets.png");
+    QTest::keyClick(p, Qt::Key_Escape);
+    EXPECT_FALSE(p->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shell->windows().existing(Win::Window5), p) << "Escape did more than \"OK\"";
 }
 
 namespace {

@@ -558,6 +558,12 @@ void LiveMixerWindow::dbmin_Action(int i) { levelStep(i, [] { return Int32{0}; }
 
 bool LiveMixerWindow::fader_MouseDown(int i, int, int) {
     if (levelLocked(i)) return true;
+    // A drag while another level's send waits would pass its level on first and be
+    // overtaken by the waiting one: it does not start, the fader stays where it stands.
+    if (levelBusy_) {
+        showGain(i);
+        return true;
+    }
     main_.fadermode = 1;
     oldval = -1;
     setDrag(Drag{Drag::Fader, i});
@@ -577,7 +583,9 @@ void LiveMixerWindow::fader_MouseDrag(int i, int, int y) {
 void LiveMixerWindow::fader_MouseUp(int i, int, int) {
     setDrag(Drag{});
     main_.fadermode = 0;
-    // The last position once more, now passed on to linked channels.
+    // The last position once more, now passed on to linked channels: that send waits, and
+    // no other level change starts meanwhile.
+    const ReentryGuard guard(this, levelBusy_);
     faderupdate(i, units::gainOfFaderPosition(fader[i]->value()));
 }
 
@@ -686,6 +694,11 @@ void LiveMixerWindow::bypass_Action() {
 
 bool LiveMixerWindow::geq_MouseDown(int b, int, int) {
     if (main_.locked(lockInGeq)) return true;
+    // As for the faders: no drag while another band's send waits.
+    if (geqBusy_) {
+        updategeq(tabvalue);
+        return true;
+    }
     main_.fadermode = 1;
     valuedisp->show();
     oldval = -1;
@@ -711,6 +724,7 @@ void LiveMixerWindow::geq_MouseUp(int b, int, int) {
     valuedisp->hide();
     setDrag(Drag{});
     main_.fadermode = 0;
+    const ReentryGuard guard(this, geqBusy_);
     gfaderupdate(b, geq[b]->value());
 }
 
