@@ -95,6 +95,14 @@ bool Main::writeCurrent(const QByteArray& bytes) {
     return false;
 }
 
+namespace {
+// Made once: every reply block compares the status with it.
+const QString& noAnswerText() {
+    static const QString text = offLineText(LinkFault::noAnswer);
+    return text;
+}
+}  // namespace
+
 // A connected current device that is polled and has sent no reply block for the silent limit
 // is shown as not answering; its next reply shows it answering again (afterBlock). Polls and
 // edits still go out.
@@ -106,10 +114,8 @@ void Main::watchAnswers() {
         lastAnswerAt_ = now;  // the count starts when polling does
         return;
     }
-    const QString text = offLineText(LinkFault::noAnswer);
-    if (now - lastAnswerAt_ < kSilentLimitTicks || cur().msgbar.get() == text) return;
-    cur().msgbar.set(text);
-    if (views().isVisible(Win::window1)) views().setText(Text::window1Status, text);
+    if (now - lastAnswerAt_ < kSilentLimitTicks || cur().msgbar.get() == noAnswerText()) return;
+    showCurrentStatus(noAnswerText());
 }
 
 // A reply block came from the current device: the silence count starts again, and a device
@@ -117,8 +123,11 @@ void Main::watchAnswers() {
 void Main::answerSeen() {
     lastAnswerAt_ = clock().ticks();
     if (!dev.inBounds(curdev) || cur().connected != 1) return;
-    if (cur().msgbar.get() != offLineText(LinkFault::noAnswer)) return;
-    const QString text = QStringLiteral("Connection OK");
+    if (cur().msgbar.get() != noAnswerText()) return;
+    showCurrentStatus(QStringLiteral("Connection OK"));
+}
+
+void Main::showCurrentStatus(const QString& text) {
     cur().msgbar.set(text);
     if (views().isVisible(Win::window1)) views().setText(Text::window1Status, text);
 }

@@ -30,8 +30,6 @@ WaitScope::~WaitScope() {
 
 int WaitScope::depth() { return depth_; }
 
-int Clock::waitDepth() const { return WaitScope::depth(); }
-
 void WaitScope::onOutermostEnd(const void* key, std::function<void()> ended) {
     listeners().append(Listener{key, std::move(ended)});
 }

@@ -19,9 +19,6 @@ public:
     bool waitUntil(const std::function<bool()>& done, qint64 limitTicks);
     // One turn of the event loop, counted as a wait.
     void pause();
-    // How many waits run now (WaitScope::depth): code that runs inside a wait sees a larger
-    // number than the code that waits.
-    int waitDepth() const;
 };
 
 // Counts the waits that run now, on any clock, nested ones included: while one runs, the

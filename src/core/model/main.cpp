@@ -75,7 +75,7 @@ bool Main::refuseWhileSequence() {
 bool Main::refuseEdit() {
     if (sequence_ == Sequence::none) return false;
     // The sequence's own work, but not a user's click that runs inside one of its waits.
-    if (ownDepth_ >= 0 && ownDepth_ == clock().waitDepth()) return false;
+    if (ownDepth_ >= 0 && ownDepth_ == WaitScope::depth()) return false;
     views().setText(Text::window1Status, sequenceBusyText(sequence_));
     // A window may have stored the value before it asked: the record goes back to what the
     // sequence left in it, and once the handler has returned the shown windows show it.
@@ -119,13 +119,17 @@ void Main::showToldMessages() {
     while (!toldMessages_.isEmpty()) prompts().message(toldMessages_.takeFirst());
 }
 
+void Main::refreshNow(Win w, bool meters) {
+    if (!views().isVisible(w)) return;
+    if (meters)
+        views().refreshMeters(w);
+    else
+        views().refresh(w);
+}
+
 void Main::refreshShown(Win w, bool meters) {
     if (!receiving_) {
-        if (!views().isVisible(w)) return;
-        if (meters)
-            views().refreshMeters(w);
-        else
-            views().refresh(w);
+        refreshNow(w, meters);
         return;
     }
     const std::pair<Win, bool> item{w, meters};
@@ -137,13 +141,7 @@ void Main::refreshShown(Win w, bool meters) {
 void Main::flushRefreshes() {
     refreshQueued_ = false;
     const QList<std::pair<Win, bool>> list = std::exchange(pendingRefresh_, {});
-    for (const auto& [w, meters] : list) {
-        if (!views().isVisible(w)) continue;
-        if (meters)
-            views().refreshMeters(w);
-        else
-            views().refresh(w);
-    }
+    for (const auto& [w, meters] : list) refreshNow(w, meters);
 }
 
 QString Main::sequenceBusyText(Sequence s) {

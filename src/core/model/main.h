@@ -171,7 +171,7 @@ class Main : public QObject {
     class EngineStep {
       public:
         explicit EngineStep(Main& main) : main_(main), before_(main.ownDepth_) {
-            main.ownDepth_ = main.clock().waitDepth();
+            main.ownDepth_ = WaitScope::depth();
         }
         ~EngineStep() {
             main_.noteRecord();
@@ -411,12 +411,15 @@ class Main : public QObject {
     // The silence watch of the current device: each tick, and at each reply block.
     void watchAnswers();
     void answerSeen();
+    // The current device's status, kept in its record and shown in the overview.
+    void showCurrentStatus(const QString& text);
     void pollLinks();
     void wireEngine();
     bool connectTcp(TcpLink& link, int d, QString* errorText);
     QString portName(Int32 index) const;
 
     void flushRefreshes();
+    void refreshNow(Win w, bool meters);
     void queueCall(void (Main::*fn)());
     void noteRecord();
 
