@@ -2,8 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
+
+#include "model/wholefile.h"
 
 namespace qv {
 
@@ -178,16 +179,7 @@ QByteArray ZplFile::text(const MenuSet& set, const QString& deviceName) {
 }
 
 QString ZplFile::save(const QString& path, const MenuSet& set, const QString& deviceName) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    const QByteArray bytes = text(set, deviceName);
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return why;
-    }
-    if (!file.commit()) return file.errorString();
-    return {};
+    return writeWholeFile(path, text(set, deviceName));
 }
 
 // ---- reading ----

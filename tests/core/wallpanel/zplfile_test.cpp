@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "support/fulldisk.h"
+
 using namespace qv;
 
 namespace {
@@ -297,6 +299,20 @@ TEST(ZplFile, SaveWritesTheWholeFileOrLeavesTheOldOne) {
     const ZplFile::Result r = ZplFile::load(path);
     ASSERT_TRUE(r.contents);
     EXPECT_EQ(r.contents->menus.size(), 4u);
+
+    // a full disk: an error, the old file as it was (one menu: the text fits the file's
+    // buffer, so only the flush can fail)
+    const QByteArray old = ZplFile::text(set, "A");
+    QString why;
+    {
+        test::FullDisk full;
+        why = ZplFile::save(path, richSet(1), "B");
+    }
+    EXPECT_FALSE(why.isEmpty());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+    f.close();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"zplate.zpl"});
 
     // a folder that cannot take the file: an error, nothing written
     const QString blocked = QDir(dir.path()).filePath("missing/zplate.zpl");
