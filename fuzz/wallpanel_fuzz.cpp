@@ -3,7 +3,8 @@
 //
 // Properties:
 // - setup file: what is read writes a file that reads back to the same set and device name,
-//   and that file writes again byte for byte;
+//   and that file writes again byte for byte; no enabled target read holds "no row" (-1),
+//   which the panel image would carry as its record-end byte;
 // - HEX file: an image read is 128 KiB and starts 12 7C 00; written out as HEX again it
 //   reads back to the same image; each block is its 1024 bytes and their sum byte;
 // - acknowledgements: every complete acknowledgement counts once, however the bytes are cut
@@ -28,6 +29,11 @@ void setupFile(const QByteArray& bytes) {
     QV_FUZZ_CHECK(first.contents.has_value() == first.error.isEmpty(),
                   "a setup file is read, or refused with a reason");
     if (!first.contents) return;
+    for (const mnustrct& m : first.contents->menus)
+        for (int t = 0; t < MenuSet::kTargets; ++t)
+            QV_FUZZ_CHECK(!m.enable.at(t) || (m.device.at(t) >= 0 && m.inout.at(t) >= 0 &&
+                                              m.channel.at(t) >= 0 && m.aux.at(t) >= 0),
+                          "an enabled target names a device, side, channel and aux");
     MenuSet set;
     ZplFile::apply(*first.contents, set);
     QV_FUZZ_CHECK(set.maxmenu + 1 == int(first.contents->menus.size()), "every menu is taken");

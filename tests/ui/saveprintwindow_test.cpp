@@ -19,6 +19,7 @@
 #include "report/settingsreport.h"
 #include "shell_fixture.h"
 #include "support/fake_processor.h"
+#include "support/fulldisk.h"
 #include "ui_input.h"
 
 using namespace qv;
@@ -163,6 +164,35 @@ TEST_F(SavePrint, SavesTheChosenChannelsAndModulesByteForByte) {
                                       "  </Audio>\r\n"
                                       "</Root>\r\n"));
     EXPECT_TRUE(shell->prompts.messages.isEmpty());
+}
+
+// "save current preset" on a full disk keeps the file that was there byte for byte and
+// names it.
+TEST_F(SavePrint, ASaveOnAFullDiskKeepsTheOldFileAndSaysWhich) {
+    SavePrintWindow* d = open(false);
+    ASSERT_NE(d, nullptr);
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath("show.zdat");
+    const QByteArray old = zdata::singlePresetFile(fake.record);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(old), old.size());
+    }
+    EXPECT_TRUE(d->grab().save(artifactsDir() + "/saveprint_full_disk.png"));
+    shell->prompts.files = {path};
+    {
+        FullDisk full;
+        QTest::mouseClick(d->PushButton1, Qt::LeftButton);
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+    ASSERT_EQ(shell->prompts.messages.size(), 1);
+    EXPECT_TRUE(shell->prompts.messages[0].startsWith("show.zdat could not be written: "))
+        << shell->prompts.messages[0].toStdString();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"show.zdat"});
 }
 
 // The report printed to a PDF file as the print dialog's "print to file" does: every page,

@@ -11,6 +11,7 @@
 
 #include "model/main.h"
 #include "shell_fixture.h"
+#include "support/fulldisk.h"
 #include "ui_input.h"
 #include "wallpanel/zplfile.h"
 
@@ -439,6 +440,31 @@ TEST_F(ZplateWindow, CloseHidesWithTheEditsAndTheCloseBoxStartsAfresh) {
     EXPECT_EQ(again->set().maxmenu, 0);
     EXPECT_TRUE(again->EditField2->text().isEmpty());
     EXPECT_EQ(again->PopupMenu1->count(), 1);
+}
+
+// "Save setup file" on a full disk keeps the file that was there byte for byte and names it.
+TEST_F(ZplateWindow, SavingOnAFullDiskKeepsTheOldFileAndSaysWhich) {
+    WallPanelSetupWindow* w = open();
+    const QString file = path("zplate.zpl");
+    shell.prompts.files = {file};
+    click(w->PushButton2);
+    const QByteArray old = ZplFile::text(w->set(), w->EditField1->text());
+    choose(w->PopupMenu2, 9);
+    typeInto(w->EditField2, "Changed");
+    shell.prompts.files = {file};
+    {
+        FullDisk full;
+        click(w->PushButton2);
+    }
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+    ASSERT_EQ(shell.prompts.messages.size(), 1);
+    EXPECT_TRUE(shell.prompts.messages[0].startsWith("zplate.zpl could not be written: "))
+        << shell.prompts.messages[0].toStdString();
+    EXPECT_EQ(QDir(shell.dir.path()).entryList({"zplate.zpl*"}, QDir::Files | QDir::Hidden),
+              QStringList{"zplate.zpl"});
+    saveShot(w, "wallpanel_setup_full_disk.png");
 }
 
 // Files that cannot be used leave the window and the set exactly as they were.

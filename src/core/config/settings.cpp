@@ -1,14 +1,15 @@
 // The settings file "quorvane.ini" (beside the program, or in the user's configuration folder
 // when the program's folder is closed to the user) and the configuration files of the
 // Configure menu. Files are replaced whole or not at all.
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include "model/filetypes.h"
 #include "model/main.h"
+#include "model/wholefile.h"
 
 namespace qv {
 
@@ -16,27 +17,18 @@ namespace {
 
 const QString kMissing = QStringLiteral("quorvane.ini does not exist.");
 
-QString notWritten(const QString& path) {
-    return QFileInfo(path).fileName() + QStringLiteral(" could not be written.");
-}
-
 QString notRead(const QString& path) {
     return QFileInfo(path).fileName() + QStringLiteral(" could not be read.");
 }
 
 }  // namespace
 
-// Writes the whole configuration to path, replacing the file only when every byte is down.
-// `inPlace`: a file that may be written in a folder that may not is written over directly.
-static bool writeWhole(Main& m, const QString& path, bool inPlace = false) {
-    QSaveFile file(path);
-    file.setDirectWriteFallback(inPlace);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (!m.savefile(file)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+// The whole configuration as it is written.
+static QByteArray configText(Main& m) {
+    QBuffer text;
+    text.open(QIODevice::WriteOnly);
+    m.savefile(text);
+    return text.data();
 }
 
 // Reads a configuration file; false when it cannot be opened (nothing is changed then).
@@ -55,10 +47,13 @@ static QString besideTheProgram(const QString& dir) {
     return QDir(dir).filePath(QStringLiteral("quorvane.ini"));
 }
 
+// Whether a file or folder may be written: by the check a test installs, else the system's.
+static bool mayWrite(const std::function<bool(const QString&)>& check, const QString& path) {
+    return check ? check(path) : QFileInfo(path).isWritable();
+}
+
 QString Main::settingsPath() const {
-    const auto writable = [this](const QString& path) {
-        return writable_ ? writable_(path) : QFileInfo(path).isWritable();
-    };
+    const auto writable = [this](const QString& path) { return mayWrite(writable_, path); };
     const QString beside = besideTheProgram(settingsDir_);
     if (QFileInfo::exists(beside) ? writable(beside) : writable(settingsDir_)) return beside;
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
@@ -83,13 +78,18 @@ void Main::writeconfig() {
     const QString path = settingsPath();
     const bool beside = path == besideTheProgram(settingsDir_);
     if (!beside) QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!writeWhole(*this, path, beside)) prompts().message(notWritten(path));
+    // A file that may be written in a folder that may not is written over in place.
+    const bool inPlace = beside && QFileInfo::exists(path) && !mayWrite(writable_, settingsDir_);
+    const QByteArray text = configText(*this);
+    const QString why = inPlace ? overwriteWholeFile(path, text) : writeWholeFile(path, text);
+    if (!why.isEmpty()) prompts().message(notWrittenText(path, why));
 }
 
 void Main::saveconfigfile() {
     const QString path = prompts().fileDialog(FileDialogs::saveConfig());
     if (path.isEmpty()) return;
-    if (!writeWhole(*this, path)) prompts().message(notWritten(path));
+    const QString why = writeWholeFile(path, configText(*this));
+    if (!why.isEmpty()) prompts().message(notWrittenText(path, why));
 }
 
 bool Main::_ConfigureOpen_Action() {

@@ -2,11 +2,11 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cctype>
 
 #include "model/filetypes.h"
 #include "model/main.h"
+#include "model/wholefile.h"
 #include "presets/zdata.h"
 #include "security/access.h"
 #include "security/locksettings.h"
@@ -576,13 +576,11 @@ void PresetTransfer::watch() {
 bool PresetTransfer::savepst(const zdata::Selection& sel) {
     const QString path = main_.prompts().fileDialog(FileDialogs::savePresetFile());
     if (path.isEmpty()) return false;
-    QSaveFile out(path);
-    if (!main_.dev.inBounds(main_.curdev) || !out.open(QIODevice::WriteOnly) ||
-        out.write(zdata::singlePresetFile(main_.cur(), sel)) < 0 || !out.commit()) {
-        main_.prompts().message(fileName(path) + QStringLiteral(" could not be written."));
-        return false;
-    }
-    return true;
+    const QString why = main_.dev.inBounds(main_.curdev)
+                            ? writeWholeFile(path, zdata::singlePresetFile(main_.cur(), sel))
+                            : QStringLiteral("no device is current");
+    if (!why.isEmpty()) main_.prompts().message(notWrittenText(path, why));
+    return why.isEmpty();
 }
 
 // ---- the upload's files ----
@@ -602,9 +600,7 @@ void PresetTransfer::save_1pst() {
     const device& d = main_.cur();
     groups_[static_cast<size_t>(p - 1)] = zdata::channelGroups(d);
     const QString path = presetFilePath(p);
-    QSaveFile out(path);
-    if (path.isEmpty() || !out.open(QIODevice::WriteOnly) ||
-        out.write(zdata::singlePresetFile(d)) < 0 || !out.commit())
+    if (path.isEmpty() || !writeWholeFile(path, zdata::singlePresetFile(d)).isEmpty())
         unsaved_ << zdata::presetFileName(main_.pname, p);
 }
 
@@ -612,18 +608,18 @@ void PresetTransfer::save_1pst() {
 // files: one that could not be written (or was changed since) cannot put an old or empty
 // preset into it.
 void PresetTransfer::save_allpsts() {
-    QSaveFile out(main_.ff);
-    const bool written = !main_.ff.isEmpty() && out.open(QIODevice::WriteOnly) &&
-                         out.write(zdata::allPresetsFile(groups_)) >= 0 && out.commit();
-    if (!written) notes_ << fileName(main_.ff) + QStringLiteral(" could not be written.");
-    if (!unsaved_.isEmpty())
-        notes_ << QStringLiteral(
-                      "%1 of the 30 preset files could not be written in %2: %3. %4 holds "
-                      "their presets all the same.")
-                      .arg(unsaved_.size())
-                      .arg(QDir::toNativeSeparators(QFileInfo(main_.ff).absolutePath()))
-                      .arg(unsaved_.join(QStringLiteral(", ")))
-                      .arg(fileName(main_.ff));
+    const QString why = writeWholeFile(main_.ff, zdata::allPresetsFile(groups_));
+    if (!why.isEmpty()) notes_ << notWrittenText(main_.ff, why);
+    if (!unsaved_.isEmpty()) {
+        const QString lost =
+            QStringLiteral("%1 of the 30 preset files could not be written in %2: %3.")
+                .arg(unsaved_.size())
+                .arg(QDir::toNativeSeparators(QFileInfo(main_.ff).absolutePath()))
+                .arg(unsaved_.join(QStringLiteral(", ")));
+        notes_ << (why.isEmpty() ? lost + QStringLiteral(" %1 holds their presets all the same.")
+                                              .arg(fileName(main_.ff))
+                                 : lost);
+    }
     unsaved_.clear();
     groups_ = {};
 }

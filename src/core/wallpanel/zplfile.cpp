@@ -2,8 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
+
+#include "model/wholefile.h"
 
 namespace qv {
 
@@ -178,16 +179,7 @@ QByteArray ZplFile::text(const MenuSet& set, const QString& deviceName) {
 }
 
 QString ZplFile::save(const QString& path, const MenuSet& set, const QString& deviceName) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    const QByteArray bytes = text(set, deviceName);
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return why;
-    }
-    if (!file.commit()) return file.errorString();
-    return {};
+    return writeWholeFile(path, text(set, deviceName));
 }
 
 // ---- reading ----
@@ -280,17 +272,23 @@ ZplFile::Result ZplFile::parse(const QByteArray& bytes) {
             if (!v) break;
             const QStringList parts = v->split(QLatin1Char('_'));
             static constexpr Int32 kHi[4] = {15, 1, 7, 7};
+            // The panel carries every field of an enabled target as a byte, where "no row"
+            // would be the record's end: only a disabled target may keep one.
+            const bool enabled = m.enable.at(t);
+            const Int32 lo = enabled ? 0 : kNoRow;
             Int32 field[4] = {};
             bool good = parts.size() == 4;
             for (int k = 0; good && k < 4; ++k) {
                 const auto n = Reader::integer(parts.at(k));
-                good = n && *n >= kNoRow && *n <= kHi[k];
+                good = n && *n >= lo && *n <= kHi[k];
                 if (good) field[k] = *n;
             }
             if (!good) {
                 r.fail(what, QStringLiteral("\"%1\" is not device_side_channel_aux within "
-                                            "1-16, In/Out, 1-8 and 1-8")
-                                 .arg(Reader::shortened(*v)));
+                                            "1-16, In/Out, 1-8 and 1-8%2")
+                                 .arg(Reader::shortened(*v),
+                                      enabled ? QStringLiteral(", which an enabled target needs")
+                                              : QString()));
                 break;
             }
             m.device.at(t) = field[0];

@@ -9,6 +9,7 @@
 #include "app/windows.h"
 #include "model/filetypes.h"
 #include "model/main.h"
+#include "model/wholefile.h"
 #include "wallpanel/zplfile.h"
 
 namespace qv {
@@ -410,9 +411,7 @@ void WallPanelSetupWindow::PushButton2_Action() {
     const QString path = main_.prompts().fileDialog(FileDialogs::saveZplate());
     if (path.isEmpty()) return;
     const QString why = ZplFile::save(path, set_, EditField1->text());
-    if (!why.isEmpty())
-        main_.prompts().message(QStringLiteral("%1 cannot be saved:\n%2.\nNo file was written.")
-                                    .arg(QFileInfo(path).fileName(), why));
+    if (!why.isEmpty()) main_.prompts().message(notWrittenText(path, why));
 }
 
 void WallPanelSetupWindow::PushButton3_Action() {

@@ -7,9 +7,12 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include "config/connectionsetup.h"
 #include "model/main.h"
 #include "support/doubles.h"
+#include "support/fulldisk.h"
 
 using namespace qv;
 
@@ -31,6 +34,11 @@ QByteArray textOf(Main& m) {
     buf.open(QIODevice::WriteOnly);
     m.savefile(buf);
     return buf.data();
+}
+
+// Tests run as root, who may write anywhere: the owner's write bits decide instead.
+bool ownerMayWrite(const QString& path) {
+    return bool(QFileInfo(path).permissions() & QFileDevice::WriteOwner);
 }
 
 struct Fixture : ::testing::Test {
@@ -88,7 +96,9 @@ TEST_F(SettingsFile, FailedWriteIsReportedAndKeepsSettingsAndOldFile) {
     // A settings "file" that is a folder cannot be replaced.
     ASSERT_TRUE(QDir(dir.path()).mkdir("quorvane.ini"));
     m.writeconfig();
-    EXPECT_EQ(prompts.messages, QStringList{"quorvane.ini could not be written."});
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages[0].startsWith("quorvane.ini could not be written: "))
+        << prompts.messages[0].toStdString();
     EXPECT_TRUE(QFileInfo(ini).isDir());
     EXPECT_EQ(m.numdevices, 3);
 
@@ -124,7 +134,67 @@ TEST_F(ConfigureMenu, SaveWritesTheChosenFileAndCancelWritesNothing) {
 
     prompts.files = {dir.filePath("no/such/folder/x.zcfg")};
     m._ConfigureSave_Action();
-    EXPECT_EQ(prompts.messages, QStringList{"x.zcfg could not be written."});
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages[0].startsWith("x.zcfg could not be written: "))
+        << prompts.messages[0].toStdString();
+}
+
+// Every way the settings or a configuration reach the disk, on a disk that is full: the old
+// file stays byte for byte, the user is told which file was not written, and the settings in
+// memory are written once there is room again.
+TEST_F(SettingsFile, OnAFullDiskEachWriteKeepsTheOldFileAndSaysWhich) {
+    FixedSerialPorts ports{{"/dev/ttyS0"}};
+    m.setSerialPorts(&ports);
+    ConnectionSetup setup{m};
+    const QString zcfg = dir.filePath("show.zcfg");
+    struct Case {
+        const char* name;
+        QString path;
+        std::function<void()> save;
+    };
+    const Case cases[] = {
+        {"at quit", ini,
+         [&] {
+             // The quit that the close asks for is taken by an event loop of the test's own.
+             m.Event_Close();
+             QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+             EXPECT_EQ(QCoreApplication::exec(), 0);
+         }},
+        {"at the connection set-up's OK",
+         ini,
+         [&] {
+             ConnectionDetails d;
+             d.octets = {"10", "0", "0", "7"};
+             EXPECT_EQ(setup.apply(0, 3, d, 1), QString());
+         }},
+        {"Configure > Save",
+         zcfg,
+         [&] {
+             prompts.files = {zcfg};
+             m._ConfigureSave_Action();
+         }},
+    };
+    Main other;
+    other.numdevices = 7;
+    const QByteArray old = textOf(other);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        putFile(c.path, old);
+        prompts.messages.clear();
+        {
+            test::FullDisk full;
+            c.save();
+        }
+        EXPECT_EQ(fileBytes(c.path), old);
+        ASSERT_EQ(prompts.messages.size(), 1);
+        EXPECT_TRUE(prompts.messages[0].startsWith(QFileInfo(c.path).fileName() +
+                                                   " could not be written: "))
+            << prompts.messages[0].toStdString();
+        for (const QString& left : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+            EXPECT_TRUE(left == "quorvane.ini" || left == "show.zcfg") << left.toStdString();
+        c.save();
+        EXPECT_EQ(fileBytes(c.path), textOf(m));
+    }
 }
 
 TEST_F(ConfigureMenu, OpenLoadsIntoMemoryOnly) {
@@ -211,10 +281,6 @@ TEST(SettingsPlace, AProgramFolderClosedToTheUserKeepsSettingsAcrossARestart) {
                             .filePath("quorvane.ini");
     QTemporaryDir programDir;
     const QString beside = QDir(programDir.path()).filePath("quorvane.ini");
-    // Tests run as root, who may write anywhere: the owner's write bits decide instead.
-    const auto ownerMayWrite = [](const QString& path) {
-        return bool(QFileInfo(path).permissions() & QFileDevice::WriteOwner);
-    };
     const auto start = [&](test::ScriptedPrompts& prompts) {
         auto m = std::make_unique<Main>();
         m->setPrompts(&prompts);
@@ -271,4 +337,46 @@ TEST(SettingsPlace, AProgramFolderClosedToTheUserKeepsSettingsAcrossARestart) {
     }
     EXPECT_TRUE(third.messages.isEmpty());
     EXPECT_TRUE(fourth.messages.isEmpty());
+}
+
+// A settings file that may be written in a folder that may not is written over in place, as
+// no new file can be made beside it. Where the disk has no room for it to grow it stays
+// whole, not cut where the room ended; with room it holds the new settings, and nothing else
+// appears in the folder.
+TEST(SettingsPlace, AWritableFileInAClosedFolderIsNeverCut) {
+    QTemporaryDir programDir;
+    const QString beside = QDir(programDir.path()).filePath("quorvane.ini");
+    Main before;
+    before.numdevices = 2;
+    const QByteArray old = textOf(before);
+    putFile(beside, old);
+    ASSERT_TRUE(QFile::setPermissions(programDir.path(),
+                                      QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    test::ScriptedPrompts prompts;
+    Main m;
+    m.setPrompts(&prompts);
+    m.setSettingsDir(programDir.path());
+    m.setWritableCheck(ownerMayWrite);
+    m.readconfig();
+    ASSERT_EQ(m.settingsPath(), beside);
+    for (int i = 0; i < 32; ++i) m.lnk[i].name.set(QStringLiteral("Link group %1").arg(i + 1));
+    ASSERT_GT(textOf(m).size(), old.size());
+
+    {
+        test::FullDisk full(rlim_t(old.size()));
+        m.writeconfig();
+    }
+    EXPECT_EQ(fileBytes(beside), old);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages[0].startsWith("quorvane.ini could not be written: "))
+        << prompts.messages[0].toStdString();
+
+    m.writeconfig();
+    EXPECT_EQ(fileBytes(beside), textOf(m));
+    EXPECT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(QDir(programDir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"quorvane.ini"});
+    ASSERT_TRUE(QFile::setPermissions(programDir.path(), QFileDevice::ReadOwner |
+                                                              QFileDevice::WriteOwner |
+                                                              QFileDevice::ExeOwner));
 }

@@ -9,6 +9,7 @@
 #include "engine_fixture.h"
 #include "presets/presettransfer.h"
 #include "presets/zdata.h"
+#include "support/fulldisk.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -775,6 +776,45 @@ TEST_F(PresetsE2E, TheBackupHoldsEveryPresetAsReadWhateverHappensToItsFiles) {
                                          "Preset05_P5.zdat, Preset12_P12.zdat. show.zpdt holds "
                                          "their presets all the same.")
                               .arg(QDir::toNativeSeparators(dir.path()))});
+}
+
+// The upload on a full disk: the all-presets file and the 30 preset files that were there
+// stay byte for byte, and the user is told which files were not written.
+TEST_F(PresetsE2E, AnUploadOnAFullDiskKeepsEveryOldFileAndSaysWhich) {
+    connectFakes(1, [this] {
+        for (int p = 0; p < 30; ++p) setName(fakes[0]->presets, p, QStringLiteral("P%1").arg(p + 1));
+    });
+    FakeProcessor& a = *fakes[0];
+    QStringList names;
+    for (int p = 1; p <= 30; ++p) {
+        names << zdata::presetFileName(a.presets, p);
+        writeFile(names.last(), "an earlier upload's preset " + QByteArray::number(p) + "\r\n");
+    }
+    const QByteArray oldAll = "an earlier upload's presets\r\n";
+    const QString all = writeFile("show.zpdt", oldAll);
+
+    prompts.answers = {true};
+    prompts.files = {all};
+    {
+        FullDisk full;
+        m->presets().saveAllPresets();
+        EXPECT_TRUE(spinUntil([&] { return a.recalls.size() == 31 && !m->presets().running(); },
+                              20000));
+    }
+    tick();  // the messages come on the tick after the reply that wrote the files
+
+    EXPECT_EQ(readFile(all), oldAll);
+    for (int p = 1; p <= 30; ++p)
+        EXPECT_EQ(readFile(QDir(dir.path()).filePath(names[p - 1])),
+                  "an earlier upload's preset " + QByteArray::number(p) + "\r\n")
+            << p;
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 31);
+    ASSERT_EQ(prompts.messages.size(), 2) << prompts.messages.join('|').toStdString();
+    EXPECT_TRUE(prompts.messages[0].startsWith("show.zpdt could not be written: "))
+        << prompts.messages[0].toStdString();
+    EXPECT_EQ(prompts.messages[1],
+              QStringLiteral("30 of the 30 preset files could not be written in %1: %2.")
+                  .arg(QDir::toNativeSeparators(dir.path()), names.join(", ")));
 }
 
 // The preset-file flows check the device's password and locks themselves: refused, they send

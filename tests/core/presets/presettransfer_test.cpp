@@ -103,5 +103,7 @@ TEST(PresetTransfer, SavingTheCurrentDataSaysWhenItCannot) {
 
     prompts.files = {QStringLiteral("/no such folder/show.zdat")};
     EXPECT_FALSE(c.m.presets().savepst(zdata::Selection::everything()));
-    EXPECT_EQ(prompts.messages, QStringList{"show.zdat could not be written."});
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages[0].startsWith("show.zdat could not be written: "))
+        << prompts.messages[0].toStdString();
 }

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "support/fulldisk.h"
+
 using namespace qv;
 
 namespace {
@@ -245,6 +247,12 @@ TEST(ZplFile, DamagedOrHostileFilesAreRefusedWithTheirLine) {
         {"aux 9", with(menu2 + 11, "    <Target>0_0_0_8</Target>"), "line 41"},
         {"three target fields", with(menu2 + 12, "    <Target>0_0_0</Target>"), "line 42"},
         {"target of letters", with(menu2 + 23, "    <Target>a_b_c_d</Target>"), "line 53"},
+        // targets 3 and 6 of menu 2 are enabled: no row there would end the panel's record
+        {"enabled target of no rows", with(menu2 + 10, "    <Target>-1_-1_-1_-1</Target>"),
+         "line 40 (menu 2 target 3): \"-1_-1_-1_-1\" is not device_side_channel_aux within "
+         "1-16, In/Out, 1-8 and 1-8, which an enabled target needs"},
+        {"enabled target, aux of no row", with(menu2 + 13, "    <Target>0_1_7_-1</Target>"),
+         "line 43"},
         {"file cut inside a menu", [&good] { return crlf(good.mid(0, 40)); },
          "ends after 40 lines"},
         {"file cut before the count", [&good] { return crlf(good.mid(0, 3)); }, "ends after 3"},
@@ -291,6 +299,20 @@ TEST(ZplFile, SaveWritesTheWholeFileOrLeavesTheOldOne) {
     const ZplFile::Result r = ZplFile::load(path);
     ASSERT_TRUE(r.contents);
     EXPECT_EQ(r.contents->menus.size(), 4u);
+
+    // a full disk: an error, the old file as it was (one menu: the text fits the file's
+    // buffer, so only the flush can fail)
+    const QByteArray old = ZplFile::text(set, "A");
+    QString why;
+    {
+        test::FullDisk full;
+        why = ZplFile::save(path, richSet(1), "B");
+    }
+    EXPECT_FALSE(why.isEmpty());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+    f.close();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"zplate.zpl"});
 
     // a folder that cannot take the file: an error, nothing written
     const QString blocked = QDir(dir.path()).filePath("missing/zplate.zpl");
