@@ -543,3 +543,29 @@ TEST_F(ZplateWindow, PositionsAListCannotShowAreKept) {
     EXPECT_EQ(set.mnu.at(2).datamin, 200);
     EXPECT_EQ(set.mnu.at(2).datastep, 7);
 }
+
+// A target read disabled with "no row" in its fields and then ticked on takes the first row
+// of each field: the file saved from it loads again, and no field of an enabled target is -1.
+TEST_F(ZplateWindow, ATargetTickedOnAfterNoRowNamesTheFirstRows) {
+    WallPanelSetupWindow* w = open();
+    MenuSet& set = w->set();
+    choose(w->PopupMenu2, 1);
+    mnustrct& m = set.mnu.at(1);
+    m.enable.at(3) = false;
+    m.device.at(3) = m.inout.at(3) = m.channel.at(3) = m.aux.at(3) = -1;
+    choose(w->PopupMenu1, 1);
+    EXPECT_EQ(w->cdevice[3]->currentIndex(), -1);
+    tick(w->cenable[3]);
+    for (QComboBox* box : {w->cdevice[3], w->cinout[3], w->cchannel[3], w->caux[3]})
+        EXPECT_EQ(box->currentIndex(), 0) << box->objectName().toStdString();
+    const QString file = path("ticked.zpl");
+    shell.prompts.files = {file};
+    click(w->PushButton2);
+    const ZplFile::Result r = ZplFile::load(file);
+    ASSERT_TRUE(r.contents) << r.error.toStdString();
+    const mnustrct& saved = set.mnu.at(1);
+    EXPECT_TRUE(saved.enable.at(3));
+    EXPECT_EQ(saved.device.at(3), 0);
+    EXPECT_EQ(saved.aux.at(3), 0);
+    saveShot(w, "wallpanel_setup_target_ticked_on.png");
+}

@@ -208,6 +208,17 @@ void WallPanelSetupWindow::bind() {
         if (row != typeShown_)
             guarded("Zplate control data", &WallPanelSetupWindow::PopupMenu3_Change);
     });
+    // A target ticked on must name a real row in each field: one that shows no row (a
+    // disabled target read with "no row") takes the first, as the panel would otherwise
+    // carry the record-end byte in that field.
+    for (size_t k = 0; k < 16; ++k)
+        connect(cenable[k], &QCheckBox::clicked, this, [this, k](bool on) {
+            if (!on) return;
+            main_.guarded("Zplate target enable", [this, k] {
+                for (QComboBox* box : {cdevice[k], cinout[k], cchannel[k], caux[k]})
+                    if (box->currentIndex() < 0 && box->count() > 0) showPosition(box, 0);
+            });
+        });
     connect(PushButton1, &QPushButton::clicked, this,
             [this] { guarded("Zplate open file", &WallPanelSetupWindow::PushButton1_Action); });
     connect(PushButton2, &QPushButton::clicked, this,
