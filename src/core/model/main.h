@@ -292,6 +292,11 @@ class Main : public QObject {
     QByteArray fillvalue(Int32 dev, const QString& code, Int32 ch, Int32 io, Int32 idx,
                          Int32 nolink, Int32 value);
     void writerqst(const QString& code, Int32 ch, Int32 io, Int32 idx, Int32 nolink, Int32 value);
+    // Sends the queued request (`rqststr`, `rqststr2`) to the current device now and empties
+    // the queue; a device that is not connected gets nothing. The request pump's tick runs
+    // it, and so does every step that moves the engine to another device first: a queued
+    // request belongs to the device it was made for.
+    void sendPending();
     static Int32 checksum(const QByteArray& s);
 
     // ---- communication engine ----
