@@ -258,6 +258,43 @@ TEST_P(LinkState, ADeviceGivenAnotherAddressGetsNothingUntilSynchronizeReadsIt) 
     }
 }
 
+// A request still queued when another device becomes current (a device-list pick, Tools >
+// Synchronize) belongs to the device it was made for: it goes out there first, and never to
+// the next device.
+TEST_P(LinkState, AQueuedRequestGoesToItsOwnDeviceBeforeAnotherBecomesCurrent) {
+    auto polarities = [&](int k) { return fakes[size_t(k)]->framesWith("POL0").size(); };
+    struct Step {
+        const char* name;
+        int from;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"switch to device 2", 0, [&] { m->switchdevice(1); }},
+        {"switch back to device 1", 1, [&] { m->switchdevice(0); }},
+        {"synchronize from device 2", 1,
+         [&] {
+             m->_ToolsSYNCHRONIZE_Action();
+             ASSERT_TRUE(sequenceDone());
+         }},
+    };
+    ASSERT_TRUE(m->switchdevice(0));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (m->curdev != step.from) ASSERT_TRUE(m->switchdevice(step.from));
+        settle();
+        const int other = 1 - step.from;
+        const qsizetype here = polarities(step.from), there = polarities(other);
+        const Int32 value = m->dev[step.from].pol[5] == 0 ? 1 : 0;
+        m->dev[step.from].pol[5] = value;
+        m->writerqst("POL0", 5, 0, 0, 1, value);
+        step.run();
+        tick(3);
+        EXPECT_TRUE(spinUntil([&] { return polarities(step.from) == here + 1; }));
+        EXPECT_EQ(fakes[size_t(step.from)]->record.pol[5], value);
+        EXPECT_EQ(polarities(other), there);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, LinkState, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Serial" : "Tcp"; });
 
