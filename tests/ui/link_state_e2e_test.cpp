@@ -131,7 +131,8 @@ TEST_F(LinkStateWindows, ADeviceGivenAnotherAddressGetsNothingUntilSynchronizeRe
     }));
     EXPECT_GE(moved.readRequests(), 1);
     EXPECT_EQ(comparable(main().dev[1]), comparable(moved.record));
-    EXPECT_EQ(rows(), (QStringList{"Device 1: FOH - [Connected]", "Device 2: LOCKED - [Connected]"}));
+    EXPECT_EQ(rows(),
+              (QStringList{"Device 1: FOH - [Connected]", "Device 2: LOCKED - [Connected]"}));
 }
 
 }  // namespace

@@ -6,20 +6,20 @@ namespace qv {
 std::array<QString, Main::kMaxDevices> Main::deviceAddresses() const {
     std::array<QString, kMaxDevices> out;
     for (int d = 0; d < kMaxDevices; ++d)
-        out[static_cast<size_t>(d)] =
-            linkType() == 1 ? QStringLiteral("%1.%2.%3.%4")
-                                  .arg(ip1.at(d))
-                                  .arg(ip2.at(d))
-                                  .arg(ip3.at(d))
-                                  .arg(ip4.at(d))
-                            : QString::number(comprt.at(d));
+        out[static_cast<size_t>(d)] = linkType() == 1 ? QStringLiteral("%1.%2.%3.%4")
+                                                            .arg(ip1.at(d))
+                                                            .arg(ip2.at(d))
+                                                            .arg(ip3.at(d))
+                                                            .arg(ip4.at(d))
+                                                      : QString::number(comprt.at(d));
     return out;
 }
 
 void Main::dropMovedDevices(const std::array<QString, kMaxDevices>& before) {
     const std::array<QString, kMaxDevices> now = deviceAddresses();
     for (int d = 0; d < kMaxDevices; ++d) {
-        if (dev.at(d).connected != 1 || now[static_cast<size_t>(d)] == before[static_cast<size_t>(d)])
+        if (dev.at(d).connected != 1 ||
+            now[static_cast<size_t>(d)] == before[static_cast<size_t>(d)])
             continue;
         // Its record, password and locks are those of the processor at the old address.
         markNotConnected(d, LinkFault::addressChanged);
