@@ -613,3 +613,62 @@ TEST_F(LinkedEditors, ADragSendsItsStepsHereAndOnlyItsFinalValueToTheLinkedChann
     w->close();
     EXPECT_EQ(main().fadermode, 0);
 }
+
+namespace {
+
+// Two processors, not linked; the second one password-protected.
+class TwoEditedDevices : public EditorEdits {
+  protected:
+    void SetUp() override {
+        addFake();
+        addFake();
+        fake(1).record.pwd.fill(5);
+        start();
+    }
+};
+
+}  // namespace
+
+// A gain entered with Return is queued for the next tick of the request pump; a click on
+// another device's row at once must not carry it there.
+TEST_F(TwoEditedDevices, AGainEnteredJustBeforeADeviceSwitchStaysWithItsDevice) {
+    Main& m = main();
+    m.Timer1.stop();  // the tick comes after the click, as it does when the click is quick
+    const Int32 before = record().gain[10];
+    const Int32 otherBefore = fake(1).record.gain[10];
+    ChannelEditorWindow* w = open(10);  // output 3
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->gain, Qt::LeftButton);
+    ASSERT_TRUE(w->Rectangle1->isVisible());
+    typeInto(w->EditField1, "-6");
+    QTest::keyClick(w->EditField1, Qt::Key_Return);
+    ASSERT_FALSE(m.rqststr.isEmpty());  // still queued
+    const int here = frames("LVL0", 0), there = frames("LVL0", 1);
+
+    clickDeviceRow(*shell, 1);
+    ASSERT_EQ(m.curdev, 1);
+    for (int i = 0; i < 3; ++i) {
+        m.Timer1_Action();
+        spinUntil([] { return false; }, 30);
+    }
+    receivedEverything(1);
+    EXPECT_EQ(frames("LVL0", 1), there);
+    EXPECT_EQ(fake(1).record.gain[10], otherBefore);
+    EXPECT_EQ(m.dev[1].gain[10], otherBefore);
+
+    // The first device has the gain or nothing changed, and its record says which.
+    receivedEverything(0);
+    const Int32 got = fake(0).record.gain[10];
+    EXPECT_TRUE(got == 136 || (got == before && frames("LVL0", 0) == here)) << got;
+    EXPECT_EQ(record().gain[10], got);
+
+    // Back on the first device, its editor shows what the processor has.
+    clickDeviceRow(*shell, 0);
+    ASSERT_EQ(m.curdev, 0);
+    overview = qobject_cast<OverviewWindow*>(shell->windows().existing(Win::window1));
+    ASSERT_NE(overview, nullptr);
+    w = open(10);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->gain->text(), units::gainText(got));
+    w->grab().save(artifactsDir() + "/editor_gain_before_switch.png");
+}

@@ -1,13 +1,17 @@
 // What the user sees when a processor goes away: its row in the device list and the
 // overview's status line say so at once, the other processor stays usable, and Tools >
-// Synchronize brings the first one back.
+// Synchronize brings the first one back. A device given another address is not connected
+// until it has been read there.
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
 #include <QTest>
 
+#include "dialogs/connectionsetupwindow.h"
 #include "overview/overviewwindow.h"
+#include "setup/copywindow.h"
 #include "twodevices_fixture.h"
+#include "ui_input.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -51,6 +55,84 @@ TEST_F(LinkStateWindows, ALostDeviceShowsInTheListAndTheOverviewUntilSynchronize
     EXPECT_EQ(rows(), (QStringList{"Device 1: FOH - [Connected]", "Device 2: DELAY - [Connected]"}));
     shell->windows().existing(Win::devlist)->grab().save(artifactsDir() +
                                                           "/link_back_devlist.png");
+}
+
+// Device 2 given the address of a processor that was never read (a password and every lock
+// set): the list and its overview say so, and nothing the user does reaches that processor
+// (a linked mute from device 1, a copy, mute clicks once device 2 is picked) until
+// Synchronize has read it. Device 1 goes on working.
+TEST_F(LinkStateWindows, ADeviceGivenAnotherAddressGetsNothingUntilSynchronizeReadsIt) {
+    FakeProcessor moved;
+    moved.record = distinctRecord(7, "LOCKED");
+    moved.record.numin = 8;
+    moved.record.numout = 8;
+    moved.record.pwd.fill(5);
+    moved.record.lock.fill(1);
+    ASSERT_TRUE(moved.listenTcp());
+    link(0, {&lnkstrct::modmute});
+    OverviewWindow* overview = pickFirstDevice(*shell);
+    ASSERT_NE(overview, nullptr);
+
+    shell->program->menuBar().entry("SetupPortConnection")->trigger();
+    auto* setup = qobject_cast<ConnectionSetupWindow*>(shell->windows().existing(Win::Window7));
+    ASSERT_NE(setup, nullptr);
+    choose(setup->PopupMenu2, 1);
+    QLineEdit* fields[4] = {setup->EditField1, setup->EditField2, setup->EditField3,
+                            setup->EditField4};
+    for (int k = 0; k < 4; ++k) retype(fields[k], QString::number(moved.octet(k)));
+    QTest::mouseClick(setup->PushButton1, Qt::LeftButton);
+    ASSERT_EQ(shell->windows().existing(Win::Window7), nullptr);
+
+    auto rows = [&] { return shell->windows().devlistRows(); };
+    EXPECT_EQ(rows(), (QStringList{"Device 1: FOH - [Connected]", "Device 2:  - [Not Connected]"}));
+    EXPECT_EQ(main().dev[1].connected, 0);
+    EXPECT_EQ(main().dev[0].connected, 1);
+
+    // A linked mute from device 1 reaches device 1 alone.
+    const bool mute0 = fakes[0].record.mute[0];
+    QTest::mouseClick(overview->mutin[0], Qt::LeftButton);
+    EXPECT_TRUE(spinUntil([&] { return fakes[0].record.mute[0] != mute0; }));
+
+    // The copy dialog: input 1 of device 1 onto input 1 of device 2.
+    shell->program->menuBar().entry("SetupCopy")->trigger();
+    auto* copy = qobject_cast<CopyWindow*>(shell->windows().existing(Win::copywin));
+    ASSERT_NE(copy, nullptr);
+    choose(copy->ComboBox3, 1);
+    qv::test::tick(copy->CheckBox2);
+    QTest::mouseClick(copy->PushButton1, Qt::LeftButton);
+    settle();
+    copy->close();
+
+    // Device 2 picked in the list: its overview says why it is not connected, and its mute
+    // blocks send nothing.
+    clickDeviceRow(*shell, 1);
+    overview = qobject_cast<OverviewWindow*>(shell->windows().existing(Win::window1));
+    ASSERT_NE(overview, nullptr);
+    EXPECT_EQ(main().curdev, 1);
+    EXPECT_EQ(overview->StaticText1->text(), "Off Line: address changed");
+    QTest::mouseClick(overview->mutin[0], Qt::LeftButton);
+    QTest::mouseClick(overview->mutin[1], Qt::LeftButton);
+    for (int i = 0; i < 3; ++i) {
+        main().Timer1_Action();
+        settle();
+    }
+    settle(100);
+    EXPECT_TRUE(moved.frames.isEmpty()) << moved.frames.size();
+    EXPECT_EQ(moved.connections(), 0);
+    overview->grab().save(artifactsDir() + "/address_changed_overview.png");
+    shell->windows().existing(Win::devlist)->grab().save(artifactsDir() +
+                                                          "/address_changed_devlist.png");
+
+    // Synchronize reads the processor at the new address.
+    shell->program->menuBar().entry("ToolsSYNCHRONIZE")->trigger();
+    ASSERT_TRUE(spinUntil([&] {
+        return main().mode == modeidle && !shell->windows().isVisible(Win::Window6) &&
+               main().dev[0].connected == 1 && main().dev[1].connected == 1;
+    }));
+    EXPECT_GE(moved.readRequests(), 1);
+    EXPECT_EQ(comparable(main().dev[1]), comparable(moved.record));
+    EXPECT_EQ(rows(),
+              (QStringList{"Device 1: FOH - [Connected]", "Device 2: LOCKED - [Connected]"}));
 }
 
 }  // namespace

@@ -65,6 +65,7 @@ bool Main::_ToolsSYNCHRONIZE_Action() {
     SequenceScope scope(*this, Sequence::connect);
     if (!scope) return true;
     views().hide(Win::window1);
+    sendPending();  // made for the current device: it goes out before the records start again
     mode = modeidle;
     TCPSocket1.close();
     TCPSocket2.close();
@@ -208,6 +209,7 @@ bool Main::switchdevice(Int32 n) {
     if (n < 0 || n >= deviceCount()) return false;
     if (n != curdev && firmwareBusy()) return false;
     if (n != curdev) {
+        sendPending();  // made for the device before: it goes out there, never to this one
         Serial1.close();
         TCPSocket1.close();
         curdev = n;

@@ -23,6 +23,9 @@ QString offLineText(LinkFault why) {
         case LinkFault::connectionLost:
             reason = QStringLiteral("connection lost");
             break;
+        case LinkFault::addressChanged:
+            reason = QStringLiteral("address changed");
+            break;
     }
     return QStringLiteral("Off Line: ") + reason;
 }

@@ -19,6 +19,7 @@ enum class LinkFault {
     connectionRefused,  // nothing listens at the device's address
     noAnswer,           // the device does not answer
     connectionLost,     // its link closed or failed while it was connected
+    addressChanged,     // its address was changed: not read at the new one yet
 };
 
 // The status text of a device that is not connected for `why` ("Off Line: no such port").

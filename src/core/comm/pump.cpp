@@ -144,6 +144,18 @@ void Main::sendstring(const QByteArray& frame) {
     writeCurrent(sendstr);
 }
 
+void Main::sendPending() {
+    if (rqststr.isEmpty()) return;
+    const QByteArray frame = proto::pendingFrame(rqststr, rqststr2);
+    rqststr.clear();
+    rqststr2.clear();
+    // During a firmware upload the link carries the upload alone: a request queued before it
+    // began is dropped.
+    if (mode == modefirmware || !dev.inBounds(curdev) || cur().connected != 1) return;
+    sendcmd = 1;
+    writeCurrent(frame);
+}
+
 // ---- receiving ----
 
 void Main::TCPSocket1_DataAvailable() { received(TCPSocket1.readAll(), false); }
@@ -286,17 +298,7 @@ void Main::Timer1_Action() {
     // 2. Meter poll.
     if ((mode == modeidle || mode == modeedit) && rqststr.isEmpty()) askmeters();
     // 3. The queued request.
-    if (!rqststr.isEmpty()) {
-        // During a firmware upload the link carries the upload alone: a request queued
-        // before it began is dropped.
-        if (mode != modefirmware && dev.inBounds(curdev) && cur().connected == 1) {
-            const QByteArray frame = proto::pendingFrame(rqststr, rqststr2);
-            sendcmd = 1;
-            writeCurrent(frame);
-        }
-        rqststr.clear();
-        rqststr2.clear();
-    }
+    sendPending();
     // 4. Preset-file transfer.
     if (mode == modedownload && sendcmd == 0 && continuesend) continuesend();
     if (transferwatch) transferwatch();

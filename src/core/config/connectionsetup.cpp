@@ -64,6 +64,7 @@ QString ConnectionSetup::check(int n, const ConnectionDetails& d, int comtyp) co
 QString ConnectionSetup::store(int n, int devices, const ConnectionDetails& d, int comtyp) {
     const QString why = check(n, d, comtyp);
     if (!why.isEmpty()) return why;
+    const auto before = main_.deviceAddresses();
     Checked<Int32, 16>* const tables[4] = {&main_.ip1, &main_.ip2, &main_.ip3, &main_.ip4};
     for (int k = 0; k < 4; ++k)
         if (const auto v = octet(d.octets[static_cast<size_t>(k)])) tables[k]->at(n) = *v;
@@ -71,6 +72,8 @@ QString ConnectionSetup::store(int n, int devices, const ConnectionDetails& d, i
     if (d.port >= 0 && d.port < rows) main_.comprt.at(n) = d.port;
     main_.online.at(n) = d.online ? 1 : 0;
     main_.numdevices = qBound(1, devices, Main::kMaxDevices);
+    // A connected device now at another address is not connected until it is read there.
+    main_.dropMovedDevices(before);
     return {};
 }
 

@@ -52,7 +52,8 @@ class ConnectionSetup {
     QString check(int n, const ConnectionDetails& d, int comtyp) const;
 
     // Stores device n's details and the number of devices (1..16); stores nothing and
-    // returns the reason when check() refuses them.
+    // returns the reason when check() refuses them. A connected device given another address
+    // is marked not connected (Main::dropMovedDevices).
     [[nodiscard]] QString store(int n, int devices, const ConnectionDetails& d, int comtyp);
 
     // "OK": stores device n's details, the number of devices and the connection type, then

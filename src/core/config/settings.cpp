@@ -105,7 +105,9 @@ bool Main::_ConfigureOpen_Action() {
         return true;
     }
     // Only a configuration replaces the settings: any other file changes nothing.
+    const auto before = deviceAddresses();
     const QString problem = readcheckedconfig(file);
+    dropMovedDevices(before);
     if (!problem.isEmpty())
         prompts().message(QStringLiteral("%1 cannot be loaded:\nit is not a configuration "
                                          "file (%2).\nNothing was changed.")

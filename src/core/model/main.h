@@ -292,6 +292,11 @@ class Main : public QObject {
     QByteArray fillvalue(Int32 dev, const QString& code, Int32 ch, Int32 io, Int32 idx,
                          Int32 nolink, Int32 value);
     void writerqst(const QString& code, Int32 ch, Int32 io, Int32 idx, Int32 nolink, Int32 value);
+    // Sends the queued request (`rqststr`, `rqststr2`) to the current device now and empties
+    // the queue; a device that is not connected gets nothing. The request pump's tick runs
+    // it, and so does every step that moves the engine to another device first: a queued
+    // request belongs to the device it was made for.
+    void sendPending();
     static Int32 checksum(const QByteArray& s);
 
     // ---- communication engine ----
@@ -362,6 +367,16 @@ class Main : public QObject {
     // that closes or fails by itself) ends here. Outside a connect sequence the open
     // windows show it at once.
     void markNotConnected(int d, LinkFault why);
+    // Where each device is reached over the link the engine talks over (see linkType()):
+    // its IP address over TCP, its serial port's number over serial.
+    std::array<QString, kMaxDevices> deviceAddresses() const;
+    // After the connection settings changed (the connection set-up's OK, Configure > Open):
+    // every connected device that is now reached at another address than `before` is marked
+    // not connected ("Off Line: address changed") and its links are closed. Its record,
+    // password and locks are the old processor's; the one at the new address has not been
+    // read, so nothing reaches it before the next Synchronize reads it. Devices whose
+    // address stayed stay connected.
+    void dropMovedDevices(const std::array<QString, kMaxDevices>& before);
     // Device list rows as the engine writes them (n = device number counted from 1).
     static QString rowOffLine(int n);
     static QString rowConnecting(int n);

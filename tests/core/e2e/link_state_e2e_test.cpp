@@ -1,7 +1,10 @@
 // The connection state shown is the true one: a device whose link closes by itself, or that
 // stops answering, is shown so at once; a device that cannot be connected says why; the
 // program's own closes (a switch, Synchronize) never count as a device lost.
+#include <QFile>
 #include <QSerialPort>
+
+#include "config/connectionsetup.h"
 
 #include "engine_fixture.h"
 
@@ -141,6 +144,154 @@ TEST_P(LinkState, TheProgramsOwnClosesNeverMarkADeviceLost) {
     for (int k = 0; k < 2; ++k) {
         EXPECT_EQ(m->dev[k].connected, 1);
         EXPECT_EQ(m->dev[k].msgbar.get(), openedText());
+    }
+}
+
+// A device given another address (the connection set-up's OK, Configure > Open) is not
+// connected until it has been read there: its record, password and locks are the old
+// processor's. Nothing reaches the processor at the new address before Synchronize reads it
+// (a linked change, a copy, an edit after making it current); the device whose address
+// stayed goes on working.
+TEST_P(LinkState, ADeviceGivenAnotherAddressGetsNothingUntilSynchronizeReadsIt) {
+    FakeProcessor& moved = addFake(serial());
+    moved.record.pwd.fill(5);
+    moved.record.lock.fill(1);
+    lnkstrct& g = m->lnk[0];  // the mutes of input 1 of both devices go together
+    g.enable = 1;
+    g.devices = 1;
+    g.modmute = 1;
+    g.dev[0] = 1;
+    g.dev[1] = 2;
+
+    // Device d at fake f's address (its port's row, or its IP address).
+    auto place = [&](Main& main, int d, const FakeProcessor& f) {
+        if (serial()) {
+            main.comprt[d] = static_cast<Int32>(ports.ports().indexOf(f.ptyPath()));
+        } else {
+            main.ip1[d] = f.octet(0);
+            main.ip2[d] = f.octet(1);
+            main.ip3[d] = f.octet(2);
+            main.ip4[d] = f.octet(3);
+        }
+    };
+    auto bySetup = [&](const FakeProcessor& f) {
+        ConnectionSetup setup(*m);
+        ConnectionDetails details = setup.details(1);
+        if (serial())
+            details.port = static_cast<Int32>(ports.ports().indexOf(f.ptyPath()));
+        else
+            for (int k = 0; k < 4; ++k) details.octets[size_t(k)] = QString::number(f.octet(k));
+        ASSERT_EQ(setup.apply(1, 2, details, m->comtyp), "");
+    };
+    auto byFile = [&](const FakeProcessor& f) {
+        Main other;
+        other.Timer1.stop();
+        other.numdevices = 2;
+        other.comtyp = m->comtyp;
+        for (int d = 0; d < 2; ++d) {
+            other.online[d] = 1;
+            place(other, d, *fakes[size_t(d)]);
+        }
+        place(other, 1, f);
+        const QString path = dir.filePath("site.zcfg");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(other.savefile(file));
+        file.close();
+        prompts.files = {path};
+        m->_ConfigureOpen_Action();
+    };
+
+    // Away to the new processor by the set-up, and back to the old one by a file: each time
+    // the processor at the new address is one the program has not read.
+    struct Move {
+        const char* how;
+        std::function<void(const FakeProcessor&)> apply;
+        FakeProcessor* to;
+    };
+    for (const Move& move : {Move{"connection setup", bySetup, &moved},
+                             Move{"configure open", byFile, fakes[1].get()}}) {
+        SCOPED_TRACE(move.how);
+        FakeProcessor& to = *move.to;
+        to.frames.clear();
+        to.strayBytes.clear();
+        const int connectionsBefore = to.connections();
+        ASSERT_EQ(m->curdev, 0);
+        m->switchdevice(1);  // device 2 current, so that its own link is open too
+        ASSERT_EQ(m->curdev, 1);
+        ASSERT_TRUE(m->switchdevice(0));
+        settle();
+        const qsizetype mutesHere = fakes[0]->framesWith("MUT0").size();
+
+        move.apply(to);
+        EXPECT_EQ(m->dev[1].connected, 0);
+        EXPECT_EQ(m->dev[1].msgbar.get(), "Off Line: address changed");
+        EXPECT_EQ(views.rows.value(1), "Device 2:  - [Not Connected]");
+        EXPECT_EQ(views.rows.value(0), "Device 1: DEV1 - [Connected]");
+        EXPECT_EQ(m->dev[0].connected, 1);
+
+        // A linked mute from device 1, a copy, and edits once device 2 is current.
+        m->writevalue("MUT0", 0, 0, 0, 0, 1);
+        m->copywin().copydata("LVL0", 1, 0, 0, 0, 1, 200);
+        tick();
+        m->switchdevice(1);
+        m->writerqst("MUT0", 0, 0, 0, 1, 0);
+        tick(2);
+        m->writevalue("MUT0", 1, 0, 0, 1, 1);
+        tick();
+        EXPECT_TRUE(m->switchdevice(0));
+        settle(100);
+        EXPECT_TRUE(to.frames.isEmpty()) << to.frames.size();
+        if (!serial()) EXPECT_EQ(to.connections(), connectionsBefore);
+        // Device 1 still takes what it is sent.
+        EXPECT_TRUE(spinUntil([&] {
+            return fakes[0]->framesWith("MUT0").size() == mutesHere + 1;
+        }));
+
+        // Synchronize reads the processor at the new address.
+        m->_ToolsSYNCHRONIZE_Action();
+        ASSERT_TRUE(sequenceDone());
+        EXPECT_GE(to.readRequests(), 1);
+        EXPECT_EQ(m->dev[1].connected, 1);
+        EXPECT_EQ(comparable(m->dev[1]), comparable(to.record));
+        views.visible << Win::window1;
+    }
+}
+
+// A request still queued when another device becomes current (a device-list pick, Tools >
+// Synchronize) belongs to the device it was made for: it goes out there first, and never to
+// the next device.
+TEST_P(LinkState, AQueuedRequestGoesToItsOwnDeviceBeforeAnotherBecomesCurrent) {
+    auto polarities = [&](int k) { return fakes[size_t(k)]->framesWith("POL0").size(); };
+    struct Step {
+        const char* name;
+        int from;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"switch to device 2", 0, [&] { m->switchdevice(1); }},
+        {"switch back to device 1", 1, [&] { m->switchdevice(0); }},
+        {"synchronize from device 2", 1,
+         [&] {
+             m->_ToolsSYNCHRONIZE_Action();
+             ASSERT_TRUE(sequenceDone());
+         }},
+    };
+    ASSERT_TRUE(m->switchdevice(0));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (m->curdev != step.from) ASSERT_TRUE(m->switchdevice(step.from));
+        settle();
+        const int other = 1 - step.from;
+        const qsizetype here = polarities(step.from), there = polarities(other);
+        const Int32 value = m->dev[step.from].pol[5] == 0 ? 1 : 0;
+        m->dev[step.from].pol[5] = value;
+        m->writerqst("POL0", 5, 0, 0, 1, value);
+        step.run();
+        tick(3);
+        EXPECT_TRUE(spinUntil([&] { return polarities(step.from) == here + 1; }));
+        EXPECT_EQ(fakes[size_t(step.from)]->record.pol[5], value);
+        EXPECT_EQ(polarities(other), there);
     }
 }
 
