@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
+#include <functional>
 #include <optional>
 
 #include "dialogs/devicelistwindow.h"
@@ -26,6 +28,10 @@ using namespace qv::test;
 namespace {
 
 class EscapeKey : public TwoDevices {
+  public:
+    // The table's steps reach the fixture through a reference.
+    using TwoDevices::main;
+
   protected:
     // Shows window `w` and makes it the active window, as a click on its title would.
     template <class W>
@@ -65,10 +71,14 @@ class EscapeKey : public TwoDevices {
                           list->visualItemRect(list->item(row)).center());
     }
 
-    // Everything fake k has received so far.
+    // The frames fake k has received so far, meter polls aside; a request that is
+    // queued goes out first.
     qsizetype received(int k) {
         tick();
-        return fakes[k].frames.size();
+        qsizetype n = 0;
+        for (const Frame& f : fakes[k].frames)
+            if (f.records.isEmpty() || f.records[0].code != "MTR0") ++n;
+        return n;
     }
 };
 
@@ -137,4 +147,81 @@ TEST_F(EscapeKey, ClosesTheSetUpDialogsAsTheirCloseBox) {
     EXPECT_EQ(now.mic, before.mic);
     EXPECT_EQ(now.tap, before.tap);
     EXPECT_EQ(now.lock, before.lock);
+}
+
+// A list choice or a value entry that closes its list or panel gives the keyboard back to
+// the window: the next Escape closes the window (one more may close what is still open),
+// and no Escape enters the closed panel's value again.
+TEST_F(EscapeKey, ClosesAnEditorWindowOnceItsListOrPanelHasClosed) {
+    struct Case {
+        const char* name;
+        Win win;
+        // Opens a list or panel, chooses or enters by mouse and keys; it has closed after.
+        std::function<void(EscapeKey&, QWidget*)> edit;
+    };
+    const Case cases[] = {
+        {"channel editor, crossover type", Win::Window2,
+         [](EscapeKey& t, QWidget* w) {
+             auto* e = qobject_cast<ChannelEditorWindow*>(w);
+             QTest::mouseClick(e->xlo[0], Qt::LeftButton);
+             ASSERT_TRUE(e->Listbox3->isVisible());
+             chooseRow(e->Listbox3, 2);
+             EXPECT_FALSE(e->Listbox3->isVisible());
+             EXPECT_EQ(t.main().dev[0].xover[8].typ[0], 2);
+         }},
+        {"channel editor, level by Ok", Win::Window2,
+         [](EscapeKey& t, QWidget* w) {
+             auto* e = qobject_cast<ChannelEditorWindow*>(w);
+             QTest::mouseClick(e->gain, Qt::LeftButton);
+             ASSERT_TRUE(e->Rectangle1->isVisible());
+             retype(e->EditField1, "-6");
+             QTest::mouseClick(e->PushButton5, Qt::LeftButton);
+             EXPECT_FALSE(e->Rectangle1->isVisible());
+             EXPECT_EQ(t.main().dev[0].gain[8], 136);
+         }},
+        {"compressor, release list", Win::compressor,
+         [](EscapeKey& t, QWidget* w) {
+             auto* c = qobject_cast<CompressorWindow*>(w);
+             QTest::mouseClick(c->compmult[2], Qt::LeftButton);
+             ASSERT_TRUE(c->Listbox4->isVisible());
+             chooseRow(c->Listbox4, 3);
+             EXPECT_FALSE(c->Listbox4->isVisible());
+             EXPECT_EQ(t.main().dev[0].cmr[2], 3);
+         }},
+        {"compressor, threshold by Return", Win::compressor,
+         [](EscapeKey& t, QWidget* w) {
+             auto* c = qobject_cast<CompressorWindow*>(w);
+             QTest::mouseClick(c->compdb[2], Qt::LeftButton);
+             ASSERT_TRUE(c->Rectangle1->isVisible());
+             retype(c->Rectangle1->EditField1, "10");
+             QTest::keyClick(c->Rectangle1->EditField1, Qt::Key_Return);
+             EXPECT_FALSE(c->Rectangle1->isVisible());
+             EXPECT_EQ(t.main().dev[0].cmt[2], 60);
+         }},
+        {"limiter, release list", Win::limiter,
+         [](EscapeKey& t, QWidget* w) {
+             auto* l = qobject_cast<LimiterWindow*>(w);
+             QTest::mouseClick(l->limitratio[1], Qt::LeftButton);
+             ASSERT_TRUE(l->Listbox4->isVisible());
+             chooseRow(l->Listbox4, 4);
+             EXPECT_FALSE(l->Listbox4->isVisible());
+             EXPECT_EQ(t.main().dev[0].lmr[1], 4);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        main().chnlselect = 8;
+        QWidget* w = activeWindow<QWidget>(c.win);
+        ASSERT_NE(w, nullptr);
+        const QPointer<QWidget> watched(w);
+        c.edit(*this, w);
+        if (testing::Test::HasFatalFailure()) return;
+        const QString file = QString(c.name).replace(QRegularExpression("\\W+"), "_");
+        shoot(w, QStringLiteral("escape_after_%1.png").arg(file));
+        const qsizetype frames = received(0);
+        EXPECT_LE(escapesToClose(watched), 2) << "Escape does not close the window";
+        EXPECT_EQ(received(0), frames) << "an Escape sent a value";
+        if (watched) watched->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
