@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "dialogs/connectionsetupwindow.h"
+#include "dialogs/devicelistwindow.h"
 #include "overview/overviewwindow.h"
 #include "setup/copywindow.h"
 #include "twodevices_fixture.h"
@@ -29,11 +30,25 @@ TEST_F(LinkStateWindows, ALostDeviceShowsInTheListAndTheOverviewUntilSynchronize
                   .horizontalAdvance(offLineText(LinkFault::portRefused)),
               overview->StaticText1->width());
 
+    auto* list = qobject_cast<DeviceListWindow*>(shell->windows().existing(Win::devlist));
+    ASSERT_NE(list, nullptr);
+    // The row that is selected: its index, or -1 for none (or more than one).
+    auto selected = [&] {
+        const QList<QListWidgetItem*> items = list->Listbox1->selectedItems();
+        return items.size() == 1 ? list->Listbox1->row(items[0]) : -1;
+    };
+    EXPECT_EQ(selected(), 0);
+
     fakes[0].stop();
     auto rows = [&] { return shell->windows().devlistRows(); };
     ASSERT_TRUE(spinUntil([&] { return rows().value(0) == "Device 1:  - [Not Connected]"; }));
     EXPECT_EQ(rows().value(1), "Device 2: DELAY - [Connected]");
     EXPECT_EQ(overview->StaticText1->text(), "Off Line: connection lost");
+    // Its row was taken out and put back with the new text: the current device's row is
+    // still the one selected.
+    EXPECT_EQ(main().curdev, 0);
+    EXPECT_EQ(selected(), 0);
+    EXPECT_EQ(list->Listbox1->currentRow(), 0);
     overview->grab().save(artifactsDir() + "/link_lost_overview.png");
     shell->windows().existing(Win::devlist)->grab().save(artifactsDir() +
                                                           "/link_lost_devlist.png");
@@ -43,6 +58,7 @@ TEST_F(LinkStateWindows, ALostDeviceShowsInTheListAndTheOverviewUntilSynchronize
     overview = qobject_cast<OverviewWindow*>(shell->windows().existing(Win::window1));
     ASSERT_NE(overview, nullptr);
     EXPECT_EQ(main().curdev, 1);
+    EXPECT_EQ(selected(), 1);
     EXPECT_EQ(overview->StaticText1->text(), "Connection OK");
 
     // The first one is back: Synchronize reads both.

@@ -3,6 +3,7 @@
 // and its reset sends the equaliser reset frame.
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QTest>
 
 #include "dialogs/devicelistwindow.h"
@@ -160,4 +161,71 @@ TEST_F(LiveMixerWithDevice, ResetSendsTheEqualiserResetFrameAndLeavesThePanelCon
     spinUntil([&] { return fake.meterPolls() >= 2; });
     spinUntil([] { return false; }, 400);
     saveDocsPicture(w->grab().toImage(), "livemixer.png", "live-mixer.png");
+}
+
+namespace {
+
+// The mean lightness (0-255) of a picture's pixels.
+double lightness(const QImage& picture) {
+    double sum = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) sum += picture.pixelColor(x, y).lightness();
+    return sum / std::max(1, picture.width() * picture.height());
+}
+
+// How many pixels of two pictures of one size differ.
+int differing(const QImage& a, const QImage& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) ++n;
+    return n;
+}
+
+}  // namespace
+
+// The equaliser's bypass reads at a glance: the button pressed dark like the range in use,
+// the sliders of a bypassed equaliser greyed out. The two screenshots are compared.
+TEST_F(LiveMixerWithDevice, ABypassedEqualiserLooksBypassed) {
+    LiveMixerWindow* w = mixer;
+    QTest::mouseClick(w->chanlbl[0], Qt::LeftButton);
+    ASSERT_TRUE(w->bypass->isChecked());  // input 1 comes bypassed
+    // A click, then the processor's echo of it has come back.
+    auto clickBypass = [&](Int32 now) {
+        QTest::mouseClick(w->bypass, Qt::LeftButton);
+        ASSERT_TRUE(spinUntil([&] { return fake.record.geqbp[0] == now; }));
+        spinUntil([] { return false; }, 400);
+        ASSERT_EQ(shell->main().dev[0].geqbp[0], now);
+        ASSERT_EQ(w->bypass->isChecked(), now == 1);
+    };
+    clickBypass(0);
+    const QImage inUse = w->grab().toImage();
+    clickBypass(1);
+    const QImage bypassed = w->grab().toImage();
+    ASSERT_EQ(inUse.size(), bypassed.size());
+    const qreal scale = inUse.width() / qreal(w->width());
+    auto area = [&](const QImage& shot, QWidget* control) {
+        const QRect r(control->mapTo(w, QPoint()), control->size());
+        return shot.copy(QRect(r.topLeft() * scale, r.size() * scale));
+    };
+    // For a reviewer: the equaliser panel in use above the same panel bypassed, twice the size.
+    const QImage panelInUse = area(inUse, w->GroupBox9);
+    QImage both(panelInUse.width(), 2 * panelInUse.height(), QImage::Format_RGB32);
+    QPainter paint(&both);
+    paint.drawImage(0, 0, panelInUse);
+    paint.drawImage(0, panelInUse.height(), area(bypassed, w->GroupBox9));
+    paint.end();
+    both.scaled(both.size() * 2).save(artifactsDir() + "/livemixer_eq_in_use_and_bypassed.png");
+
+    // the pressed button is much darker than the released one, as "+/-12" beside it
+    const double released = lightness(area(inUse, w->bypass));
+    const double pressed = lightness(area(bypassed, w->bypass));
+    EXPECT_GT(released - pressed, 60) << released << " " << pressed;
+    EXPECT_NEAR(pressed, lightness(area(bypassed, w->x12db)), 20);
+    // every slider looks otherwise when it is off, at the same level
+    for (int b = 0; b < LiveMixerWindow::kBands; ++b) {
+        const QImage on = area(inUse, w->geq[b]);
+        const QImage off = area(bypassed, w->geq[b]);
+        EXPECT_GT(differing(on, off), on.width() * on.height() / 10) << "band " << b;
+    }
 }

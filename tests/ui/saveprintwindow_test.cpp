@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 #include "app/qtprompts.h"
 #include "dialogs/devicelistwindow.h"
@@ -243,4 +247,27 @@ TEST_F(SavePrint, ReportPrintsToPdfPageByPage) {
     const QString report = d->EditField1->toPlainText();
     EXPECT_TRUE(report.contains("Delay: ") && report.contains("release: "));
     EXPECT_EQ(printed.simplified().toStdString(), report.simplified().toStdString());
+}
+
+// The print dialog offers the report's PDF file in the user's Documents folder, as every
+// file the program writes; Escape cancels it and nothing is printed.
+TEST(ReportPrintDialog, OffersThePdfFileInTheDocumentsFolder) {
+    QtPrompts prompts;
+    QString offered;
+    bool shown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        poll.stop();
+        shown = true;
+        if (auto* file = dialog->findChild<QLineEdit*>("filename")) offered = file->text();
+        dialog->grab().save(artifactsDir() + "/print_dialog.png");
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    poll.start(10);
+    EXPECT_FALSE(prompts.print(report::printHtml("\rTolvar preset")));
+    EXPECT_TRUE(shown);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(offered.toStdString(), QDir(documents).filePath("quorvane.pdf").toStdString());
 }

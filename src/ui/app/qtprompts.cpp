@@ -3,6 +3,7 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -88,7 +89,13 @@ std::optional<Rgb> QtPrompts::pickColor(const QString& prompt, Rgb initial) {
 bool QtPrompts::print(const QString& html) {
     const WaitScope wait;
     QPrinter printer;
+    printer.setDocName(QStringLiteral("quorvane"));
     QPrintDialog dialog(&printer, parent_);
+    // Printed to a file, the text goes to the Documents folder like every file the program
+    // writes; Qt's own dialog would offer the home folder. (A platform's native dialog has
+    // no such field and keeps its own choice.)
+    if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
+        file->setText(QDir(documentsFolder()).filePath(QStringLiteral("quorvane.pdf")));
     if (dialog.exec() != QDialog::Accepted) return false;
     return printTo(printer, html);
 }

@@ -24,6 +24,7 @@ ValuePanel::ValuePanel(Main& main, QWidget* window, const PanelDesign& design,
     setStyleSheet(
         QStringLiteral("#Rectangle1 { background: #E9E9E9; border: 1px solid #000000; }"));
     setVisible(false);
+    returnFocusOnHide(this);
     // The design gives window positions; the controls lie inside the panel.
     auto inPanel = [&](const QRect& r) { return r.translated(-design.panel.topLeft()); };
 

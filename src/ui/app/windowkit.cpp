@@ -198,6 +198,33 @@ void takeMouse(QWidget* control, MouseHandlers handlers) {
     control->installEventFilter(new MouseTaker(control, std::move(handlers)));
 }
 
+namespace {
+
+class FocusReturner : public QObject {
+  public:
+    explicit FocusReturner(QWidget* control) : QObject(control), control_(control) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        // Only the control's own hiding: a window that closes takes its controls with it.
+        if (e->type() != QEvent::Hide || !control_->isHidden()) return false;
+        QWidget* window = control_->window();
+        QWidget* focus = window->focusWidget();
+        if (window->isVisible() && focus && (focus == control_ || control_->isAncestorOf(focus)))
+            window->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+
+  private:
+    QWidget* control_;
+};
+
+}  // namespace
+
+void returnFocusOnHide(QWidget* control) {
+    control->installEventFilter(new FocusReturner(control));
+}
+
 QSlider* designFader(QWidget* parent, const QString& name, int maximum) {
     auto* f = new QSlider(Qt::Vertical, parent);
     f->setObjectName(name);

@@ -72,6 +72,11 @@ struct MouseHandlers {
 };
 void takeMouse(QWidget* control, MouseHandlers handlers);
 
+// A list or panel that drops down over its window: when it closes (is hidden) while the
+// keyboard is in it, the keyboard goes back to its window, so that the window's keys
+// (Escape closes it) reach the window again and no hidden control takes them.
+void returnFocusOnHide(QWidget* control);
+
 // A vertical fader of a design: Value 0 at its top end, no keyboard focus (the window moves
 // it), and a groove that is not filled from the top (the fill would read as a level from
 // the wrong end).

@@ -42,13 +42,17 @@ void WindowRegistry::forget(QObject* window) {
 // due inside a wait is held back: the window stays hidden until the wait is over.
 bool WindowRegistry::eventFilter(QObject* watched, QEvent* event) {
     // Escape that no control of a plain window took does what the window's close box does
-    // (a dialog's Escape goes to its own reject(), which says what it does).
+    // (a dialog's Escape goes to its own reject(), which says what it does). A window
+    // without a close box (the device list) stays.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         auto* w = qobject_cast<QWidget*>(watched);
         if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && w &&
             w->isWindow() && !qobject_cast<QDialog*>(w)) {
-            w->close();
+            const Qt::WindowFlags flags = w->windowFlags();
+            const bool closeBox =
+                !(flags & Qt::CustomizeWindowHint) || (flags & Qt::WindowCloseButtonHint);
+            if (closeBox) w->close();
             return true;
         }
     }

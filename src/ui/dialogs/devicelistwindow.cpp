@@ -124,13 +124,36 @@ void DeviceListWindow::mirrorRows() {
         return i;
     };
     for (const QString& row : registry_.devlistRows()) Listbox1->addItem(item(row));
-    connect(&registry_, &WindowRegistry::devlistCleared, this, [this] { Listbox1->clear(); });
+    connect(&registry_, &WindowRegistry::devlistCleared, this, [this] {
+        Listbox1->clear();
+        reselect_ = -1;
+    });
     connect(&registry_, &WindowRegistry::devlistAppended, this,
             [this, item](const QString& row) { Listbox1->addItem(item(row)); });
-    connect(&registry_, &WindowRegistry::devlistRemoved, this,
-            [this](int row) { delete Listbox1->takeItem(row); });
+    // The engine changes a row's text by taking the row out and putting the new one in at
+    // its place. The selection stays with the row: taking out the selected row must not
+    // hand the selection to a neighbour (another device), and the new row takes it back.
+    connect(&registry_, &WindowRegistry::devlistRemoved, this, [this](int row) {
+        const QListWidgetItem* gone = Listbox1->item(row);
+        const bool wasSelected = gone && gone->isSelected();
+        delete Listbox1->takeItem(row);
+        if (wasSelected) {
+            Listbox1->selectionModel()->clear();
+            reselect_ = row;
+        } else if (reselect_ > row) {
+            --reselect_;
+        }
+    });
     connect(&registry_, &WindowRegistry::devlistInserted, this,
-            [this, item](int row, const QString& text) { Listbox1->insertItem(row, item(text)); });
+            [this, item](int row, const QString& text) {
+                Listbox1->insertItem(row, item(text));
+                if (row == reselect_) {
+                    Listbox1->setCurrentRow(row);
+                    reselect_ = -1;
+                } else if (reselect_ > row) {
+                    ++reselect_;
+                }
+            });
 }
 
 void DeviceListWindow::Event_Open() {

@@ -51,6 +51,7 @@ class DeviceListWindow : public QWidget, public ModelView {
 
     Main& main_;
     WindowRegistry& registry_;
+    int reselect_ = -1;  // the selected row, taken out until its new text is put in
 };
 
 }  // namespace qv

@@ -1,5 +1,6 @@
 #include "dialogs/devicesetupwindow.h"
 
+#include <QCloseEvent>
 #include <QShowEvent>
 
 #include "app/namecodevalidator.h"
@@ -120,6 +121,8 @@ void DeviceSetupWindow::PushButton2_Action() {
     views.refresh(Win::window1);
     views.refresh(Win::devlist);
 }
+
+void DeviceSetupWindow::closeEvent(QCloseEvent* e) { e->accept(); }
 
 void DeviceSetupWindow::reject() { close(); }
 

@@ -1,5 +1,6 @@
 #include "dialogs/firtapswindow.h"
 
+#include <QCloseEvent>
 #include <QShowEvent>
 #include <QSignalBlocker>
 
@@ -73,6 +74,8 @@ void FirTapsWindow::PushButton2_Action() {
     }
     hide();
 }
+
+void FirTapsWindow::closeEvent(QCloseEvent* e) { e->accept(); }
 
 void FirTapsWindow::reject() { close(); }
 

@@ -1,5 +1,6 @@
 #include "dialogs/microphonewindow.h"
 
+#include <QCloseEvent>
 #include <QShowEvent>
 #include <QSignalBlocker>
 
@@ -106,6 +107,8 @@ void MicrophoneWindow::PushButton2_Action() {
     MicrophoneSetup(main_).micsettings(chosen);
     hide();
 }
+
+void MicrophoneWindow::closeEvent(QCloseEvent* e) { e->accept(); }
 
 void MicrophoneWindow::reject() { close(); }
 

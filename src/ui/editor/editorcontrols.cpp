@@ -38,6 +38,7 @@ EditorList::EditorList(QWidget* parent, const QString& name, const QRect& geomet
     setFocusPolicy(Qt::StrongFocus);
     setRows(rows);
     hide();
+    returnFocusOnHide(this);
 }
 
 void EditorList::setRows(const QStringList& rows) {
@@ -178,6 +179,7 @@ QFrame* editorPanel(QWidget* parent, const QString& name, const QRect& geometry)
     f->setPalette(p);
     f->setAutoFillBackground(true);
     f->hide();
+    returnFocusOnHide(f);
     return f;
 }
 

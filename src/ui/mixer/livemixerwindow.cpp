@@ -1,6 +1,7 @@
 #include "mixer/livemixerwindow.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -87,6 +88,19 @@ class EventWatch : public QObject {
 
 namespace {
 
+// A slider that is off (a bypassed equaliser) is drawn faded into the panel, whatever the
+// style draws for a disabled slider: it reads as out of use at a glance and still shows its
+// level.
+void fadeWhenDisabled(QSlider* s) {
+    auto* fade = new QGraphicsOpacityEffect(s);
+    fade->setOpacity(0.4);
+    fade->setEnabled(!s->isEnabled());
+    s->setGraphicsEffect(fade);
+    s->installEventFilter(new EventWatch(s, [s, fade](QObject*, QEvent* e) {
+        if (e->type() == QEvent::EnabledChange) fade->setEnabled(!s->isEnabled());
+    }));
+}
+
 QLabel* staticText(QWidget* parent, const QString& name, const QString& text, const QRect& geometry,
                    Qt::Alignment alignment, const QFont& font) {
     auto* t = new QLabel(text, parent);
@@ -167,6 +181,7 @@ void LiveMixerWindow::buildPanel() {
                                   inPanel(32 + 28 * b, kBandTop, 11, 150), 100, kSliderMiddle);
         s->setMouseTracking(true);
         s->installEventFilter(this);
+        fadeWhenDisabled(s);
         sliders_.insert(s, Drag{Drag::Band, b});
         geq[b] = s;
         controls_ << s;
@@ -178,18 +193,19 @@ void LiveMixerWindow::buildPanel() {
     x12db = valueButton(GroupBox9, QStringLiteral("x12db"), QStringLiteral("+/-12"),
                         inPanel(893, 421, 42, 22));
     x12db->setChecked(true);
-    // The range in use reads at a glance: the pressed button dark with light text.
-    for (QToolButton* b : {x6db, x12db})
-        b->setStyleSheet(QStringLiteral(
-            "QToolButton { color: #000000; background: #E4E4E4; border: 1px solid #808080; "
-            "border-radius: 2px; }"
-            "QToolButton:checked { color: #FFFFFF; background: #303030; "
-            "border: 1px solid #000000; }"));
     reset = bevelButton(GroupBox9, QStringLiteral("reset"), QStringLiteral("Reset"),
                         inPanel(893, 481, 42, 22));
     bypass = bevelButton(GroupBox9, QStringLiteral("bypass"), QStringLiteral("Bypass"),
                          inPanel(893, 515, 42, 22));
     bypass->setCheckable(true);  // each click flips it before its handler runs
+    // The range in use and a bypassed equaliser read at a glance: the pressed button dark
+    // with light text.
+    for (QToolButton* b : {x6db, x12db, bypass})
+        b->setStyleSheet(QStringLiteral(
+            "QToolButton { color: #000000; background: #E4E4E4; border: 1px solid #808080; "
+            "border-radius: 2px; }"
+            "QToolButton:checked { color: #FFFFFF; background: #303030; "
+            "border: 1px solid #000000; }"));
     connectButton(x6db, "Livewin x6db", &LiveMixerWindow::x6db_Action);
     connectButton(x12db, "Livewin x12db", &LiveMixerWindow::x12db_Action);
     connectButton(reset, "Livewin reset", &LiveMixerWindow::reset_Action);

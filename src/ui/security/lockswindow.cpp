@@ -1,5 +1,6 @@
 #include "security/lockswindow.h"
 
+#include <QCloseEvent>
 #include <QShowEvent>
 
 #include "app/windowkit.h"
@@ -66,6 +67,8 @@ void LocksWindow::PushButton2_Action() {
     LockSettings(main_).apply(ticked);
     hide();
 }
+
+void LocksWindow::closeEvent(QCloseEvent* e) { e->accept(); }
 
 void LocksWindow::reject() { close(); }
 

@@ -27,6 +27,8 @@ class LocksWindow : public QDialog {
 
   protected:
     void showEvent(QShowEvent* e) override;
+    // The close box ends the window without storing; the instance goes with it.
+    void closeEvent(QCloseEvent* e) override;
     // Escape: as the close box, nothing is stored.
     void reject() override;
 
