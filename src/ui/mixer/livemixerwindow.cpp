@@ -441,7 +441,7 @@ void LiveMixerWindow::showGain(int i) {
 }
 
 void LiveMixerWindow::showMute(int i) {
-    mute[i]->setIcon(main_.cur().mute.at(i) ? QIcon(pictures::rback()) : QIcon());
+    showIcon(mute[i], main_.cur().mute.at(i), pictures::rback);
     setFittedCaption(mute[i], QStringLiteral("Mute"), designFont(this));
 }
 
