@@ -111,7 +111,7 @@ LiveMixerWindow::LiveMixerWindow(Main& main, WindowRegistry& registry, QWidget* 
     setWindowTitle(QStringLiteral("Live Mixer window"));
     setFixedSize(kWidth, kHeight);
     // The backdrop is drawn part by part where the window is repainted (paintEvent()).
-    backdrop_ = pictures::live();
+    backdrop_ = pictures::opaque(pictures::live());
     setAttribute(Qt::WA_OpaquePaintEvent, true);
     releaseWatch_ = new EventWatch(this, [this](QObject* o, QEvent* e) {
         handle("Livewin release watch", [&] { watchRelease(o, e); });

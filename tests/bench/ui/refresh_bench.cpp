@@ -17,6 +17,7 @@
 #include "app/windows.h"
 #include "model/main.h"
 #include "support/fake_processor.h"
+#include "timed_application.h"
 
 using namespace qv;
 
@@ -92,14 +93,18 @@ void pumpGraph(Program& p) {
 }
 
 // Event-loop time of one echo: its data event, the pump's graph redraw it asks for and the
-// repaints that follow, in milliseconds.
-double echoMs(Program& p, const QByteArray& block) {
+// repaints that follow, in milliseconds of wall-clock and of processor time.
+struct Cost {
+    double wall, cpu;
+};
+Cost echoCost(Program& p, const QByteArray& block) {
+    const qint64 cpu = bench::threadCpuNs();
     QElapsedTimer t;
     t.start();
     p.main.received(block, false);
     pumpGraph(p);
     QCoreApplication::processEvents();
-    return double(t.nsecsElapsed()) / 1e6;
+    return {double(t.nsecsElapsed()) / 1e6, double(bench::threadCpuNs() - cpu) / 1e6};
 }
 
 // One gain echo for In 1 per data event. Arg 0: the echo brings the value the record
@@ -115,26 +120,29 @@ void BM_EchoWithWindowsOpen(benchmark::State& state) {
         blocks << test::ReplyWriter::block("LVL0", {test::valueRecord(0, 0, 0, value)}, 0);
     }
     // The windows settled, the graph drawn once.
-    echoMs(p, blocks.front());
-    std::vector<double> times;
+    echoCost(p, blocks.front());
+    std::vector<double> wall, cpu;
     for (auto _ : state) {
         for (const QByteArray& b : blocks) {
-            const double ms = echoMs(p, b);
-            times.push_back(ms);
+            const Cost c = echoCost(p, b);
+            wall.push_back(c.wall);
+            cpu.push_back(c.cpu);
         }
     }
-    std::sort(times.begin(), times.end());
-    state.counters["echoes"] = double(times.size());
-    state.counters["median_ms"] = times[times.size() / 2];
-    state.counters["p90_ms"] = times[times.size() * 9 / 10];
-    state.counters["max_ms"] = times.back();
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    state.counters["echoes"] = double(wall.size());
+    state.counters["median_ms"] = wall[wall.size() / 2];
+    state.counters["max_ms"] = wall.back();
+    state.counters["cpu_median_ms"] = cpu[cpu.size() / 2];
+    state.counters["cpu_max_ms"] = cpu.back();
 }
 BENCHMARK(BM_EchoWithWindowsOpen)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The longest gap between the ticks of a 1 ms timer while `feed` hands data events on, one
 // per tick of a timer `everyMs` apart, until it says it has no more and `settled` holds: the
 // longest the event loop went without turning, in milliseconds. The pump's graph redraw runs
-// at its own pace meanwhile.
+// at its own pace meanwhile. The longest single event is left in TimedApplication.
 double longestStall(Program& p, int everyMs, const std::function<bool()>& feed,
                     const std::function<bool()>& settled) {
     QEventLoop loop;
@@ -162,6 +170,7 @@ double longestStall(Program& p, int everyMs, const std::function<bool()>& feed,
     QTimer pump;
     pump.setInterval(Main::kTickMs);
     QObject::connect(&pump, &QTimer::timeout, [&] { pumpGraph(p); });
+    bench::TimedApplication::resetLongest();
     clock.start();
     beat.start();
     feeder.start();
@@ -181,7 +190,7 @@ void BM_SmallBlocksInPiecesLongestTurn(benchmark::State& state) {
         write += test::ReplyWriter::block("LVL0", {test::valueRecord(k % 2, k % 8, 0, k % 200)}, 0);
         if ((k + 1) % kPerWrite == 0 || k + 1 == kBlocks) writes << std::exchange(write, {});
     }
-    double longest = 0;
+    double longest = 0, eventWall = 0, eventCpu = 0;
     for (auto _ : state) {
         const quint64 target = p.main.replyBlocks + kBlocks;
         qsizetype next = 0;
@@ -194,16 +203,22 @@ void BM_SmallBlocksInPiecesLongestTurn(benchmark::State& state) {
             },
             [&] { return p.main.replyBlocks >= target; });
         longest = std::max(longest, ms);
+        eventWall = std::max(eventWall, bench::TimedApplication::longestWallMs());
+        eventCpu = std::max(eventCpu, bench::TimedApplication::longestCpuMs());
+        if (qEnvironmentVariableIsSet("QV_BENCH_TRACE")) qInfo("iteration: stall %.2f event %.2f cpu %.2f", ms, bench::TimedApplication::longestWallMs(), bench::TimedApplication::longestCpuMs());
         state.SetIterationTime(ms / 1000);
     }
-    state.counters["longest_turn_ms"] = longest;
+    state.counters["stall_ms"] = longest;
+    state.counters["event_ms"] = eventWall;
+    state.counters["event_cpu_ms"] = eventCpu;
 }
 BENCHMARK(BM_SmallBlocksInPiecesLongestTurn)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// 100 MB of valid parameter blocks (16 records each) in 1 MB data events, back to back.
+// 100 MB of valid parameter blocks (16 records each) in data events of a link's whole read
+// buffer, back to back; arg 1: in one data event.
 void BM_FloodLongestTurn(benchmark::State& state) {
     constexpr qsizetype kTotal = 100 * 1024 * 1024;
-    constexpr qsizetype kPerEvent = 1024 * 1024;
+    const qsizetype kPerEvent = state.range(0) != 0 ? kTotal : Main::kInbufCap;
     Program p;
     QByteArray pattern;
     int blocksInPattern = 0;
@@ -222,7 +237,7 @@ void BM_FloodLongestTurn(benchmark::State& state) {
         blocksInPiece += blocksInPattern;
     }
     const int events = int(kTotal / piece.size());
-    double longest = 0;
+    double longest = 0, eventWall = 0, eventCpu = 0;
     for (auto _ : state) {
         const quint64 target = p.main.replyBlocks + quint64(events) * blocksInPiece;
         int sent = 0;
@@ -236,11 +251,15 @@ void BM_FloodLongestTurn(benchmark::State& state) {
             },
             [&] { return p.main.replyBlocks >= target; });
         longest = std::max(longest, ms);
+        eventWall = std::max(eventWall, bench::TimedApplication::longestWallMs());
+        eventCpu = std::max(eventCpu, bench::TimedApplication::longestCpuMs());
         state.SetIterationTime(ms / 1000);
     }
-    state.counters["longest_turn_ms"] = longest;
+    state.counters["stall_ms"] = longest;
+    state.counters["event_ms"] = eventWall;
+    state.counters["event_cpu_ms"] = eventCpu;
     state.counters["MB"] = double(events) * piece.size() / 1e6;
 }
-BENCHMARK(BM_FloodLongestTurn)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloodLongestTurn)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
