@@ -7,15 +7,18 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <functional>
 #include <vector>
 
+#include "app/application.h"
 #include "app/windowregistry.h"
 #include "app/windows.h"
 #include "model/main.h"
+#include "support/doubles.h"
 #include "support/fake_processor.h"
 #include "timed_application.h"
 
@@ -52,7 +55,8 @@ struct Program {
         main.chnlselect = 0;  // the editor shows In 1
         registerWindows(windows, main, &backdrop);
         for (Win w : {Win::window1, Win::Window2, Win::Livewin}) windows.show(w);
-        QCoreApplication::processEvents();
+        // Shown and painted once before anything is measured.
+        test::spinUntil([] { return false; }, 200);
     }
 };
 
@@ -142,8 +146,9 @@ BENCHMARK(BM_EchoWithWindowsOpen)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark
 // The longest gap between the ticks of a 1 ms timer while `feed` hands data events on, one
 // per tick of a timer `everyMs` apart, until it says it has no more and `settled` holds: the
 // longest the event loop went without turning, in milliseconds. The pump's graph redraw runs
-// at its own pace meanwhile. The longest single event is left in TimedApplication.
-double longestStall(Program& p, int everyMs, const std::function<bool()>& feed,
+// at its own pace meanwhile (when `p` is given). The longest single event is left in
+// TimedApplication.
+double longestStall(Program* p, int everyMs, const std::function<bool()>& feed,
                     const std::function<bool()>& settled) {
     QEventLoop loop;
     QElapsedTimer clock;
@@ -169,7 +174,9 @@ double longestStall(Program& p, int everyMs, const std::function<bool()>& feed,
     });
     QTimer pump;
     pump.setInterval(Main::kTickMs);
-    QObject::connect(&pump, &QTimer::timeout, [&] { pumpGraph(p); });
+    QObject::connect(&pump, &QTimer::timeout, [&] {
+        if (p) pumpGraph(*p);
+    });
     bench::TimedApplication::resetLongest();
     clock.start();
     beat.start();
@@ -195,7 +202,7 @@ void BM_SmallBlocksInPiecesLongestTurn(benchmark::State& state) {
         const quint64 target = p.main.replyBlocks + kBlocks;
         qsizetype next = 0;
         const double ms = longestStall(
-            p, 2,
+            &p, 2,
             [&] {
                 if (next == writes.size()) return false;
                 p.main.received(writes[next++], false);
@@ -205,7 +212,6 @@ void BM_SmallBlocksInPiecesLongestTurn(benchmark::State& state) {
         longest = std::max(longest, ms);
         eventWall = std::max(eventWall, bench::TimedApplication::longestWallMs());
         eventCpu = std::max(eventCpu, bench::TimedApplication::longestCpuMs());
-        if (qEnvironmentVariableIsSet("QV_BENCH_TRACE")) qInfo("iteration: stall %.2f event %.2f cpu %.2f", ms, bench::TimedApplication::longestWallMs(), bench::TimedApplication::longestCpuMs());
         state.SetIterationTime(ms / 1000);
     }
     state.counters["stall_ms"] = longest;
@@ -242,7 +248,7 @@ void BM_FloodLongestTurn(benchmark::State& state) {
         const quint64 target = p.main.replyBlocks + quint64(events) * blocksInPiece;
         int sent = 0;
         const double ms = longestStall(
-            p, 0,
+            &p, 0,
             [&] {
                 if (sent == events) return false;
                 ++sent;
@@ -261,5 +267,77 @@ void BM_FloodLongestTurn(benchmark::State& state) {
     state.counters["MB"] = double(events) * piece.size() / 1e6;
 }
 BENCHMARK(BM_FloodLongestTurn)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Tools > Synchronize with 16 processors on loopback TCP and the three windows open. The
+// sequence waits inside its own event, so only the heartbeat tells the longest stall.
+void BM_SynchronizeLongestTurn(benchmark::State& state) {
+    std::array<test::FakeProcessor, 16> fakes;
+    for (int k = 0; k < 16; ++k) {
+        fakes[k].record = test::distinctRecord(k + 1, QStringLiteral("DEV %1").arg(k + 1));
+        fakes[k].record.numin = 8;
+        fakes[k].record.numout = 8;
+        fakes[k].record.lock.fill(0);
+        if (!fakes[k].listenTcp()) {
+            state.SkipWithError("no loopback address to listen on");
+            return;
+        }
+    }
+    QTemporaryDir dir;
+    test::ScriptedPrompts prompts;
+    StartOptions options;
+    options.prompts = &prompts;
+    options.settingsDir = dir.path();
+    options.fullScreen = false;
+    Application program(options);
+    Main& m = program.main();
+    m.numdevices = 16;
+    m.comtyp = 1;
+    for (int k = 0; k < 16; ++k) {
+        m.online[k] = 1;
+        m.ip1[k] = fakes[k].octet(0);
+        m.ip2[k] = fakes[k].octet(1);
+        m.ip3[k] = fakes[k].octet(2);
+        m.ip4[k] = fakes[k].octet(3);
+    }
+    prompts.answers = {true};
+    program.start();
+    auto synchronized = [&] {
+        for (int k = 0; k < 16; ++k)
+            if (m.dev[k].connected != 1) return false;
+        return m.mode == modeidle && !program.windows().isVisible(Win::Window6);
+    };
+    if (!test::spinUntil(synchronized, 30000)) {
+        state.SkipWithError("the first synchronize did not end");
+        return;
+    }
+    for (Win w : {Win::window1, Win::Window2, Win::Livewin}) program.windows().show(w);
+    test::spinUntil([] { return false; }, 200);
+
+    auto reads = [&] {
+        int n = 0;
+        for (const auto& f : fakes) n += f.readRequests();
+        return n;
+    };
+    const int readsBefore = reads();
+    double longest = 0;
+    for (auto _ : state) {
+        bool asked = false;
+        // The program's own pump runs meanwhile.
+        const double ms = longestStall(
+            nullptr, 1,
+            [&] {
+                if (asked) return false;
+                asked = true;
+                m._ToolsSYNCHRONIZE_Action();
+                return true;
+            },
+            synchronized);
+        longest = std::max(longest, ms);
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters["stall_ms"] = longest;
+    state.counters["reads_per_run"] = double(reads() - readsBefore) / double(state.iterations());
+}
+BENCHMARK(BM_SynchronizeLongestTurn)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

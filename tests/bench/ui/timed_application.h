@@ -22,26 +22,13 @@ class TimedApplication : public QApplication {
     using QApplication::QApplication;
 
     bool notify(QObject* receiver, QEvent* event) override {
-        if (depth_ > 0) {
-            if (event->type() == QEvent::Paint && qEnvironmentVariableIsSet("QV_PAINT_TRACE")) {
-                const qint64 c0 = threadCpuNs();
-                const bool r = nested(receiver, event);
-                qInfo("paint %s %s %.3f", receiver->metaObject()->className(), qPrintable(receiver->objectName()), (threadCpuNs() - c0) / 1e6);
-                return r;
-            }
-            return nested(receiver, event);
-        }
+        if (depth_ > 0) return nested(receiver, event);
         const qint64 cpu = threadCpuNs();
         QElapsedTimer wall;
         wall.start();
         const bool done = nested(receiver, event);
         longestWallNs_ = std::max(longestWallNs_, wall.nsecsElapsed());
-        const qint64 used = threadCpuNs() - cpu;
-        if (qEnvironmentVariableIsSet("QV_EVENT_TRACE")) qInfo("event %d %s %.3f %.3f", int(event->type()), receiver->metaObject()->className(), used / 1e6, wall.nsecsElapsed() / 1e6);
-        if (used > longestCpuNs_ && qEnvironmentVariableIsSet("QV_BENCH_TRACE"))
-            qInfo("longest so far %.2f ms: event %d to %s %s", used / 1e6, int(event->type()),
-                  receiver->metaObject()->className(), qPrintable(receiver->objectName()));
-        longestCpuNs_ = std::max(longestCpuNs_, used);
+        longestCpuNs_ = std::max(longestCpuNs_, threadCpuNs() - cpu);
         return done;
     }
 
