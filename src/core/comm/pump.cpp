@@ -1,6 +1,9 @@
 // Links, receive buffer and the 350 ms request pump.
+#include <QElapsedTimer>
 #include <QtDebug>
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "model/main.h"
 #include "presets/presettransfer.h"
@@ -31,6 +34,8 @@ int Main::deviceCount() const { return qBound<int>(0, numdevices, kMaxDevices); 
 void Main::clearInbuf() {
     inbuf.clear();
     pendingIn_.clear();
+    backlog_.clear();
+    backlogAt_ = 0;
     ++inbufResets_;
 }
 
@@ -158,9 +163,18 @@ void Main::sendPending() {
 
 // ---- receiving ----
 
-void Main::TCPSocket1_DataAvailable() { received(TCPSocket1.readAll(), false); }
+// While slices of earlier bytes are still to come, new bytes wait in the link (whose buffer
+// is capped, so that a flood is held back there): a slice reads them once the backlog is
+// parsed.
+void Main::TCPSocket1_DataAvailable() {
+    if (sliceQueued_) return;
+    received(TCPSocket1.readAll(), false);
+}
 
-void Main::Serial1_DataAvailable() { received(Serial1.readAll(), true); }
+void Main::Serial1_DataAvailable() {
+    if (sliceQueued_ && mode != modefirmware) return;
+    received(Serial1.readAll(), true);
+}
 
 void Main::Serial2_DataAvailable() { Serial2.readAll(); }
 
@@ -177,15 +191,15 @@ void Main::pollLinks() {
     if (TCPSocket2.bytesAvailable() > 0) TCPSocket2.readAll();
 }
 
-void Main::received(const QByteArray& bytes, bool serialLink) {
+void Main::linkAnswered(bool serialLink) {
     // Any data from the device ends a wait for its answer.
-    auto answered = [this, serialLink] {
-        if (serialLink)
-            ack1 = 0;
-        else
-            tcpack1 = 0;
-    };
+    if (serialLink)
+        ack1 = 0;
+    else
+        tcpack1 = 0;
+}
 
+void Main::received(const QByteArray& bytes, bool serialLink) {
     if (serialLink && mode == modefirmware) {
         // During a firmware upload a frmend asks for the next block, which the pump sends;
         // nothing else the processor says is used. The buffer keeps only whether one came,
@@ -194,9 +208,11 @@ void Main::received(const QByteArray& bytes, bool serialLink) {
         const bool asked =
             inbuf.contains(kFrmEnd) || pendingIn_.contains(kFrmEnd) || bytes.contains(kFrmEnd);
         pendingIn_.clear();
+        backlog_.clear();
+        backlogAt_ = 0;
         inbuf = asked ? QByteArray(1, kFrmEnd) : QByteArray();
         if (asked) sendcmd = 0;
-        answered();
+        linkAnswered(serialLink);
         return;
     }
 
@@ -213,77 +229,145 @@ void Main::received(const QByteArray& bytes, bool serialLink) {
             else
                 pendingIn_.clear();
         }
-        answered();
+        linkAnswered(serialLink);
         return;
     }
+    if (!bytes.isEmpty()) backlog_ << bytes;
+    if (sliceQueued_) {
+        // Slices of earlier bytes are still to come: these follow them.
+        linkAnswered(serialLink);
+        return;
+    }
+    backlogSerial_ = serialLink;
+    receiveSlice(serialLink);
+}
+
+void Main::continueReceiving() {
+    sliceQueued_ = false;
+    // Run inside a wait of a slice that is still parsing: that slice goes on with the bytes.
+    if (receiving_) return;
+    if (backlogSerial_ && mode == modefirmware) {
+        // The upload has the link now: what the device said before it is not used.
+        backlog_.clear();
+        backlogAt_ = 0;
+        return;
+    }
+    receiveSlice(backlogSerial_);
+    // Bytes that reached a link while the slices held new data events back.
+    if (!sliceQueued_) pollLinks();
+}
+
+// Parses the complete blocks of the receive buffer and removes them with the bytes around
+// them, keeping one incomplete block. Stops early, between two blocks, once the slice has
+// parsed its least and spent its time.
+Main::Parsed Main::parseBuffered(qsizetype& parsedBytes, const QElapsedTimer& slice) {
+    // Bytes outside a block are dropped at once: only a frmstart begins a block, so they can
+    // never become one, and what the buffer keeps does not depend on how the link cut the
+    // bytes into data events.
+    Parsed result = Parsed::all;
+    qsizetype keep = 0;
+    qsizetype scan = 0;
+    while (true) {
+        qsizetype start = inbuf.indexOf(kFrmStart, scan);
+        if (start < 0) {
+            keep = inbuf.size();
+            break;
+        }
+        const qsizetype end = inbuf.indexOf(kFrmEnd, start + 1);
+        if (end < 0) {
+            // An incomplete block waits for its end. Of several frmstarts only the last can
+            // still begin one: the blocks before it have lost their ends.
+            keep = inbuf.lastIndexOf(kFrmStart);
+            break;
+        }
+        // A frmstart before the frmend means the blocks begun before it lost their ends on
+        // the line: the block is the one from the last frmstart.
+        start = inbuf.lastIndexOf(kFrmStart, end);
+        // A block longer than the buffer holds is none a processor sends: it is dropped
+        // whole, as the cap below drops it when it arrives in smaller pieces.
+        if (end - start + 1 > kInbufCap) {
+            keep = scan = end + 1;
+            continue;
+        }
+        const quint64 resets = inbufResets_;
+        const qsizetype sizeBefore = inbuf.size();
+        const Int32 next = evaluatestring(inbuf, Int32(start + 1));
+        if (resets != inbufResets_ || inbuf.size() != sizeBefore) {
+            // The parser moved on to another device and emptied the buffer.
+            keep = -1;
+            result = Parsed::emptied;
+            break;
+        }
+        parsedBytes += qsizetype(next) - 1 - scan;
+        keep = scan = qsizetype(next) - 1;
+        if (parsedBytes >= sliceMinBytes_ && slice.nsecsElapsed() >= sliceNs_) {
+            result = Parsed::sliceSpent;
+            break;
+        }
+    }
+    if (keep > 0) inbuf.remove(0, keep);
+    // What is left is one incomplete block: past the cap it can never be parsed.
+    if (result != Parsed::sliceSpent && inbuf.size() > kInbufCap) inbuf.clear();
+    return result;
+}
+
+void Main::receiveSlice(bool serialLink) {
+    // The backlog reaches the buffer in pieces, so that the parsed part of the buffer is
+    // never moved more than a piece's length.
+    constexpr qsizetype kPiece = 64 * 1024;
     EngineStep own(*this);
     std::optional<FlagScope> busy(std::in_place, receiving_);
-
-    QByteArray more = bytes;
+    QElapsedTimer slice;
+    slice.start();
+    qsizetype parsed = 0;
+    bool left = false;
     for (;;) {
-        inbuf += more;
-        // Cut and parse every complete block and keep an incomplete one. Bytes outside a
-        // block are dropped at once: only a frmstart begins a block, so they can never
-        // become one, and what the buffer keeps does not depend on how the link cut the
-        // bytes into data events.
-        qsizetype keep = 0;
-        qsizetype scan = 0;
-        while (true) {
-            qsizetype start = inbuf.indexOf(kFrmStart, scan);
-            if (start < 0) {
-                keep = inbuf.size();
-                break;
-            }
-            const qsizetype end = inbuf.indexOf(kFrmEnd, start + 1);
-            if (end < 0) {
-                // An incomplete block waits for its end. Of several frmstarts only the last
-                // can still begin one: the blocks before it have lost their ends.
-                keep = inbuf.lastIndexOf(kFrmStart);
-                break;
-            }
-            // A frmstart before the frmend means the blocks begun before it lost their ends
-            // on the line: the block is the one from the last frmstart.
-            start = inbuf.lastIndexOf(kFrmStart, end);
-            // A block longer than the buffer holds is none a processor sends: it is dropped
-            // whole, as the cap below drops it when it arrives in smaller pieces.
-            if (end - start + 1 > kInbufCap) {
-                keep = scan = end + 1;
-                continue;
-            }
-            const quint64 resets = inbufResets_;
-            const qsizetype sizeBefore = inbuf.size();
-            const Int32 next = evaluatestring(inbuf, Int32(start + 1));
-            if (resets != inbufResets_ || inbuf.size() != sizeBefore) {
-                // The parser moved on to another device and emptied the buffer.
-                keep = -1;
-                break;
-            }
-            keep = scan = qsizetype(next) - 1;
+        const Parsed p = parseBuffered(parsed, slice);
+        if (p == Parsed::sliceSpent) {
+            left = true;
+            break;
         }
-        if (keep > 0) inbuf.remove(0, keep);
-        // What is left is one incomplete block: past the cap it can never be parsed.
-        if (inbuf.size() > kInbufCap) inbuf.clear();
-
-        // What nested events set aside, and what reached the link without a data event.
-        more = pendingIn_;
-        pendingIn_.clear();
-        if (serialLink) {
-            if (mode == modefirmware) {
-                inbuf += more;
-                break;
-            }
-            more += Serial1.readAll();
-        } else {
-            more += TCPSocket1.readAll();
+        if (p == Parsed::emptied) {
+            // What followed in the backlog came from the device the parser left.
+            backlog_.clear();
+            backlogAt_ = 0;
         }
-        if (more.isEmpty()) break;
+        if (backlog_.isEmpty()) {
+            // What nested events set aside, and what reached the link without a data event.
+            QByteArray more = std::exchange(pendingIn_, {});
+            if (serialLink) {
+                if (mode == modefirmware) {
+                    inbuf += more;
+                    break;
+                }
+                more += Serial1.readAll();
+            } else {
+                more += TCPSocket1.readAll();
+            }
+            if (more.isEmpty()) break;
+            backlog_ << more;
+            backlogAt_ = 0;
+        }
+        const QByteArray& first = backlog_.first();
+        const qsizetype n = std::min(kPiece, first.size() - backlogAt_);
+        inbuf.append(QByteArrayView(first).sliced(backlogAt_, n));
+        backlogAt_ += n;
+        if (backlogAt_ >= first.size()) {
+            backlog_.removeFirst();
+            backlogAt_ = 0;
+        }
     }
     busy.reset();
-    // The windows the blocks asked for, each once for the whole data event.
+    // The windows the blocks asked for, each once for the slice.
     flushRefreshes();
-    answered();
+    linkAnswered(serialLink);
     // A reply may have ended a preset transfer: it lets go of the sequence guard at once.
     if (presets_) presets_->releaseWhenDone();
+    if (left && !sliceQueued_) {
+        sliceQueued_ = true;
+        backlogSerial_ = serialLink;
+        queueCall(&Main::continueReceiving);
+    }
 }
 
 // ---- the request pump ----

@@ -169,7 +169,6 @@ void ResponseGraph::GraphGetEQPlot(Int32 slot) {
     const bool output = main_.chnlselect > 7;
     const Int32 b = output ? slot + 8 : slot;
     GraphGetParam(b);
-    const int bands = output ? 8 : 39;
 
     // Which contributions the curve holds: a section's own bypass, the display switches and
     // the front-panel locks.
@@ -177,6 +176,53 @@ void ResponseGraph::GraphGetEQPlot(Int32 slot) {
     const bool geqOn = !output && main_.plot.showgeq && !main_.locked(lockInGeq);
     const bool xoverOn = !main_.locked(output ? lockOutXoverFir : lockInXover);
 
+    CurveInputs in;
+    in.channel = b;
+    in.output = output;
+    in.peqOn = peqOn;
+    in.geqOn = geqOn;
+    in.xoverOn = xoverOn;
+    in.mag = main_.plot.showmag;
+    in.phase = main_.plot.showphase;
+    in.width = width_;
+    for (int j = 0; j < 40; ++j) {
+        const auto k = static_cast<size_t>(j);
+        in.type[k] = nEQType.get(b, j);
+        in.level[k] = nEQLevel.get(b, j);
+        in.freq[k] = nEQFreq.get(b, j);
+        in.bypass[k] = nEQBypass.get(b, j);
+        in.band[k] = nEQBand.get(b, j);
+    }
+    for (int s = 0; s <= 1; ++s) {
+        const auto k = static_cast<size_t>(s);
+        in.xtype[k] = nxtype.get(b, s);
+        in.xfreq[k] = nxfreq.get(b, s);
+        in.xslope[k] = nxslope.get(b, s);
+        in.firtype[k] = nxfirtype.get(b, s);
+        in.firfreq[k] = nxfirfreq.get(b, s);
+    }
+
+    Curves& cached = curves_[static_cast<size_t>(b)];
+    const int last = std::clamp(width_, 0, kCurveUpper);
+    if (cached.from != in) {
+        computeCurves(b, output, peqOn, geqOn, xoverOn);
+        cached.from = in;
+        cached.mag.resize(static_cast<size_t>(last) + 1);
+        cached.phase.resize(static_cast<size_t>(last) + 1);
+        for (int i = 0; i <= last; ++i) {
+            cached.mag[static_cast<size_t>(i)] = nplotmag[i];
+            cached.phase[static_cast<size_t>(i)] = nplotphase[i];
+        }
+        return;
+    }
+    for (int i = 0; i <= last; ++i) {
+        nplotmag[i] = cached.mag[static_cast<size_t>(i)];
+        nplotphase[i] = cached.phase[static_cast<size_t>(i)];
+    }
+}
+
+void ResponseGraph::computeCurves(Int32 b, bool output, bool peqOn, bool geqOn, bool xoverOn) {
+    const int bands = output ? 8 : 39;
     std::vector<Section> sections;
     sections.reserve(static_cast<size_t>(bands));
     for (int j = 0; j < bands; ++j) {
@@ -285,7 +331,37 @@ Int32 ResponseGraph::widthHandleDistance(double bwOct) const {
 
 // ---- drawing ----
 
+ResponseGraph::Drawn ResponseGraph::drawnFrom() const {
+    Drawn d;
+    d.chnlselect = main_.chnlselect;
+    d.plotmax = main_.plotmax;
+    d.plotmin = main_.plotmin;
+    d.plot = main_.plot;
+    d.col = main_.col;
+    d.locks = {main_.locked(lockInGeq), main_.locked(lockInEq), main_.locked(lockInXover),
+               main_.locked(lockOutEq), main_.locked(lockOutXoverFir)};
+    if (main_.dev.inBounds(main_.curdev)) {
+        const device& r = main_.cur();
+        d.numin = r.numin;
+        d.numout = r.numout;
+        d.peq = r.peq;
+        d.xover = r.xover;
+        d.geq = r.geq;
+        d.geqbp = r.geqbp;
+        d.fir = r.fir;
+    }
+    d.geqfreq = ngeqfreq;
+    d.eqCtl = nEQCtlNum;
+    d.xSelect = nxselect;
+    d.width = width_;
+    d.height = height_;
+    return d;
+}
+
+bool ResponseGraph::stale() const { return !drawn_ || *drawn_ != drawnFrom(); }
+
 GraphScene ResponseGraph::GraphPlot() {
+    drawn_ = drawnFrom();
     GraphScene scene;
     auto add = [&scene](auto item) { scene.items.emplace_back(std::move(item)); };
 

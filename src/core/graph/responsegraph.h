@@ -7,6 +7,8 @@
 // current device of Main, the selected channel `chnlselect`, the graph switches `plot`, the
 // range `plotmax`/`plotmin` and the colours `col`, and clears `plotupd`.
 
+#include <array>
+#include <optional>
 #include <vector>
 
 #include "graph/graphscene.h"
@@ -92,6 +94,10 @@ class ResponseGraph {
     // the overlaid slots, and the selected channel's markers and handles. Stores the
     // geometry above and clears Main.plotupd.
     GraphScene GraphPlot();
+    // Whether a drawing now would differ from the last one: nothing drawn yet, or the filters
+    // of the selected channel's side, the channel, the switches, range, colours, locks or the
+    // selection on the graph have changed since.
+    bool stale() const;
 
     // ---- mappings of the drawing, also used by the mouse handlers ----
     // Row of a level in dB (not limited to the plot area), from the last drawing's range.
@@ -122,6 +128,45 @@ class ResponseGraph {
     static Int32 slopeHandleDistance(Int32 slope) { return 100 - 10 * slope; }
 
   private:
+    // Everything a drawing reads, to tell whether the last one still stands.
+    struct Drawn {
+        Int32 chnlselect = 0, numin = 0, numout = 0, plotmax = 0, plotmin = 0;
+        plots plot;
+        Checked2<Int32, 16, 3> col;
+        std::array<bool, 5> locks{};
+        Checked<peqstrct, 15> peq;
+        Checked<xoverstrct, 15> xover;
+        Checked<geqstrct, 7> geq;
+        Checked<Int32, 7> geqbp;
+        Checked<firstrct, 7> fir;
+        Checked<Int32, 31> geqfreq;
+        Int32 eqCtl = 0, xSelect = 0;
+        int width = 0, height = 0;
+        bool operator==(const Drawn&) const = default;
+    };
+    Drawn drawnFrom() const;
+    std::optional<Drawn> drawn_;
+
+    // What a channel's curves are computed from: its row of the tables and the switches.
+    struct CurveInputs {
+        Int32 channel = -1;
+        bool output = false, peqOn = false, geqOn = false, xoverOn = false;
+        bool mag = false, phase = false;
+        int width = 0;
+        std::array<Int32, 40> type{}, level{}, freq{}, bypass{};
+        std::array<double, 40> band{};
+        std::array<Int32, 2> xtype{}, xfreq{}, xslope{}, firtype{}, firfreq{};
+        bool operator==(const CurveInputs&) const = default;
+    };
+    // The curves last computed for each channel row, so that a drawing computes again only
+    // those whose inputs changed.
+    struct Curves {
+        std::optional<CurveInputs> from;
+        std::vector<double> mag, phase;
+    };
+    std::array<Curves, 16> curves_;
+    void computeCurves(Int32 b, bool output, bool peqOn, bool geqOn, bool xoverOn);
+
     void buildPixelTable(int last);
     void addMarkers(GraphScene& scene, Int32 ch);
     void addCrossoverMarkers(GraphScene& scene, Int32 ch);

@@ -3,6 +3,8 @@
 // Its backdrop window lives in the windows layer and owns nothing.
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
 #include <QIODevice>
 #include <QObject>
 #include <QString>
@@ -346,7 +348,20 @@ class Main : public QObject {
     // Bytes received on the current link, as its data event hands them on: appended to
     // `inbuf` and every complete reply block parsed. `serialLink` names the link (during a
     // firmware upload serial bytes are only collected).
+    // A data event that carries much is parsed in slices: each parses at least
+    // `kSliceMinBytes` and ends at the first block end after `kSliceNs` of work, and the next
+    // one follows in a queued call, after the windows have been refreshed and other events
+    // have run. Bytes that arrive meanwhile wait behind the rest.
     void received(const QByteArray& bytes, bool serialLink);
+    static constexpr qsizetype kSliceMinBytes = 64 * 1024;
+    static constexpr qint64 kSliceNs = 4'000'000;
+    // Sets the size of the slices (tests make every slice one block with 0, 0).
+    void setReceiveSlice(qsizetype minBytes, qint64 nanoseconds) {
+        sliceMinBytes_ = minBytes;
+        sliceNs_ = nanoseconds;
+    }
+    // Whether received bytes wait for a slice still to come.
+    bool receivePending() const { return sliceQueued_; }
     // Empties the receive buffer, including bytes that a nested data event set aside.
     void clearInbuf();
     // How many devices are configured: `numdevices` within 0..16. Every walk over the
@@ -433,6 +448,13 @@ class Main : public QObject {
     bool connectTcp(TcpLink& link, int d, QString* errorText);
     QString portName(Int32 index) const;
 
+    // One slice of the received bytes (see received()).
+    void receiveSlice(bool serialLink);
+    void continueReceiving();
+    void linkAnswered(bool serialLink);
+    enum class Parsed { all, sliceSpent, emptied };
+    Parsed parseBuffered(qsizetype& parsedBytes, const QElapsedTimer& slice);
+
     void flushRefreshes();
     void refreshNow(Win w, bool meters);
     void queueCall(void (Main::*fn)());
@@ -451,6 +473,12 @@ class Main : public QObject {
     QList<std::pair<Win, bool>> pendingRefresh_;  // window, meters only; in first-asked order
     bool refreshQueued_ = false;
     QByteArray pendingIn_;     // bytes set aside by nested data events
+    QList<QByteArray> backlog_;  // received bytes that later slices parse, oldest first
+    qsizetype backlogAt_ = 0;     // bytes of its first piece already in the buffer
+    bool backlogSerial_ = false;  // the link they came from
+    bool sliceQueued_ = false;    // a slice is queued
+    qsizetype sliceMinBytes_ = kSliceMinBytes;
+    qint64 sliceNs_ = kSliceNs;
     quint64 inbufResets_ = 0;  // counts every emptying of the receive buffer
     bool inTick_ = false;
     bool readLinkDown_ = false;  // the link of the device being read went away

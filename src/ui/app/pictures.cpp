@@ -435,6 +435,19 @@ QPixmap byResource(int number) {
 
 QPixmap get(PictureId id) { return byResource(static_cast<int>(id)); }
 
+QPixmap opaque(const QPixmap& picture) {
+    if (!picture.hasAlphaChannel()) return picture;
+    const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(row[x]) != 255) return picture;
+    }
+    QPixmap copy = QPixmap::fromImage(image.convertToFormat(QImage::Format_RGB32));
+    copy.setDevicePixelRatio(picture.devicePixelRatio());
+    return copy;
+}
+
 QPixmap grid() { return get(PictureId::grid); }
 QPixmap meterstrip() { return get(PictureId::meterstrip); }
 QPixmap meters_back() { return get(PictureId::meters_back); }

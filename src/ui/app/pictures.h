@@ -33,6 +33,10 @@ namespace pictures {
 QPixmap byResource(int number);
 QPixmap get(PictureId id);
 
+// A copy of `picture` without an alpha channel when every pixel of it is opaque (else the
+// picture itself): a backdrop drawn again and again is then copied, not blended.
+QPixmap opaque(const QPixmap& picture);
+
 QPixmap grid();
 QPixmap meterstrip();
 QPixmap meters_back();

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHash>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -126,26 +127,67 @@ bool fits(const QFont& f, const QString& caption, const QSize& room) {
 
 }  // namespace
 
+namespace {
+
+// What setFittedCaption() last did to a button: the caption, font and room it was asked to
+// fit, and the text, font and tool tip it set. Kept for as long as the button lives.
+struct FittedCaption {
+    QString caption;
+    QFont designed;
+    QSize room;
+    QString text;
+    QFont font;
+    QString tip;
+};
+
+// Never destroyed: a button may outlive the statics at exit.
+QHash<const QObject*, FittedCaption>& fittedCaptions() {
+    static auto* const fitted = new QHash<const QObject*, FittedCaption>;
+    return *fitted;
+}
+
+}  // namespace
+
 void setFittedCaption(QAbstractButton* b, const QString& caption, const QFont& designed) {
     const QSize room = captionRoom(b);
+    auto& memo = fittedCaptions();
+    const auto was = memo.constFind(b);
+    // Unchanged, and nothing else has set the button's text or font since.
+    if (was != memo.cend() && was->caption == caption && was->room == room &&
+        was->designed == designed && b->text() == was->text && b->toolTip() == was->tip &&
+        b->font() == was->font)
+        return;
     QFont f = designed;
+    QString text;
+    QString tip;
     const int designedPx = designed.pixelSize() > 0 ? designed.pixelSize() : 11;
-    for (int px = designedPx; px >= 8; --px) {
+    bool fitted = false;
+    for (int px = designedPx; px >= 8 && !fitted; --px) {
         f.setPixelSize(px);
-        if (fits(f, caption, room)) {
-            b->setFont(f);
-            b->setText(caption);
-            b->setToolTip(QString());
-            return;
-        }
+        fitted = fits(f, caption, room);
     }
-    // Still too long at the smallest size: elide each line at its end.
-    QFontMetrics fm(f);
-    QStringList lines = caption.split(QLatin1Char('\n'));
-    for (QString& line : lines) line = fm.elidedText(line, Qt::ElideRight, room.width());
+    if (fitted) {
+        text = caption;
+    } else {
+        // Still too long at the smallest size: elide each line at its end.
+        QFontMetrics fm(f);
+        QStringList lines = caption.split(QLatin1Char('\n'));
+        for (QString& line : lines) line = fm.elidedText(line, Qt::ElideRight, room.width());
+        text = lines.join(QLatin1Char('\n'));
+        tip = caption;
+    }
     b->setFont(f);
-    b->setText(lines.join(QLatin1Char('\n')));
-    b->setToolTip(caption);
+    b->setText(text);
+    b->setToolTip(tip);
+    if (!memo.contains(b))
+        QObject::connect(b, &QObject::destroyed,
+                         [](QObject* gone) { fittedCaptions().remove(gone); });
+    memo.insert(b, FittedCaption{caption, designed, room, b->text(), b->font(), b->toolTip()});
+}
+
+void showIcon(QAbstractButton* b, bool on, QPixmap (*picture)()) {
+    if (b->icon().isNull() != on) return;
+    b->setIcon(on ? QIcon(picture()) : QIcon());
 }
 
 namespace {

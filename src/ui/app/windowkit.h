@@ -58,7 +58,14 @@ QPushButton* pushButton(QWidget* parent, const QString& name, const QString& cap
 // down to 8, else elided at its end (the whole caption then shows as the tool tip). An
 // icon beside the caption (Qt::ToolButtonTextBesideIcon) takes its width, one above it its
 // height.
+// A button that already shows the fit of the same caption in the same font and room is not
+// touched: a refresh that changes nothing measures no text and repaints nothing.
 void setFittedCaption(QAbstractButton* b, const QString& caption, const QFont& designed);
+
+// Shows `picture` as a button's icon when `on`, else none. A button shows one picture only, so
+// one that already shows it (or shows none when off) is not touched: a new icon would lay the
+// button out and repaint it again.
+void showIcon(QAbstractButton* b, bool on, QPixmap (*picture)());
 
 // A control whose mouse its window handles: `press` (x, y) says whether the window takes a
 // left-button press. A taken press does not reach the control (a slider does not move by

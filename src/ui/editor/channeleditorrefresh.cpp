@@ -58,7 +58,7 @@ void ChannelEditorWindow::caption(QAbstractButton* b, const QString& text) {
 }
 
 void ChannelEditorWindow::setSwitch(QToolButton* b, bool on) {
-    b->setIcon(on ? QIcon(pictures::rback()) : QIcon());
+    showIcon(b, on, pictures::rback);
     // The caption's room changes with the icon.
     const QString text = b->toolTip().isEmpty() ? b->text() : b->toolTip();
     caption(b, text);
@@ -130,7 +130,8 @@ void ChannelEditorWindow::screenupdate() {
     }
 
     closeHiddenEditors();
-    main_.plotupd = 1;
+    // The graph is drawn again only when what it shows has changed.
+    if (Canvas1->graph().stale()) main_.plotupd = 1;
 }
 
 void ChannelEditorWindow::showSections() {

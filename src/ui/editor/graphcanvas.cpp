@@ -62,7 +62,8 @@ struct Painter {
 
 }  // namespace
 
-GraphCanvas::GraphCanvas(Main& main, QWidget* parent) : QWidget(parent), main_(main), graph_(main) {
+GraphCanvas::GraphCanvas(Main& main, QWidget* parent)
+    : QWidget(parent), main_(main), graph_(main), grid_(pictures::opaque(pictures::grid())) {
     setObjectName(QStringLiteral("Canvas1"));
     setFixedSize(kWidth, kHeight);
     setFocusPolicy(Qt::NoFocus);
@@ -87,7 +88,7 @@ void GraphCanvas::paintScene(QPainter& p, const graph::GraphScene& scene) {
 
 void GraphCanvas::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.drawPixmap(0, 0, pictures::grid());
+    p.drawPixmap(0, 0, grid_);
     const bool drawn = main_.guarded("Canvas1 paint", [this] {
         graph_.setCanvasSize(width(), height());
         scene_ = graph_.GraphPlot();

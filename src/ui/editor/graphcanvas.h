@@ -12,6 +12,7 @@
 // repainted at every step; a release sends the final value (with link propagation) and
 // then emits released(), on which the editor refreshes itself and the other windows.
 
+#include <QPixmap>
 #include <QWidget>
 
 #include "graph/graphmouse.h"
@@ -71,6 +72,7 @@ class GraphCanvas : public QWidget {
     graph::ResponseGraph graph_;
     graph::GraphMouse mouse_{main_, graph_};
     graph::GraphScene scene_;
+    QPixmap grid_;  // the backdrop picture, copied rather than blended at each paint
     QWidget* box_ = nullptr;
     QLabel* text_ = nullptr;
     bool pressed_ = false;  // a press was taken and its release has not come

@@ -83,7 +83,7 @@ bool GainWindow::sideLocked() const {
 int GainWindow::channel(int i) const { return 8 * main_.ioselect + i; }
 
 void GainWindow::setToggle(QToolButton* b, bool on, const QString& caption) {
-    b->setIcon(on ? QIcon(pictures::bback()) : QIcon());
+    showIcon(b, on, pictures::bback);
     setFittedCaption(b, caption, designFont(this));
 }
 

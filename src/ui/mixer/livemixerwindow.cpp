@@ -125,7 +125,7 @@ LiveMixerWindow::LiveMixerWindow(Main& main, WindowRegistry& registry, QWidget* 
     setWindowTitle(QStringLiteral("Live Mixer window"));
     setFixedSize(kWidth, kHeight);
     // The backdrop is drawn part by part where the window is repainted (paintEvent()).
-    backdrop_ = pictures::live();
+    backdrop_ = pictures::opaque(pictures::live());
     setAttribute(Qt::WA_OpaquePaintEvent, true);
     releaseWatch_ = new EventWatch(this, [this](QObject* o, QEvent* e) {
         handle("Livewin release watch", [&] { watchRelease(o, e); });
@@ -457,7 +457,7 @@ void LiveMixerWindow::showGain(int i) {
 }
 
 void LiveMixerWindow::showMute(int i) {
-    mute[i]->setIcon(main_.cur().mute.at(i) ? QIcon(pictures::rback()) : QIcon());
+    showIcon(mute[i], main_.cur().mute.at(i), pictures::rback);
     setFittedCaption(mute[i], QStringLiteral("Mute"), designFont(this));
 }
 

@@ -227,7 +227,7 @@ void OverviewWindow::buildOutputRow(int r) {
 // ---- refresh ----
 
 void OverviewWindow::setMuteIcon(QToolButton* b, bool muted) {
-    b->setIcon(muted ? QIcon(pictures::bback()) : QIcon());
+    showIcon(b, muted, pictures::bback);
     setFittedCaption(b, QStringLiteral("Mute"), designFont(this));
 }
 

@@ -7,6 +7,7 @@
 #include "app/windowregistry.h"
 #include "mixer/livemixerwindow.h"
 #include "model/main.h"
+#include "timed_application.h"
 
 using namespace qv;
 
@@ -67,7 +68,7 @@ BENCHMARK(BM_LiveMixerMeterRefreshAndRepaint);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    bench::TimedApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

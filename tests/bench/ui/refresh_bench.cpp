@@ -1,15 +1,26 @@
-// Window refreshes that a flood of small reply blocks costs: 5,000 parameter blocks (about
-// 90 KB) with the overview, the channel editor and the live mixer open, as one data event
-// and as the 64-block pieces a busy link hands over.
+// Window refreshes that reply blocks cost, with the overview, the channel editor (In 1) and
+// the live mixer open: 5,000 parameter blocks (about 90 KB) as one data event and as the
+// 64-block pieces a busy link hands over; one echo per data event, as each edit's answer
+// brings; and the longest the event loop goes without turning while a flood arrives.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
+#include <algorithm>
+#include <functional>
+#include <vector>
 
+#include "app/application.h"
 #include "app/windowregistry.h"
 #include "app/windows.h"
 #include "model/main.h"
+#include "support/doubles.h"
 #include "support/fake_processor.h"
+#include "timed_application.h"
 
 using namespace qv;
 
@@ -35,10 +46,17 @@ struct Program {
         main.setViews(&windows);
         main.numdevices = 1;
         main.param_init();
+        // A processor with every section in use, so that the windows show all they can.
+        main.cur() = test::distinctRecord(1, QStringLiteral("FOH"));
+        main.cur().numin = 8;
+        main.cur().numout = 8;
+        main.cur().lock.fill(0);
         main.cur().connected = 1;
+        main.chnlselect = 0;  // the editor shows In 1
         registerWindows(windows, main, &backdrop);
         for (Win w : {Win::window1, Win::Window2, Win::Livewin}) windows.show(w);
-        QCoreApplication::processEvents();
+        // Shown and painted once before anything is measured.
+        test::spinUntil([] { return false; }, 200);
     }
 };
 
@@ -72,5 +90,254 @@ BENCHMARK(BM_SmallBlocksOneEvent)->Unit(benchmark::kMillisecond);
 
 void BM_SmallBlocksInPieces(benchmark::State& state) { feed(state, 64); }
 BENCHMARK(BM_SmallBlocksInPieces)->Unit(benchmark::kMillisecond);
+
+// What the request pump's next tick does after a refresh that marked the graph stale.
+void pumpGraph(Program& p) {
+    if (p.main.plotupd != 0) p.windows.redrawGraph();
+}
+
+// Event-loop time of one echo: its data event, the pump's graph redraw it asks for and the
+// repaints that follow, in milliseconds of wall-clock and of processor time.
+struct Cost {
+    double wall, cpu;
+};
+Cost echoCost(Program& p, const QByteArray& block) {
+    const qint64 cpu = bench::threadCpuNs();
+    QElapsedTimer t;
+    t.start();
+    p.main.received(block, false);
+    pumpGraph(p);
+    QCoreApplication::processEvents();
+    return {double(t.nsecsElapsed()) / 1e6, double(bench::threadCpuNs() - cpu) / 1e6};
+}
+
+// One gain echo for In 1 per data event. Arg 0: the echo brings the value the record
+// already holds (an edit's own answer); arg 1: every echo brings a new value (a change made
+// on the processor).
+void BM_EchoWithWindowsOpen(benchmark::State& state) {
+    constexpr int kEchoes = 240;
+    const bool changing = state.range(0) != 0;
+    Program p;
+    QList<QByteArray> blocks;
+    for (int k = 0; k < kEchoes; ++k) {
+        const int value = changing ? 100 + k % 40 : 120;
+        blocks << test::ReplyWriter::block("LVL0", {test::valueRecord(0, 0, 0, value)}, 0);
+    }
+    // The windows settled, the graph drawn once.
+    echoCost(p, blocks.front());
+    std::vector<double> wall, cpu;
+    for (auto _ : state) {
+        for (const QByteArray& b : blocks) {
+            const Cost c = echoCost(p, b);
+            wall.push_back(c.wall);
+            cpu.push_back(c.cpu);
+        }
+    }
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    state.counters["echoes"] = double(wall.size());
+    state.counters["median_ms"] = wall[wall.size() / 2];
+    state.counters["max_ms"] = wall.back();
+    state.counters["cpu_median_ms"] = cpu[cpu.size() / 2];
+    state.counters["cpu_max_ms"] = cpu.back();
+}
+BENCHMARK(BM_EchoWithWindowsOpen)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The longest gap between the ticks of a 1 ms timer while `feed` hands data events on, one
+// per tick of a timer `everyMs` apart, until it says it has no more and `settled` holds: the
+// longest the event loop went without turning, in milliseconds. The pump's graph redraw runs
+// at its own pace meanwhile (when `p` is given). The longest single event is left in
+// TimedApplication.
+double longestStall(Program* p, int everyMs, const std::function<bool()>& feed,
+                    const std::function<bool()>& settled) {
+    QEventLoop loop;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    bool fed = false;
+    QTimer beat;
+    beat.setTimerType(Qt::PreciseTimer);
+    beat.setInterval(1);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+        if (fed && settled()) loop.quit();
+    });
+    QTimer feeder;
+    feeder.setTimerType(Qt::PreciseTimer);
+    feeder.setInterval(everyMs);
+    QObject::connect(&feeder, &QTimer::timeout, [&] {
+        if (feed()) return;
+        fed = true;
+        feeder.stop();
+    });
+    QTimer pump;
+    pump.setInterval(Main::kTickMs);
+    QObject::connect(&pump, &QTimer::timeout, [&] {
+        if (p) pumpGraph(*p);
+    });
+    bench::TimedApplication::resetLongest();
+    clock.start();
+    beat.start();
+    feeder.start();
+    pump.start();
+    loop.exec();
+    return double(longest) / 1e6;
+}
+
+// 5,000 gain blocks in 64-block writes 2 ms apart.
+void BM_SmallBlocksInPiecesLongestTurn(benchmark::State& state) {
+    constexpr int kBlocks = 5000;
+    constexpr int kPerWrite = 64;
+    Program p;
+    QList<QByteArray> writes;
+    QByteArray write;
+    for (int k = 0; k < kBlocks; ++k) {
+        write += test::ReplyWriter::block("LVL0", {test::valueRecord(k % 2, k % 8, 0, k % 200)}, 0);
+        if ((k + 1) % kPerWrite == 0 || k + 1 == kBlocks) writes << std::exchange(write, {});
+    }
+    double longest = 0, eventWall = 0, eventCpu = 0;
+    for (auto _ : state) {
+        const quint64 target = p.main.replyBlocks + kBlocks;
+        qsizetype next = 0;
+        const double ms = longestStall(
+            &p, 2,
+            [&] {
+                if (next == writes.size()) return false;
+                p.main.received(writes[next++], false);
+                return true;
+            },
+            [&] { return p.main.replyBlocks >= target; });
+        longest = std::max(longest, ms);
+        eventWall = std::max(eventWall, bench::TimedApplication::longestWallMs());
+        eventCpu = std::max(eventCpu, bench::TimedApplication::longestCpuMs());
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters["stall_ms"] = longest;
+    state.counters["event_ms"] = eventWall;
+    state.counters["event_cpu_ms"] = eventCpu;
+}
+BENCHMARK(BM_SmallBlocksInPiecesLongestTurn)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 100 MB of valid parameter blocks (16 records each) in data events of a link's whole read
+// buffer, back to back; arg 1: in one data event.
+void BM_FloodLongestTurn(benchmark::State& state) {
+    constexpr qsizetype kTotal = 100 * 1024 * 1024;
+    const qsizetype kPerEvent = state.range(0) != 0 ? kTotal : Main::kInbufCap;
+    Program p;
+    QByteArray pattern;
+    int blocksInPattern = 0;
+    for (int k = 0; k < 64; ++k) {
+        QList<test::Record> records;
+        for (int ch = 0; ch < 16; ++ch)
+            records << test::valueRecord(ch / 8, ch % 8, 0, (k * 7 + ch) % 200);
+        const QByteArray code = k % 4 == 0 ? "LVL0" : k % 4 == 1 ? "DLY3" : k % 4 == 2 ? "MUT0" : "POL0";
+        pattern += test::ReplyWriter::block(code, records, 0);
+        ++blocksInPattern;
+    }
+    QByteArray piece;
+    int blocksInPiece = 0;
+    while (piece.size() + pattern.size() <= kPerEvent) {
+        piece += pattern;
+        blocksInPiece += blocksInPattern;
+    }
+    const int events = int(kTotal / piece.size());
+    double longest = 0, eventWall = 0, eventCpu = 0;
+    for (auto _ : state) {
+        const quint64 target = p.main.replyBlocks + quint64(events) * blocksInPiece;
+        int sent = 0;
+        const double ms = longestStall(
+            &p, 0,
+            [&] {
+                if (sent == events) return false;
+                ++sent;
+                p.main.received(piece, false);
+                return true;
+            },
+            [&] { return p.main.replyBlocks >= target; });
+        longest = std::max(longest, ms);
+        eventWall = std::max(eventWall, bench::TimedApplication::longestWallMs());
+        eventCpu = std::max(eventCpu, bench::TimedApplication::longestCpuMs());
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters["stall_ms"] = longest;
+    state.counters["event_ms"] = eventWall;
+    state.counters["event_cpu_ms"] = eventCpu;
+    state.counters["MB"] = double(events) * piece.size() / 1e6;
+}
+BENCHMARK(BM_FloodLongestTurn)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Tools > Synchronize with 16 processors on loopback TCP and the three windows open. The
+// sequence waits inside its own event, so only the heartbeat tells the longest stall.
+void BM_SynchronizeLongestTurn(benchmark::State& state) {
+    std::array<test::FakeProcessor, 16> fakes;
+    for (int k = 0; k < 16; ++k) {
+        fakes[k].record = test::distinctRecord(k + 1, QStringLiteral("DEV %1").arg(k + 1));
+        fakes[k].record.numin = 8;
+        fakes[k].record.numout = 8;
+        fakes[k].record.lock.fill(0);
+        if (!fakes[k].listenTcp()) {
+            state.SkipWithError("no loopback address to listen on");
+            return;
+        }
+    }
+    QTemporaryDir dir;
+    test::ScriptedPrompts prompts;
+    StartOptions options;
+    options.prompts = &prompts;
+    options.settingsDir = dir.path();
+    options.fullScreen = false;
+    Application program(options);
+    Main& m = program.main();
+    m.numdevices = 16;
+    m.comtyp = 1;
+    for (int k = 0; k < 16; ++k) {
+        m.online[k] = 1;
+        m.ip1[k] = fakes[k].octet(0);
+        m.ip2[k] = fakes[k].octet(1);
+        m.ip3[k] = fakes[k].octet(2);
+        m.ip4[k] = fakes[k].octet(3);
+    }
+    prompts.answers = {true};
+    program.start();
+    auto synchronized = [&] {
+        for (int k = 0; k < 16; ++k)
+            if (m.dev[k].connected != 1) return false;
+        return m.mode == modeidle && !program.windows().isVisible(Win::Window6);
+    };
+    if (!test::spinUntil(synchronized, 30000)) {
+        state.SkipWithError("the first synchronize did not end");
+        return;
+    }
+    for (Win w : {Win::window1, Win::Window2, Win::Livewin}) program.windows().show(w);
+    test::spinUntil([] { return false; }, 200);
+
+    auto reads = [&] {
+        int n = 0;
+        for (const auto& f : fakes) n += f.readRequests();
+        return n;
+    };
+    const int readsBefore = reads();
+    double longest = 0;
+    for (auto _ : state) {
+        bool asked = false;
+        // The program's own pump runs meanwhile.
+        const double ms = longestStall(
+            nullptr, 1,
+            [&] {
+                if (asked) return false;
+                asked = true;
+                m._ToolsSYNCHRONIZE_Action();
+                return true;
+            },
+            synchronized);
+        longest = std::max(longest, ms);
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters["stall_ms"] = longest;
+    state.counters["reads_per_run"] = double(reads() - readsBefore) / double(state.iterations());
+}
+BENCHMARK(BM_SynchronizeLongestTurn)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

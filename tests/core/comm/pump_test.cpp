@@ -129,6 +129,58 @@ TEST_P(Pump, WindowsAreRefreshedOncePerDataEvent) {
     }
 }
 
+// A data event that carries much is parsed in slices, each ending between whole blocks and
+// the next one run by a queued call, with the windows refreshed after each. Here every slice
+// is one block: what is stored, in what order, and what the buffer keeps are what one pass
+// gives, also with bytes that arrive while slices are still to come.
+TEST_P(Pump, ALongDataEventIsParsedInSlicesThatStoreWhatOnePassStores) {
+    QByteArray stream;
+    for (int k = 0; k < 40; ++k)
+        stream += gainBlock(k % 3, k) + (k % 7 == 0 ? QByteArray("~~") : QByteArray());
+    stream += bytes({1, "xyz", "LVL0", 10, 34}) + gainBlock(5, 55);  // a block that lost its end
+    stream += ReplyWriter::block("%PN0", {test::valueRecord(0, 2, 3, 9)}, 0);
+    const QByteArray later = gainBlock(0, 99) + gainBlock(6, 1).left(5);  // ends incomplete
+
+    Main whole;
+    test::RecordingViews wholeViews;
+    whole.Timer1.stop();
+    whole.setViews(&wholeViews);
+    whole.setClock(&clock);
+    whole.numdevices = 1;
+    whole.param_init();
+    whole.received(stream, serial());
+    whole.received(later, serial());
+
+    m.setReceiveSlice(0, 0);
+    m.mode = modeedit;
+    views.visible << Win::window1;
+    feed(stream);
+    EXPECT_TRUE(m.receivePending());
+    EXPECT_EQ(m.dev[0].gain[0], 0);  // the first block only
+    EXPECT_EQ(m.dev[0].gain[1], 160);
+    feed(later);  // waits behind the rest
+    EXPECT_EQ(m.dev[0].gain[0], 0);
+    ASSERT_TRUE(test::spinUntil([&] { return !m.receivePending(); }));
+    EXPECT_EQ(m.dev[0], whole.dev[0]);
+    EXPECT_EQ(m.dev[0].gain[0], 99);
+    EXPECT_EQ(m.pname, whole.pname);
+    EXPECT_EQ(m.inbuf, whole.inbuf);
+    EXPECT_EQ(m.replyBlocks, whole.replyBlocks);
+    EXPECT_EQ(views.count("refresh window1"), 42);  // one per slice with a channel block
+}
+
+// The buffer emptied while slices are still to come (the parser or a switch moved on to
+// another device) takes the bytes not yet parsed with it.
+TEST_P(Pump, BytesNotYetParsedGoWithTheBuffer) {
+    m.setReceiveSlice(0, 0);
+    feed(gainBlock(1, 11) + gainBlock(1, 12) + gainBlock(1, 13));
+    EXPECT_EQ(m.dev[0].gain[1], 11);
+    m.clearInbuf();
+    ASSERT_TRUE(test::spinUntil([&] { return !m.receivePending(); }));
+    EXPECT_EQ(m.dev[0].gain[1], 11);
+    EXPECT_TRUE(m.inbuf.isEmpty());
+}
+
 // A send made while a data event is parsed can find the link gone: the device is marked lost,
 // and the blocks it sent before, later in the same data event, are still taken in, as they
 // are when they arrive in an event of their own.
