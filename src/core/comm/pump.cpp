@@ -66,6 +66,8 @@ void Main::linkLost(bool serialLink) {
         Serial1.close();
     else
         TCPSocket1.close();
+    // A firmware upload on it ends at once rather than waiting out its answer limit.
+    if (mode == modefirmware) stopFirmwareOnLostLink();
     // What the device sent before its link went is still taken in, also when the link fails
     // on a send made while a data event is parsed; the next connect empties the buffer.
 }
@@ -281,6 +283,14 @@ void Main::Timer1_Action() {
     FlagScope ticking(inTick_);
     EngineStep own(*this);
 
+    // 0. A device that a switch had lost and found again is read again, once the switch has
+    // let go of the guard.
+    if (readDue_ >= 0 && !sequenceRunning()) {
+        const int d = std::exchange(readDue_, -1);
+        if (d == curdev && presets_ && presets_->rereadAfterRecall())
+            views().setText(Text::window1Status,
+                            QStringLiteral("Connecting Device to retreive current data..."));
+    }
     // 1. Graph redraw.
     if (plotupd != 0 && rqststr.isEmpty()) views().redrawGraph();
     // 2. Meter poll.
