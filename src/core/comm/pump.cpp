@@ -283,14 +283,9 @@ void Main::Timer1_Action() {
     FlagScope ticking(inTick_);
     EngineStep own(*this);
 
-    // 0. A device that a switch had lost and found again is read again, once the switch has
-    // let go of the guard.
-    if (readDue_ >= 0 && !sequenceRunning()) {
-        const int d = std::exchange(readDue_, -1);
-        if (d == curdev && presets_ && presets_->rereadAfterRecall())
-            views().setText(Text::window1Status,
-                            QStringLiteral("Connecting Device to retreive current data..."));
-    }
+    // 0. A device that a switch had lost and found again, when the switch could not start
+    // its read (a switch made outside the device list).
+    readAgainIfDue();
     // 1. Graph redraw.
     if (plotupd != 0 && rqststr.isEmpty()) views().redrawGraph();
     // 2. Meter poll.
@@ -329,6 +324,14 @@ void Main::Timer1_Action() {
     watchAnswers();
     // 7. Poll the links.
     pollLinks();
+}
+
+void Main::readAgainIfDue() {
+    if (readDue_ < 0 || sequenceRunning()) return;
+    const int d = std::exchange(readDue_, -1);
+    if (d == curdev && presets_ && presets_->rereadAfterRecall())
+        views().setText(Text::window1Status,
+                        QStringLiteral("Connecting Device to retreive current data..."));
 }
 
 // The device being read has said nothing useful for the watchdog's count (or its link went

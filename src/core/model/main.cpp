@@ -65,6 +65,8 @@ void Main::endSequence(Sequence s) {
         sequence_ = Sequence::none;
         // The meter polls start again: a silence is counted from here.
         lastAnswerAt_ = clock().ticks();
+        // A device that the switch found again is read at once, before any edit reaches it.
+        if (s == Sequence::switchDevice) readAgainIfDue();
     }
 }
 

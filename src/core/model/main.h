@@ -436,6 +436,8 @@ class Main : public QObject {
     // it opens, the device is read again (the pump starts the read when the engine is free).
     std::array<bool, DeviceArray::kRecords> switchFailed_{};
     int readDue_ = -1;  // the device to read again after such a switch; -1 none
+    // Starts that read when the guard is free.
+    void readAgainIfDue();
     void refreshNow(Win w, bool meters);
     void queueCall(void (Main::*fn)());
     void noteRecord();

@@ -122,9 +122,15 @@ TEST_P(LinkState, AFailedSwitchIsTriedAgainAtTheNextSwitch) {
     else
         ASSERT_TRUE(fakes[0]->resume());
     ASSERT_TRUE(m->switchdevice(1));
-    EXPECT_TRUE(m->switchdevice(0));
+    {
+        Main::SequenceScope click(*m, Sequence::switchDevice, /*quiet=*/true);
+        ASSERT_TRUE(click);
+        EXPECT_TRUE(m->switchdevice(0));
+    }
     EXPECT_EQ(m->dev[0].connected, 1);
     EXPECT_EQ(views.rows.value(0), "Device 1: DEV1 - [Connected]");
+    // Its read starts as the click ends, so no edit reaches it before.
+    EXPECT_EQ(m->sequence(), Sequence::presetTransfer);
     for (int i = 0; i < 20 && !(fakes[0]->readRequests() == reads + 1 && m->mode == modeidle &&
                                 !m->sequenceRunning());
          ++i)
