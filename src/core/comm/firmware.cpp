@@ -163,8 +163,8 @@ void Main::stopFirmwareOnLostLink() {
     stream.reset();
     clearInbuf();
     endSequence(Sequence::firmwareUpload);
-    views().setText(Text::window1Status,
-                    QStringLiteral("Firmware upgrade stopped: the connection to the device was lost"));
+    views().setText(Text::window1Status, QStringLiteral("Firmware upgrade stopped: the "
+                                                        "connection to the device was lost"));
     tellLater(kWarning + QStringLiteral("The connection to the device was lost during the "
                                         "firmware upgrade (%1 of 128 blocks sent). The upgrade "
                                         "was stopped.")

@@ -433,7 +433,8 @@ class Main : public QObject {
     // The name a connected device shows in the device list.
     QString listName(int d) const;
     // A device whose link did not open at a switch is tried again at the next switch; once
-    // it opens, the device is read again (the pump starts the read when the engine is free).
+    // it opens, the device is read again (as the switch lets go of the guard, or at the next
+    // tick when the guard is free).
     std::array<bool, DeviceArray::kRecords> switchFailed_{};
     int readDue_ = -1;  // the device to read again after such a switch; -1 none
     // Starts that read when the guard is free.
