@@ -119,3 +119,44 @@ TEST_F(ClicksDuringWaits, InsideTheWaitOfADeviceSwitchNothingElseStarts) {
     ASSERT_NE(shell->windows().existing(Win::window1), nullptr);
     EXPECT_TRUE(shell->windows().existing(Win::window1)->isVisible());
 }
+
+// A preset recalled on the processor's own panel: its re-read holds the guard, so a click on
+// another row while it runs is dropped (the current device stays, nothing else is read);
+// once the re-read has ended, the click goes through and the other device is polled.
+TEST_F(ClicksDuringWaits, ADeviceListClickDuringAStrayRecallsReReadIsDropped) {
+    shell->prompts.answers = {true};
+    shell->program->start();
+    ASSERT_TRUE(sequenceDone());
+    const int reads0 = fakes[0].readRequests();
+    const int reads1 = fakes[1].readRequests();
+
+    bool clicked = false;
+    Sequence during = Sequence::none;
+    QObject watcher;
+    QObject::connect(&fakes[0], &FakeProcessor::frameReceived, &watcher, [&](const Frame& f) {
+        if (clicked || f.records.isEmpty() || f.records.first().code != "%SU0") return;
+        clicked = true;
+        during = m().sequence();
+        clickRow(1);
+    });
+    fakes[0].sendRaw(ReplyWriter::block("%PR0", {valueRecord(0, 0, 0, 4)}, 0));
+    ASSERT_TRUE(spinUntil([&] { return clicked && !m().sequenceRunning(); }));
+    ASSERT_TRUE(spinUntil([&] { return m().mode == modeidle; }));
+    list()->grab().save(artifactsDir() + "/devlist_click_during_reread.png");
+    EXPECT_EQ(during, Sequence::presetTransfer);
+    EXPECT_EQ(m().curdev, 0);
+    EXPECT_EQ(fakes[0].readRequests(), reads0 + 1);
+    EXPECT_EQ(fakes[1].connections(), 1);  // device 2 was not connected by the click
+
+    clickRow(1);
+    EXPECT_EQ(m().curdev, 1);
+    const int polls = static_cast<int>(fakes[1].framesWith("MTR0").size());
+    for (int i = 0; i < 3; ++i) {
+        m().Timer1_Action();
+        spinUntil([] { return false; }, 20);
+    }
+    EXPECT_GE(static_cast<int>(fakes[1].framesWith("MTR0").size()), polls + 2);
+    EXPECT_EQ(fakes[1].readRequests(), reads1);
+    EXPECT_EQ(fakes[0].readRequests(), reads0 + 1);
+    EXPECT_EQ(m().mode, modeidle);
+}

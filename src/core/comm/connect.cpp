@@ -19,6 +19,8 @@ QString Main::rowConnected(int n, const QString& name) {
 // Every record starts from the defaults: they go into record 0, which is copied into all 16
 // (records past the device count too, so none keeps a link state from an earlier sequence).
 void Main::resetRecords() {
+    switchFailed_.fill(false);
+    readDue_ = -1;
     curdev = 0;
     dev[0] = device{};
     param_init();
@@ -213,26 +215,45 @@ bool Main::switchdevice(Int32 n) {
         Serial1.close();
         TCPSocket1.close();
         curdev = n;
+        readDue_ = -1;
         // What is still unparsed came from the device before: it must not land in this one.
         clearInbuf();
         lastAnswerAt_ = clock().ticks();
     }
     followLogOnState(*this);
     if (!isOnline(n)) return false;
-    // A connected device whose link does not open now is not connected any more.
+    // A connected device whose link does not open now is not connected any more; it says
+    // why, and the next switch to it tries again.
     auto notOpened = [this, n](LinkFault why) {
-        if (dev.at(n).connected == 1) markNotConnected(n, why);
+        if (dev.at(n).connected == 1 || switchFailed_.at(size_t(n))) {
+            markNotConnected(n, why);
+            switchFailed_.at(size_t(n)) = true;
+        }
         return false;
+    };
+    // The link of a device that a switch had lost is up again: it is connected, and read
+    // again once the switch has returned, since it may have changed meanwhile.
+    auto opened = [this, n] {
+        if (!switchFailed_.at(size_t(n))) return true;
+        switchFailed_.at(size_t(n)) = false;
+        device& rec = dev.at(n);
+        rec.connected = 1;
+        rec.msgbar.set(linkType() == 1 ? QStringLiteral("Connection OK")
+                                       : QStringLiteral("The serial port was opened."));
+        views().devlistRemove(n);
+        views().devlistInsert(n, rowConnected(n + 1, listName(n)));
+        readDue_ = n;
+        return true;
     };
 
     if (linkType() == 1) {
-        if (dev.at(n).connected == 0) return false;
+        if (dev.at(n).connected == 0 && !switchFailed_.at(size_t(n))) return false;
         if (TCPSocket1.isConnected()) return true;  // the device's link is up already
         clearInbuf();
         QString error;
         const bool up = connectTcp(TCPSocket1, n, &error);
         if (!error.isEmpty()) dev.at(n).msgbar.set(error);
-        return up || notOpened(TCPSocket1.connectFault());
+        return up ? opened() : notOpened(TCPSocket1.connectFault());
     }
 
     if (Serial1.isOpen()) return true;
@@ -241,7 +262,7 @@ bool Main::switchdevice(Int32 n) {
     Serial1.setPort(port);
     if (!Serial1.open()) return notOpened(Serial1.openFault());
     Serial1.write(QByteArray(1, '\0'));
-    return true;
+    return opened();
 }
 
 }  // namespace qv

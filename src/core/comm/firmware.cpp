@@ -156,8 +156,28 @@ bool Main::_UpgradeFirmware_Action() {
     return true;
 }
 
+void Main::stopFirmwareOnLostLink() {
+    if (mode != modefirmware) return;
+    mode = modeidle;
+    sendcmd = 0;
+    stream.reset();
+    clearInbuf();
+    endSequence(Sequence::firmwareUpload);
+    views().setText(Text::window1Status, QStringLiteral("Firmware upgrade stopped: the "
+                                                        "connection to the device was lost"));
+    tellLater(kWarning + QStringLiteral("The connection to the device was lost during the "
+                                        "firmware upgrade (%1 of 128 blocks sent). The upgrade "
+                                        "was stopped.")
+                             .arg(qMax<Int32>(blockptr, 0)));
+}
+
 void Main::firmwarestep() {
     if (mode != modefirmware) return;
+    // A link that went without a word from it: the upload cannot go on.
+    if (!Serial1.isOpen() || !dev.inBounds(curdev) || cur().connected != 1) {
+        stopFirmwareOnLostLink();
+        return;
+    }
     if (blockptr == -2) {
         blockptr = -1;
         return;

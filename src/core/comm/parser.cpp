@@ -190,6 +190,9 @@ bool Main::storeRecord(Reply kind, const QString& code, Int32 devno, Int32 ch, I
         case Reply::PD0:
             // Before a download's closing command, a "%PD0" is the processor ending it.
             if (presets_ && presets_->downloadAbortAnswered()) break;
+            // After it, the answer that starts the closing recall of the first preset. A
+            // stray one, while no all-presets download runs, recalls nothing.
+            if (!presets_ || !presets_->awaitsDownloadClose()) break;
             writevalue(QStringLiteral("%PR0"), 0, 0, 0, 0, 0);
             status(QStringLiteral("Preset recall in progress..."));
             break;
@@ -515,6 +518,15 @@ void Main::afterBlock(const QByteArray& code) {
     }
 }
 
+QString Main::listName(int d) const {
+    QString name;
+    for (int i = 0; i <= 13; ++i) {
+        const QString c = numtoasc(dev.at(d).dname.at(i));
+        if (c != QLatin1String(" ")) name += c;
+    }
+    return name;
+}
+
 // The current device has sent its whole state: list it as connected, apply its password,
 // warn about old firmware, and go on with the next device or end the sequence.
 void Main::completeConnection() {
@@ -522,13 +534,8 @@ void Main::completeConnection() {
     serwatch = 0;
     views().hide(Win::Window6);
     device& rec = dev.at(d);
-    QString name;
-    for (int i = 0; i <= 13; ++i) {
-        const QString c = numtoasc(rec.dname.at(i));
-        if (c != QLatin1String(" ")) name += c;
-    }
     views().devlistRemove(d);
-    views().devlistInsert(d, rowConnected(d + 1, name));
+    views().devlistInsert(d, rowConnected(d + 1, listName(d)));
 
     int set = 0;
     for (int i = 0; i <= 3; ++i)

@@ -71,6 +71,8 @@ void Main::linkLost(bool serialLink) {
         Serial1.close();
     else
         TCPSocket1.close();
+    // A firmware upload on it ends at once rather than waiting out its answer limit.
+    if (mode == modefirmware) stopFirmwareOnLostLink();
     // What the device sent before its link went is still taken in, also when the link fails
     // on a send made while a data event is parsed; the next connect empties the buffer.
 }
@@ -377,6 +379,9 @@ void Main::Timer1_Action() {
     FlagScope ticking(inTick_);
     EngineStep own(*this);
 
+    // 0. A device that a switch had lost and found again, when the switch could not start
+    // its read (a switch made outside the device list).
+    readAgainIfDue();
     // 1. Graph redraw.
     if (plotupd != 0 && rqststr.isEmpty()) views().redrawGraph();
     // 2. Meter poll.
@@ -405,6 +410,14 @@ void Main::Timer1_Action() {
     watchAnswers();
     // 7. Poll the links.
     pollLinks();
+}
+
+void Main::readAgainIfDue() {
+    if (readDue_ < 0 || sequenceRunning()) return;
+    const int d = std::exchange(readDue_, -1);
+    if (d == curdev && presets_ && presets_->rereadAfterRecall())
+        views().setText(Text::window1Status,
+                        QStringLiteral("Connecting Device to retreive current data..."));
 }
 
 // The device being read has said nothing useful for the watchdog's count (or its link went

@@ -36,10 +36,12 @@ Main::Main(QObject* parent) : QObject(parent) {
     });
     wireEngine();
     presets_ = std::make_unique<PresetTransfer>(*this);
+    // Messages held back by a wait are shown once the outermost wait has ended.
+    WaitScope::onOutermostEnd(this, [this] { tellWhenFree(); });
     Timer1.start();
 }
 
-Main::~Main() = default;
+Main::~Main() { WaitScope::removeListener(this); }
 
 bool Main::locked(Int32 flag) const {
     if (!DeviceArray::inBounds(curdev) || !decltype(device::lock)::inBounds(flag)) return true;
@@ -63,6 +65,8 @@ void Main::endSequence(Sequence s) {
         sequence_ = Sequence::none;
         // The meter polls start again: a silence is counted from here.
         lastAnswerAt_ = clock().ticks();
+        // A device that the switch found again is read at once, before any edit reaches it.
+        if (s == Sequence::switchDevice) readAgainIfDue();
     }
 }
 
@@ -110,7 +114,24 @@ void Main::tellLater(const QString& text) {
     queueCall(&Main::showToldMessages);
 }
 
+bool Main::mayTellNow() const {
+    return WaitScope::depth() == 0 && ownDepth_ < 0 && !receiving_ && !inTick_;
+}
+
+void Main::tellWhenFree() {
+    if (toldMessages_.isEmpty() || messagesQueued_) return;
+    messagesQueued_ = true;
+    queueCall(&Main::showToldMessages);
+}
+
+// A box is modal: while it is open, the data events, the pump and the sequences go on under
+// it. What is told meanwhile follows in turn once it is closed.
 void Main::showToldMessages() {
+    if (!mayTellNow()) {
+        // Held back: the end of the wait or of the engine's step queues it again.
+        messagesQueued_ = false;
+        return;
+    }
     struct Done {
         bool& flag;
         ~Done() { flag = false; }

@@ -178,6 +178,7 @@ class Main : public QObject {
         ~EngineStep() {
             main_.noteRecord();
             main_.ownDepth_ = before_;
+            if (before_ < 0) main_.tellWhenFree();
         }
         EngineStep(const EngineStep&) = delete;
         EngineStep& operator=(const EngineStep&) = delete;
@@ -409,11 +410,14 @@ class Main : public QObject {
     // Reply blocks parsed since start: a wait sees by it that a device still answers.
     quint64 replyBlocks = 0;
 
-    // A message for the user from the reply handling or a tick: shown once the handler has
-    // returned, never inside it (a box open inside the handler would hold the data events
-    // and the watchdog's count while the link goes on sending).
+    // A message for the user from the reply handling, a tick or a sequence: shown once the
+    // step that told it has returned, never inside it (a box open inside the handler would
+    // hold the data events and the watchdog's count while the link goes on sending). It
+    // waits while any wait runs and while the engine's own work is on the stack, so it never
+    // opens inside a connect's wait or a tick; it is shown when the program is back at rest.
     void tellLater(const QString& text);
-    // Shows the messages told so far (the queued call runs it; tests may too).
+    // Shows the messages told so far, when nothing holds them back (the queued call runs it;
+    // tests may too).
     void showToldMessages();
     // Refreshes window `w` when it is shown, or, inside a data event, once at its end
     // however many reply blocks ask for it. `meters` refreshes its meter displays only.
@@ -456,6 +460,22 @@ class Main : public QObject {
     Parsed parseBuffered(qsizetype& parsedBytes, const QElapsedTimer& slice);
 
     void flushRefreshes();
+    // True when a told message may open now: no wait runs and no step of the engine's own
+    // work (a tick, a data event, a sequence's command) is on the stack.
+    bool mayTellNow() const;
+    // Queues the showing of held messages again once what held them back has ended.
+    void tellWhenFree();
+    // The current device's link is gone during a firmware upload: the upload ends at once.
+    void stopFirmwareOnLostLink();
+    // The name a connected device shows in the device list.
+    QString listName(int d) const;
+    // A device whose link did not open at a switch is tried again at the next switch; once
+    // it opens, the device is read again (as the switch lets go of the guard, or at the next
+    // tick when the guard is free).
+    std::array<bool, DeviceArray::kRecords> switchFailed_{};
+    int readDue_ = -1;  // the device to read again after such a switch; -1 none
+    // Starts that read when the guard is free.
+    void readAgainIfDue();
     void refreshNow(Win w, bool meters);
     void queueCall(void (Main::*fn)());
     void noteRecord();

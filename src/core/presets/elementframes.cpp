@@ -107,7 +107,9 @@ ValueRange valueRange(QByteArrayView code) {
         const char* code;
         ValueRange range;
     } table[] = {
-        {"NCH0", {0, 84}},  // the name character codes
+        // The name codes: what one digit carries, as the wire does (a code past the character
+        // table shows as nothing, but comes back as it went).
+        {"NCH0", {0, proto::fieldMax(1)}},
         {"MUT0", onOff},
         {"MIC0", {0, MicrophoneSetup::kGainSteps - 1}},
         {"LVL0", panelSteps(editGain)},

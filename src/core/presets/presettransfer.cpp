@@ -161,6 +161,9 @@ void PresetTransfer::end(End how) {
         case End::finished:
             if (download && fileCut_)
                 status(QStringLiteral("Downsync ended early: the preset file is incomplete"));
+            else if (flow == Flow::single && !wasConnected_)
+                status(QStringLiteral(
+                    "Preset file loaded: the device is off line, nothing was sent"));
             else if (flow == Flow::single)
                 status(QStringLiteral("Downsync OK"));
             break;
@@ -248,6 +251,9 @@ void PresetTransfer::recall(Int32 preset) {
 bool PresetTransfer::rereadAfterRecall() {
     Main::SequenceScope scope(main_, Sequence::presetTransfer, /*quiet=*/true);
     if (!scope) return false;
+    // A flow like a recall's: it holds the guard until the device has been read (or the
+    // watch gives it up), and ends through end().
+    begin(Flow::recall);
     main_.mode = modepreset;
     main_.writevalue(QStringLiteral("%SU0"), 0, 0, 0, 0, 0);
     hold(scope);
@@ -565,10 +571,10 @@ void PresetTransfer::watch() {
             }
         }
     }
-    // What an ended transfer has to tell, here on the tick rather than inside the reply
+    // What an ended transfer has to tell, after the tick rather than inside the reply
     // handling that ended it.
     const QStringList notes = std::exchange(notes_, {});
-    for (const QString& n : notes) main_.prompts().message(n);
+    for (const QString& n : notes) main_.tellLater(n);
 }
 
 // ---- the current data ----

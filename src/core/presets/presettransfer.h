@@ -34,9 +34,10 @@ class PresetTransfer {
     // on. A flow that needs a connected device does nothing without one.
     void recall(Int32 preset);                      // "recall preset #.."
     // A recall's answer that arrived while nothing waits for it (a recall made on the
-    // processor itself, or an answer that came after the watch gave up): the re-read of the
-    // device's state runs as a recall's does, under the guard. False when another sequence
-    // holds the guard; then nothing is done.
+    // processor itself, or an answer that came after the watch gave up), or a device found
+    // again at a switch: the re-read of the device's state runs as a recall's does, under
+    // the guard until it ends (edits and other sequences are refused meanwhile). False when
+    // another sequence holds the guard; then nothing is done.
     bool rereadAfterRecall();
     void store(Int32 preset, const QString& name);  // "store as preset #.."
     void sendOnePreset();                           // "send 1 preset (.zdat)"
@@ -101,6 +102,9 @@ class PresetTransfer {
     // is passed over); false otherwise, the answer to an all-presets download's closing
     // "%PD0" 0 among them, which starts the closing recall as usual.
     bool downloadAbortAnswered();
+    // True while an all-presets download waits for the answer to its closing "%PD0" 0, which
+    // starts its closing recall. A "%PD0" at any other time changes nothing.
+    bool awaitsDownloadClose() const { return flow_ == Flow::all && closing_; }
     // The program quits: whatever runs ends, its file closed, nothing more sent.
     void quit();
 

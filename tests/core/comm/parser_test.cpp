@@ -5,6 +5,7 @@
 
 #include "core/protocol/bytes.h"
 #include "model/main.h"
+#include "presets/presettransfer.h"
 #include "support/doubles.h"
 #include "support/fake_processor.h"
 
@@ -158,10 +159,15 @@ TEST_F(Parser, PresetAnswersAskForTheNextStep) {
     EXPECT_TRUE(m.sendstr.isEmpty());
     m.storevalue("%PR0", 0, 0, 0, 0, 0, 4);  // a recall answer re-reads in any mode
     EXPECT_TRUE(m.sendstr.contains("%SU0"));
+    EXPECT_EQ(m.sequence(), Sequence::presetTransfer);  // under the guard until read
+    m.presets().quit();
+    EXPECT_EQ(m.mode, modeidle);
+    EXPECT_FALSE(m.sequenceRunning());
+    // An all-presets download's answer while none runs recalls nothing.
+    m.sendstr.clear();
     m.storevalue("%PD0", 0, 0, 0, 0, 0, 1);
-    EXPECT_TRUE(m.sendstr.contains("%PR0"));
-    EXPECT_EQ(m.mode, modepreset);
-    EXPECT_EQ(views.texts.value(int(Text::window1Status)), "Preset recall in progress...");
+    EXPECT_TRUE(m.sendstr.isEmpty());
+    EXPECT_EQ(m.mode, modeidle);
     m.storevalue("%SD0", 0, 0, 0, 0, 0, 0);
     EXPECT_EQ(views.texts.value(int(Text::window1Status)), "Downsync OK");
     EXPECT_EQ(m.mode, modeidle);

@@ -140,6 +140,47 @@ TEST_F(FirmwareTest, ADeviceThatStopsAskingEndsTheUploadAfterTheLimit) {
     EXPECT_FALSE(m->rqststr.isEmpty());
 }
 
+// The serial line hangs up part-way: the upload ends within a tick and says the connection
+// was lost (not after the answer limit, as a silent device); Synchronize then reads the
+// device again.
+TEST_F(FirmwareTest, ALostLinkEndsTheUploadAtOnceAndSynchronizeReadsTheDeviceAgain) {
+    FakeProcessor& f = connectSerial();
+    choose(writeImage(makeImage(Main::kFirmwareImageSize, "1F")));
+    m->_UpgradeFirmware_Action();
+    for (int i = 0; i < 200 && f.bootBlocks() < 11; ++i) {
+        const int asked = f.bootRequests;
+        m->Timer1_Action();
+        spinUntil([&] { return f.bootRequests > asked; }, 100);
+        settle(2);
+    }
+    ASSERT_EQ(f.bootBlocks(), 11);
+    ASSERT_EQ(m->mode, modefirmware);
+    prompts.messages.clear();
+
+    f.stop();
+    tick();
+    EXPECT_EQ(m->mode, modeidle);
+    EXPECT_FALSE(m->stream);
+    EXPECT_FALSE(m->sequenceRunning());
+    EXPECT_EQ(statusTexts().last(),
+              "Firmware upgrade stopped: the connection to the device was lost");
+    EXPECT_EQ(views.rows.value(0), "Device 1:  - [Not Connected]");
+    settle();
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages.first().contains("connection to the device was lost"));
+    EXPECT_TRUE(prompts.messages.first().contains(" of 128 blocks sent)"));
+
+    // The processor is back on its line (out of its boot loader).
+    f.bootMode = false;
+    ports.setPorts({f.openPty()});
+    const int reads = f.readRequests();
+    EXPECT_TRUE(m->_ToolsSYNCHRONIZE_Action());
+    ASSERT_TRUE(sequenceDone());
+    EXPECT_EQ(f.readRequests(), reads + 1);
+    EXPECT_EQ(m->cur().connected, 1);
+    EXPECT_EQ(views.rows.value(0), "Device 1: DEV1 - [Connected]");
+}
+
 // A log-on (or any edit or command) during the upload is refused: the boot loader gets the
 // image's 128 blocks and nothing else, and the mode stays the upload's.
 TEST_F(FirmwareTest, ALogOnDuringTheUploadIsRefusedAndTheImageArrivesWhole) {

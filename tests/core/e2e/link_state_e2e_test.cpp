@@ -101,6 +101,54 @@ TEST_P(LinkState, SwitchingToAProcessorThatWentAwayMarksItNotConnected) {
     EXPECT_EQ(m->dev[0].connected, 0);
 }
 
+// A switch whose link did not open keeps its reason shown, and the next switch tries again:
+// once the processor is back, it is connected and read without a Synchronize.
+TEST_P(LinkState, AFailedSwitchIsTriedAgainAtTheNextSwitch) {
+    ASSERT_TRUE(m->switchdevice(1));
+    fakes[0]->stop();
+    if (serial()) ports.setPorts({"/dev/quorvane-unplugged", fakes[1]->ptyPath()});
+    settle();
+    EXPECT_FALSE(m->switchdevice(0));
+    const QString refused = serial() ? "Off Line: no such port" : "Off Line: connection refused";
+    EXPECT_EQ(m->dev[0].msgbar.get(), refused);
+    // Still away: the second try fails the same way and says so.
+    ASSERT_TRUE(m->switchdevice(1));
+    EXPECT_FALSE(m->switchdevice(0));
+    EXPECT_EQ(m->dev[0].msgbar.get(), refused);
+    EXPECT_EQ(views.rows.value(0), "Device 1:  - [Not Connected]");
+
+    // Back, with a setting changed meanwhile.
+    fakes[0]->record.gain[5] = 33;
+    const int reads = fakes[0]->readRequests();
+    if (serial())
+        ports.setPorts({fakes[0]->openPty(), fakes[1]->ptyPath()});
+    else
+        ASSERT_TRUE(fakes[0]->resume());
+    ASSERT_TRUE(m->switchdevice(1));
+    {
+        Main::SequenceScope click(*m, Sequence::switchDevice, /*quiet=*/true);
+        ASSERT_TRUE(click);
+        EXPECT_TRUE(m->switchdevice(0));
+    }
+    EXPECT_EQ(m->dev[0].connected, 1);
+    EXPECT_EQ(views.rows.value(0), "Device 1: DEV1 - [Connected]");
+    // Its read starts as the click ends, so no edit reaches it before.
+    EXPECT_EQ(m->sequence(), Sequence::presetTransfer);
+    for (int i = 0; i < 20 && !(fakes[0]->readRequests() == reads + 1 && m->mode == modeidle &&
+                                !m->sequenceRunning());
+         ++i)
+        tickLater();
+    EXPECT_EQ(fakes[0]->readRequests(), reads + 1);
+    EXPECT_EQ(m->dev[0].gain[5], 33);
+    EXPECT_EQ(m->mode, modeidle);
+    EXPECT_FALSE(m->sequenceRunning());
+    // Polled again like any connected device.
+    const int polls = static_cast<int>(fakes[0]->framesWith("MTR0").size());
+    tickLater();
+    tickLater();
+    EXPECT_GT(static_cast<int>(fakes[0]->framesWith("MTR0").size()), polls);
+}
+
 TEST_P(LinkState, ADeviceThatStopsAnsweringIsShownSoUntilItAnswersAgain) {
     settle();
     tickLater();  // the last answer before the silence has come in

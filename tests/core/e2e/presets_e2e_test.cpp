@@ -310,6 +310,7 @@ TEST_F(PresetsE2E, OffLineDownloadFillsTheRecordInOneTick) {
     m->Timer1_Action();
     EXPECT_EQ(m->mode, modeidle);
     EXPECT_FALSE(m->presets().fileOpen());
+    EXPECT_EQ(status(), "Preset file loaded: the device is off line, nothing was sent");
     want.tap = m->cur().tap;  // the taps are sent, not kept
     EXPECT_EQ(differences(m->cur(), want), "");
     for (const char* call :
@@ -324,6 +325,49 @@ TEST_F(PresetsE2E, OffLineDownloadFillsTheRecordInOneTick) {
     EXPECT_EQ(m->mode, modeidle);
     EXPECT_FALSE(m->sequenceRunning());
     EXPECT_FALSE(m->presets().fileOpen());
+}
+
+// A transfer's end message opens after the tick that ended the transfer, not inside it:
+// while it stays open the meters are still polled.
+TEST_F(PresetsE2E, ATransfersEndMessageLetsThePumpRunWhileItIsOpen) {
+    connectFakes(1);
+    FakeProcessor& a = *fakes[0];
+    QByteArray file = zdata::singlePresetFile(a.record);
+    file.truncate(file.indexOf("</Audio>"));
+    prompts.files = {writeFile("cut.zdat", file)};
+    int polls = -1;
+    prompts.onMessage = [&](const QString&) {
+        const int before = static_cast<int>(a.framesWith("MTR0").size());
+        for (int i = 0; i < 10; ++i) pump(50);
+        polls = static_cast<int>(a.framesWith("MTR0").size()) - before;
+    };
+    m->presets().sendOnePreset();
+    ASSERT_TRUE(pumpUntil([&] { return !m->presets().running(); }, 400));
+    pump(20);
+    settle();
+    EXPECT_EQ(prompts.messages,
+              QStringList{"The preset file ends before its closing line: it may be incomplete. "
+                          "What it held was sent."});
+    EXPECT_GE(polls, 9);
+}
+
+// Name codes past the character table (85..95) go out as the processor sent them: a preset
+// file written from one processor and sent to another carries them byte for byte.
+TEST_F(PresetsE2E, NameCodesKeepTheWiresRangeThroughAFile) {
+    const QList<Int32> codes{1, 90, 2, 85, 95, 84};
+    connectFakes(2, [&] {
+        for (int i = 0; i < 6; ++i) fakes[0]->record.name[3].name[i] = codes[i];
+    });
+    for (int i = 0; i < 6; ++i) ASSERT_EQ(m->dev[0].name[3].name[i], codes[i]);
+    const QString path = writeFile("names.zdat", zdata::singlePresetFile(m->cur()));
+    ASSERT_TRUE(m->switchdevice(1));
+    prompts.files = {path};
+    m->presets().sendOnePreset();
+    ASSERT_TRUE(pumpUntil([&] { return !m->presets().running(); }, 400));
+    QList<Int32> got;
+    for (int i = 0; i < 6; ++i) got << fakes[1]->record.name[3].name[i];
+    EXPECT_EQ(got, codes);
+    EXPECT_TRUE(prompts.messages.isEmpty());  // nothing was out of range
 }
 
 // Damaged and hostile files: each changes nothing it should not, ends cleanly, and puts no

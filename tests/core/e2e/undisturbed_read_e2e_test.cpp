@@ -154,6 +154,92 @@ TEST_F(UndisturbedRead, AStrayRecallAnswerReReadsOnlyItsDevice) {
     m->endSequence(Sequence::switchDevice);
 }
 
+// The old-firmware warning at the end of device 1's read is not shown inside device 2's
+// connect wait: while it stays open, devices 2 and 3 are connected and read, and the meters
+// of the current device are polled.
+TEST_F(UndisturbedRead, TheOldFirmwareWarningLetsTheOtherDevicesBeReadWhileItIsOpen) {
+    for (int k = 0; k < 3; ++k) addFake(false);
+    fakes[0]->record.ver[0] = '0';
+    fakes[0]->record.ver[1] = '8';
+    configure(false);
+    QStringList rowsWhileOpen;
+    int pollsWhileOpen = -1;
+    bool inWait = true;
+    prompts.onMessage = [&](const QString& text) {
+        if (!text.contains("older than v9")) return;
+        inWait = WaitScope::depth() > 0;
+        spinUntil([&] { return m->mode == modeidle && !m->sequenceRunning(); });
+        rowsWhileOpen = views.rows;
+        const int before = static_cast<int>(fakes[0]->framesWith("MTR0").size());
+        tick(10);
+        pollsWhileOpen = static_cast<int>(fakes[0]->framesWith("MTR0").size()) - before;
+    };
+    openAnswering(true);
+    ASSERT_TRUE(sequenceDone());
+    ASSERT_EQ(prompts.messages.filter("older than v9").size(), 1);
+    EXPECT_FALSE(inWait);
+    EXPECT_EQ(rowsWhileOpen, connectedRows(3));
+    EXPECT_GE(pollsWhileOpen, 9);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(comparable(m->dev[k]), comparable(fakes[k]->record));
+}
+
+// The re-read after a stray recall answer is a sequence like a recall: while it runs, an
+// edit is refused and a device-list switch is refused (the click is dropped); once the
+// device has been read once, the switch goes through and the new device is polled. A stray
+// "%PD0" (the answer to an all-presets download) while none runs recalls nothing.
+TEST_F(UndisturbedRead, AStrayRecallReReadHoldsTheGuardAndAStrayDownloadAnswerDoesNothing) {
+    for (int k = 0; k < 2; ++k) addFake(false);
+    configure(false);
+    openAnswering(true);
+    ASSERT_TRUE(sequenceDone());
+    const int reads0 = fakes[0]->readRequests();
+    bool switchRefused = false;
+    Sequence during = Sequence::none;
+    QObject watcher;
+    QObject::connect(fakes[0].get(), &FakeProcessor::frameReceived, &watcher,
+                     [&](const Frame& f) {
+                         if (f.records.isEmpty() || f.records.first().code != "%SU0") return;
+                         // The re-read has asked for the state: the user clicks another row
+                         // and edits.
+                         during = m->sequence();
+                         Main::SequenceScope click(*m, Sequence::switchDevice, /*quiet=*/true);
+                         switchRefused = !click;
+                         if (click) m->switchdevice(1);
+                         m->writerqst("LVL0", 2, 0, 0, 0, 7);
+                     });
+    fakes[0]->sendRaw(ReplyWriter::block("%PR0", {valueRecord(0, 0, 0, 4)}, 0));
+    ASSERT_TRUE(spinUntil([&] { return fakes[0]->readRequests() == reads0 + 1; }));
+    ASSERT_TRUE(spinUntil([&] { return !m->sequenceRunning() && m->mode == modeidle; }));
+    settle();
+    EXPECT_EQ(during, Sequence::presetTransfer);
+    EXPECT_TRUE(switchRefused);
+    EXPECT_EQ(m->curdev, 0);
+    EXPECT_TRUE(m->rqststr.isEmpty());  // the edit was refused
+    EXPECT_EQ(comparable(m->dev[0]), comparable(fakes[0]->record));
+
+    // Free again: the switch goes through and device 2 is polled; device 1 was read once.
+    QObject::disconnect(fakes[0].get(), nullptr, &watcher, nullptr);
+    {
+        Main::SequenceScope click(*m, Sequence::switchDevice, /*quiet=*/true);
+        ASSERT_TRUE(click);
+        ASSERT_TRUE(m->switchdevice(1));
+    }
+    const int polls = static_cast<int>(fakes[1]->framesWith("MTR0").size());
+    tick(3);
+    EXPECT_GE(static_cast<int>(fakes[1]->framesWith("MTR0").size()), polls + 2);
+    EXPECT_EQ(fakes[0]->readRequests(), reads0 + 1);
+    EXPECT_EQ(m->mode, modeidle);
+
+    // A stray "%PD0" from device 2 in idle: nothing is sent, nothing changes.
+    fakes[1]->frames.clear();
+    fakes[1]->sendRaw(ReplyWriter::block("%PD0", {valueRecord(0, 0, 0, 0)}, 1, true));
+    settle(100);
+    EXPECT_TRUE(fakes[1]->framesWith("%PR0").isEmpty());
+    EXPECT_TRUE(fakes[1]->frames.isEmpty());
+    EXPECT_EQ(m->mode, modeidle);
+    EXPECT_FALSE(m->sequenceRunning());
+}
+
 // Device 2 of three sends one record every six ticks (about 2 s) and never its end: the read
 // limit gives it up as a silent device is given up, and device 3 is read.
 TEST_F(UndisturbedRead, ATricklingDeviceIsGivenUpWithinTheReadLimit) {

@@ -93,7 +93,7 @@ TEST(ElementFrames, ValueRangesFollowTheEditors) {
         {"eqb0", 0, 1},    {"EQL1", 0, 180},   {"CMX0", 0, 39},   {"CMR0", 0, 4},
         {"XRS0", 0, 7},    {"XRT0", 0, 3},     {"XFE0", 0, 1},    {"EQT0", 0, 4},
         {"MIC0", 0, 15},   {"MIX0", 0, 161},   {"CMA0", 0, 106},  {"XFF0", 0, 29980},
-        {"NCH0", 0, 84},   {"mtr0", 0, 884735}, {"XTP0", 0, 884735},
+        {"NCH0", 0, 95},   {"mtr0", 0, 884735}, {"XTP0", 0, 884735},
     };
     for (const Case& c : cases) {
         const ValueRange r = valueRange(c.code);
