@@ -336,7 +336,8 @@ TEST_F(WaitingSends, AStepInAnotherWindowDuringAWaitingSendIsRefused) {
          [editor](WaitingSends& t) { QTest::mouseClick(editor(t)->mute, Qt::LeftButton); },
          [live](WaitingSends& t) { QTest::mouseClick(live(t)->mute[9], Qt::LeftButton); },
          "MUT0", [](const device& d) { return d.mute[9] ? 1 : 0; }, toggled,
-         [live, iconShows](WaitingSends& t, int v) { return iconShows(live(t)->mute[9], v); }, Win::Livewin},
+         [live, iconShows](WaitingSends& t, int v) { return iconShows(live(t)->mute[9], v); },
+         Win::Livewin},
         {"gain window step, live mixer step", {&lnkstrct::modgain}, 0,
          [](WaitingSends& t) {
              t.main().ioselect = 0;
@@ -360,7 +361,8 @@ TEST_F(WaitingSends, AStepInAnotherWindowDuringAWaitingSendIsRefused) {
          [gainWin](WaitingSends& t) { QTest::mouseClick(gainWin(t)->pol[1], Qt::LeftButton); },
          [editor](WaitingSends& t) { QTest::mouseClick(editor(t)->polar, Qt::LeftButton); },
          "POL0", [](const device& d) { return d.pol[1]; }, toggled,
-         [editor, iconShows](WaitingSends& t, int v) { return iconShows(editor(t)->polar, v); }, Win::Window2},
+         [editor, iconShows](WaitingSends& t, int v) { return iconShows(editor(t)->polar, v); },
+         Win::Window2},
         {"channel editor delay entry, delay window entry", {&lnkstrct::moddelay}, 0,
          [editor](WaitingSends& t) {
              t.main().ioselect = 0;
@@ -390,7 +392,8 @@ TEST_F(WaitingSends, AStepInAnotherWindowDuringAWaitingSendIsRefused) {
              retype(c->Rectangle1->EditField1, "-12");
          },
          [](WaitingSends& t) {
-             auto* c = qobject_cast<CompressorWindow*>(t.shell->windows().existing(Win::compressor));
+             auto* c =
+                 qobject_cast<CompressorWindow*>(t.shell->windows().existing(Win::compressor));
              QTest::keyClick(c->Rectangle1->EditField1, Qt::Key_Return);
          },
          copyClick, "CMT0", [](const device& d) { return d.cmt[2]; },
@@ -430,7 +433,8 @@ TEST_F(WaitingSends, AStepInAnotherWindowDuringAWaitingSendIsRefused) {
          [live](WaitingSends& t) { QTest::mouseClick(live(t)->bypass, Qt::LeftButton); },
          [editor](WaitingSends& t) { QTest::mouseClick(editor(t)->geqbp, Qt::LeftButton); },
          "EQb1", [](const device& d) { return d.geqbp[0]; }, toggled,
-         [editor, iconShows](WaitingSends& t, int v) { return iconShows(editor(t)->geqbp, v); }, Win::Window2},
+         [editor, iconShows](WaitingSends& t, int v) { return iconShows(editor(t)->geqbp, v); },
+         Win::Window2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
