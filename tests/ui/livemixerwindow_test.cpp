@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "model/clock.h"
+
 #include <QMouseEvent>
 #include <QTest>
 
@@ -491,6 +493,7 @@ TEST(LiveMixer, MuteButtonsSwitchAtOnceAndRefreshTheWindowsThatShowThem) {
     // meanwhile is left alone
     std::function<void()> duringSend;
     m.copywin().setSink([&](Int32, const QByteArray&) {
+        const WaitScope wait;  // as the real send's wait does
         if (duringSend) std::exchange(duringSend, nullptr)();
     });
     const QByteArray before = m.sendstr;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "model/clock.h"
+
 #include <QTest>
 
 #include "model/main.h"
@@ -370,6 +372,7 @@ TEST(Overview, AMuteWhoseSendWaitsTakesNoSecondClickAndLeavesAClosedWindowAlone)
     std::function<void()> duringSend;
     m.copywin().setSink([&](Int32, const QByteArray&) {
         ++sends;
+        const WaitScope wait;  // as the real send's wait does
         if (duringSend) std::exchange(duringSend, nullptr)();
     });
 

@@ -60,6 +60,7 @@ void saveShot(QWidget* w, const QString& name) {
 class WaitingSends : public TwoDevices {
   public:
     // The table's steps reach the fixture through a reference.
+    using TwoDevices::fakes;
     using TwoDevices::main;
     using TwoDevices::shell;
     using TwoDevices::window;
@@ -250,6 +251,226 @@ TEST_F(WaitingSends, ASliderDragDuringItsLinkedSendIsRefused) {
         EXPECT_EQ(values(1, c.code), QList<int>{released});
         saveShot(w, QStringLiteral("waits_second_drag_%1.png")
                         .arg(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_'))));
+    }
+}
+
+// Two windows that edit the same parameter: the first one's step passes it on to the linked
+// processor and waits; the second window's step, made inside that wait, is refused. Every
+// member of the group holds the first step's value, each exactly once, and the second
+// window's control shows it.
+TEST_F(WaitingSends, AStepInAnotherWindowDuringAWaitingSendIsRefused) {
+    struct Case {
+        const char* name;
+        std::initializer_list<Int32 lnkstrct::*> flags;
+        Int32 io;
+        std::function<void(WaitingSends&)> prime;   // opens both windows, readies the first
+        std::function<void(WaitingSends&)> first;   // the input whose linked send waits
+        std::function<void(WaitingSends&)> second;  // the other window's input, inside it
+        QByteArray code;
+        std::function<int(const device&)> value;
+        std::function<int(int)> expected;  // the first step's value, from the one before it
+        std::function<bool(WaitingSends&, int)> shows;  // the second control shows the value
+        Win shot;                                       // the second window
+    };
+    const auto gainWin = [](WaitingSends& t) {
+        return qobject_cast<GainWindow*>(t.shell->windows().existing(Win::Window3));
+    };
+    const auto overview = [](WaitingSends& t) {
+        return qobject_cast<OverviewWindow*>(t.shell->windows().existing(Win::window1));
+    };
+    const auto live = [](WaitingSends& t) {
+        return qobject_cast<LiveMixerWindow*>(t.shell->windows().existing(Win::Livewin));
+    };
+    const auto editor = [](WaitingSends& t) {
+        return qobject_cast<ChannelEditorWindow*>(t.shell->windows().existing(Win::Window2));
+    };
+    const auto copier = [](WaitingSends& t) {
+        return qobject_cast<CopyWindow*>(t.shell->windows().existing(Win::copywin));
+    };
+    // The copy dialog set to copy `module` from channel 1 of device 2 to channel `ch` (side
+    // `io`) of device 1.
+    const auto copyReady = [copier](WaitingSends& t, Int32 io, int ch, CopyModule module) {
+        t.shell->program->menuBar().entry("SetupCopy")->trigger();
+        CopyWindow* c = copier(t);
+        ASSERT_NE(c, nullptr);
+        choose(c->ComboBox1, io);
+        choose(c->ComboBox2, 1);
+        choose(c->ComboBox4, 0);
+        choose(c->ComboBox3, 0);
+        choose(c->ComboBox5, ch);
+        qv::test::tick(c->CheckBox1[size_t(module)]);
+    };
+    const auto copyClick = [copier](WaitingSends& t) {
+        QTest::mouseClick(copier(t)->PushButton1, Qt::LeftButton);
+    };
+    // Nothing of the copy (its code `other`) reached device 1, and "Copy" can be pressed.
+    const auto copyRefused = [copier](const QByteArray& other) {
+        return [copier, other](WaitingSends& t, int) {
+            return t.fakes[0].framesWith(other).isEmpty() && copier(t)->PushButton1->isEnabled();
+        };
+    };
+    const auto toggled = [](int before) { return 1 - before; };
+    const auto iconShows = [](QAbstractButton* b, int v) { return b->icon().isNull() == (v == 0); };
+
+    const Case cases[] = {
+        {"gain window mute, overview mute", {&lnkstrct::modmute}, 0,
+         [](WaitingSends& t) {
+             t.main().ioselect = 0;
+             t.window<OverviewWindow>(Win::window1);
+             t.window<GainWindow>(Win::Window3);
+         },
+         [gainWin](WaitingSends& t) { QTest::mouseClick(gainWin(t)->mute[2], Qt::LeftButton); },
+         [overview](WaitingSends& t) {
+             QTest::mouseClick(overview(t)->mutin[2], Qt::LeftButton);
+         },
+         "MUT0", [](const device& d) { return d.mute[2] ? 1 : 0; }, toggled,
+         [overview, iconShows](WaitingSends& t, int v) {
+             return iconShows(overview(t)->mutin[2], v);
+         }, Win::window1},
+        {"channel editor mute, live mixer mute", {&lnkstrct::modmute}, 1,
+         [](WaitingSends& t) {
+             t.main().chnlselect = 9;
+             t.window<LiveMixerWindow>(Win::Livewin);
+             t.window<ChannelEditorWindow>(Win::Window2);
+         },
+         [editor](WaitingSends& t) { QTest::mouseClick(editor(t)->mute, Qt::LeftButton); },
+         [live](WaitingSends& t) { QTest::mouseClick(live(t)->mute[9], Qt::LeftButton); },
+         "MUT0", [](const device& d) { return d.mute[9] ? 1 : 0; }, toggled,
+         [live, iconShows](WaitingSends& t, int v) { return iconShows(live(t)->mute[9], v); },
+         Win::Livewin},
+        {"gain window step, live mixer step", {&lnkstrct::modgain}, 0,
+         [](WaitingSends& t) {
+             t.main().ioselect = 0;
+             t.window<LiveMixerWindow>(Win::Livewin);
+             t.window<GainWindow>(Win::Window3);
+         },
+         [gainWin](WaitingSends& t) { QTest::mouseClick(gainWin(t)->add1[3], Qt::LeftButton); },
+         [live](WaitingSends& t) { QTest::mouseClick(live(t)->add1[3], Qt::LeftButton); },
+         "LVL0", [](const device& d) { return d.gain[3]; }, [](int g) { return g + 1; },
+         [live](WaitingSends& t, int v) {
+             return live(t)->label[3]->text() == units::gainText(v) &&
+                    live(t)->fader[3]->value() == units::gainFaderPosition(v);
+         }, Win::Livewin},
+        {"gain window polarity, channel editor polarity", {&lnkstrct::modpol}, 0,
+         [](WaitingSends& t) {
+             t.main().ioselect = 0;
+             t.main().chnlselect = 1;
+             t.window<ChannelEditorWindow>(Win::Window2);
+             t.window<GainWindow>(Win::Window3);
+         },
+         [gainWin](WaitingSends& t) { QTest::mouseClick(gainWin(t)->pol[1], Qt::LeftButton); },
+         [editor](WaitingSends& t) { QTest::mouseClick(editor(t)->polar, Qt::LeftButton); },
+         "POL0", [](const device& d) { return d.pol[1]; }, toggled,
+         [editor, iconShows](WaitingSends& t, int v) { return iconShows(editor(t)->polar, v); },
+         Win::Window2},
+        {"channel editor delay entry, delay window entry", {&lnkstrct::moddelay}, 0,
+         [editor](WaitingSends& t) {
+             t.main().ioselect = 0;
+             t.main().chnlselect = 1;
+             t.window<DelayWindow>(Win::Delay);
+             ChannelEditorWindow* e = t.window<ChannelEditorWindow>(Win::Window2);
+             QTest::mouseClick(e->ddelay[0], Qt::LeftButton);
+             typeInto(editor(t)->EditField1, "3");
+         },
+         [editor](WaitingSends& t) { QTest::keyClick(editor(t)->EditField1, Qt::Key_Return); },
+         [](WaitingSends& t) {
+             auto* d = qobject_cast<DelayWindow*>(t.shell->windows().existing(Win::Delay));
+             QTest::mouseClick(d->delayms[1], Qt::LeftButton);
+             retype(d->Rectangle1->EditField1, "2");
+             QTest::keyClick(d->Rectangle1->EditField1, Qt::Key_Return);
+         },
+         "DLY3", [](const device& d) { return d.delay[1]; }, [](int) { return 3 * 96; },
+         [](WaitingSends& t, int v) {
+             auto* d = qobject_cast<DelayWindow*>(t.shell->windows().existing(Win::Delay));
+             return d->delayms[1]->text() == units::delayMsText(v);
+         }, Win::Delay},
+        {"compressor entry, copy of the compressor", {&lnkstrct::modcomp}, 0,
+         [copyReady](WaitingSends& t) {
+             copyReady(t, 0, 2, copyCompressor);
+             auto* c = t.window<CompressorWindow>(Win::compressor);
+             QTest::mouseClick(c->compdb[2], Qt::LeftButton);
+             retype(c->Rectangle1->EditField1, "-12");
+         },
+         [](WaitingSends& t) {
+             auto* c =
+                 qobject_cast<CompressorWindow*>(t.shell->windows().existing(Win::compressor));
+             QTest::keyClick(c->Rectangle1->EditField1, Qt::Key_Return);
+         },
+         copyClick, "CMT0", [](const device& d) { return d.cmt[2]; },
+         [](int) { return (-12 + 20) * 2; }, copyRefused("CMA0"), Win::copywin},
+        {"limiter release, copy of the limiter", {&lnkstrct::modlimit}, 1,
+         [copyReady](WaitingSends& t) {
+             copyReady(t, 1, 1, copyLimiter);
+             t.main().dev[0].lmr[1] = 0;
+             auto* l = t.window<LimiterWindow>(Win::limiter);
+             QTest::mouseClick(l->limitratio[1], Qt::LeftButton);
+         },
+         [](WaitingSends& t) {
+             clickRow(qobject_cast<LimiterWindow*>(t.shell->windows().existing(Win::limiter))
+                          ->Listbox4,
+                      3);
+         },
+         copyClick, "LMR0", [](const device& d) { return d.lmr[1]; }, [](int) { return 3; },
+         copyRefused("LMA0"), Win::copywin},
+        {"channel editor crossover slope, copy of the crossover", {&lnkstrct::modxover}, 1,
+         [copyReady, editor](WaitingSends& t) {
+             copyReady(t, 1, 0, copyCrossover);
+             t.main().chnlselect = 8;
+             t.main().dev[0].xover[8].slope[0] = 0;
+             ChannelEditorWindow* e = t.window<ChannelEditorWindow>(Win::Window2);
+             QTest::mouseClick(e->xlo[2], Qt::LeftButton);
+             ASSERT_TRUE(editor(t)->Listbox6->isVisible());
+         },
+         [editor](WaitingSends& t) { clickRow(editor(t)->Listbox6, 2); }, copyClick, "XRS0",
+         [](const device& d) { return d.xover[8].slope[0]; }, [](int) { return 2; },
+         copyRefused("XRT0"), Win::copywin},
+        {"live mixer equaliser bypass, channel editor equaliser bypass", {&lnkstrct::modgeq}, 0,
+         [](WaitingSends& t) {
+             t.main().chnlselect = 0;
+             t.window<ChannelEditorWindow>(Win::Window2);
+             t.window<LiveMixerWindow>(Win::Livewin);
+         },
+         [live](WaitingSends& t) { QTest::mouseClick(live(t)->bypass, Qt::LeftButton); },
+         [editor](WaitingSends& t) { QTest::mouseClick(editor(t)->geqbp, Qt::LeftButton); },
+         "EQb1", [](const device& d) { return d.geqbp[0]; }, toggled,
+         [editor, iconShows](WaitingSends& t, int v) { return iconShows(editor(t)->geqbp, v); },
+         Win::Window2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        main().lnk[0] = lnkstrct{};
+        link(c.io, c.flags);
+        c.prime(*this);
+        const int want = c.expected(c.value(main().dev[0]));
+        fakes[0].frames.clear();
+        fakes[1].frames.clear();
+        bool secondRan = false;
+        int recordInside = -1;
+        dropLinkedConnection();
+        QTimer::singleShot(0, [&] {
+            c.second(*this);
+            recordInside = c.value(main().dev[0]);
+            secondRan = true;
+        });
+        c.first(*this);
+        ASSERT_TRUE(secondRan) << "the first step's send did not wait";
+        EXPECT_EQ(recordInside, want);
+        settle();
+        expectEverywhere(c.code, want);
+        EXPECT_EQ(c.value(main().dev[0]), want);
+        EXPECT_EQ(c.value(main().dev[1]), want);
+        EXPECT_EQ(values(1, c.code), QList<int>{want}) << "the linked processor got a second step";
+        for (Win w : {Win::window1, Win::Window2, Win::Window3, Win::Livewin, Win::Delay})
+            if (shell->windows().isVisible(w)) shell->windows().refresh(w);
+        EXPECT_TRUE(c.shows(*this, want));
+        const QString file = QString::fromLatin1(c.name).remove(QLatin1Char(',')).replace(
+            QLatin1Char(' '), QLatin1Char('_'));
+        saveShot(shell->windows().existing(c.shot), "waits_refused_" + file + ".png");
+        for (Win w : {Win::Window2, Win::Window3, Win::Livewin, Win::Delay, Win::compressor,
+                      Win::limiter})
+            if (QWidget* x = shell->windows().existing(w)) x->hide();
+        if (QWidget* x = shell->windows().existing(Win::copywin)) x->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

@@ -21,10 +21,18 @@ QString Main::portName(Int32 index) const {
 
 // Connects `link` to device d's address at port 10001 and waits for it, at most the connect
 // limit. A socket error ends the wait at once; its text is handed back.
+QString Main::deviceAddress(int d) const {
+    return QStringLiteral("%1.%2.%3.%4").arg(ip1.at(d)).arg(ip2.at(d)).arg(ip3.at(d)).arg(ip4.at(d));
+}
+
+bool Main::reaches(const TcpLink& link, int d) const {
+    return link.isConnected() && link.address() == deviceAddress(d) &&
+           link.port() == TcpLink::kPort;
+}
+
 bool Main::connectTcp(TcpLink& link, int d, QString* errorText) {
     link.close();
-    link.setAddress(
-        QStringLiteral("%1.%2.%3.%4").arg(ip1.at(d)).arg(ip2.at(d)).arg(ip3.at(d)).arg(ip4.at(d)));
+    link.setAddress(deviceAddress(d));
     link.setPort(TcpLink::kPort);
     link.connectToHost();
     clock().waitUntil(
@@ -44,7 +52,10 @@ bool Main::connectTcp(TcpLink& link, int d, QString* errorText) {
 }
 
 void Main::senddevicestring(Int32 d, const QByteArray& frame) {
-    if (refuseEdit()) return;
+    // The waits below let the user's clicks run: no other step of the user's is made inside
+    // them.
+    const UserStep step(*this);
+    if (!step) return;
     if (!dev.inBounds(d) || d >= deviceCount()) return;
     if (dev.at(d).connected != 1) return;
     if (d == curdev && firmwareBusy()) return;
@@ -65,13 +76,15 @@ void Main::senddevicestring(Int32 d, const QByteArray& frame) {
                 tcpack1 = 0;  // no answer in time: go on without it
             return;
         }
-        if (curdev2 != d || !TCPSocket2.isConnected()) {
+        if (curdev2 != d || !reaches(TCPSocket2, d)) {
             curdev2 = -1;
             QString error;
             connectTcp(TCPSocket2, d, &error);
             if (!error.isEmpty()) dev.at(d).msgbar.set(error);
         }
-        if (!TCPSocket2.isConnected()) {
+        // The connect waited, and what ran meanwhile may have taken the socket elsewhere: the
+        // frame goes out only on a link to this device's address.
+        if (!reaches(TCPSocket2, d)) {
             curdev2 = -1;
             views().setText(Text::devlistTitle, QStringLiteral("error"));
             return;

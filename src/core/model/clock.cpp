@@ -11,21 +11,30 @@ namespace {
 int depth_ = 0;
 struct Listener {
     const void* key;
-    std::function<void()> ended;
+    std::function<void()> run;
 };
 QList<Listener>& listeners() {
     static QList<Listener> all;
     return all;
 }
+QList<Listener>& beginListeners() {
+    static QList<Listener> all;
+    return all;
+}
 }  // namespace
 
-WaitScope::WaitScope() { ++depth_; }
+WaitScope::WaitScope() {
+    ++depth_;
+    // A listener may add or remove listeners: run over a copy.
+    const QList<Listener> now = beginListeners();
+    for (const Listener& l : now) l.run();
+}
 
 WaitScope::~WaitScope() {
     if (--depth_ > 0) return;
     // A listener may add or remove listeners: run over a copy.
     const QList<Listener> now = listeners();
-    for (const Listener& l : now) l.ended();
+    for (const Listener& l : now) l.run();
 }
 
 int WaitScope::depth() { return depth_; }
@@ -34,8 +43,13 @@ void WaitScope::onOutermostEnd(const void* key, std::function<void()> ended) {
     listeners().append(Listener{key, std::move(ended)});
 }
 
+void WaitScope::onBegin(const void* key, std::function<void()> begun) {
+    beginListeners().append(Listener{key, std::move(begun)});
+}
+
 void WaitScope::removeListener(const void* key) {
     listeners().removeIf([key](const Listener& l) { return l.key == key; });
+    beginListeners().removeIf([key](const Listener& l) { return l.key == key; });
 }
 
 bool Clock::waitUntil(const std::function<bool()>& done, qint64 limitTicks) {

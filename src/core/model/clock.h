@@ -36,6 +36,10 @@ public:
     static int depth();
     // `ended` runs each time the outermost wait ends, until removed by its `key`.
     static void onOutermostEnd(const void* key, std::function<void()> ended);
+    // `begun` runs each time a wait begins (depth() counts it already), until removed by its
+    // `key`.
+    static void onBegin(const void* key, std::function<void()> begun);
+    // Removes the listeners of `key`, of both kinds.
     static void removeListener(const void* key);
 };
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "presets/presettransfer.h"
+#include "protocol/frame.h"
 
 namespace qv {
 
@@ -34,6 +35,15 @@ Main::Main(QObject* parent) : QObject(parent) {
     connect(&TCPSocket2, &TcpLink::sendComplete, this, [this](bool cancelled) {
         guarded("TCPSocket2", [this, cancelled] { TCPSocket2_SendComplete(cancelled); });
     });
+    // The record as it stands when the wait of a step's send begins, the step's own stores
+    // included: a step refused inside the wait leaves it so.
+    WaitScope::onBegin(&stepDepth_, [this] {
+        if (stepDepth_ >= 0 && sequence_ == Sequence::none &&
+            WaitScope::depth() == stepDepth_ + 1)
+            noteRecord();
+    });
+    shownViews_.to = views_;
+    shownViews_.statusLine = [this](const QString& wanted) { return statusLine(wanted); };
     wireEngine();
     presets_ = std::make_unique<PresetTransfer>(*this);
     // Messages held back by a wait are shown once the outermost wait has ended.
@@ -41,7 +51,11 @@ Main::Main(QObject* parent) : QObject(parent) {
     Timer1.start();
 }
 
-Main::~Main() { WaitScope::removeListener(this); }
+Main::~Main() {
+    WaitScope::removeListener(this);
+    WaitScope::removeListener(&stepDepth_);
+    WaitScope::removeListener(&quitDone_);
+}
 
 bool Main::locked(Int32 flag) const {
     if (!DeviceArray::inBounds(curdev) || !decltype(device::lock)::inBounds(flag)) return true;
@@ -55,7 +69,14 @@ bool Main::beginSequence(Sequence s, bool quiet) {
         if (!quiet) refuseWhileSequence();
         return false;
     }
+    // A command that starts a sequence is a step of the user's too: never inside the wait
+    // of another one's sends.
+    if (stepWaiting()) {
+        if (!quiet) showRefusal(stepBusyText());
+        return false;
+    }
     sequence_ = s;
+    if (!ownWork()) clearRefusal();
     noteRecord();
     return true;
 }
@@ -65,6 +86,7 @@ void Main::endSequence(Sequence s) {
         sequence_ = Sequence::none;
         // The meter polls start again: a silence is counted from here.
         lastAnswerAt_ = clock().ticks();
+        clearRefusal();
         // A device that the switch found again is read at once, before any edit reaches it.
         if (s == Sequence::switchDevice) readAgainIfDue();
     }
@@ -72,17 +94,33 @@ void Main::endSequence(Sequence s) {
 
 bool Main::refuseWhileSequence() {
     if (sequence_ == Sequence::none) return false;
-    views().setText(Text::window1Status, sequenceBusyText(sequence_));
+    showRefusal(sequenceBusyText(sequence_));
     return true;
 }
 
+bool Main::stepWaiting() const {
+    return stepDepth_ >= 0 && WaitScope::depth() > stepDepth_ && !ownWork();
+}
+
+QString Main::stepBusyText() { return QStringLiteral("Sending a change: please wait"); }
+
 bool Main::refuseEdit() {
-    if (sequence_ == Sequence::none) return false;
-    // The sequence's own work, but not a user's click that runs inside one of its waits.
-    if (ownDepth_ >= 0 && ownDepth_ == WaitScope::depth()) return false;
-    views().setText(Text::window1Status, sequenceBusyText(sequence_));
+    // The engine's own work (a sequence's, a tick, a data event), but not a user's click that
+    // runs inside one of its waits.
+    if (ownWork()) return false;
+    QString why;
+    if (sequence_ != Sequence::none)
+        why = sequenceBusyText(sequence_);
+    else if (stepWaiting())
+        why = stepBusyText();
+    if (why.isEmpty()) {
+        clearRefusal();  // the user's next step goes ahead
+        return false;
+    }
+    showRefusal(why);
     // A window may have stored the value before it asked: the record goes back to what the
-    // sequence left in it, and once the handler has returned the shown windows show it.
+    // sequence or the waiting step left in it, and once the handler has returned the shown
+    // windows show it.
     if (heldDev_ >= 0 && heldDev_ == curdev && dev.inBounds(curdev)) cur() = heldRecord_;
     for (Win w : {Win::window1, Win::Window2, Win::Window3, Win::Window4, Win::Livewin, Win::Delay,
                   Win::limiter, Win::compressor, Win::mic, Win::FIR}) {
@@ -97,9 +135,25 @@ bool Main::refuseEdit() {
 
 void Main::noteRecord() {
     heldDev_ = -1;
-    if (sequence_ == Sequence::none || !dev.inBounds(curdev)) return;
+    if ((sequence_ == Sequence::none && stepDepth_ < 0) || !dev.inBounds(curdev)) return;
     heldRecord_ = cur();
     heldDev_ = curdev;
+}
+
+QString Main::statusLine(const QString& wanted) {
+    wantedStatus_ = wanted;
+    return refusal_.isEmpty() ? wanted : refusal_;
+}
+
+void Main::showRefusal(const QString& text) {
+    refusal_ = text;
+    views_->setText(Text::window1Status, text);
+}
+
+void Main::clearRefusal() {
+    if (refusal_.isEmpty()) return;
+    refusal_.clear();
+    views_->setText(Text::window1Status, wantedStatus_);
 }
 
 void Main::queueCall(void (Main::*fn)()) {
@@ -264,6 +318,30 @@ QString Main::stripendspaces(const QString& s) {
 }
 
 void Main::Event_Close() {
+    if (quitDone_) return;
+    if (WaitScope::depth() > 0) {
+        // The code that waits is still on the stack: it finishes its sends first (as a window
+        // closed inside a wait goes once the wait is over). Once the outermost wait has ended
+        // the quit is queued, so it runs after that handler has returned, or, when another
+        // wait starts first, comes here again and waits for that one too.
+        WaitScope::removeListener(&quitDone_);
+        WaitScope::onOutermostEnd(&quitDone_, [this] {
+            WaitScope::removeListener(&quitDone_);
+            queueCall(&Main::Event_Close);
+        });
+        return;
+    }
+    quitDone_ = true;
+    WaitScope::removeListener(&quitDone_);
+    // The request still pending belongs to the user's last step, whose linked channels have
+    // it already: it goes out now, and its answer is awaited, so that closing the link does
+    // not cut it off.
+    if (!rqststr.isEmpty()) {
+        const QByteArray frame = proto::pendingFrame(rqststr, rqststr2);
+        rqststr.clear();
+        rqststr2.clear();
+        if (mode != modefirmware) senddevicestring(curdev, frame);
+    }
     if (presets_) presets_->quit();  // a transfer under way ends with its file closed
     writeconfig();
     if (linkType() == 0) {

@@ -108,11 +108,13 @@ class Main : public QObject {
 
     // ---- the services handed in at start (defaults do nothing) ----
     void setPrompts(Prompts* p) { prompts_ = p ? p : &nullPrompts_; }
-    void setViews(Views* v) { views_ = v ? v : &nullViews_; }
+    void setViews(Views* v) { views_ = v ? v : &nullViews_; shownViews_.to = views_; }
     void setClock(Clock* c) { clock_ = c ? c : &systemClock_; }
     void setSerialPorts(SerialPortProvider* p) { serialPorts_ = p ? p : &systemPorts_; }
     Prompts& prompts() const { return *prompts_; }
-    Views& views() const { return *views_; }
+    // The windows as the engine and the windows reach them (the status line as statusLine
+    // says).
+    Views& views() const { return shownViews_; }
     Clock& clock() const { return *clock_; }
     SerialPortProvider& serialPorts() const { return *serialPorts_; }
     // The program's folder, where the settings file "quorvane.ini" lies (beside the program
@@ -189,11 +191,62 @@ class Main : public QObject {
     };
     // Called first by every edit and command of the user's that stores or sends (`writerqst`,
     // `writevalue`, link propagation, the fixed requests, the log-on, the security and device
-    // dialogs): while a sequence holds the guard and the caller is not its own work, it says
-    // what runs in the overview's status line, has the shown windows show the records again
-    // once the caller has returned, and returns true: the caller then stores and sends
-    // nothing. False when the edit may go ahead.
+    // dialogs): while a sequence holds the guard, or another step of the user's waits for its
+    // sends (see UserStep), and the caller is not the engine's own work, it says why in the
+    // overview's status line, has the shown windows show the records again once the caller
+    // has returned, and returns true: the caller then stores and sends nothing. False when
+    // the edit may go ahead.
     bool refuseEdit();
+
+    // ---- one step of the user's at a time ----
+    // A step of the user's (an edit or a command, from any window, menu, dialog or key) whose
+    // sends wait (link propagation, a send to the current device that waits for its answer,
+    // the log-on's unlock frames) lets the user's clicks run inside the wait. A second step
+    // made there would overtake the first: its frames would reach the linked processors
+    // before the first one's, or split a link group. So while one step waits, refuseEdit
+    // refuses every other step of the user's, as during a sequence; the engine's own work
+    // inside the wait (ticks, data events) and the rest of the first step's own sends go on.
+    //
+    // A handler whose sends may wait holds the step for its whole length:
+    //
+    //     Main::UserStep step(main);
+    //     if (!step) return;   // refused: the status line says why; show what stands
+    //
+    // senddevicestring holds one for each frame, so a caller that does not is covered while
+    // its frames wait.
+    class UserStep {
+      public:
+        explicit UserStep(Main& main) : main_(main), entered_(!main.refuseEdit()) {
+            if (!entered_ || main.stepDepth_ >= 0) return;
+            main.stepDepth_ = WaitScope::depth();
+            taken_ = true;
+        }
+        ~UserStep() {
+            if (taken_) main_.stepDepth_ = -1;
+        }
+        UserStep(const UserStep&) = delete;
+        UserStep& operator=(const UserStep&) = delete;
+        explicit operator bool() const { return entered_; }
+        bool entered() const { return entered_; }
+
+      private:
+        Main& main_;
+        bool entered_;
+        bool taken_ = false;
+    };
+    // True while another step of the user's waits for its sends under the code that runs now
+    // (and that code is not the engine's own work): a step made now would be refused. Only
+    // reads; nothing is shown.
+    bool stepWaiting() const;
+    // What the status line says when a step is refused because another one's sends wait.
+    static QString stepBusyText();
+
+    // The overview's status line. A refusal's text stands there until the user's next step
+    // that goes ahead or the end of the sequence, whichever comes first: what else asks for
+    // the line meanwhile (a refresh showing the device's status, a sequence's progress) is
+    // kept and shown once the refusal's text goes. `wanted` is the text asked for; the
+    // result is what the line shows.
+    QString statusLine(const QString& wanted);
 
     // Holds the guard for the length of a scope, or refuses. Converts to false when
     // refused; let go when the scope ends unless keep() handed it on. While the scope holds
@@ -278,6 +331,11 @@ class Main : public QObject {
 
     // ---- start-up and shutdown ----
     void Event_Open();
+    // Quits: writes the settings file, closes the current link and ends the event loop.
+    // Asked for inside a wait (the main window closed while a step's linked sends wait), it
+    // runs once the outermost wait has ended and the handler that waited has returned, so
+    // the step reaches every processor it is for; asked for again meanwhile, it still runs
+    // once.
     void Event_Close();
 
     // ---- defaults and housekeeping ----
@@ -450,6 +508,15 @@ class Main : public QObject {
     void pollLinks();
     void wireEngine();
     bool connectTcp(TcpLink& link, int d, QString* errorText);
+    // Device d's address as a link is set to it ("a.b.c.d").
+    QString deviceAddress(int d) const;
+    // Whether `link` is connected to device d's address and port.
+    bool reaches(const TcpLink& link, int d) const;
+    // Whether the code that runs now is the engine's own work (see EngineStep).
+    bool ownWork() const { return ownDepth_ >= 0 && ownDepth_ == WaitScope::depth(); }
+    // Shows a refusal's text on the status line and keeps it there (see statusLine).
+    void showRefusal(const QString& text);
+    void clearRefusal();
     QString portName(Int32 index) const;
 
     // One slice of the received bytes (see received()).
@@ -487,6 +554,10 @@ class Main : public QObject {
 
     bool receiving_ = false;   // a data event is parsing; nested ones only set bytes aside
     int ownDepth_ = -1;        // wait depth of the engine's own work running; -1 none
+    int stepDepth_ = -1;       // wait depth at which the user's step began; -1 none runs
+    QString refusal_;          // the refusal's text standing on the status line
+    QString wantedStatus_;     // what the status line was last asked to show
+    bool quitDone_ = false;    // the program has quit (the settings are written once)
     Int32 readLeft_ = 0;       // pump ticks left for the read of the device being read
     QStringList toldMessages_;
     bool messagesQueued_ = false;
@@ -582,6 +653,7 @@ class Main : public QObject {
     SystemSerialPorts systemPorts_;
     Prompts* prompts_ = &nullPrompts_;
     Views* views_ = &nullViews_;
+    mutable StatusLineViews shownViews_;
     Clock* clock_ = &systemClock_;
     SerialPortProvider* serialPorts_ = &systemPorts_;
     QString settingsDir_;

@@ -4,6 +4,7 @@
 // The windows layer implements it; core tests record the calls.
 
 #include <QString>
+#include <functional>
 
 namespace qv {
 
@@ -66,6 +67,33 @@ public:
     void devlistAppend(const QString&) override {}
     void devlistRemove(int) override {}
     void devlistInsert(int, const QString&) override {}
+};
+
+// Passes every call on to `to`, the overview's status line through `statusLine` first,
+// which says what the line shows.
+class StatusLineViews final : public Views {
+public:
+    Views* to = nullptr;
+    std::function<QString(const QString&)> statusLine;
+
+    bool isVisible(Win w) const override { return to->isVisible(w); }
+    void show(Win w) override { to->show(w); }
+    void showAt(Win w, int left, int top) override { to->showAt(w, left, top); }
+    void hide(Win w) override { to->hide(w); }
+    void close(Win w) override { to->close(w); }
+    void refresh(Win w) override { to->refresh(w); }
+    void refreshMeters(Win w) override { to->refreshMeters(w); }
+    void redrawGraph() override { to->redrawGraph(); }
+    void setText(Text t, const QString& text) override {
+        to->setText(t, t == Text::window1Status && statusLine ? statusLine(text) : text);
+    }
+    void setMenuItemVisible(const QString& name, bool visible) override {
+        to->setMenuItemVisible(name, visible);
+    }
+    void devlistClear() override { to->devlistClear(); }
+    void devlistAppend(const QString& row) override { to->devlistAppend(row); }
+    void devlistRemove(int row) override { to->devlistRemove(row); }
+    void devlistInsert(int row, const QString& text) override { to->devlistInsert(row, text); }
 };
 
 }  // namespace qv

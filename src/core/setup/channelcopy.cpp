@@ -93,6 +93,10 @@ QString ChannelCopy::lockedMessage(int n) {
 ChannelCopy::Outcome ChannelCopy::setupcopy(const CopySelection& s) {
     if (running_) return Outcome::Busy;
     if (s.srcDev == s.dstDev && s.srcCh == s.dstCh) return Outcome::SameChannel;
+    // A step of the user's like any edit: refused whole, before anything is stored, while a
+    // sequence runs or another step's sends wait.
+    const Main::UserStep step(main_);
+    if (!step) return Outcome::Busy;
     // Refused before anything is read, stored or sent.
     for (Int32 d : {s.srcDev, s.dstDev}) {
         if (d < 0 || d >= main_.deviceCount()) {

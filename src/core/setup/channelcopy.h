@@ -68,7 +68,7 @@ class ChannelCopy {
     enum class Outcome {
         Copied,
         SameChannel,    // source and target are one channel: nothing to do
-        Busy,           // a copy is running
+        Busy,           // a copy, a sequence or another step's sends run: nothing is done
         NotConfigured,  // a device that is not configured: the user is told, nothing is done
         Locked,  // a target with a password the user has not logged on to: told, nothing done
     };

@@ -338,15 +338,6 @@ BlockedSignals::~BlockedSignals() {
         if (objects_[i]) objects_[i]->blockSignals(was_[i]);
 }
 
-ReentryGuard::ReentryGuard(QObject* owner, bool& busy)
-    : owner_(owner), busy_(&busy), entered_(!busy) {
-    if (entered_) busy = true;
-}
-
-ReentryGuard::~ReentryGuard() {
-    if (entered_ && owner_) *busy_ = false;
-}
-
 void fitCaption(QWidget* w) {
     QFont f = w->font();
     int px = QFontInfo(f).pixelSize();

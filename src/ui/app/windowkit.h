@@ -17,6 +17,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "model/main.h"
+
 namespace qv {
 
 // The design's "System" font at `px` pixels (the designs give sizes in the pixels of the
@@ -129,23 +131,23 @@ class BlockedSignals {
     QList<bool> was_;
 };
 
-// Held by a handler whose send waits and so lets other events, the user's clicks among
-// them, run inside it. A second entry while the first is busy is refused (entered() is
-// false). The owner may be closed and deleted during the wait: ownerAlive() tells, and the
-// guard then leaves the owner's flag alone.
-class ReentryGuard {
+// Held by a handler that makes a step of the user's whose sends may wait and so let other
+// events, the user's clicks among them, run inside it. It holds the engine's one step
+// (Main::UserStep): while a sequence runs or another step's sends wait, it is refused
+// (entered() is false, the status line says why) and the handler leaves everything as it
+// stands and shows it. The owner may be closed and deleted during the wait: ownerAlive()
+// tells.
+class StepGuard {
   public:
-    ReentryGuard(QObject* owner, bool& busy);
-    ~ReentryGuard();
-    ReentryGuard(const ReentryGuard&) = delete;
-    ReentryGuard& operator=(const ReentryGuard&) = delete;
-    bool entered() const { return entered_; }
+    StepGuard(QObject* owner, Main& main) : owner_(owner), step_(main) {}
+    StepGuard(const StepGuard&) = delete;
+    StepGuard& operator=(const StepGuard&) = delete;
+    bool entered() const { return step_.entered(); }
     bool ownerAlive() const { return !owner_.isNull(); }
 
   private:
     QPointer<QObject> owner_;
-    bool* busy_;
-    bool entered_;
+    Main::UserStep step_;
 };
 
 }  // namespace qv

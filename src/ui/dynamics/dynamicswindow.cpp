@@ -208,7 +208,7 @@ void DynamicsWindow::openReleaseList(QToolButton* b, Int32 row, Int32 code) {
 bool DynamicsWindow::applyEntry(bool locked, int r,
                                 const std::function<void(const QString&, Int32)>& apply,
                                 const std::function<void()>& afterFinal) {
-    const ReentryGuard guard(this, busy_);
+    const StepGuard guard(this, main_);
     const std::optional<ValuePanel::Entry> entry =
         Rectangle1->takeEntry(locked || !guard.entered());
     if (!entry) return false;
@@ -222,10 +222,10 @@ bool DynamicsWindow::applyEntry(bool locked, int r,
 
 bool DynamicsWindow::runChange(bool locked, const std::function<void()>& change) {
     if (locked) return false;
-    const ReentryGuard guard(this, busy_);
+    const StepGuard guard(this, main_);
     if (!guard.entered()) {
-        // Another change's send waits: this one is not made, and the controls show the
-        // values that stand.
+        // Another step's send waits, or a sequence runs: this one is not made, and the
+        // controls show the values that stand.
         updatescreen();
         return false;
     }

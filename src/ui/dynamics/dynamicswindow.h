@@ -120,10 +120,9 @@ class DynamicsWindow : public QWidget, public ModelView {
     // loop).
     // Only for a window known to be alive (guard.ownerAlive() first): calling a member of a
     // window deleted during the wait is itself undefined.
-    bool stillOpen(const ReentryGuard& guard) const { return guard.ownerAlive() && !closed_; }
+    bool stillOpen(const StepGuard& guard) const { return guard.ownerAlive() && !closed_; }
     bool closed_ = false;
     QPointer<ValueButton> panelButton_;  // the button the panel edits
-    bool busy_ = false;                  // a change's send is waiting
     int shown_ = 0;                      // columns shown
     Int32 panelSide_ = -1;               // the side the open panel edits
 };

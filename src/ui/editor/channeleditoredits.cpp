@@ -181,9 +181,9 @@ void ChannelEditorWindow::closeValuePanel() {
 }
 
 void ChannelEditorWindow::entervalue(bool final) {
-    const ReentryGuard guard(this, busy_);
+    const StepGuard guard(this, main_);
     if (!guard.entered()) {
-        // Another change's send waits: the value that stands stays.
+        // Another step's send waits, or a sequence runs: the value that stands stays.
         closeValuePanel();
         return;
     }
@@ -319,7 +319,7 @@ void ChannelEditorWindow::applyChoice(EditorList* list, int row) {
         list->hide();
         return;
     }
-    const ReentryGuard guard(this, busy_);
+    const StepGuard guard(this, main_);
     if (!guard.entered()) {
         // A change while another one's send waits is not made: the list goes back to the
         // row that stands.
@@ -358,7 +358,7 @@ void ChannelEditorWindow::listLostFocus(EditorList* list) { list->hide(); }
 void ChannelEditorWindow::flip(editor::Toggle t, int band) {
     const auto route = editor::toggleRoute(t, main_.chnlselect, band);
     if (!route || !editor::sectionShown(main_, route->section)) return;
-    const ReentryGuard guard(this, busy_);
+    const StepGuard guard(this, main_);
     if (!guard.entered()) return;
     const editor::Param& p = route->param;
     const Int32 now = stored(p) == 0 ? 1 : 0;
@@ -407,7 +407,7 @@ void ChannelEditorWindow::resetEqualiser(Section s, const QString& question,
                                          void (*reset)(device&, Int32),
                                          void (Main::*clear)(Int32)) {
     if (!editor::sectionShown(main_, s)) return;
-    const ReentryGuard guard(this, busy_);
+    const StepGuard guard(this, main_);
     if (!guard.entered()) return;
     if (!main_.prompts().askYesNo(question)) return;
     // The question let other events run: the window, the channel or the lock may have changed.
@@ -458,9 +458,9 @@ void ChannelEditorWindow::entertext() {
         Rectangle2->hide();
         return;
     }
-    const ReentryGuard guard(this, busy_);
+    const StepGuard guard(this, main_);
     if (!guard.entered()) {
-        // Another change's send waits: the name that stands stays.
+        // Another step's send waits, or a sequence runs: the name that stands stays.
         name->setChecked(false);
         Rectangle2->hide();
         return;

@@ -221,7 +221,6 @@ class ChannelEditorWindow : public QWidget, public ModelView {
     Main& main_;
     WindowRegistry& registry_;
     QList<QObject*> controls_;  // everything screenupdate() writes or a list shows
-    bool busy_ = false;         // a handler is waiting for its sends
 };
 
 }  // namespace qv

@@ -152,7 +152,8 @@ void GraphCanvas::show(const graph::Readout& r) {
 }
 
 void GraphCanvas::mousePressEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton || busy_) return;
+    // No drag while another step's send waits (or a sequence runs).
+    if (e->button() != Qt::LeftButton || main_.refuseEdit()) return;
     if (pressed_) loseDrag();  // the release of the last press never came
     pressed_ = true;
     // A modal dialog that opens meanwhile takes the release.
@@ -167,7 +168,7 @@ void GraphCanvas::mousePressEvent(QMouseEvent* e) {
 }
 
 void GraphCanvas::mouseMoveEvent(QMouseEvent* e) {
-    if (busy_) return;
+    if (main_.stepWaiting()) return;
     const QPoint at = e->position().toPoint();
     if (pressed_ && !(e->buttons() & Qt::LeftButton)) loseDrag();
     if (!pressed_) {
@@ -183,10 +184,10 @@ void GraphCanvas::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void GraphCanvas::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton || !pressed_ || busy_) return;
+    if (e->button() != Qt::LeftButton || !pressed_ || main_.stepWaiting()) return;
     pressed_ = false;
     window()->removeEventFilter(this);
-    const ReentryGuard guard(this, busy_);
+    const StepGuard guard(this, main_);
     std::vector<graph::GraphCommand> last;
     main_.guarded("Canvas1 release", [&] {
         last = mouse_.release();

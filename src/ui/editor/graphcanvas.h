@@ -76,7 +76,6 @@ class GraphCanvas : public QWidget {
     QWidget* box_ = nullptr;
     QLabel* text_ = nullptr;
     bool pressed_ = false;  // a press was taken and its release has not come
-    bool busy_ = false;     // a release is sending
 };
 
 }  // namespace qv

@@ -111,7 +111,8 @@ QLabel* FaderWindow::stripReadout(QGroupBox* box, const char* name, const QRect&
 // ---- holds ----
 
 void FaderWindow::startHold(int i, bool locked) {
-    if (busy_ || locked) return;
+    // A drag while another step's send waits (or a sequence runs) does not start.
+    if (locked || main_.refuseEdit()) return;
     main_.fadermode = 1;
     oldval = -1;
     held_ = i;
@@ -141,10 +142,10 @@ void FaderWindow::endAnyHold() {
 
 void FaderWindow::runChange(bool locked, const std::function<void()>& change) {
     if (locked) return;
-    const ReentryGuard guard(this, busy_);
+    const StepGuard guard(this, main_);
     if (!guard.entered()) {
-        // Another change's send waits: this one is not made, and the controls show the
-        // values that stand.
+        // Another step's send waits, or a sequence runs: this one is not made, and the
+        // controls show the values that stand.
         screenupdate();
         return;
     }
@@ -159,7 +160,7 @@ bool FaderWindow::applyEntry(bool locked, int final,
         Rectangle1->revert();
         return false;
     }
-    const ReentryGuard guard(this, busy_);
+    const StepGuard guard(this, main_);
     if (!guard.entered()) {
         Rectangle1->revert();
         return false;

@@ -58,7 +58,7 @@ class FaderWindow : public QWidget, public ModelView {
     void handle(const char* where, const std::function<void()>& body);
 
     // ---- a fader held with the mouse ----
-    // A press on strip i's fader: starts a hold unless `locked` or a change is running.
+    // A press on strip i's fader: starts a hold unless `locked` or the engine refuses a step.
     void startHold(int i, bool locked);
     // Whether a drag to height y on strip i is a new step of the hold.
     bool newDragStep(int i, int y);
@@ -68,10 +68,10 @@ class FaderWindow : public QWidget, public ModelView {
     // Ends a hold without its release: the release then changes nothing.
     void endAnyHold();
 
-    // Runs `change` unless `locked` or another change is running; `change` may wait for a
-    // linked send. Then reloads the window when it still exists.
+    // Runs `change` unless `locked` or the engine refuses the step (a sequence runs, or
+    // another step's send waits); `change` may wait for a linked send. Then reloads the window when it still exists.
     void runChange(bool locked, const std::function<void()>& change);
-    // Applies the panel's entry unless `locked` or another change is running: `apply` gets
+    // Applies the panel's entry unless `locked` or the engine refuses the step: `apply` gets
     // the entry brought into range (a text that is not a number is not applied: the field
     // shows the value again) and stores, shows and sends it. A final entry then reloads the
     // window and calls afterFinalEntry(), when the window still exists.
@@ -88,7 +88,6 @@ class FaderWindow : public QWidget, public ModelView {
     Main& main_;
 
   private:
-    bool busy_ = false;  // a change's send is waiting
     // Closed, though perhaps not yet destroyed (that comes at a later turn of the event
     // loop): a change that waited leaves it alone.
     bool closed_ = false;

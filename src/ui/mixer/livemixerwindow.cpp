@@ -547,10 +547,10 @@ void LiveMixerWindow::faderupdate(int i, Int32 g) {
     if (registry_.isVisible(Win::Window3)) registry_.refresh(Win::Window3);
 }
 
-// A step while another level's send waits is not made: the strip shows the level that
-// stands.
+// A step while another step's send waits (or a sequence runs) is not made: the strip shows
+// the level that stands.
 void LiveMixerWindow::levelStep(int i, const std::function<Int32()>& next) {
-    const ReentryGuard guard(this, levelBusy_);
+    const StepGuard guard(this, main_);
     if (!guard.entered()) {
         showGain(i);
         return;
@@ -574,9 +574,9 @@ void LiveMixerWindow::dbmin_Action(int i) { levelStep(i, [] { return Int32{0}; }
 
 bool LiveMixerWindow::fader_MouseDown(int i, int, int) {
     if (levelLocked(i)) return true;
-    // A drag while another level's send waits would pass its level on first and be
+    // A drag while another step's send waits would pass its level on first and be
     // overtaken by the waiting one: it does not start, the fader stays where it stands.
-    if (levelBusy_) {
+    if (main_.refuseEdit()) {
         showGain(i);
         return true;
     }
@@ -600,8 +600,8 @@ void LiveMixerWindow::fader_MouseUp(int i, int, int) {
     setDrag(Drag{});
     main_.fadermode = 0;
     // The last position once more, now passed on to linked channels: that send waits, and
-    // no other level change starts meanwhile.
-    const ReentryGuard guard(this, levelBusy_);
+    // no other step starts meanwhile.
+    const StepGuard guard(this, main_);
     faderupdate(i, units::gainOfFaderPosition(fader[i]->value()));
 }
 
@@ -609,7 +609,7 @@ void LiveMixerWindow::fader_MouseUp(int i, int, int) {
 
 void LiveMixerWindow::mute_Action(int n) {
     if (main_.locked(lockMute)) return;
-    const ReentryGuard guard(this, muteBusy_);
+    const StepGuard guard(this, main_);
     if (!guard.entered()) {
         showMute(n);  // the mute that stands
         return;
@@ -669,7 +669,7 @@ void LiveMixerWindow::x12db_Action() {
 
 void LiveMixerWindow::reset_Action() {
     if (main_.locked(lockInGeq)) return;
-    const ReentryGuard guard(this, geqBusy_);
+    const StepGuard guard(this, main_);
     if (!guard.entered()) return;
     if (!main_.prompts().askYesNo(QStringLiteral("Are you sure to reset the GEQ?"))) return;
     // The question let other events run: the window may have gone, a lock may have come.
@@ -691,7 +691,7 @@ void LiveMixerWindow::reset_Action() {
 
 void LiveMixerWindow::bypass_Action() {
     const bool on = bypass->isChecked();  // the click has flipped it
-    const ReentryGuard guard(this, geqBusy_);
+    const StepGuard guard(this, main_);
     if (main_.locked(lockInGeq) || !guard.entered()) {
         const QSignalBlocker blocker(bypass);
         bypass->setChecked(!on);
@@ -710,8 +710,8 @@ void LiveMixerWindow::bypass_Action() {
 
 bool LiveMixerWindow::geq_MouseDown(int b, int, int) {
     if (main_.locked(lockInGeq)) return true;
-    // As for the faders: no drag while another band's send waits.
-    if (geqBusy_) {
+    // As for the faders: no drag while another step's send waits.
+    if (main_.refuseEdit()) {
         updategeq(tabvalue);
         return true;
     }
@@ -740,7 +740,7 @@ void LiveMixerWindow::geq_MouseUp(int b, int, int) {
     valuedisp->hide();
     setDrag(Drag{});
     main_.fadermode = 0;
-    const ReentryGuard guard(this, geqBusy_);
+    const StepGuard guard(this, main_);
     gfaderupdate(b, geq[b]->value());
 }
 

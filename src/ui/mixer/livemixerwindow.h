@@ -154,9 +154,6 @@ class LiveMixerWindow : public QWidget, public ModelView {
     EventWatch* releaseWatch_ = nullptr;
     QList<QObject*> controls_;  // everything a refresh writes
     std::array<bool, kStrips> highlighted_{};
-    bool levelBusy_ = false;
-    bool muteBusy_ = false;
-    bool geqBusy_ = false;
 };
 
 }  // namespace qv

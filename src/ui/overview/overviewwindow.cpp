@@ -272,7 +272,7 @@ void OverviewWindow::update_screen() {
 
     BevelButton40->setVisible(d.hasmic == 1);
     BevelButton39->setVisible(units::offersFir(d) || d.connected == 0);
-    StaticText1->setText(d.msgbar.get());
+    StaticText1->setText(main_.statusLine(d.msgbar.get()));
 }
 
 void OverviewWindow::update_meters() {
@@ -382,9 +382,9 @@ void OverviewWindow::mutout_Action(int row) { toggleMute(row + 8, row, 1); }
 void OverviewWindow::toggleMute(int ch, int channelInSide, Int32 side) {
     if (main_.locked(lockMute)) return;
     // Passing the change on to linked channels of other devices waits for their sends and
-    // lets the user's clicks run meanwhile: a second mute click is not made (the blocks show
-    // the mutes that stand), and a window closed meanwhile stays until the wait is over.
-    const ReentryGuard guard(this, muteBusy_);
+    // lets the user's clicks run meanwhile: a second step is not made (the blocks show the
+    // mutes that stand), and a window closed meanwhile stays until the wait is over.
+    const StepGuard guard(this, main_);
     if (!guard.entered()) {
         update_screen();
         return;

@@ -104,7 +104,6 @@ class OverviewWindow : public QWidget, public ModelView {
     Main& main_;
     WindowRegistry& registry_;
     QList<QObject*> controls_;  // everything update_screen() writes
-    bool muteBusy_ = false;
 };
 
 }  // namespace qv

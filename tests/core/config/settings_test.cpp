@@ -192,7 +192,11 @@ TEST_F(SettingsFile, OnAFullDiskEachWriteKeepsTheOldFileAndSaysWhich) {
             << prompts.messages[0].toStdString();
         for (const QString& left : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
             EXPECT_TRUE(left == "quorvane.ini" || left == "show.zcfg") << left.toStdString();
-        c.save();
+        // With room again, what is in memory is written (a quit runs only once).
+        if (std::string(c.name) == "at quit")
+            m.writeconfig();
+        else
+            c.save();
         EXPECT_EQ(fileBytes(c.path), textOf(m));
     }
 }

@@ -75,6 +75,14 @@ TEST_F(FirmwareTest, AWholeImageArrivesByteForByteWithItsProgress) {
     ASSERT_EQ(f.framesWith("%RS0").size(), 1);
     EXPECT_EQ(f.strayBytes.mid(strayBefore), QByteArray(1, '\0'));  // the zero byte first
 
+    m->Timer1_Action();  // the pause
+    settle();
+    EXPECT_TRUE(f.bootStart.isEmpty());
+    m->Timer1_Action();  // the start packet
+    spinUntil([&] { return f.bootStart.size() == 3; }, 1000);
+    EXPECT_EQ(f.bootStart, QByteArray("\x02\x1F\x03", 3));
+    runUpload(f, 5);  // blocks 1 to 5
+
     // An edit made now goes nowhere and says so; it does not end the upload.
     m->writerqst("LVL0", 0, 0, 0, 0, 100);
     EXPECT_TRUE(m->rqststr.isEmpty());
@@ -88,13 +96,6 @@ TEST_F(FirmwareTest, AWholeImageArrivesByteForByteWithItsProgress) {
     EXPECT_EQ(m->mode, modefirmware);
     EXPECT_EQ(f.frames.size(), framesBefore);
 
-    m->Timer1_Action();  // the pause
-    settle();
-    EXPECT_TRUE(f.bootStart.isEmpty());
-    m->Timer1_Action();  // the start packet
-    spinUntil([&] { return f.bootStart.size() == 3; }, 1000);
-    EXPECT_EQ(f.bootStart, QByteArray("\x02\x1F\x03", 3));
-
     runUpload(f);
     EXPECT_EQ(m->mode, modeidle);
     EXPECT_EQ(f.bootBlocks(), 128);
@@ -103,13 +104,14 @@ TEST_F(FirmwareTest, AWholeImageArrivesByteForByteWithItsProgress) {
     EXPECT_FALSE(m->stream);
     EXPECT_FALSE(m->sequenceRunning());
 
+    // The progress shows until the refusals; their text then stands until the upload ends.
     const QStringList texts = statusTexts();
     EXPECT_TRUE(texts.contains("Starting to upgrade firmware"));
-    EXPECT_TRUE(texts.contains("Upgrading 0%"));   // block 1
-    EXPECT_TRUE(texts.contains("Upgrading 1%"));   // block 2
-    EXPECT_TRUE(texts.contains("Upgrading 3%"));   // block 5
-    EXPECT_TRUE(texts.contains("Upgrading 50%"));  // block 64
-    EXPECT_TRUE(texts.contains("Upgrading 100%"));
+    EXPECT_TRUE(texts.contains("Upgrading 0%"));  // block 1
+    EXPECT_TRUE(texts.contains("Upgrading 1%"));  // block 2
+    EXPECT_TRUE(texts.contains("Upgrading 3%"));  // block 5
+    EXPECT_FALSE(texts.contains("Upgrading 50%"));
+    EXPECT_EQ(texts.at(texts.size() - 2), "Upgrading 100%");  // asked for last before the end
     EXPECT_EQ(texts.last(), "Please turn device off then on for normal operation");
     settle();  // the message shows once the tick has returned
     EXPECT_EQ(prompts.messages.last(),

@@ -42,6 +42,37 @@ TEST_F(Send, FramesToAnotherTcpDeviceReuseItsConnectionUntilTheTargetChanges) {
     EXPECT_TRUE(m->TCPSocket1.isConnected());  // the current link is untouched
 }
 
+// Whatever runs inside the connect wait of a frame for device 3 (here the engine's own work
+// sending to device 2) may take the second socket elsewhere: the frame for device 3 is then
+// dropped, and the device list says "error", rather than written to device 2.
+TEST_F(Send, AFrameGoesOutOnlyOnALinkToItsOwnDevice) {
+    connectAll(3, false);
+    fakes[1]->record.mute[6] = fakes[1]->record.mute[7] = false;
+    fakes[2]->record.mute[7] = false;
+    bool ran = false;
+    clock.onYield = [&] {
+        const TcpLink& link = m->TCPSocket2;
+        if (ran || !link.isConnecting() || link.address() != fakes[2]->address().toString())
+            return;
+        ran = true;
+        const Main::EngineStep own(*m);
+        m->senddevicestring(1, muteFrame(1, 6, 1));
+    };
+    m->senddevicestring(2, muteFrame(2, 7, 1));
+    clock.onYield = nullptr;
+    ASSERT_TRUE(ran);
+    ASSERT_TRUE(spinUntil([&] { return fakes[1]->record.mute[6]; }));
+    settle();
+    EXPECT_FALSE(fakes[1]->record.mute[7]) << "device 3's frame reached device 2";
+    for (const Frame& f : fakes[1]->frames)
+        for (const Record& r : f.records) EXPECT_EQ(r.dev, 1) << r.code.constData();
+    EXPECT_EQ(views.texts.value(int(Text::devlistTitle)), "error");
+    // The next frame for device 3 connects to it.
+    m->senddevicestring(2, muteFrame(2, 7, 1));
+    EXPECT_TRUE(spinUntil([&] { return fakes[2]->record.mute[7]; }));
+    EXPECT_EQ(m->curdev2, 2);
+}
+
 TEST_F(Send, AnotherDeviceThatDroppedTheConnectionIsReconnected) {
     connectAll(2, false);
     m->senddevicestring(1, muteFrame(1, 0, 1));
