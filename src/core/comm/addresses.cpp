@@ -6,12 +6,8 @@ namespace qv {
 std::array<QString, Main::kMaxDevices> Main::deviceAddresses() const {
     std::array<QString, kMaxDevices> out;
     for (int d = 0; d < kMaxDevices; ++d)
-        out[static_cast<size_t>(d)] = linkType() == 1 ? QStringLiteral("%1.%2.%3.%4")
-                                                            .arg(ip1.at(d))
-                                                            .arg(ip2.at(d))
-                                                            .arg(ip3.at(d))
-                                                            .arg(ip4.at(d))
-                                                      : QString::number(comprt.at(d));
+        out[static_cast<size_t>(d)] =
+            linkType() == 1 ? deviceAddress(d) : QString::number(comprt.at(d));
     return out;
 }
 
