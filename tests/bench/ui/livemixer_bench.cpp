@@ -64,7 +64,7 @@ void BM_LiveMixerMeterRefreshAndRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_LiveMixerMeterRefreshAndRepaint);
 
-// A flood that changes every strip: all 16 gains new, the window refreshed, and the repaint
+// A flood that changes every strip: all 16 gains and mutes new, the window refreshed, and the repaint
 // that follows.
 void BM_LiveMixerAllStripsChange(benchmark::State& state) {
     Mixer mixer;
@@ -75,7 +75,10 @@ void BM_LiveMixerAllStripsChange(benchmark::State& state) {
     int k = 0;
     for (auto _ : state) {
         ++k;
-        for (int n = 0; n < 16; ++n) mixer.main.cur().gain[n] = 100 + (k * 7 + n) % 60;
+        for (int n = 0; n < 16; ++n) {
+            mixer.main.cur().gain[n] = 100 + (k * 7 + n) % 60;
+            mixer.main.cur().mute[n] = (k + n) % 2;
+        }
         mixer.main.views().refresh(Win::Livewin);
         QCoreApplication::processEvents();
     }
