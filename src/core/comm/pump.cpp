@@ -40,6 +40,10 @@ void Main::clearInbuf() {
 }
 
 void Main::wireEngine() {
+    sliceTimer_.setSingleShot(true);
+    sliceTimer_.setInterval(0);
+    connect(&sliceTimer_, &QTimer::timeout, this,
+            [this] { guarded("Main", [this] { continueReceiving(); }); });
     // Whatever another device answers on the second socket is not needed: read and drop it,
     // so it does not pile up in the socket.
     connect(&TCPSocket2, &TcpLink::dataAvailable, this, [this] { TCPSocket2.readAll(); });
@@ -249,9 +253,11 @@ void Main::continueReceiving() {
     // Run inside a wait of a slice that is still parsing: that slice goes on with the bytes.
     if (receiving_) return;
     if (backlogSerial_ && mode == modefirmware) {
-        // The upload has the link now: what the device said before it is not used.
+        // The upload has the link now: what the device said before it is not used. What
+        // the slices before stored is shown.
         backlog_.clear();
         backlogAt_ = 0;
+        flushRefreshes();
         return;
     }
     receiveSlice(backlogSerial_);
@@ -318,9 +324,12 @@ void Main::receiveSlice(bool serialLink) {
     // never moved more than a piece's length.
     constexpr qsizetype kPiece = 64 * 1024;
     EngineStep own(*this);
-    std::optional<FlagScope> busy(std::in_place, receiving_);
     QElapsedTimer slice;
     slice.start();
+    // The refresh that earlier slices held back, when its time has come: counted in this
+    // slice's time, so a slice and the refresh before it stay within one slice's work.
+    if (!pendingRefresh_.isEmpty() && refreshDue()) flushRefreshes();
+    std::optional<FlagScope> busy(std::in_place, receiving_);
     qsizetype parsed = 0;
     bool left = false;
     for (;;) {
@@ -360,16 +369,21 @@ void Main::receiveSlice(bool serialLink) {
         }
     }
     busy.reset();
-    // The windows the blocks asked for, each once for the slice.
-    flushRefreshes();
+    // The windows the blocks asked for, each once: at the end of the last slice, and while
+    // slices are still to come at the start of a later one (see received()).
+    if (!left) flushRefreshes();
     linkAnswered(serialLink);
     // A reply may have ended a preset transfer: it lets go of the sequence guard at once.
     if (presets_) presets_->releaseWhenDone();
     if (left && !sliceQueued_) {
         sliceQueued_ = true;
         backlogSerial_ = serialLink;
-        queueCall(&Main::continueReceiving);
+        sliceTimer_.start();
     }
+}
+
+bool Main::refreshDue() const {
+    return !lastFlush_.isValid() || lastFlush_.nsecsElapsed() >= refreshEveryNs_;
 }
 
 // ---- the request pump ----

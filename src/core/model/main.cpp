@@ -215,6 +215,7 @@ void Main::refreshShown(Win w, bool meters) {
 // once, in the order first asked.
 void Main::flushRefreshes() {
     refreshQueued_ = false;
+    lastFlush_.start();
     const QList<std::pair<Win, bool>> list = std::exchange(pendingRefresh_, {});
     for (const auto& [w, meters] : list) refreshNow(w, meters);
 }

@@ -409,15 +409,22 @@ class Main : public QObject {
     // firmware upload serial bytes are only collected).
     // A data event that carries much is parsed in slices: each parses at least
     // `kSliceMinBytes` and ends at the first block end after `kSliceNs` of work, and the next
-    // one follows in a queued call, after the windows have been refreshed and other events
-    // have run. Bytes that arrive meanwhile wait behind the rest.
+    // one follows from a zero timer, once the repaints and the other events waiting have run
+    // (a timer, unlike a posted call, lets the event loop turn between two slices). Bytes that
+    // arrive meanwhile wait behind the rest. While slices are still to come, the windows the
+    // blocks asked for are refreshed at most once every `kRefreshEveryNs`, at the start of a
+    // slice and within its time; the last slice refreshes them as it ends, so they always
+    // show the final state, and a data event parsed in one slice (an echo) refreshes at once.
     void received(const QByteArray& bytes, bool serialLink);
     static constexpr qsizetype kSliceMinBytes = 64 * 1024;
     static constexpr qint64 kSliceNs = 4'000'000;
-    // Sets the size of the slices (tests make every slice one block with 0, 0).
-    void setReceiveSlice(qsizetype minBytes, qint64 nanoseconds) {
+    static constexpr qint64 kRefreshEveryNs = 16'000'000;
+    // Sets the size of the slices and the refresh cadence between them (tests make every
+    // slice one block, each refreshing the windows, with 0, 0).
+    void setReceiveSlice(qsizetype minBytes, qint64 nanoseconds, qint64 refreshEveryNs = 0) {
         sliceMinBytes_ = minBytes;
         sliceNs_ = nanoseconds;
+        refreshEveryNs_ = refreshEveryNs;
     }
     // Whether received bytes wait for a slice still to come.
     bool receivePending() const { return sliceQueued_; }
@@ -527,6 +534,8 @@ class Main : public QObject {
     Parsed parseBuffered(qsizetype& parsedBytes, const QElapsedTimer& slice);
 
     void flushRefreshes();
+    // Whether the refresh cadence of a flood lets the windows be refreshed now.
+    bool refreshDue() const;
     // True when a told message may open now: no wait runs and no step of the engine's own
     // work (a tick, a data event, a sequence's command) is on the stack.
     bool mayTellNow() const;
@@ -570,6 +579,9 @@ class Main : public QObject {
     bool sliceQueued_ = false;    // a slice is queued
     qsizetype sliceMinBytes_ = kSliceMinBytes;
     qint64 sliceNs_ = kSliceNs;
+    qint64 refreshEveryNs_ = kRefreshEveryNs;
+    QTimer sliceTimer_;           // runs the next slice
+    QElapsedTimer lastFlush_;     // since the windows were last refreshed for reply blocks
     quint64 inbufResets_ = 0;  // counts every emptying of the receive buffer
     bool inTick_ = false;
     bool readLinkDown_ = false;  // the link of the device being read went away

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPointer>
+#include <QtMath>
 #include <algorithm>
 
 #include "app/pictures.h"
@@ -153,11 +154,32 @@ LiveMixerWindow::LiveMixerWindow(Main& main, WindowRegistry& registry, QWidget* 
         cover->setGeometry(QRect(kCoverParked[i], QSize(kStripWidth, kStripHeight + 18)));
         cover->hide();
     }
+    bakeStripFrames();
     // The readout of strip 0 lies on the window itself, one pixel right of its strip.
     label[0] =
         staticText(this, QStringLiteral("label"), QStringLiteral("0 dB"),
                    QRect(20, kStripTop, kStripWidth, 20), Qt::AlignHCenter, designFont(this));
     controls_ << label[0];
+}
+
+// The strips' frames never change: they are drawn once into the backdrop, at the screen's
+// pixel density, and the group boxes paint nothing themselves (eventFilter()). A value that
+// changes in a strip then repaints its control over the backdrop alone, not the frame's
+// rounded outline as well.
+void LiveMixerWindow::bakeStripFrames() {
+    const qreal dpr = std::max<qreal>(1.0, devicePixelRatioF());
+    QPixmap baked(QSize(qCeil(kWidth * dpr), qCeil(kHeight * dpr)));
+    baked.setDevicePixelRatio(dpr);
+    QPainter p(&baked);
+    p.fillRect(QRect(0, 0, kWidth, kHeight), palette().color(QPalette::Window));
+    p.drawPixmap(QPoint(0, 0), backdrop_);
+    for (QGroupBox* frame : Groupbox1) {
+        frame->ensurePolished();
+        frame->render(&p, frame->pos(), QRegion(), QWidget::RenderFlags());
+        frame->installEventFilter(this);
+    }
+    p.end();
+    backdrop_ = baked;
 }
 
 LiveMixerWindow::~LiveMixerWindow() {
@@ -301,6 +323,9 @@ void LiveMixerWindow::connectButton(QToolButton* b, const char* where,
 }
 
 bool LiveMixerWindow::eventFilter(QObject* watched, QEvent* e) {
+    // A strip's frame is in the backdrop (bakeStripFrames()).
+    if (e->type() == QEvent::Paint && watched->objectName() == QLatin1String("Groupbox1"))
+        return true;
     const auto it = sliders_.constFind(watched);
     if (it != sliders_.constEnd()) return sliderMouse(static_cast<QWidget*>(watched), *it, e);
     if (watched == GroupBox9 && e->type() == QEvent::MouseMove) {
@@ -387,7 +412,10 @@ void LiveMixerWindow::endDrag() {
 
 void LiveMixerWindow::paintEvent(QPaintEvent* e) {
     QPainter p(this);
-    for (const QRect& r : e->region()) p.drawPixmap(r, backdrop_, r);
+    const qreal dpr = backdrop_.devicePixelRatio();
+    for (const QRect& r : e->region())
+        p.drawPixmap(r, backdrop_,
+                     QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
 }
 
 void LiveMixerWindow::showEvent(QShowEvent* e) {

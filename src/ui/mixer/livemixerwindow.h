@@ -125,6 +125,7 @@ class LiveMixerWindow : public QWidget, public ModelView {
 
     void buildPanel();
     void buildStrip(int i);
+    void bakeStripFrames();
     void handle(const char* where, const std::function<void()>& body);
     void connectStrip(QToolButton* b, const char* where, void (LiveMixerWindow::*handler)(int),
                       int i);
@@ -149,7 +150,7 @@ class LiveMixerWindow : public QWidget, public ModelView {
     Main& main_;
     WindowRegistry& registry_;
     QHash<const QObject*, Drag> sliders_;  // the faders and band sliders whose mouse we take
-    QPixmap backdrop_;                     // the picture "live"
+    QPixmap backdrop_;  // the picture "live", with the strips' frames drawn on it
     Drag drag_;
     EventWatch* releaseWatch_ = nullptr;
     QList<QObject*> controls_;  // everything a refresh writes

@@ -64,6 +64,27 @@ void BM_LiveMixerMeterRefreshAndRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_LiveMixerMeterRefreshAndRepaint);
 
+// A flood that changes every strip: all 16 gains and mutes new, the window refreshed, and the repaint
+// that follows.
+void BM_LiveMixerAllStripsChange(benchmark::State& state) {
+    Mixer mixer;
+    mixer.main.cur().numin = 8;
+    mixer.main.cur().numout = 8;
+    mixer.main.views().refresh(Win::Livewin);
+    QCoreApplication::processEvents();
+    int k = 0;
+    for (auto _ : state) {
+        ++k;
+        for (int n = 0; n < 16; ++n) {
+            mixer.main.cur().gain[n] = 100 + (k * 7 + n) % 60;
+            mixer.main.cur().mute[n] = (k + n) % 2;
+        }
+        mixer.main.views().refresh(Win::Livewin);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_LiveMixerAllStripsChange)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -169,6 +169,41 @@ TEST_P(Pump, ALongDataEventIsParsedInSlicesThatStoreWhatOnePassStores) {
     EXPECT_EQ(views.count("refresh window1"), 42);  // one per slice with a channel block
 }
 
+// While slices are still to come the windows are refreshed at most once a cadence (here an
+// hour), and the last slice refreshes them with the final state; an echo parsed in one slice
+// refreshes at once.
+TEST_P(Pump, AFloodRefreshesTheWindowsAtTheCadenceAndAlwaysAfterItsLastSlice) {
+    class SeenGains : public test::RecordingViews {
+      public:
+        explicit SeenGains(const Main& main) : main_(main) {}
+        void refresh(Win w) override {
+            RecordingViews::refresh(w);
+            if (w == Win::window1) seen << main_.dev[0].gain[0];
+        }
+        QList<Int32> seen;
+
+      private:
+        const Main& main_;
+    } seen(m);
+    seen.visible << Win::window1;
+    m.setViews(&seen);
+    m.setReceiveSlice(0, 0, qint64(3600) * 1'000'000'000);
+    QByteArray stream;
+    for (int k = 0; k < 30; ++k) stream += gainBlock(0, k);
+    feed(stream);
+    EXPECT_TRUE(seen.seen.isEmpty());  // more to come: held back
+    ASSERT_TRUE(test::spinUntil([&] { return !m.receivePending(); }));
+    ASSERT_FALSE(seen.seen.isEmpty());
+    EXPECT_LE(seen.seen.size(), 2);
+    EXPECT_EQ(seen.seen.last(), 29);
+
+    // An echo, in one slice of the usual size: shown at once, whatever the cadence.
+    m.setReceiveSlice(Main::kSliceMinBytes, Main::kSliceNs, qint64(3600) * 1'000'000'000);
+    feed(gainBlock(0, 77));
+    EXPECT_EQ(seen.seen.last(), 77);
+    m.setViews(&views);
+}
+
 // The buffer emptied while slices are still to come (the parser or a switch moved on to
 // another device) takes the bytes not yet parsed with it.
 TEST_P(Pump, BytesNotYetParsedGoWithTheBuffer) {
