@@ -295,7 +295,14 @@ TEST_F(UndisturbedRead, AFloodKeepsMemoryBounded) {
     };
     openAnswering(true);
     ASSERT_TRUE(spinUntil([&] { return sent >= kTotal; }, 60000));
-    EXPECT_LT(peak - start, 100LL * 1024 * 1024) << "peak " << (peak >> 20) << " MiB";
+    // Under AddressSanitizer freed blocks stay resident in its quarantine (256 MiB by
+    // default), which counts here although the program holds none of it.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr qint64 kAllowance = (100LL + 256) * 1024 * 1024;
+#else
+    constexpr qint64 kAllowance = 100LL * 1024 * 1024;
+#endif
+    EXPECT_LT(peak - start, kAllowance) << "peak " << (peak >> 20) << " MiB";
     EXPECT_LE(m->inbuf.size(), Main::kInbufCap);
     EXPECT_EQ(m->cur().connected, 1);
 }
