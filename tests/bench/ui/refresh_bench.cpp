@@ -186,6 +186,22 @@ double longestStall(Program* p, int everyMs, const std::function<bool()>& feed,
     return double(longest) / 1e6;
 }
 
+// Runs the benchmark's iterations through longestStall and reports the longest heartbeat gap
+// and the longest single event (wall and cpu).
+void reportLongestTurns(benchmark::State& state, const std::function<double()>& runOnce) {
+    double longest = 0, eventWall = 0, eventCpu = 0;
+    for (auto _ : state) {
+        const double ms = runOnce();
+        longest = std::max(longest, ms);
+        eventWall = std::max(eventWall, bench::TimedApplication::longestWallMs());
+        eventCpu = std::max(eventCpu, bench::TimedApplication::longestCpuMs());
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters["stall_ms"] = longest;
+    state.counters["event_ms"] = eventWall;
+    state.counters["event_cpu_ms"] = eventCpu;
+}
+
 // 5,000 gain blocks in 64-block writes 2 ms apart.
 void BM_SmallBlocksInPiecesLongestTurn(benchmark::State& state) {
     constexpr int kBlocks = 5000;
@@ -197,11 +213,10 @@ void BM_SmallBlocksInPiecesLongestTurn(benchmark::State& state) {
         write += test::ReplyWriter::block("LVL0", {test::valueRecord(k % 2, k % 8, 0, k % 200)}, 0);
         if ((k + 1) % kPerWrite == 0 || k + 1 == kBlocks) writes << std::exchange(write, {});
     }
-    double longest = 0, eventWall = 0, eventCpu = 0;
-    for (auto _ : state) {
+    reportLongestTurns(state, [&] {
         const quint64 target = p.main.replyBlocks + kBlocks;
         qsizetype next = 0;
-        const double ms = longestStall(
+        return longestStall(
             &p, 2,
             [&] {
                 if (next == writes.size()) return false;
@@ -209,14 +224,7 @@ void BM_SmallBlocksInPiecesLongestTurn(benchmark::State& state) {
                 return true;
             },
             [&] { return p.main.replyBlocks >= target; });
-        longest = std::max(longest, ms);
-        eventWall = std::max(eventWall, bench::TimedApplication::longestWallMs());
-        eventCpu = std::max(eventCpu, bench::TimedApplication::longestCpuMs());
-        state.SetIterationTime(ms / 1000);
-    }
-    state.counters["stall_ms"] = longest;
-    state.counters["event_ms"] = eventWall;
-    state.counters["event_cpu_ms"] = eventCpu;
+    });
 }
 BENCHMARK(BM_SmallBlocksInPiecesLongestTurn)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -243,11 +251,10 @@ void BM_FloodLongestTurn(benchmark::State& state) {
         blocksInPiece += blocksInPattern;
     }
     const int events = int(kTotal / piece.size());
-    double longest = 0, eventWall = 0, eventCpu = 0;
-    for (auto _ : state) {
+    reportLongestTurns(state, [&] {
         const quint64 target = p.main.replyBlocks + quint64(events) * blocksInPiece;
         int sent = 0;
-        const double ms = longestStall(
+        return longestStall(
             &p, 0,
             [&] {
                 if (sent == events) return false;
@@ -256,14 +263,7 @@ void BM_FloodLongestTurn(benchmark::State& state) {
                 return true;
             },
             [&] { return p.main.replyBlocks >= target; });
-        longest = std::max(longest, ms);
-        eventWall = std::max(eventWall, bench::TimedApplication::longestWallMs());
-        eventCpu = std::max(eventCpu, bench::TimedApplication::longestCpuMs());
-        state.SetIterationTime(ms / 1000);
-    }
-    state.counters["stall_ms"] = longest;
-    state.counters["event_ms"] = eventWall;
-    state.counters["event_cpu_ms"] = eventCpu;
+    });
     state.counters["MB"] = double(events) * piece.size() / 1e6;
 }
 BENCHMARK(BM_FloodLongestTurn)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
