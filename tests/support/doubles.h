@@ -77,6 +77,9 @@ class RecordingViews : public Views {
     void devlistAppend(const QString& row) override;
     void devlistRemove(int row) override;
     void devlistInsert(int row, const QString& text) override;
+    // The note by the pointer as it stands (kept apart from the calls).
+    void setRefusalNote(const QString& text) override { note = text; }
+    QString note;
 
     int count(const QString& call) const { return static_cast<int>(calls.count(call)); }
 };

@@ -1,13 +1,14 @@
 // One step of the user's at a time, for the whole program: a step made in any window while
 // another step's sends wait is refused, a frame goes out only on a link to the processor it
 // is for, closing the main window inside a wait quits once the step has reached every
-// processor, and a refused step says why on the status line until the user's next step or
-// the end of the sequence.
+// processor, and a refused step says why on the status line (or by the pointer) for three
+// seconds, or until the user's next step or the end of the sequence.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +28,8 @@ using namespace qv;
 using namespace qv::test;
 
 namespace {
+
+constexpr qint64 kRefusalTicks = 180;  // the three seconds a refusal's text stands
 
 void saveShot(QWidget* w, const QString& name) {
     EXPECT_TRUE(w->grab().save(QDir(artifactsDir()).filePath(name)));
@@ -182,6 +185,83 @@ TEST_F(ThreeDevices, AStepInsideAnotherStepsConnectIsRefusedAndNoFrameReachesThe
     saveShot(g, "one_step_gain_after.png");
 }
 
+// Inputs 1 to 8 of device 1 are one gain group, and device 1 answers nothing: "+" on input 1
+// passes the step on to inputs 2 to 8, each send waiting its full second for an answer. Two
+// clicks inside that wait are refused. The text stands for three seconds from the later one
+// (it starts them again), through the sends that follow and whatever the pump's ticks and the
+// device's silence ask the line to show; then the line shows that. With the overview closed
+// the same is said by the pointer, and goes as the text would.
+TEST_F(ThreeDevices, ARefusalsTextStandsThreeSecondsThroughALinkedSendsWait) {
+    Main& m = main();
+    lnkstrct& a = m.lnk[0];
+    a.enable = 1;
+    a.io = 0;
+    a.modgain = 1;
+    for (int j = 0; j < 8; ++j) {
+        a.dev[j] = 1;
+        a.chan[j] = j + 1;
+    }
+    m.ioselect = 0;
+    auto* g = window<GainWindow>(Win::Window3);
+    ASSERT_NE(g, nullptr);
+    for (const bool overviewShown : {true, false}) {
+        SCOPED_TRACE(overviewShown ? "overview shown" : "overview closed");
+        auto* o = window<OverviewWindow>(Win::window1);
+        ASSERT_NE(o, nullptr);
+        if (!overviewShown) o->close();
+        settle();
+        const auto shown = [&] {
+            if (overviewShown) return o->StaticText1->text();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("RefusalNote") && w->isVisible())
+                    return static_cast<QLabel*>(w)->text();
+            return QString();
+        };
+        struct Sample {
+            qint64 at;
+            QString shown, status;
+        };
+        QList<Sample> samples;
+        qint64 first = -1, second = -1, ticked = clock.now;
+        const Int32 gain = m.dev[0].gain[0];
+        fakes[0].behaviour = FakeProcessor::Behaviour::Silent;
+        clock.onYield = [&] {
+            if (clock.now - ticked >= 21) {  // the pump's timer runs inside the wait
+                ticked = clock.now;
+                m.Timer1_Action();
+            }
+            if (first < 0) {
+                first = clock.now;
+                QTest::mouseClick(g->mute[2], Qt::LeftButton);
+            } else if (second < 0 && clock.now - first >= 60) {
+                second = clock.now;
+                QTest::mouseClick(g->mute[3], Qt::LeftButton);
+                if (!overviewShown) saveShot(g, "one_step_refused_no_overview.png");
+            }
+            samples.append({clock.now, shown(), m.dev[0].msgbar.get()});
+        };
+        QTest::mouseClick(g->add1[0], Qt::LeftButton);
+        clock.onYield = nullptr;
+        ASSERT_GE(second, 0) << "the linked sends did not wait";
+        ASSERT_GE(samples.last().at, second + kRefusalTicks + 21) << "the wait was short";
+        bool restored = false;
+        for (const Sample& x : samples) {
+            if (x.at < second + kRefusalTicks) {
+                EXPECT_EQ(x.shown, Main::stepBusyText()) << (x.at - second) << " ticks";
+            } else if (x.at >= second + kRefusalTicks + 21) {
+                EXPECT_EQ(x.shown, overviewShown ? x.status : QString()) << (x.at - second);
+                restored = true;
+            }
+        }
+        EXPECT_TRUE(restored);
+        EXPECT_FALSE(m.dev[0].mute[2]);
+        EXPECT_FALSE(m.dev[0].mute[3]);
+        for (int c = 0; c < 8; ++c) EXPECT_EQ(m.dev[0].gain[c], gain + 1) << c;
+        fakes[0].behaviour = FakeProcessor::Behaviour::Normal;
+        tick();
+    }
+}
+
 // The main window closed while a gain step's linked sends wait: the program quits once they
 // are over, so every member of the group has the step, and the settings are written once.
 TEST_F(ThreeDevices, QuittingInsideALinkedSendQuitsOnceEveryMemberHasTheStep) {
@@ -245,6 +325,7 @@ class RefusalText : public ::testing::Test {
         shell = std::make_unique<Shell>();
         Main& m = shell->main();
         m.setSerialPorts(&ports);
+        m.setClock(&clock);  // the refusal's time goes by only when the test says so
         if (serial) {
             m.numdevices = 1;
             m.comtyp = 0;
@@ -269,16 +350,16 @@ class RefusalText : public ::testing::Test {
 
     // A gain step and a mute click, both refused; then events run a while (ticks, replies,
     // the refreshes the refusal asks for). The status line says what runs throughout.
-    void refusedSteps(Sequence running) {
+    void refusedSteps(const QString& says) {
         Main& m = shell->main();
         const Int32 gainBefore = m.dev[0].gain[2];
         const bool muteBefore = m.dev[0].mute[2];
         QTest::mouseClick(gain->add1[2], Qt::LeftButton);
         QTest::mouseClick(overview->mutin[2], Qt::LeftButton);
-        EXPECT_EQ(overview->StaticText1->text(), Main::sequenceBusyText(running));
+        EXPECT_EQ(overview->StaticText1->text(), says);
         spinUntil([] { return false; }, 30);
         EXPECT_TRUE(m.sequenceRunning()) << "the sequence ended too soon to show the text";
-        EXPECT_EQ(overview->StaticText1->text(), Main::sequenceBusyText(running));
+        EXPECT_EQ(overview->StaticText1->text(), says);
         EXPECT_EQ(m.dev[0].gain[2], gainBefore);
         EXPECT_EQ(m.dev[0].mute[2], muteBefore);
         EXPECT_EQ(gain->valgain[2]->text(), units::gainText(gainBefore));
@@ -287,6 +368,7 @@ class RefusalText : public ::testing::Test {
 
     FakeProcessor fake;
     FixedSerialPorts ports{{}};
+    ManualClock clock;
     std::unique_ptr<Shell> shell;
     OverviewWindow* overview = nullptr;
     GainWindow* gain = nullptr;
@@ -295,7 +377,10 @@ class RefusalText : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(RefusalText, StaysOnTheStatusLineThroughAFirmwareUpload) {
+// The upload writes its progress for every block; a refusal's text stands in its place for
+// three seconds and no longer, then the progress shows again. A later stray click starts the
+// three seconds again.
+TEST_F(RefusalText, StandsThreeSecondsThroughAFirmwareUploadThenItsProgressShowsAgain) {
     start(true);
     Main& m = shell->main();
     QByteArray image(Main::kFirmwareImageSize, '\x5A');
@@ -310,8 +395,25 @@ TEST_F(RefusalText, StaysOnTheStatusLineThroughAFirmwareUpload) {
     shell->prompts.files = {path};
     shell->program->menuBar().entry("UpgradeFirmware")->trigger();
     ASSERT_TRUE(m.sequenceRunning());
-    refusedSteps(Sequence::firmwareUpload);
-    saveShot(overview, "one_step_refused_during_upload.png");
+    const QRegularExpression progress(QStringLiteral("^Upgrading \\d+%$"));
+    const QString busy = Main::sequenceBusyText(Sequence::firmwareUpload);
+    for (int click = 0; click < 2; ++click) {
+        SCOPED_TRACE(click);
+        refusedSteps(busy);
+        if (click == 0) saveShot(overview, "one_step_refused_during_upload.png");
+        // Blocks go on behind the text until the three seconds are over ...
+        const int blocks = fake.bootBlocks();
+        ASSERT_TRUE(spinUntil([&] { return fake.bootBlocks() >= blocks + 2; }, 20000));
+        clock.advance(kRefusalTicks - 1);
+        ASSERT_TRUE(spinUntil([&] { return fake.bootBlocks() >= blocks + 4; }, 20000));
+        EXPECT_EQ(overview->StaticText1->text(), busy);
+        // ... and then the next one shows its progress.
+        clock.advance(1);
+        EXPECT_TRUE(spinUntil([&] { return progress.match(overview->StaticText1->text()).hasMatch(); }))
+            << overview->StaticText1->text().toStdString();
+        EXPECT_TRUE(m.sequenceRunning());
+        if (click == 0) saveShot(overview, "one_step_upload_progress_after_refusal.png");
+    }
     ASSERT_TRUE(spinUntil([&] { return !m.sequenceRunning(); }, 20000))
         << fake.bootBlocks() << " blocks, mode " << m.mode;
     EXPECT_EQ(fake.bootBlocks(), 128);
@@ -335,7 +437,7 @@ TEST_F(RefusalText, StaysOnTheStatusLineThroughAPresetDownload) {
     shell->prompts.files = {file};
     QTest::mouseClick(presets->PushButton4, Qt::LeftButton);
     ASSERT_TRUE(m.presets().running());
-    refusedSteps(Sequence::presetTransfer);
+    refusedSteps("Downsync in progress: please wait");
     saveShot(overview, "one_step_refused_during_download.png");
     ASSERT_TRUE(spinUntil([&] { return !m.presets().running(); }));
     EXPECT_EQ(overview->StaticText1->text(), "Downsync OK");

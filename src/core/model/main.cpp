@@ -55,6 +55,7 @@ Main::~Main() {
     WaitScope::removeListener(this);
     WaitScope::removeListener(&stepDepth_);
     WaitScope::removeListener(&quitDone_);
+    WaitScope::removeListener(&refusalSettled_);
 }
 
 bool Main::locked(Int32 flag) const {
@@ -76,7 +77,7 @@ bool Main::beginSequence(Sequence s, bool quiet) {
         return false;
     }
     sequence_ = s;
-    if (!ownWork()) clearRefusal();
+    if (!ownWork() && refusalSettled_) clearRefusal();  // the user's next step
     noteRecord();
     return true;
 }
@@ -94,8 +95,18 @@ void Main::endSequence(Sequence s) {
 
 bool Main::refuseWhileSequence() {
     if (sequence_ == Sequence::none) return false;
-    showRefusal(sequenceBusyText(sequence_));
+    showRefusal(busyText());
     return true;
+}
+
+QString Main::busyText() const {
+    if (sequence_ == Sequence::presetTransfer && presets_) {
+        const QString what = presets_->busyText();
+        if (!what.isEmpty()) return what;
+    }
+    if (sequence_ != Sequence::none) return sequenceBusyText(sequence_);
+    if (stepWaiting()) return stepBusyText();
+    return {};
 }
 
 bool Main::stepWaiting() const {
@@ -108,13 +119,11 @@ bool Main::refuseEdit() {
     // The engine's own work (a sequence's, a tick, a data event), but not a user's click that
     // runs inside one of its waits.
     if (ownWork()) return false;
-    QString why;
-    if (sequence_ != Sequence::none)
-        why = sequenceBusyText(sequence_);
-    else if (stepWaiting())
-        why = stepBusyText();
+    const QString why = busyText();
     if (why.isEmpty()) {
-        clearRefusal();  // the user's next step goes ahead
+        // The user's next step goes ahead; the rest of a step that was running when the
+        // refusal came leaves its text.
+        if (refusalSettled_) clearRefusal();
         return false;
     }
     showRefusal(why);
@@ -142,18 +151,57 @@ void Main::noteRecord() {
 
 QString Main::statusLine(const QString& wanted) {
     wantedStatus_ = wanted;
+    if (!refusal_.isEmpty() && clock().ticks() >= refusalUntil_) dropRefusal();
     return refusal_.isEmpty() ? wanted : refusal_;
 }
 
 void Main::showRefusal(const QString& text) {
     refusal_ = text;
+    refusalUntil_ = clock().ticks() + kRefusalTicks;
+    refusalSettled_ = false;
+    WaitScope::removeListener(&refusalSettled_);
+    queueCall(&Main::settleRefusal);
     views_->setText(Text::window1Status, text);
+    // Where the status line is not shown, the user reads the reason by the pointer.
+    const bool note = !views_->isVisible(Win::window1);
+    if (note || refusalNoted_) views_->setRefusalNote(note ? text : QString());
+    refusalNoted_ = note;
+}
+
+void Main::dropRefusal() {
+    if (refusal_.isEmpty()) return;
+    refusal_.clear();
+    refusalSettled_ = false;
+    WaitScope::removeListener(&refusalSettled_);
+    if (refusalNoted_) {
+        refusalNoted_ = false;
+        views_->setRefusalNote({});
+    }
 }
 
 void Main::clearRefusal() {
     if (refusal_.isEmpty()) return;
-    refusal_.clear();
+    dropRefusal();
     views_->setText(Text::window1Status, wantedStatus_);
+}
+
+void Main::expireRefusal() {
+    if (!refusal_.isEmpty() && clock().ticks() >= refusalUntil_) clearRefusal();
+}
+
+void Main::settleRefusal() {
+    if (refusal_.isEmpty() || refusalSettled_) return;
+    if (WaitScope::depth() > 0) {
+        // Run inside a wait: the code that waits is still on the stack. Asked again once
+        // the outermost wait has ended and that code has returned.
+        WaitScope::removeListener(&refusalSettled_);
+        WaitScope::onOutermostEnd(&refusalSettled_, [this] {
+            WaitScope::removeListener(&refusalSettled_);
+            queueCall(&Main::settleRefusal);
+        });
+        return;
+    }
+    refusalSettled_ = true;
 }
 
 void Main::queueCall(void (Main::*fn)()) {
@@ -225,7 +273,7 @@ QString Main::sequenceBusyText(Sequence s) {
         case Sequence::none:
             break;
         case Sequence::connect:
-            return QStringLiteral("Synchronizing with the devices: please wait");
+            return QStringLiteral("Please wait while Quorvane is synchronizing with devices...");
         case Sequence::switchDevice:
             return QStringLiteral("Switching device: please wait");
         case Sequence::configureOpen:

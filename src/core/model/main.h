@@ -165,7 +165,8 @@ class Main : public QObject {
     // When a sequence runs: says so in the overview's status line and returns true, so the
     // caller leaves its command undone. False when free (nothing is taken).
     bool refuseWhileSequence();
-    // What the status line says while `s` runs and another command is refused.
+    // What the status line says while `s` runs and another command is refused. A preset
+    // transfer says more precisely what it does (see busyText).
     static QString sequenceBusyText(Sequence s);
 
     // The engine's own work: the command that took the guard, a pump tick, a data event.
@@ -190,13 +191,17 @@ class Main : public QObject {
         int before_;
     };
     // Called first by every edit and command of the user's that stores or sends (`writerqst`,
-    // `writevalue`, link propagation, the fixed requests, the log-on, the security and device
-    // dialogs): while a sequence holds the guard, or another step of the user's waits for its
-    // sends (see UserStep), and the caller is not the engine's own work, it says why in the
-    // overview's status line, has the shown windows show the records again once the caller
-    // has returned, and returns true: the caller then stores and sends nothing. False when
-    // the edit may go ahead.
+    // `writevalue`, link propagation, the fixed requests, the log-on, the copy, the security
+    // and device dialogs): while a sequence holds the guard, or another step of the user's
+    // waits for its sends (see UserStep), and the caller is not the engine's own work, it
+    // says why (see refusalText), has the shown windows show the records again once the
+    // caller has returned, and returns true: the caller then stores and sends nothing. False
+    // when the edit may go ahead. This is the one place where a step is refused for what
+    // runs: no window or other class keeps a flag of its own for it.
     bool refuseEdit();
+    // What a refusal made now would say: the sequence that runs (a preset transfer names
+    // what it does), or the step whose sends wait; empty when a step may go ahead.
+    QString busyText() const;
 
     // ---- one step of the user's at a time ----
     // A step of the user's (an edit or a command, from any window, menu, dialog or key) whose
@@ -241,12 +246,18 @@ class Main : public QObject {
     // What the status line says when a step is refused because another one's sends wait.
     static QString stepBusyText();
 
-    // The overview's status line. A refusal's text stands there until the user's next step
-    // that goes ahead or the end of the sequence, whichever comes first: what else asks for
-    // the line meanwhile (a refresh showing the device's status, a sequence's progress) is
-    // kept and shown once the refusal's text goes. `wanted` is the text asked for; the
-    // result is what the line shows.
+    // The overview's status line. A refusal's text stands there for kRefusalTicks (a later
+    // refusal starts them again), or until the user's next step that goes ahead, or the end
+    // of the sequence, whichever comes first: what else asks for the line meanwhile (a
+    // refresh showing the device's status, a sequence's progress) is kept and shown once the
+    // refusal's text goes. `wanted` is the text asked for; the result is what the line
+    // shows. When the overview is not shown, the refusal's text is said by the pointer
+    // instead (Views::setRefusalNote), for as long.
     QString statusLine(const QString& wanted);
+    static constexpr qint64 kRefusalTicks = 180;  // 3 s
+    // The refusal's text while it stands (empty otherwise): a dialog whose "OK" was refused
+    // shows it as its own.
+    QString refusalText() const { return refusal_; }
 
     // Holds the guard for the length of a scope, or refuses. Converts to false when
     // refused; let go when the scope ends unless keep() handed it on. While the scope holds
@@ -521,9 +532,21 @@ class Main : public QObject {
     bool reaches(const TcpLink& link, int d) const;
     // Whether the code that runs now is the engine's own work (see EngineStep).
     bool ownWork() const { return ownDepth_ >= 0 && ownDepth_ == WaitScope::depth(); }
-    // Shows a refusal's text on the status line and keeps it there (see statusLine).
+    // Shows a refusal's text on the status line, or by the pointer when the overview is not
+    // shown, and keeps it there (see statusLine).
     void showRefusal(const QString& text);
+    // The refusal's text goes and the line shows what it was last asked to show.
     void clearRefusal();
+    // The refusal's text goes without writing the line (its caller writes it).
+    void dropRefusal();
+    // Once the program is back at rest after a refusal (no wait runs, the handler that was
+    // refused inside another one's wait and that one have returned), a step that goes ahead
+    // is the user's next one, and takes the refusal's text away; until then a step that goes
+    // ahead is what was already running (the rest of a link propagation, the rest of a
+    // handler), and leaves it.
+    void settleRefusal();
+    // The pump's tick: a refusal's text whose time is over goes.
+    void expireRefusal();
     QString portName(Int32 index) const;
 
     // One slice of the received bytes (see received()).
@@ -565,6 +588,9 @@ class Main : public QObject {
     int ownDepth_ = -1;        // wait depth of the engine's own work running; -1 none
     int stepDepth_ = -1;       // wait depth at which the user's step began; -1 none runs
     QString refusal_;          // the refusal's text standing on the status line
+    qint64 refusalUntil_ = 0;  // the tick at which it goes
+    bool refusalSettled_ = false;  // back at rest since it was shown (see settleRefusal)
+    bool refusalNoted_ = false;    // it is said by the pointer too
     QString wantedStatus_;     // what the status line was last asked to show
     bool quitDone_ = false;    // the program has quit (the settings are written once)
     Int32 readLeft_ = 0;       // pump ticks left for the read of the device being read

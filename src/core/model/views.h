@@ -48,6 +48,10 @@ public:
     virtual void devlistAppend(const QString& row) = 0;
     virtual void devlistRemove(int row) = 0;
     virtual void devlistInsert(int row, const QString& text) = 0;
+    // Why a step of the user's was refused, said by the pointer (over the control that was
+    // refused) for when the overview's status line is not shown: a note like a tool tip.
+    // An empty text takes it away. Windows that have no such note leave it out.
+    virtual void setRefusalNote(const QString& text) { (void)text; }
 };
 
 // No windows at all: everything is hidden and every call does nothing.
@@ -94,6 +98,7 @@ public:
     void devlistAppend(const QString& row) override { to->devlistAppend(row); }
     void devlistRemove(int row) override { to->devlistRemove(row); }
     void devlistInsert(int row, const QString& text) override { to->devlistInsert(row, text); }
+    void setRefusalNote(const QString& text) override { to->setRefusalNote(text); }
 };
 
 }  // namespace qv

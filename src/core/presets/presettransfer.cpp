@@ -95,7 +95,7 @@ void PresetTransfer::hold(Main::SequenceScope& scope) {
 
 void PresetTransfer::begin(Flow flow) {
     flow_ = flow;
-    closing_ = fileCut_ = false;
+    closing_ = fileCut_ = reread_ = false;
     wasConnected_ = main_.dev.inBounds(main_.curdev) && main_.cur().connected == 1;
     seenMode_ = -1;
     if (flow == Flow::single || flow == Flow::all) {
@@ -189,6 +189,24 @@ void PresetTransfer::end(End how) {
 
 void PresetTransfer::quit() { end(End::quit); }
 
+QString PresetTransfer::busyText() const {
+    switch (flow_) {
+        case Flow::none:
+            break;
+        case Flow::recall:
+            return reread_ ? QStringLiteral("Reading the device's current data: please wait")
+                           : QStringLiteral("Preset recall in progress: please wait");
+        case Flow::store:
+            return QStringLiteral("Preset store in progress: please wait");
+        case Flow::single:
+        case Flow::all:
+            return QStringLiteral("Downsync in progress: please wait");
+        case Flow::upload:
+            return QStringLiteral("Upsync in progress: please wait");
+    }
+    return {};
+}
+
 bool PresetTransfer::downloadEndAnswered() {
     if (!running()) return false;
     if (flow_ == Flow::single)
@@ -254,6 +272,7 @@ bool PresetTransfer::rereadAfterRecall() {
     // A flow like a recall's: it holds the guard until the device has been read (or the
     // watch gives it up), and ends through end().
     begin(Flow::recall);
+    reread_ = true;
     main_.mode = modepreset;
     main_.writevalue(QStringLiteral("%SU0"), 0, 0, 0, 0, 0);
     hold(scope);

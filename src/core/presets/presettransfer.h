@@ -88,6 +88,9 @@ class PresetTransfer {
 
     // True while a download, recall, store or upload runs, from its start to its end.
     bool running() const { return flow_ != Flow::none; }
+    // What a step refused while it runs is told: what the transfer does (empty when none
+    // runs).
+    QString busyText() const;
     // A transfer started here holds the engine's sequence guard (Sequence::presetTransfer)
     // until it has ended. The engine calls this after every reply it has parsed and on every
     // tick: a recall, store or upload whose closing read is over ends here.
@@ -150,6 +153,7 @@ class PresetTransfer {
     bool closing_ = false;         // the file is done; the device's closing answer is awaited
     bool fileCut_ = false;         // the file ended (or could not be read) before its closing line
     bool wasConnected_ = false;    // the flow started on a connected device
+    bool reread_ = false;          // a recall made on the processor: only its re-read runs
     bool selectionSaved_ = false;  // a download keeps the user's channel to give it back
     Int32 savedChannel_ = 0;
     Int32 savedSide_ = 0;

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <utility>
 
+#include "app/refusalnote.h"
 #include "model/clock.h"
 
 namespace qv {
@@ -20,6 +21,17 @@ WindowRegistry::~WindowRegistry() {
         if (w) delete w.data();
     for (auto& w : pending_)
         if (w) delete w.data();
+    delete note_;
+}
+
+QWidget* WindowRegistry::refusalNote() const { return note_; }
+
+void WindowRegistry::setRefusalNote(const QString& text) {
+    if (!note_) {
+        if (text.isEmpty()) return;
+        note_ = new RefusalNote;
+    }
+    note_->say(text);
 }
 
 int WindowRegistry::pendingDeletes() const {

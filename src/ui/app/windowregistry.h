@@ -18,6 +18,8 @@
 
 namespace qv {
 
+class RefusalNote;
+
 // A window that shows model state implements this to be refreshed by the core.
 class ModelView {
 public:
@@ -57,6 +59,9 @@ public:
     // Closed windows waiting for the outermost wait to end before they are destroyed.
     int pendingDeletes() const;
 
+    // The note that says why a step was refused, by the pointer (nullptr before the first).
+    QWidget* refusalNote() const;
+
     // Views
     bool isVisible(Win w) const override;
     void show(Win w) override;
@@ -72,6 +77,7 @@ public:
     void devlistAppend(const QString& row) override;
     void devlistRemove(int row) override;
     void devlistInsert(int row, const QString& text) override;
+    void setRefusalNote(const QString& text) override;
 
 signals:
     // After any change of the device list rows; the finer signals say which change.
@@ -94,6 +100,7 @@ private:
     QHash<int, QPointer<QWidget>> windows_;
     QHash<QString, std::function<void(bool)>> menu_;
     QStringList rows_;
+    RefusalNote* note_ = nullptr;  // a window of its own, made on first use
 };
 
 }  // namespace qv

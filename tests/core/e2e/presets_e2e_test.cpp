@@ -563,7 +563,8 @@ TEST_F(PresetsE2E, ATransferAndTheOtherSequencesNeverOverlap) {
     EXPECT_EQ(m->sequence(), Sequence::presetTransfer);
     pump();  // part of the file is on its way
 
-    const QString busy = Main::sequenceBusyText(Sequence::presetTransfer);
+    const QString busy = QStringLiteral("Downsync in progress: please wait");
+    EXPECT_EQ(m->busyText(), busy);
     prompts.dialogs.clear();
     prompts.files = {config, path};
     const std::pair<const char*, std::function<void()>> refused[] = {
@@ -713,6 +714,12 @@ TEST_F(PresetsE2E, EveryEndOfATransferLeavesTheProgramFree) {
         }
         ASSERT_TRUE(m->presets().running());
         ASSERT_EQ(m->sequence(), Sequence::presetTransfer);
+        // What a step refused meanwhile is told.
+        const char* busy[] = {"Preset recall in progress: please wait",
+                              "Preset store in progress: please wait",
+                              "Downsync in progress: please wait",
+                              "Downsync in progress: please wait", "Upsync in progress: please wait"};
+        EXPECT_EQ(m->busyText(), busy[c.flow]);
         // Under way (a recall or store is over within a few replies: its link goes at once).
         if (c.cause != linkClosed || (c.flow != recall && c.flow != store)) {
             pump(c.cause == silent ? 20 : 2000);
