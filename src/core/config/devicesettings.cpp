@@ -7,14 +7,6 @@
 
 namespace qv {
 
-namespace {
-
-bool transferRunning(Int32 mode) {
-    return mode == modedownload || mode == modepreset || mode == modeupload || mode == modefirmware;
-}
-
-}  // namespace
-
 // ---- device name and network settings ----
 
 DeviceSetup::DeviceSetup(Main& main) : main_(main) {}
@@ -43,22 +35,17 @@ QString DeviceSetup::octetMessage(int n, const QString& text) {
         .arg(text);
 }
 
-QString DeviceSetup::busyMessage() {
-    return QStringLiteral(
-        "A transfer to or from a device is running. The device settings can be changed "
-        "when it has finished.");
-}
-
-QString DeviceSetup::writedevparams(const QString& name, const Octets& octets) {
-    if (main_.locked(lockSystem)) return {};
-    if (transferRunning(main_.mode)) return busyMessage();
-    if (main_.refuseEdit()) return {};
+Applied DeviceSetup::writedevparams(const QString& name, const Octets& octets) {
+    // A preset transfer or a firmware upload holds the engine's guard from its start to its
+    // end: the gate refuses while one runs.
+    if (main_.refuseEdit()) return Applied::refused(main_.refusalText());
+    if (main_.locked(lockSystem)) return Applied::locked();
     const bool network = networkEditable();
     std::array<Int32, kOctets> values{};
     if (network) {
         for (int m = 0; m < kOctets; ++m) {
             const auto v = ConnectionSetup::octet(octets[size_t(m)]);
-            if (!v) return octetMessage(main_.curdev, octets[size_t(m)]);
+            if (!v) return Applied::invalid(octetMessage(main_.curdev, octets[size_t(m)]));
             values[size_t(m)] = *v;
         }
     }
@@ -79,7 +66,7 @@ QString DeviceSetup::writedevparams(const QString& name, const Octets& octets) {
         }
     }
     main_.mode = modeidle;
-    return {};
+    return Applied::done();
 }
 
 // ---- microphone inputs ----
@@ -105,8 +92,9 @@ MicrophoneSetup::Inputs MicrophoneSetup::inputs() const {
     return out;
 }
 
-bool MicrophoneSetup::micsettings(const Inputs& inputs) {
-    if (main_.locked(lockSystem)) return false;
+Applied MicrophoneSetup::micsettings(const Inputs& inputs) {
+    if (main_.refuseEdit()) return Applied::refused(main_.refusalText());
+    if (main_.locked(lockSystem)) return Applied::locked();
     device& d = main_.cur();
     for (int i = 0; i < kInputs; ++i) {
         const Input& in = inputs[size_t(i)];
@@ -114,11 +102,11 @@ bool MicrophoneSetup::micsettings(const Inputs& inputs) {
         d.linmic.at(i) = std::clamp(in.type, 0, 1);
         d.phant.at(i) = in.phantom ? 1 : 0;
     }
-    if (main_.locked(lockInMic)) return false;
+    if (main_.locked(lockInMic)) return Applied::locked();
     main_.sendmic();
     main_.sendphant();
     main_.sendmiclvl();
-    return true;
+    return Applied::done();
 }
 
 // ---- FIR taps ----
@@ -146,14 +134,15 @@ FirTaps::Rows FirTaps::taps() const {
     return out;
 }
 
-QString FirTaps::apply(const Rows& rows) {
-    if (main_.locked(lockSystem)) return {};
+Applied FirTaps::apply(const Rows& rows) {
+    if (main_.refuseEdit()) return Applied::refused(main_.refusalText());
+    if (main_.locked(lockSystem)) return Applied::locked();
     Rows held{};
     for (int p = 0; p < kPairs; ++p) held[size_t(p)] = std::clamp(rows[size_t(p)], 0, kRows - 1);
-    if (!checkmaxtaps(held)) return totalMessage();
+    if (!checkmaxtaps(held)) return Applied::invalid(totalMessage());
     for (int p = 0; p < kPairs; ++p) main_.cur().tap.at(p) = held[size_t(p)];
     main_.sendtaps();
-    return {};
+    return Applied::done();
 }
 
 }  // namespace qv

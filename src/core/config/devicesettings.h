@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <array>
 
+#include "model/applied.h"
 #include "model/records.h"
 
 namespace qv {
@@ -35,13 +36,13 @@ class DeviceSetup {
     bool networkEditable() const;
 
     // "OK": stores and sends the 16 name characters and, over a serial link, the 12 octets;
-    // the engine is left idle. Returns the reason when nothing is stored: an octet that is
-    // not a whole number 0..255, or a preset transfer or firmware upload under way. A device
-    // whose "System" lock holds is left unchanged (empty result).
-    [[nodiscard]] QString writedevparams(const QString& name, const Octets& octets);
+    // the engine is left idle. Nothing is stored while a sequence runs (a preset transfer,
+    // a firmware upload) or another step's sends wait (refused), nor when an octet is not a
+    // whole number 0..255 (invalid, with the message). A device whose "System" lock holds
+    // is left unchanged (locked).
+    Applied writedevparams(const QString& name, const Octets& octets);
 
     static QString octetMessage(int n, const QString& text);
-    static QString busyMessage();
 
   private:
     Main& main_;
@@ -70,8 +71,10 @@ class MicrophoneSetup {
     Inputs inputs() const;
 
     // "OK": stores all eight inputs (held inside the rows) and sends the three frames
-    // unless the "In-Mic" lock holds. Returns whether they were sent.
-    bool micsettings(const Inputs& inputs);
+    // (done) unless the "In-Mic" lock holds (locked: stored, not sent). Nothing is stored
+    // while a sequence runs or another step's sends wait (refused), or while the "System"
+    // lock holds (locked).
+    Applied micsettings(const Inputs& inputs);
 
   private:
     Main& main_;
@@ -95,9 +98,10 @@ class FirTaps {
 
     // The stored rows, each held inside 0..23.
     Rows taps() const;
-    // "OK": refuses a total above 1600 (the message is the result); otherwise stores the
-    // rows and sends them. A device whose "System" lock holds is left unchanged.
-    [[nodiscard]] QString apply(const Rows& rows);
+    // "OK": refuses a total above 1600 (invalid, with the message); otherwise stores the
+    // rows and sends them. Nothing is stored while a sequence runs or another step's sends
+    // wait (refused). A device whose "System" lock holds is left unchanged (locked).
+    Applied apply(const Rows& rows);
 
   private:
     Main& main_;

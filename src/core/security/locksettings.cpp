@@ -35,9 +35,9 @@ LockSettings::Boxes LockSettings::boxes() const {
     return out;
 }
 
-bool LockSettings::apply(const Boxes& ticked) {
-    if (main_.refuseEdit()) return false;
-    if (!main_.dev.inBounds(main_.curdev) || passwordLocked(main_.cur())) return false;
+Applied LockSettings::apply(const Boxes& ticked) {
+    if (main_.refuseEdit()) return Applied::refused(main_.refusalText());
+    if (!main_.dev.inBounds(main_.curdev) || passwordLocked(main_.cur())) return Applied::locked();
     std::array<int, 18> flags{};
     device& d = main_.cur();
     for (int n = 0; n <= 17; ++n) {
@@ -46,7 +46,7 @@ bool LockSettings::apply(const Boxes& ticked) {
     }
     const QByteArray frame = proto::lockFlags(main_.curdev, flags);
     if (!frame.isEmpty()) main_.sendstring(frame);
-    return true;
+    return Applied::done();
 }
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 
+#include "model/applied.h"
 #include "model/records.h"
 
 namespace qv {
@@ -28,9 +29,10 @@ class LockSettings {
 
     // The boxes for the current device: ticked where the flag is exactly 1.
     Boxes boxes() const;
-    // "OK": stores every box under its flags and sends flags 0..17 in one frame. A device
-    // that is password-locked is left unchanged (false).
-    bool apply(const Boxes& ticked);
+    // "OK": stores every box under its flags and sends flags 0..17 in one frame. Refused
+    // while a sequence runs or another step's sends wait; a device that is password-locked
+    // is left unchanged (locked).
+    Applied apply(const Boxes& ticked);
 
   private:
     Main& main_;

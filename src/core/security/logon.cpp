@@ -20,21 +20,17 @@ void LogOn::sendunlock(Int32 n) {
     if (!frame.isEmpty()) main_.senddevicestring(n, proto::withTrailer(frame));
 }
 
-bool LogOn::evaluate_enter(const QString& typed) {
-    if (running_) return false;
+Applied LogOn::evaluate_enter(const QString& typed) {
     // While a sequence runs (a firmware upload above all) the log-on neither sends nor
-    // changes the engine's mode: it is refused, the window stays open.
-    if (main_.refuseEdit()) return false;
+    // changes the engine's mode: it is refused, the window stays open. Its unlock frames wait
+    // and let events run: the step is held until the last one has gone.
+    const Main::UserStep step(main_);
+    if (!step) return Applied::refused(main_.refusalText());
     const Int32 current = main_.curdev;
     if (!main_.dev.inBounds(current) || !passwordMatches(main_.dev.at(current), typed)) {
         main_.prompts().message(mismatchMessage());
-        return false;
+        return Applied::invalid(mismatchMessage());
     }
-    running_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{running_};
 
     Views& views = main_.views();
     views.hide(Win::logonwindow);
@@ -52,7 +48,7 @@ bool LogOn::evaluate_enter(const QString& typed) {
     views.showAt(Win::window1, 230, 38);
     if (views.isVisible(Win::Window2)) views.refresh(Win::Window2);
     views.setText(Text::devlistTitle, masterTitle());
-    return true;
+    return Applied::done();
 }
 
 }  // namespace qv

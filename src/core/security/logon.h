@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "model/applied.h"
 #include "model/records.h"
 
 namespace qv {
@@ -19,12 +20,13 @@ class LogOn {
     static QString mismatchMessage();
     static QString masterTitle();
 
-    // The log-on decision for the typed text. A mismatch shows the message and changes
-    // nothing (false). A match hides the log-on window, logs on and unlocks the devices,
-    // brings back the protected menu entries, rebuilds the overview, refreshes a visible
-    // channel editor and retitles the device list (true). A second decision while one is
-    // still sending is refused (false).
-    bool evaluate_enter(const QString& typed);
+    // The log-on decision for the typed text, one step of the user's: refused while a
+    // sequence runs or another step's sends wait (a second decision inside this one's sends
+    // among them), with nothing sent and the engine's mode unchanged. A mismatch shows the
+    // message and changes nothing (invalid). A match hides the log-on window, logs on and
+    // unlocks the devices, brings back the protected menu entries, rebuilds the overview,
+    // refreshes a visible channel editor and retitles the device list (done).
+    Applied evaluate_enter(const QString& typed);
 
     // Sends device n the unlock command (only when it is connected; the call waits for the
     // current device's answer or for the send to another device).
@@ -32,8 +34,6 @@ class LogOn {
 
   private:
     Main& main_;
-    // A decision that is still sending (its waits let events run): one at a time.
-    static inline bool running_ = false;
 };
 
 }  // namespace qv

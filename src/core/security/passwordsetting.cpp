@@ -12,12 +12,12 @@ PasswordSetting::PasswordSetting(Main& main) : main_(main) {}
 
 QString PasswordSetting::mismatchMessage() { return QStringLiteral("Passwords are not equal"); }
 
-QString PasswordSetting::apply(const QString& entry, const QString& confirmation) {
-    if (entry != confirmation) return mismatchMessage();
-    if (main_.refuseEdit()) return {};
-    if (!main_.dev.inBounds(main_.curdev) || passwordLocked(main_.cur())) return {};
+Applied PasswordSetting::apply(const QString& entry, const QString& confirmation) {
+    if (main_.refuseEdit()) return Applied::refused(main_.refusalText());
+    if (entry != confirmation) return Applied::invalid(mismatchMessage());
+    if (!main_.dev.inBounds(main_.curdev) || passwordLocked(main_.cur())) return Applied::locked();
     sendpassword(entry);
-    return {};
+    return Applied::done();
 }
 
 void PasswordSetting::sendpassword(const QString& entry) {

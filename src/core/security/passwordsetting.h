@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "model/applied.h"
+
 namespace qv {
 
 class Main;
@@ -15,11 +17,11 @@ class PasswordSetting {
 
     static QString mismatchMessage();
 
-    // "OK" of the password window: the two entries must be equal (exactly, letter case
-    // included); then the password is stored and sent and the result is empty. Otherwise
-    // nothing is stored or sent and the result is the message to show. A device that is
-    // password-locked is not changed (empty result: the window has nothing to say).
-    [[nodiscard]] QString apply(const QString& entry, const QString& confirmation);
+    // "OK" of the password window: refused while a sequence runs or another step's sends
+    // wait; the two entries must be equal (exactly, letter case included: otherwise invalid,
+    // with the message to show); then the password is stored and sent. A device that is
+    // password-locked is not changed (locked: the window has nothing to say).
+    Applied apply(const QString& entry, const QString& confirmation);
 
     // Stores the first 4 characters of `entry` (missing ones as code 0) into the current
     // device's password and sends them.

@@ -10,6 +10,8 @@
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
+#include "app/refusalnote.h"
+
 namespace qv {
 
 QFont designFont(const QWidget* w, int px, bool bold) {
@@ -359,6 +361,39 @@ void fitCaptions(const QList<QWidget*>& controls) {
         f.setPixelSize(px);
         w->setFont(f);
     }
+}
+
+ReasonLine::ReasonLine(QWidget* dialog)
+    : QLabel(dialog), dialog_(dialog), designSize_(dialog->size()) {
+    setObjectName(QStringLiteral("ReasonLine"));
+    setFont(standardFont());
+    setWordWrap(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setContentsMargins(10, 4, 10, 4);
+    // A pale yellow band with a rule above it, as a message bar: it reads as the dialog's
+    // own word and not as one of its fields.
+    setStyleSheet(QStringLiteral(
+        "QLabel#ReasonLine { background: #fff3c4; color: #000000;"
+        " border-top: 1px solid #c9a93b; }"));
+    hide();
+}
+
+void ReasonLine::say(const QString& text) {
+    if (text.isEmpty()) {
+        if (isHidden() && dialog_->size() == designSize_) return;
+        hide();
+        clear();
+        dialog_->setFixedSize(designSize_);
+        return;
+    }
+    setText(text);
+    RefusalNote::dismiss(text);  // said here, where the user is looking
+    const int width = designSize_.width();
+    const int height = qMax(28, heightForWidth(width));
+    setGeometry(0, designSize_.height(), width, height);
+    dialog_->setFixedSize(width, designSize_.height() + height);
+    show();
+    raise();
 }
 
 }  // namespace qv

@@ -131,6 +131,22 @@ class BlockedSignals {
     QList<bool> was_;
 };
 
+// The line at the foot of a dialog that says why its "OK" was refused (a transfer runs,
+// another change is being sent): what the user typed stays, and this says why nothing was
+// stored. The dialog grows by the line's height while it shows, so that no control of its
+// design is covered, and is back at its design size once the line is taken away. Made after
+// the dialog has its design size.
+class ReasonLine : public QLabel {
+  public:
+    explicit ReasonLine(QWidget* dialog);
+    // Shows `text`; an empty text takes the line away.
+    void say(const QString& text);
+
+  private:
+    QWidget* dialog_;
+    QSize designSize_;
+};
+
 // Held by a handler that makes a step of the user's whose sends may wait and so let other
 // events, the user's clicks among them, run inside it. It holds the engine's one step
 // (Main::UserStep): while a sequence runs or another step's sends wait, it is refused

@@ -86,6 +86,7 @@ DeviceSetupWindow::DeviceSetupWindow(Main& main, QWidget* parent)
     setTabOrder(num, ip[0]);
     for (int m = 1; m < DeviceSetup::kOctets; ++m) setTabOrder(ip[size_t(m - 1)], ip[size_t(m)]);
     setTabOrder(ip[DeviceSetup::kOctets - 1], PushButton2);
+    reasonLine = new ReasonLine(this);
 
     connect(PushButton2, &QPushButton::clicked, this,
             [this] { main_.guarded("devsetup OK", [this] { PushButton2_Action(); }); });
@@ -97,6 +98,7 @@ void DeviceSetupWindow::showEvent(QShowEvent* e) {
 }
 
 void DeviceSetupWindow::Event_Activate() {
+    reasonLine->say({});
     const DeviceSetup setup(main_);
     // The processor's own network settings are set over a serial link only.
     GroupBox2->setEnabled(setup.networkEditable());
@@ -111,9 +113,14 @@ void DeviceSetupWindow::Event_Activate() {
 void DeviceSetupWindow::PushButton2_Action() {
     DeviceSetup::Octets octets;
     for (int m = 0; m < DeviceSetup::kOctets; ++m) octets[size_t(m)] = ip[size_t(m)]->text();
-    const QString why = DeviceSetup(main_).writedevparams(EditField1->text(), octets);
-    if (!why.isEmpty()) {
-        main_.prompts().message(why);
+    const Applied applied = DeviceSetup(main_).writedevparams(EditField1->text(), octets);
+    if (applied.isRefused()) {
+        reasonLine->say(applied.why);  // nothing stored: what was typed stays
+        return;
+    }
+    reasonLine->say({});
+    if (applied.result == Applied::Result::invalid) {
+        main_.prompts().message(applied.why);
         return;
     }
     hide();

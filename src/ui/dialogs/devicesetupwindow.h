@@ -2,7 +2,9 @@
 // The device set-up window: the current processor's name and, over a serial link, its own
 // network settings (address, gateway, subnet mask). Each showing loads them from the device
 // record; "OK" stores and sends them, hides the window and refreshes the overview and the
-// device list. The network ID shows the device's number; the MAC field stays empty.
+// device list. The network ID shows the device's number; the MAC field stays empty. An "OK"
+// that the engine refuses (a transfer runs, another change is being sent) keeps what was
+// typed and the window, and says why at the window's foot.
 
 #include <QComboBox>
 #include <QDialog>
@@ -15,6 +17,7 @@
 namespace qv {
 
 class Main;
+class ReasonLine;
 
 class DeviceSetupWindow : public QDialog {
     Q_OBJECT
@@ -32,6 +35,7 @@ class DeviceSetupWindow : public QDialog {
     QLineEdit* num = nullptr;            // network ID
     QLineEdit* EditField3 = nullptr;     // device MAC
     QPushButton* PushButton2 = nullptr;  // "OK"
+    ReasonLine* reasonLine = nullptr;    // why "OK" was refused
 
     void PushButton2_Action();
     void Event_Activate();

@@ -43,6 +43,7 @@ FirTapsWindow::FirTapsWindow(Main& main, QWidget* parent)
     PushButton2->setObjectName(QStringLiteral("PushButton2"));
     PushButton2->setGeometry(125, 169, 80, 20);
     PushButton2->setDefault(true);
+    reasonLine = new ReasonLine(this);
     connect(PushButton2, &QPushButton::clicked, this,
             [this] { main_.guarded("FIR OK", [this] { PushButton2_Action(); }); });
 }
@@ -53,6 +54,7 @@ void FirTapsWindow::showEvent(QShowEvent* e) {
 }
 
 void FirTapsWindow::Event_Activate() {
+    reasonLine->say({});
     const FirTaps::Rows stored = FirTaps(main_).taps();
     const QStringList rows = FirTaps::rows();
     for (int p = 0; p < FirTaps::kPairs; ++p) {
@@ -67,9 +69,14 @@ void FirTapsWindow::Event_Activate() {
 void FirTapsWindow::PushButton2_Action() {
     FirTaps::Rows chosen{};
     for (int p = 0; p < FirTaps::kPairs; ++p) chosen[size_t(p)] = Taps[size_t(p)]->currentIndex();
-    const QString why = FirTaps(main_).apply(chosen);
-    if (!why.isEmpty()) {
-        main_.prompts().questionMessage(why);  // the window stays open with the choices
+    const Applied applied = FirTaps(main_).apply(chosen);
+    if (applied.isRefused()) {
+        reasonLine->say(applied.why);  // nothing stored: the choices stay
+        return;
+    }
+    reasonLine->say({});
+    if (applied.result == Applied::Result::invalid) {
+        main_.prompts().questionMessage(applied.why);  // the window stays open with the choices
         return;
     }
     hide();

@@ -14,6 +14,7 @@
 namespace qv {
 
 class Main;
+class ReasonLine;
 
 class FirTapsWindow : public QDialog {
     Q_OBJECT
@@ -24,6 +25,7 @@ class FirTapsWindow : public QDialog {
     std::array<QLabel*, 4> StaticText{};  // "Output 1/2" .. "Output 7/8"
     std::array<QComboBox*, 4> Taps{};
     QPushButton* PushButton2 = nullptr;  // "OK"
+    ReasonLine* reasonLine = nullptr;    // why "OK" was refused
 
     void PushButton2_Action();
     void Event_Activate();

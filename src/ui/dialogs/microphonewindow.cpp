@@ -67,6 +67,7 @@ MicrophoneWindow::MicrophoneWindow(Main& main, QWidget* parent)
     PushButton2->setObjectName(QStringLiteral("PushButton2"));
     PushButton2->setGeometry(211, 271, 80, 20);
     PushButton2->setDefault(true);
+    reasonLine = new ReasonLine(this);
 
     // Input 1's row first, then the types, the gains and the phantom boxes of inputs 2-8.
     QList<QWidget*> order = {Type[0], Gain[0], Check[0]};
@@ -86,6 +87,7 @@ void MicrophoneWindow::showEvent(QShowEvent* e) {
 }
 
 void MicrophoneWindow::Event_Activate() {
+    reasonLine->say({});
     const MicrophoneSetup::Inputs stored = MicrophoneSetup(main_).inputs();
     const QStringList types = MicrophoneSetup::typeRows();
     const QStringList gains = MicrophoneSetup::gainRows();
@@ -104,7 +106,12 @@ void MicrophoneWindow::PushButton2_Action() {
         chosen[size_t(i)].gain = Gain[size_t(i)]->currentIndex();
         chosen[size_t(i)].phantom = Check[size_t(i)]->isChecked();
     }
-    MicrophoneSetup(main_).micsettings(chosen);
+    const Applied applied = MicrophoneSetup(main_).micsettings(chosen);
+    if (applied.isRefused()) {
+        reasonLine->say(applied.why);  // nothing stored: the choices stay
+        return;
+    }
+    reasonLine->say({});
     hide();
 }
 

@@ -2,7 +2,9 @@
 // The microphone set-up window: input type (line or microphone), microphone gain (0 to
 // 45 dB in 3 dB steps) and phantom power of the current processor's eight inputs. Each
 // showing loads them from the device record; "OK" stores them, sends them unless the
-// "In-Mic" lock holds, and hides the window. It floats and does not block the program.
+// "In-Mic" lock holds, and hides the window. It floats and does not block the program. An
+// "OK" that the engine refuses (a transfer runs, another change is being sent) keeps the
+// choices and the window, and says why at the window's foot.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +17,7 @@
 namespace qv {
 
 class Main;
+class ReasonLine;
 
 class MicrophoneWindow : public QDialog {
     Q_OBJECT
@@ -28,6 +31,7 @@ class MicrophoneWindow : public QDialog {
     std::array<QComboBox*, 8> Gain{};
     std::array<QCheckBox*, 8> Check{};
     QPushButton* PushButton2 = nullptr;  // "OK"
+    ReasonLine* reasonLine = nullptr;    // why "OK" was refused
 
     void PushButton2_Action();
     void Event_Activate();

@@ -46,6 +46,7 @@ LocksWindow::LocksWindow(Main& main, QWidget* parent)
     PushButton2->setObjectName(QStringLiteral("PushButton2"));
     PushButton2->setGeometry(259, 236, 80, 20);
     PushButton2->setDefault(true);
+    reasonLine = new ReasonLine(this);
     connect(PushButton2, &QPushButton::clicked, this,
             [this] { main_.guarded("locks OK", [this] { PushButton2_Action(); }); });
 }
@@ -56,6 +57,7 @@ void LocksWindow::showEvent(QShowEvent* e) {
 }
 
 void LocksWindow::Event_Activate() {
+    reasonLine->say({});
     const LockSettings::Boxes ticked = LockSettings(main_).boxes();
     for (int k = 0; k < LockSettings::kBoxes; ++k) Check[size_t(k)]->setChecked(ticked[size_t(k)]);
 }
@@ -64,7 +66,12 @@ void LocksWindow::PushButton2_Action() {
     LockSettings::Boxes ticked{};
     for (int k = 0; k < LockSettings::kBoxes; ++k)
         ticked[size_t(k)] = Check[size_t(k)]->isChecked();
-    LockSettings(main_).apply(ticked);
+    const Applied applied = LockSettings(main_).apply(ticked);
+    if (applied.isRefused()) {
+        reasonLine->say(applied.why);  // nothing stored: the boxes stay as ticked
+        return;
+    }
+    reasonLine->say({});
     hide();
 }
 

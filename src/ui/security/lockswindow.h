@@ -1,7 +1,9 @@
 #pragma once
 // The front-panel lock window: 17 boxes for the current processor's lock flags 0..17 ("Out-
 // Xover" stands for flags 9 and 10). Each showing loads them from the device record; "OK"
-// stores them, sends them in one frame and hides the window.
+// stores them, sends them in one frame and hides the window. An "OK" that the engine
+// refuses (a transfer runs, another change is being sent) keeps the boxes as ticked and the
+// window, and says why at the window's foot.
 
 #include <QCheckBox>
 #include <QDialog>
@@ -12,6 +14,7 @@
 namespace qv {
 
 class Main;
+class ReasonLine;
 
 class LocksWindow : public QDialog {
     Q_OBJECT
@@ -21,6 +24,7 @@ class LocksWindow : public QDialog {
     QGroupBox* GroupBox1 = nullptr;  // "Device menu to be locked"
     std::array<QCheckBox*, 17> Check{};
     QPushButton* PushButton2 = nullptr;  // "OK"
+    ReasonLine* reasonLine = nullptr;    // why "OK" was refused
 
     void PushButton2_Action();
     void Event_Activate();

@@ -1,5 +1,6 @@
 #include "security/logonwindow.h"
 
+#include <QPointer>
 #include <QShowEvent>
 
 #include "app/namecodevalidator.h"
@@ -43,6 +44,7 @@ LogOnWindow::LogOnWindow(Main& main, QWidget* parent)
     PushButton2->setObjectName(QStringLiteral("PushButton2"));
     PushButton2->setGeometry(194, 90, 60, 20);
     PushButton2->setDefault(true);
+    reasonLine = new ReasonLine(this);
 
     connect(PushButton1, &QPushButton::clicked, this,
             [this] { main_.guarded("logonwindow Cancel", [this] { PushButton1_Action(); }); });
@@ -56,6 +58,7 @@ void LogOnWindow::showEvent(QShowEvent* e) {
 }
 
 void LogOnWindow::Event_Activate() {
+    reasonLine->say({});
     EditField1->clear();
     EditField1->setFocus();
 }
@@ -70,7 +73,16 @@ void LogOnWindow::PushButton2_Action() {
     // devices, and the window may be gone by then. Nothing here touches it afterwards.
     const QString typed = EditField1->text();
     EditField1->clear();
-    LogOn(main_).evaluate_enter(typed);
+    const QPointer<LogOnWindow> self(this);
+    const Applied applied = LogOn(main_).evaluate_enter(typed);
+    if (!self) return;
+    if (applied.isRefused()) {
+        // Nothing was sent: what was typed is back for an "Ok" once the engine is free.
+        EditField1->setText(typed);
+        reasonLine->say(applied.why);
+        return;
+    }
+    reasonLine->say({});
 }
 
 void LogOnWindow::reject() { PushButton1_Action(); }

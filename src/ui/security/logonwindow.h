@@ -2,7 +2,8 @@
 // The log-on window: the user types the current processor's password (up to 4 characters,
 // masked). "Ok" logs on to every device with that password and unlocks it; a wrong entry
 // gets a message and the window stays. The field is emptied on every showing, "Ok" and
-// "Cancel".
+// "Cancel". An "Ok" that the engine refuses (a transfer runs, another change is being sent)
+// keeps what was typed and the window, and says why at the window's foot.
 
 #include <QDialog>
 #include <QGroupBox>
@@ -13,6 +14,7 @@
 namespace qv {
 
 class Main;
+class ReasonLine;
 
 class LogOnWindow : public QDialog {
     Q_OBJECT
@@ -24,6 +26,7 @@ class LogOnWindow : public QDialog {
     QLineEdit* EditField1 = nullptr;
     QPushButton* PushButton1 = nullptr;  // "Cancel"
     QPushButton* PushButton2 = nullptr;  // "Ok"
+    ReasonLine* reasonLine = nullptr;    // why "Ok" was refused
 
     void PushButton1_Action();
     void PushButton2_Action();

@@ -62,6 +62,7 @@ PasswordWindow::PasswordWindow(Main& main, QWidget* parent)
     setTabOrder(EditField1, EditField2);
     setTabOrder(EditField2, PushButton1);
     setTabOrder(PushButton1, PushButton2);
+    reasonLine = new ReasonLine(this);
 
     connect(PushButton1, &QPushButton::clicked, this,
             [this] { main_.guarded("pwdwin OK", [this] { PushButton1_Action(); }); });
@@ -75,6 +76,7 @@ void PasswordWindow::showEvent(QShowEvent* e) {
 }
 
 void PasswordWindow::Event_Activate() {
+    reasonLine->say({});
     clearFields();
     EditField1->setFocus();
 }
@@ -87,11 +89,17 @@ void PasswordWindow::clearFields() {
 void PasswordWindow::PushButton1_Action() {
     const QString entry = EditField1->text();
     const QString confirmation = EditField2->text();
+    const Applied applied = PasswordSetting(main_).apply(entry, confirmation);
+    if (applied.isRefused()) {
+        // Nothing was stored: the entries stay for an "OK" once the engine is free.
+        reasonLine->say(applied.why);
+        return;
+    }
+    reasonLine->say({});
     clearFields();
-    const QString why = PasswordSetting(main_).apply(entry, confirmation);
-    if (!why.isEmpty()) {
+    if (applied.result == Applied::Result::invalid) {
         EditField1->setFocus();
-        main_.prompts().message(why);  // last: the window may be gone when it returns
+        main_.prompts().message(applied.why);  // last: the window may be gone when it returns
         return;
     }
     hide();

@@ -2,7 +2,8 @@
 // The password window: the current processor's new password, typed twice (up to 4
 // characters each, masked). "OK" with two equal entries stores and sends it and hides the
 // window; unequal entries get a message. Both fields are emptied on every showing, "OK"
-// and "Cancel".
+// and "Cancel". An "OK" that the engine refuses (a transfer runs, another change is being
+// sent) keeps both entries and the window, and says why at the window's foot.
 
 #include <QDialog>
 #include <QGroupBox>
@@ -13,6 +14,7 @@
 namespace qv {
 
 class Main;
+class ReasonLine;
 
 class PasswordWindow : public QDialog {
     Q_OBJECT
@@ -26,6 +28,7 @@ class PasswordWindow : public QDialog {
     QLineEdit* EditField2 = nullptr;
     QPushButton* PushButton1 = nullptr;  // "OK"
     QPushButton* PushButton2 = nullptr;  // "Cancel"
+    ReasonLine* reasonLine = nullptr;    // why "OK" was refused
 
     void PushButton1_Action();
     void PushButton2_Action();

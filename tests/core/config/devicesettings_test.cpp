@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "model/main.h"
 #include "support/doubles.h"
 
@@ -49,9 +51,9 @@ TEST(DeviceSetup, ShowsTheRecord) {
 TEST(DeviceSetup, StoresNameAndOctetsOverSerial) {
     Program p(0);
     p.m.mode = modeedit;
-    const QString why =
-        DeviceSetup(p.m).writedevparams("ABCDEFGHIJKLMNOPQRST", octets({"192", " 168", "1", "20"}));
-    EXPECT_EQ(why, "");
+    EXPECT_EQ(DeviceSetup(p.m).writedevparams("ABCDEFGHIJKLMNOPQRST",
+                                              octets({"192", " 168", "1", "20"})),
+              Applied::done());
     for (int i = 0; i < 16; ++i) EXPECT_EQ(p.d().dname[i], i + 1) << i;  // A.. P, the rest cut
     EXPECT_EQ(p.d().ip[0], 192);
     EXPECT_EQ(p.d().ip[1], 168);
@@ -60,7 +62,7 @@ TEST(DeviceSetup, StoresNameAndOctetsOverSerial) {
     EXPECT_TRUE(p.prompts.messages.isEmpty());
 
     // a short name is padded with code 0
-    EXPECT_EQ(DeviceSetup(p.m).writedevparams("Z", octets({})), "");
+    EXPECT_EQ(DeviceSetup(p.m).writedevparams("Z", octets({})), Applied::done());
     EXPECT_EQ(p.d().dname[0], 26);
     EXPECT_EQ(p.d().dname[1], 0);
     EXPECT_EQ(p.d().dname[15], 0);
@@ -69,10 +71,11 @@ TEST(DeviceSetup, StoresNameAndOctetsOverSerial) {
 TEST(DeviceSetup, RefusesOctetsOutsideAByteAndStoresNothing) {
     for (const char* bad : {"256", "300", "-1", "abc", "", "12.7", "9216"}) {
         Program p(0);
-        const QString why = DeviceSetup(p.m).writedevparams("NEW", octets({"10", "0", bad}));
-        EXPECT_EQ(why, QStringLiteral("The network settings of device 1 are not valid: \"%1\" is "
-                                      "not a number from 0 to 255.")
-                           .arg(bad));
+        const Applied applied = DeviceSetup(p.m).writedevparams("NEW", octets({"10", "0", bad}));
+        EXPECT_EQ(applied, Applied::invalid(QStringLiteral("The network settings of device 1 are "
+                                                           "not valid: \"%1\" is not a number "
+                                                           "from 0 to 255.")
+                                                .arg(bad)));
         EXPECT_EQ(p.d().dname[0], 0) << bad;
         EXPECT_EQ(p.d().ip[0], 0) << bad;
         EXPECT_TRUE(p.m.sendstr.isEmpty());
@@ -82,24 +85,49 @@ TEST(DeviceSetup, RefusesOctetsOutsideAByteAndStoresNothing) {
 TEST(DeviceSetup, OverEthernetOnlyTheNameIsStored) {
     Program p(1);
     p.d().ip[0] = 7;
-    EXPECT_EQ(DeviceSetup(p.m).writedevparams("N", octets({"300", "x"})), "");
+    EXPECT_EQ(DeviceSetup(p.m).writedevparams("N", octets({"300", "x"})), Applied::done());
     EXPECT_EQ(p.d().dname[0], 14);
     EXPECT_EQ(p.d().ip[0], 7);
     EXPECT_FALSE(DeviceSetup(p.m).networkEditable());
 }
 
-TEST(DeviceSetup, TransfersAndTheSystemLockKeepTheRecord) {
-    for (Int32 mode : {modedownload, modepreset, modeupload}) {
-        Program p(0);
-        p.m.mode = mode;
-        EXPECT_EQ(DeviceSetup(p.m).writedevparams("N", octets({})), DeviceSetup::busyMessage());
-        EXPECT_EQ(p.d().dname[0], 0);
-        EXPECT_EQ(p.m.mode, mode);
+// The three device dialogs' "OK" while a sequence runs: refused by the engine's gate, with
+// its reason and no box of their own; nothing stored or sent, the mode left as it is.
+TEST(DeviceSetup, ASequenceOrTheSystemLockKeepsTheRecord) {
+    MicrophoneSetup::Inputs inputs;
+    inputs.fill({1, 5, true});
+    const std::pair<const char*, std::function<Applied(Main&)>> dialogs[] = {
+        {"device set-up", [](Main& m) { return DeviceSetup(m).writedevparams("N", octets({})); }},
+        {"microphones", [&](Main& m) { return MicrophoneSetup(m).micsettings(inputs); }},
+        {"FIR taps", [](Main& m) { return FirTaps(m).apply({1, 1, 1, 1}); }},
+    };
+    for (const auto& [name, ok] : dialogs) {
+        for (const auto& [s, mode] : {std::pair{Sequence::presetTransfer, modedownload},
+                                      std::pair{Sequence::presetTransfer, modepreset},
+                                      std::pair{Sequence::firmwareUpload, modefirmware},
+                                      std::pair{Sequence::connect, moderead}}) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(mode));
+            Program p(0);
+            ASSERT_TRUE(p.m.beginSequence(s));
+            p.m.mode = mode;
+            const device before = p.d();
+            EXPECT_EQ(ok(p.m), Applied::refused(Main::sequenceBusyText(s)));
+            EXPECT_EQ(p.m.refusalText(), Main::sequenceBusyText(s));
+            EXPECT_TRUE(p.d() == before);
+            EXPECT_TRUE(p.m.sendstr.isEmpty());
+            EXPECT_EQ(p.m.mode, mode);
+            EXPECT_TRUE(p.prompts.messages.isEmpty());
+            // Once it has ended, the same "OK" goes ahead.
+            p.m.endSequence(s);
+            p.m.mode = modeidle;
+            EXPECT_EQ(ok(p.m), Applied::done());
+            EXPECT_FALSE(p.m.sendstr.isEmpty());
+        }
     }
     Program p(0);
     p.d().lock[lockSystem] = 1;
     p.d().loggedon = 0;
-    EXPECT_EQ(DeviceSetup(p.m).writedevparams("N", octets({})), "");
+    EXPECT_EQ(DeviceSetup(p.m).writedevparams("N", octets({})), Applied::locked());
     EXPECT_EQ(p.d().dname[0], 0);
     EXPECT_TRUE(p.m.sendstr.isEmpty());
 }
@@ -132,7 +160,7 @@ TEST(MicrophoneSetup, StoresAllEightAndSendsUnlessTheMicLockHolds) {
         p.d().numin = 4;  // the frames carry 4 inputs, the record takes 8
         p.d().lock[lockInMic] = locked ? 1 : 0;
         p.d().loggedon = 0;
-        EXPECT_EQ(MicrophoneSetup(p.m).micsettings(chosen), !locked);
+        EXPECT_EQ(MicrophoneSetup(p.m).micsettings(chosen).wentAhead(), !locked);
         for (int i = 0; i < 8; ++i) {
             EXPECT_EQ(p.d().linmic[i], i % 2);
             EXPECT_EQ(p.d().mic[i], 15 - i);
@@ -144,7 +172,7 @@ TEST(MicrophoneSetup, StoresAllEightAndSendsUnlessTheMicLockHolds) {
     Program p;  // the "System" lock refuses the whole window
     p.d().lock[lockSystem] = 1;
     p.d().loggedon = 0;
-    EXPECT_FALSE(MicrophoneSetup(p.m).micsettings(chosen));
+    EXPECT_EQ(MicrophoneSetup(p.m).micsettings(chosen), Applied::locked());
     EXPECT_EQ(p.d().mic[0], 0);
 }
 
@@ -171,17 +199,17 @@ TEST(FirTaps, StoresAndSendsOnlyAnAllowedTotal) {
     p.d().tap[3] = 99;  // reported outside the rows: shown as the last row
     EXPECT_EQ(FirTaps(p.m).taps(), (FirTaps::Rows{5, 0, 0, 23}));
 
-    EXPECT_EQ(FirTaps(p.m).apply({23, 8, 0, 0}), "Total taps cannot exceed 1600");
+    EXPECT_EQ(FirTaps(p.m).apply({23, 8, 0, 0}), Applied::invalid("Total taps cannot exceed 1600"));
     EXPECT_EQ(p.d().tap[0], 5);
     EXPECT_TRUE(p.m.sendstr.isEmpty());
 
-    EXPECT_EQ(FirTaps(p.m).apply({23, 3, 1, 1}), "");
+    EXPECT_EQ(FirTaps(p.m).apply({23, 3, 1, 1}), Applied::done());
     EXPECT_EQ(FirTaps(p.m).taps(), (FirTaps::Rows{23, 3, 1, 1}));
     EXPECT_EQ(p.m.sendstr.mid(4, 4), "%TP0");
 
     Program locked;
     locked.d().lock[lockSystem] = 1;
     locked.d().loggedon = 0;
-    EXPECT_EQ(FirTaps(locked.m).apply({1, 1, 1, 1}), "");
+    EXPECT_EQ(FirTaps(locked.m).apply({1, 1, 1, 1}), Applied::locked());
     EXPECT_EQ(locked.d().tap[0], 0);
 }

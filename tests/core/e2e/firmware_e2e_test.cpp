@@ -193,7 +193,7 @@ TEST_F(FirmwareTest, ALogOnDuringTheUploadIsRefusedAndTheImageArrivesWhole) {
     for (int i = 0; i < 400 && f.bootBlocks() < 10; ++i) runUpload(f, 1);
     ASSERT_EQ(f.bootBlocks(), 10);
 
-    EXPECT_FALSE(LogOn(*m).evaluate_enter(QString()));
+    EXPECT_TRUE(LogOn(*m).evaluate_enter(QString()).isRefused());
     m->writevalue("MUT0", 0, 0, 0, 0, 1);
     m->cleargeq(0);
     EXPECT_EQ(m->mode, modefirmware);

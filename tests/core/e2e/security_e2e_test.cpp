@@ -72,7 +72,7 @@ TEST_F(Security, APasswordUnlocksOnlyTheDevicesItBelongsTo) {
         prompts.messages.clear();
 
         const bool match = c.unlocked[0] || c.unlocked[1];
-        EXPECT_EQ(LogOn(*m).evaluate_enter(c.typed), match);
+        EXPECT_EQ(LogOn(*m).evaluate_enter(c.typed).wentAhead(), match);
         settle();
         for (int k = 0; k < 2; ++k) {
             SCOPED_TRACE(k);
@@ -99,7 +99,7 @@ TEST_F(Security, EachSettingReachesTheProcessorByteForByte) {
     rec.numin = 8;
 
     // password "Ab1": the fourth place is code 0
-    ASSERT_EQ(PasswordSetting(*m).apply("Ab1", "Ab1"), "");
+    ASSERT_TRUE(PasswordSetting(*m).apply("Ab1", "Ab1").wentAhead());
     ASSERT_TRUE(spinUntil([&] { return !fake.framesWith("%LP0").isEmpty(); }));
     EXPECT_EQ(received(fake, "%LP0"),
               QList<QByteArray>{wire({1, "W",    127,                          //
@@ -113,7 +113,7 @@ TEST_F(Security, EachSettingReachesTheProcessorByteForByte) {
     // locks: only "Mute" ticked
     LockSettings::Boxes boxes{};
     boxes[16] = true;
-    ASSERT_TRUE(LockSettings(*m).apply(boxes));
+    ASSERT_TRUE(LockSettings(*m).apply(boxes).wentAhead());
     ASSERT_TRUE(spinUntil([&] { return !fake.framesWith("%LK0").isEmpty(); }));
     const QByteArray locks = fake.framesWith("%LK0").first().bytes;
     EXPECT_EQ(locks.size(), 187);
@@ -124,7 +124,7 @@ TEST_F(Security, EachSettingReachesTheProcessorByteForByte) {
     EXPECT_EQ(fake.record.lock[16], 0);
 
     // FIR taps: 400 on every pair
-    ASSERT_EQ(FirTaps(*m).apply({7, 7, 7, 7}), "");
+    ASSERT_TRUE(FirTaps(*m).apply({7, 7, 7, 7}).wentAhead());
     ASSERT_TRUE(spinUntil([&] { return !fake.framesWith("%TP0").isEmpty(); }));
     EXPECT_EQ(received(fake, "%TP0"),
               QList<QByteArray>{wire({1, "W",    127,                                          //
@@ -137,7 +137,7 @@ TEST_F(Security, EachSettingReachesTheProcessorByteForByte) {
     // microphone: input 3 a microphone at 12 dB with phantom power, the rest line at 0 dB
     MicrophoneSetup::Inputs inputs{};
     inputs[2] = {1, 4, true};
-    ASSERT_TRUE(MicrophoneSetup(*m).micsettings(inputs));
+    ASSERT_TRUE(MicrophoneSetup(*m).micsettings(inputs).wentAhead());
     ASSERT_TRUE(spinUntil([&] { return !fake.framesWith("MIC0").isEmpty(); }));
     const QByteArray types = fake.framesWith("%MP0").first().bytes;
     EXPECT_EQ(types.left(39),
@@ -155,7 +155,7 @@ TEST_F(Security, EachSettingReachesTheProcessorByteForByte) {
     const char* typed[12] = {"192", "168", "1",   "20",  "192", "168",
                              "1",   "1",   "255", "255", "255", "0"};
     for (int k = 0; k < 12; ++k) octets[size_t(k)] = typed[k];
-    ASSERT_EQ(DeviceSetup(*m).writedevparams("Hall A", octets), "");
+    ASSERT_TRUE(DeviceSetup(*m).writedevparams("Hall A", octets).wentAhead());
     ASSERT_TRUE(spinUntil([&] { return fake.framesWith("%EN0").size() == 12; }));
     const QList<QByteArray> names = received(fake, "%ND0");
     ASSERT_EQ(names.size(), 16);

@@ -65,7 +65,7 @@ TEST_F(UndisturbedRead, EditsDuringTheReadSendNothingAndTheReadCompletes) {
     m->writerqst("LVL0", 0, 0, 0, 0, 7);
     m->writevalue("MUT0", 1, 0, 0, 0, 1);
     m->clearpeq(2);
-    EXPECT_FALSE(LogOn(*m).evaluate_enter(QString()));
+    EXPECT_TRUE(LogOn(*m).evaluate_enter(QString()).isRefused());
     EXPECT_TRUE(m->rqststr.isEmpty());
     EXPECT_EQ(m->mode, moderead);
     EXPECT_EQ(status(views), Main::sequenceBusyText(Sequence::connect));

@@ -84,7 +84,7 @@ TEST(LogOn, AWrongPasswordOnlyTellsTheUser) {
     Program p(2);
     for (int k = 0; k < 2; ++k) setPassword(p.m.dev[k], "KEY1");
     p.m.mode = modeedit;
-    EXPECT_FALSE(LogOn(p.m).evaluate_enter("key1"));
+    EXPECT_EQ(LogOn(p.m).evaluate_enter("key1"), Applied::invalid(LogOn::mismatchMessage()));
     EXPECT_EQ(p.prompts.messages, QStringList{"Password entered is different from the device"});
     EXPECT_TRUE(p.views.calls.isEmpty());
     EXPECT_EQ(p.m.dev[0].loggedon, 0);
@@ -100,7 +100,7 @@ TEST(LogOn, AMatchLogsOnOnlyTheDevicesItIsThePasswordOf) {
     // device 3 has none
     p.m.curdev = 1;
     p.views.visible = {Win::Window2};
-    ASSERT_TRUE(LogOn(p.m).evaluate_enter("GATE"));
+    ASSERT_TRUE(LogOn(p.m).evaluate_enter("GATE").wentAhead());
     EXPECT_EQ(p.m.dev[0].loggedon, 0);
     EXPECT_EQ(p.m.dev[1].loggedon, 1);
     EXPECT_EQ(p.m.dev[2].loggedon, 1);
@@ -122,15 +122,15 @@ TEST(LogOn, AMatchLogsOnOnlyTheDevicesItIsThePasswordOf) {
 
     // Device 0's own password still opens it.
     p.m.curdev = 0;
-    EXPECT_FALSE(LogOn(p.m).evaluate_enter("GATE"));
-    EXPECT_TRUE(LogOn(p.m).evaluate_enter("DOOR"));
+    EXPECT_FALSE(LogOn(p.m).evaluate_enter("GATE").wentAhead());
+    EXPECT_TRUE(LogOn(p.m).evaluate_enter("DOOR").wentAhead());
     EXPECT_EQ(p.m.dev[0].loggedon, 1);
 }
 
 TEST(LogOn, LoopsStopAtTheDevicesThatHaveRecords) {
     Program p(2);
     p.m.numdevices = 9;  // counted, but the records are made at the next connect
-    EXPECT_NO_THROW(EXPECT_TRUE(LogOn(p.m).evaluate_enter("")));
+    EXPECT_NO_THROW(EXPECT_TRUE(LogOn(p.m).evaluate_enter("").wentAhead()));
     EXPECT_EQ(p.m.dev[1].loggedon, 1);
 }
 
@@ -153,18 +153,18 @@ TEST(PasswordSetting, EntriesMustAgreeExactly) {
     Program p(1);
     p.m.dev[0].loggedon = 1;  // read without a password
     PasswordSetting setting(p.m);
-    EXPECT_EQ(setting.apply("Ab1", "ab1"), "Passwords are not equal");
-    EXPECT_EQ(setting.apply("Ab1", "Ab12"), "Passwords are not equal");
+    EXPECT_EQ(setting.apply("Ab1", "ab1"), Applied::invalid("Passwords are not equal"));
+    EXPECT_EQ(setting.apply("Ab1", "Ab12"), Applied::invalid("Passwords are not equal"));
     EXPECT_FALSE(hasPassword(p.m.dev[0]));
     EXPECT_TRUE(p.m.sendstr.isEmpty());
 
-    EXPECT_EQ(setting.apply("A 1", "A 1"), "");
+    EXPECT_EQ(setting.apply("A 1", "A 1"), Applied::done());
     const int expected[4] = {Main::asctonum("A"), 0, Main::asctonum("1"), 0};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(p.m.dev[0].pwd[i], expected[i]) << i;
     EXPECT_TRUE(p.m.sendstr.isEmpty());  // the frame held the password: no copy is kept
     EXPECT_EQ(p.m.dev[0].loggedon, 1);   // the log-on state is the next read's business
 
-    EXPECT_EQ(setting.apply("", ""), "");  // both empty: no password
+    EXPECT_EQ(setting.apply("", ""), Applied::done());  // both empty: no password
     EXPECT_FALSE(hasPassword(p.m.dev[0]));
 }
 
@@ -172,7 +172,7 @@ TEST(PasswordSetting, ALockedDeviceKeepsItsPassword) {
     Program p(1);
     setPassword(p.m.dev[0], "KEY1");
     p.m.dev[0].loggedon = 0;
-    EXPECT_EQ(PasswordSetting(p.m).apply("NEW", "NEW"), "");
+    EXPECT_EQ(PasswordSetting(p.m).apply("NEW", "NEW"), Applied::locked());
     EXPECT_TRUE(passwordMatches(p.m.dev[0], "KEY1"));
 }
 
@@ -193,7 +193,7 @@ TEST(LockSettings, BoxesShowAndStoreTheirFlags) {
     shown = {};
     shown[0] = true;
     shown[9] = true;
-    ASSERT_TRUE(locks.apply(shown));
+    ASSERT_TRUE(locks.apply(shown).wentAhead());
     for (int n = 0; n <= 17; ++n) EXPECT_EQ(d.lock[n], (n == 0 || n == 9 || n == 10) ? 1 : 0) << n;
     EXPECT_EQ(d.lock[18], 1);  // no box: never changed
     EXPECT_EQ(p.m.sendstr.size(), 187);
@@ -208,7 +208,7 @@ TEST(LockSettings, ALockedDeviceKeepsItsFlags) {
     p.m.dev[0].loggedon = 0;
     LockSettings::Boxes all;
     all.fill(true);
-    EXPECT_FALSE(LockSettings(p.m).apply(all));
+    EXPECT_EQ(LockSettings(p.m).apply(all), Applied::locked());
     for (int n = 0; n <= 18; ++n) EXPECT_EQ(p.m.dev[0].lock[n], 0);
     EXPECT_TRUE(p.m.sendstr.isEmpty());
 }

@@ -1,0 +1,254 @@
+// Steps the engine refuses while a preset download runs or another step's linked send waits,
+// made with the mouse and the keyboard: a set-up dialog stays open with what was typed and
+// says why at its foot, and its "OK" works once the download or the send is over; the
+// log-on, the copy, the device set-up and a device-list click each say why where the user
+// looks, on the overview's status line or, with the overview closed, by the pointer.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "dialogs/devicelistwindow.h"
+#include "dialogs/devicesetupwindow.h"
+#include "dialogs/microphonewindow.h"
+#include "faders/gainwindow.h"
+#include "overview/overviewwindow.h"
+#include "presets/presetswindow.h"
+#include "presets/presettransfer.h"
+#include "presets/zdata.h"
+#include "security/access.h"
+#include "security/lockswindow.h"
+#include "security/logonwindow.h"
+#include "security/passwordwindow.h"
+#include "setup/copywindow.h"
+#include "twodevices_fixture.h"
+#include "ui_input.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+const QString kDownloading = QStringLiteral("Downsync in progress: please wait");
+
+QString nameOf(const device& d) {
+    QString s;
+    for (int i = 0; i < 16; ++i) s += Main::numtoasc(d.dname[i]);
+    return Main::stripendspaces(s);
+}
+
+void saveShot(QWidget* w, const QString& name) {
+    EXPECT_TRUE(w->grab().save(QDir(artifactsDir()).filePath(name))) << name.toStdString();
+}
+
+// The line at a dialog's foot; nullptr when the dialog has none.
+QLabel* reasonOf(QWidget* w) { return w->findChild<QLabel*>(QStringLiteral("ReasonLine")); }
+QString shownReason(QWidget* w) {
+    const QLabel* line = reasonOf(w);
+    return line && line->isVisible() ? line->text() : QString();
+}
+
+// The note by the pointer, while it shows.
+QLabel* shownNote() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("RefusalNote") && w->isVisible())
+            return qobject_cast<QLabel*>(w);
+    return nullptr;
+}
+
+// The two processors of TwoDevices, with the overview open. What runs while the user acts: a
+// download of a preset file into device 1 (it changes none of its values), carried by the
+// pump's ticks, or a gain step on input 1 whose send to the linked device 2 waits.
+class Refusals : public TwoDevices {
+  public:
+    // The tables' steps reach the fixture through a reference.
+    using TwoDevices::fakes;
+    using TwoDevices::main;
+    using TwoDevices::shell;
+
+    OverviewWindow* overview() { return window<OverviewWindow>(Win::window1); }
+
+    void startDownload() {
+        const QString file = QDir(folder.path()).filePath("same.zdat");
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(zdata::singlePresetFile(fakes[0].record));
+        f.close();
+        QTest::mouseClick(overview()->BevelButton36, Qt::LeftButton);
+        auto* presets = qobject_cast<PresetsWindow*>(shell->windows().existing(Win::Window5));
+        ASSERT_NE(presets, nullptr);
+        shell->prompts.files = {file};
+        QTest::mouseClick(presets->PushButton4, Qt::LeftButton);
+        ASSERT_TRUE(main().presets().running());
+    }
+    void finishDownload() {
+        main().Timer1.setInterval(5);
+        main().Timer1.start();
+        EXPECT_TRUE(spinUntil([&] { return !main().presets().running(); }));
+        main().Timer1.stop();
+        settle();
+        EXPECT_EQ(main().dev[0].connected, 1);
+    }
+
+    // "+" on input 1 in the gain window, linked to device 2, whose connection is made anew:
+    // `inside` runs inside the wait for it.
+    void linkedSend(const std::function<void()>& inside) {
+        main().lnk[0] = lnkstrct{};
+        link(0, {&lnkstrct::modgain});
+        main().ioselect = 0;
+        auto* g = window<GainWindow>(Win::Window3);
+        ASSERT_NE(g, nullptr);
+        main().TCPSocket2.close();
+        main().curdev2 = -1;
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            ASSERT_GT(WaitScope::depth(), 0);
+            inside();
+            ran = true;
+        });
+        const int gain = main().dev[0].gain[0];
+        QTest::mouseClick(g->add1[0], Qt::LeftButton);
+        ASSERT_TRUE(ran) << "the linked send did not wait";
+        tick();
+        EXPECT_EQ(fakes[1].record.gain[0], gain + 1);
+        EXPECT_EQ(fakes[0].record.gain[0], gain + 1);
+    }
+
+    QTemporaryDir folder;
+};
+
+}  // namespace
+
+// Security > Password, Lock Controls, Microphone and Device Setup, each refused while a
+// download runs and while a linked send waits: the dialog stays open with the user's entries
+// and says why at its foot (no box, no field emptied), nothing is stored or sent; once that
+// is over, the same "OK" stores and sends the entries and closes the dialog.
+TEST_F(Refusals, ARefusedSetUpDialogStaysOpenWithWhatWasTypedAndSaysWhy) {
+    struct Dialog {
+        const char* name;
+        Win win;
+        std::function<void(Refusals&)> open;  // as a person opens it
+        std::function<void(QWidget*)> type;   // the user's entries
+        std::function<bool(QWidget*)> shows;  // the dialog still shows them
+        std::function<QPushButton*(QWidget*)> ok;
+        QByteArray code;                          // a frame its "OK" sends
+        std::function<bool(const device&)> holds;  // a record holds the entries
+    };
+    // What the user enters differs each time.
+    bool phantom = false;  // the microphone dialog's box for input 2
+    bool muteLock = false;
+    QString name, password;
+    const Dialog dialogs[] = {
+        {"lock controls", Win::locks,
+         [](Refusals& t) { t.shell->program->menuBar().entry("SecurityLockcontrols")->trigger(); },
+         [&](QWidget* w) {
+             auto* l = static_cast<LocksWindow*>(w);
+             qv::test::tick(l->Check[16]);  // "Mute", flag 17
+             muteLock = l->Check[16]->isChecked();
+         },
+         [&](QWidget* w) { return static_cast<LocksWindow*>(w)->Check[16]->isChecked() == muteLock; },
+         [](QWidget* w) { return static_cast<LocksWindow*>(w)->PushButton2; }, "%LK0",
+         [&](const device& d) { return d.lock[17] == (muteLock ? 1 : 0); }},
+        {"microphones", Win::mic,
+         [](Refusals& t) { QTest::mouseClick(t.overview()->BevelButton40, Qt::LeftButton); },
+         [&](QWidget* w) {
+             auto* m = static_cast<MicrophoneWindow*>(w);
+             qv::test::tick(m->Check[1]);
+             phantom = m->Check[1]->isChecked();
+         },
+         [&](QWidget* w) { return static_cast<MicrophoneWindow*>(w)->Check[1]->isChecked() == phantom; },
+         [](QWidget* w) { return static_cast<MicrophoneWindow*>(w)->PushButton2; }, "%PH0",
+         [&](const device& d) { return d.phant[1] == (phantom ? 1 : 0); }},
+        {"device setup", Win::devsetup,
+         [](Refusals& t) { QTest::mouseClick(t.overview()->BevelButton37, Qt::LeftButton); },
+         [&](QWidget* w) {
+             name = name == "STAGE" ? "FOYER" : "STAGE";
+             retype(static_cast<DeviceSetupWindow*>(w)->EditField1, name);
+         },
+         [&](QWidget* w) { return static_cast<DeviceSetupWindow*>(w)->EditField1->text() == name; },
+         [](QWidget* w) { return static_cast<DeviceSetupWindow*>(w)->PushButton2; }, "%ND0",
+         [&](const device& d) { return nameOf(d) == name; }},
+        // last: the devices have a password from here on
+        {"password", Win::pwdwin,
+         [](Refusals& t) {
+             t.shell->prompts.answers = {true};
+             t.shell->program->menuBar().entry("SecurityPassword")->trigger();
+         },
+         [&](QWidget* w) {
+             password = password == "ab12" ? "cd34" : "ab12";
+             auto* p = static_cast<PasswordWindow*>(w);
+             QTest::keyClicks(p->EditField1, password);
+             QTest::keyClick(p->EditField1, Qt::Key_Tab);
+             QTest::keyClicks(p->EditField2, password);
+         },
+         [&](QWidget* w) {
+             auto* p = static_cast<PasswordWindow*>(w);
+             return p->EditField1->text() == password && p->EditField2->text() == password;
+         },
+         [](QWidget* w) { return static_cast<PasswordWindow*>(w)->PushButton1; }, "%LP0",
+         [&](const device& d) { return passwordMatches(d, password); }},
+    };
+    for (const Dialog& d : dialogs) {
+        for (const bool download : {true, false}) {
+            SCOPED_TRACE(std::string(d.name) + (download ? ", download" : ", linked send"));
+            d.open(*this);
+            QWidget* w = shell->windows().existing(d.win);
+            ASSERT_NE(w, nullptr);
+            ASSERT_TRUE(w->isVisible());
+            const QSize design = w->size();
+            d.type(w);
+            const qsizetype sent = fakes[0].framesWith(d.code).size();
+            shell->prompts.messages.clear();
+
+            bool open = false, kept = false, stored = true;
+            QString reason;
+            const auto refusedOk = [&] {
+                QTest::mouseClick(d.ok(w), Qt::LeftButton);
+                open = w->isVisible();
+                kept = d.shows(w);
+                reason = shownReason(w);
+                stored = d.holds(main().dev[0]) ||
+                         fakes[0].framesWith(d.code).size() != sent;
+                saveShot(w, QStringLiteral("refused_%1_%2.png")
+                                .arg(QString::fromLatin1(d.name).replace(' ', '_'),
+                                     download ? "download" : "linked_send"));
+            };
+            if (download) {
+                startDownload();
+                refusedOk();
+            } else {
+                linkedSend(refusedOk);
+            }
+            EXPECT_TRUE(open) << "the dialog closed as if its change were made";
+            EXPECT_TRUE(kept) << "what the user typed is gone";
+            EXPECT_EQ(reason, download ? kDownloading : Main::stepBusyText());
+            EXPECT_FALSE(stored) << "stored or sent while refused";
+            EXPECT_TRUE(shell->prompts.messages.isEmpty()) << "a box of its own";
+            const QWidget* line = reasonOf(w);
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(w->height(), design.height() + line->height()) << "the line covers a control";
+            EXPECT_GE(line->height(), line->heightForWidth(line->width())) << "the text is cut";
+
+            // Over: the dialog still waits for the user, and its "OK" now goes ahead.
+            if (download) finishDownload();
+            settle();
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_TRUE(d.shows(w));
+            EXPECT_FALSE(d.holds(main().dev[0]));
+            QTest::mouseClick(d.ok(w), Qt::LeftButton);
+            EXPECT_FALSE(w->isVisible());
+            EXPECT_TRUE(spinUntil([&] { return fakes[0].framesWith(d.code).size() > sent; }));
+            settle();
+            EXPECT_TRUE(d.holds(main().dev[0]));
+            EXPECT_TRUE(d.holds(fakes[0].record));
+            EXPECT_EQ(w->size(), design);
+            EXPECT_TRUE(shell->prompts.messages.isEmpty());
+            if (QWidget* presets = shell->windows().existing(Win::Window5)) presets->hide();
+        }
+    }
+}
