@@ -252,3 +252,123 @@ TEST_F(Refusals, ARefusedSetUpDialogStaysOpenWithWhatWasTypedAndSaysWhy) {
         }
     }
 }
+
+// The log-on, a copy, the device set-up and a click on another device's row, while a
+// download runs and while a linked send waits, with the overview shown and closed: each is
+// refused by the engine's one gate and says why. A dialog says it at its foot (and nowhere
+// else as well); the device list's click says it on the overview's status line, or by the
+// pointer when the overview is closed.
+TEST_F(Refusals, TheLogOnACopyTheDeviceSetUpAndADeviceListClickSayWhyWhereTheUserLooks) {
+    auto* list = qobject_cast<DeviceListWindow*>(shell->windows().existing(Win::devlist));
+    ASSERT_NE(list, nullptr);
+    shell->program->menuBar().entry("SetupCopy")->trigger();
+    auto* copy = qobject_cast<CopyWindow*>(shell->windows().existing(Win::copywin));
+    ASSERT_NE(copy, nullptr);
+    choose(copy->ComboBox3, 1);  // input 1 of device 1 to input 1 of device 2
+    qv::test::tick(copy->CheckBox1[copyMute]);
+    const int row = list->Listbox1->currentRow();
+
+    // Each step is refused; `where` is what the user reads afterwards.
+    struct Step {
+        const char* name;
+        std::function<void(Refusals&)> make;
+        std::function<QString(Refusals&)> where;
+    };
+    const auto note = [](Refusals&) {
+        const QLabel* n = shownNote();
+        return n ? n->text() : QString();
+    };
+    const auto logon = [](Refusals& t) {
+        return qobject_cast<LogOnWindow*>(t.shell->windows().existing(Win::logonwindow));
+    };
+    const auto setup = [](Refusals& t) {
+        return qobject_cast<DeviceSetupWindow*>(t.shell->windows().existing(Win::devsetup));
+    };
+    const Step steps[] = {
+        {"device list click",
+         [list](Refusals&) {
+             QListWidget* box = list->Listbox1;
+             const QPoint row = box->visualItemRect(box->item(1)).center();
+             QTest::mouseMove(box->viewport(), row);  // the pointer is on the row
+             QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, row);
+         },
+         [note](Refusals& t) {
+             return t.shell->windows().isVisible(Win::window1)
+                        ? t.overview()->StaticText1->text()
+                        : note(t);
+         }},
+        {"log-on",
+         [logon](Refusals& t) { QTest::mouseClick(logon(t)->PushButton2, Qt::LeftButton); },
+         [logon](Refusals& t) {
+             return logon(t)->EditField1->text() == "ab" ? shownReason(logon(t)) : "field emptied";
+         }},
+        {"copy", [copy](Refusals&) { QTest::mouseClick(copy->PushButton1, Qt::LeftButton); },
+         [copy](Refusals&) { return shownReason(copy); }},
+        {"device setup",
+         [setup](Refusals& t) { QTest::mouseClick(setup(t)->PushButton2, Qt::LeftButton); },
+         [setup](Refusals& t) {
+             return setup(t)->EditField1->text() == "LOBBY" ? shownReason(setup(t))
+                                                             : "field changed";
+         }},
+    };
+
+    for (const bool download : {true, false}) {
+        for (const bool overviewShown : {true, false}) {
+            SCOPED_TRACE(std::string(download ? "download" : "linked send") +
+                         (overviewShown ? ", overview shown" : ", overview closed"));
+            // The dialogs open with the user's entries, the overview as the case wants it.
+            QTest::mouseClick(overview()->BevelButton37, Qt::LeftButton);
+            ASSERT_NE(setup(*this), nullptr);
+            retype(setup(*this)->EditField1, "LOBBY");
+            shell->program->menuBar().entry("Startlogin")->trigger();
+            ASSERT_NE(logon(*this), nullptr);
+            QTest::keyClicks(logon(*this)->EditField1, "ab");
+            if (download) startDownload();
+            if (!overviewShown) overview()->close();
+            const QString expected = download ? kDownloading : Main::stepBusyText();
+            const qsizetype copied = fakes[1].framesWith("MUT0").size();
+            shell->prompts.messages.clear();
+
+            const auto refuseAll = [&] {
+                for (const Step& s : steps) {
+                    SCOPED_TRACE(s.name);
+                    s.make(*this);
+                    EXPECT_EQ(s.where(*this), expected);
+                    if (!overviewShown && std::string(s.name) != "device list click")
+                        EXPECT_EQ(note(*this), QString()) << "said twice";
+                }
+                EXPECT_EQ(main().curdev, 0);
+                EXPECT_EQ(list->Listbox1->currentRow(), row);
+                EXPECT_EQ(fakes[1].framesWith("MUT0").size(), copied) << "the copy went out";
+                EXPECT_NE(nameOf(main().dev[0]), "LOBBY");
+                saveShot(overviewShown ? static_cast<QWidget*>(overview())
+                                       : static_cast<QWidget*>(copy),
+                         QStringLiteral("refused_steps_%1_%2.png")
+                             .arg(download ? "download" : "linked_send",
+                                  overviewShown ? "overview" : "no_overview"));
+                if (!overviewShown) {
+                    // The note over the device list, where the pointer is
+                    list->Listbox1->setFocus();
+                    steps[0].make(*this);
+                    QLabel* n = shownNote();
+                    ASSERT_NE(n, nullptr);
+                    EXPECT_LE((n->pos() - QCursor::pos()).manhattanLength(), 40);
+                    saveShot(n, QStringLiteral("refused_note_%1.png")
+                                    .arg(download ? "download" : "linked_send"));
+                }
+            };
+            if (download)
+                refuseAll();
+            else
+                linkedSend(refuseAll);
+            EXPECT_TRUE(shell->prompts.messages.isEmpty()) << "a box";
+            if (download) finishDownload();
+            EXPECT_EQ(fakes[1].framesWith("MUT0").size(), copied) << "the copy went out";
+            EXPECT_TRUE(fakes[0].framesWith("%ND0").isEmpty()) << "the device set-up went out";
+            for (Win w : {Win::logonwindow, Win::devsetup, Win::Window3, Win::Window5})
+                if (QWidget* x = shell->windows().existing(w)) x->hide();
+            if (!overviewShown) overview();
+            settle();
+        }
+    }
+}

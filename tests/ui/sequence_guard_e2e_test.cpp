@@ -121,8 +121,9 @@ TEST_F(ClicksDuringWaits, InsideTheWaitOfADeviceSwitchNothingElseStarts) {
 }
 
 // A preset recalled on the processor's own panel: its re-read holds the guard, so a click on
-// another row while it runs is dropped (the current device stays, nothing else is read);
-// once the re-read has ended, the click goes through and the other device is polled.
+// another row while it runs is refused, saying what runs (the current device stays, nothing
+// else is read); once the re-read has ended, the click goes through and the other device is
+// polled.
 TEST_F(ClicksDuringWaits, ADeviceListClickDuringAStrayRecallsReReadIsDropped) {
     shell->prompts.answers = {true};
     shell->program->start();
@@ -132,18 +133,22 @@ TEST_F(ClicksDuringWaits, ADeviceListClickDuringAStrayRecallsReReadIsDropped) {
 
     bool clicked = false;
     Sequence during = Sequence::none;
+    QString status;
     QObject watcher;
     QObject::connect(&fakes[0], &FakeProcessor::frameReceived, &watcher, [&](const Frame& f) {
         if (clicked || f.records.isEmpty() || f.records.first().code != "%SU0") return;
         clicked = true;
         during = m().sequence();
+        overviewStatus();  // the overview exists, hidden, to take the status line
         clickRow(1);
+        status = overviewStatus();
     });
     fakes[0].sendRaw(ReplyWriter::block("%PR0", {valueRecord(0, 0, 0, 4)}, 0));
     ASSERT_TRUE(spinUntil([&] { return clicked && !m().sequenceRunning(); }));
     ASSERT_TRUE(spinUntil([&] { return m().mode == modeidle; }));
     list()->grab().save(artifactsDir() + "/devlist_click_during_reread.png");
     EXPECT_EQ(during, Sequence::presetTransfer);
+    EXPECT_EQ(status, "Reading the device's current data: please wait");
     EXPECT_EQ(m().curdev, 0);
     EXPECT_EQ(fakes[0].readRequests(), reads0 + 1);
     EXPECT_EQ(fakes[1].connections(), 1);  // device 2 was not connected by the click

@@ -79,7 +79,7 @@ QString ConnectionSetup::store(int n, int devices, const ConnectionDetails& d, i
 
 QString ConnectionSetup::apply(int n, int devices, const ConnectionDetails& d, int comtyp) {
     Main::SequenceScope scope(main_, Sequence::connectionSetup);
-    if (!scope) return Main::sequenceBusyText(main_.sequence());
+    if (!scope) return main_.refusalText();  // what runs, or the step whose sends wait
     const int type = comtyp == 1 ? 1 : 0;
     const QString why = store(n, devices, d, type);
     if (!why.isEmpty()) return why;

@@ -91,10 +91,10 @@ QString ChannelCopy::lockedMessage(int n) {
 }
 
 ChannelCopy::Outcome ChannelCopy::setupcopy(const CopySelection& s) {
-    if (running_) return Outcome::Busy;
     if (s.srcDev == s.dstDev && s.srcCh == s.dstCh) return Outcome::SameChannel;
     // A step of the user's like any edit: refused whole, before anything is stored, while a
-    // sequence runs or another step's sends wait.
+    // sequence runs or another step's sends wait (a copy's own among them), and held until
+    // its last frame has gone.
     const Main::UserStep step(main_);
     if (!step) return Outcome::Busy;
     // Refused before anything is read, stored or sent.
@@ -108,12 +108,6 @@ ChannelCopy::Outcome ChannelCopy::setupcopy(const CopySelection& s) {
         main_.prompts().message(lockedMessage(s.dstDev + 1));
         return Outcome::Locked;
     }
-
-    running_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{running_};
 
     const QList<CopyFrame> plan = copyPlan(main_.dev.at(s.srcDev), s);
     for (const CopyFrame& f : plan) {

@@ -61,14 +61,16 @@ struct CopyFrame {
 QList<CopyFrame> copyPlan(const device& source, const CopySelection& s);
 
 // Runs copies for the copy dialog. A copy works from the selection and the source values as
-// they are when it starts, and a second copy cannot start while one runs (each send waits and
-// lets other events run meanwhile).
+// they are when it starts. It is one step of the user's: each send waits and lets other
+// events run meanwhile, and the engine's gate refuses every other step (a second copy among
+// them) until its last frame has gone.
 class ChannelCopy {
   public:
     enum class Outcome {
         Copied,
         SameChannel,    // source and target are one channel: nothing to do
-        Busy,           // a copy, a sequence or another step's sends run: nothing is done
+        Busy,  // refused by the gate (a sequence or another step's sends run): nothing is
+               // done; Main::refusalText() says why
         NotConfigured,  // a device that is not configured: the user is told, nothing is done
         Locked,  // a target with a password the user has not logged on to: told, nothing done
     };
@@ -79,7 +81,6 @@ class ChannelCopy {
     // target is the current device, refreshes the overview and the channel editor when they
     // are visible.
     Outcome setupcopy(const CopySelection& s);
-    bool running() const { return running_; }
 
     // What the user is told when device n (counted from 1) is not configured, or has a
     // password and the user has not logged on to it.
@@ -88,7 +89,6 @@ class ChannelCopy {
 
   private:
     Main& main_;
-    bool running_ = false;
 };
 
 }  // namespace qv

@@ -202,8 +202,9 @@ bool DeviceListWindow::Listbox1_MouseDown(int x, int y) {
     if (row >= main_.deviceCount()) return true;
     // Switching waits for the new device's link and lets other events run. A click while
     // any of the engine's sequences runs (a connect, an earlier click still switching, a
-    // transfer) is dropped.
-    Main::SequenceScope scope(main_, Sequence::switchDevice, /*quiet=*/true);
+    // transfer) or another step's sends wait is refused: the row stays as it was, and the
+    // engine says why.
+    Main::SequenceScope scope(main_, Sequence::switchDevice);
     if (!scope) return true;
 
     if (!main_.isOnline(row)) main_.prompts().message(QStringLiteral("Device is offline"));

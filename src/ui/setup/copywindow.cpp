@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "app/designcontrols.h"
+#include "app/windowkit.h"
 #include "model/main.h"
 
 namespace qv {
@@ -60,6 +61,7 @@ CopyWindow::CopyWindow(Main& main, QWidget* parent)
     PushButton1->setGeometry(271, 510, 80, 20);
     PushButton1->setDefault(true);
     PushButton1->setAutoDefault(true);
+    reasonLine = new ReasonLine(this);
 
     connect(ComboBox1, &QComboBox::currentIndexChanged, this,
             [this] { guarded("copywin side", &CopyWindow::ComboBox1_Change); });
@@ -117,23 +119,30 @@ CopySelection CopyWindow::selection() const {
 }
 
 void CopyWindow::PushButton1_Action() {
-    if (copy_.running()) return;
     const CopySelection s = selection();  // the choices as they are now, for the whole copy
     QPointer<CopyWindow> self(this);
+    // A copy asked for inside this window's own copy (which the gate refuses) leaves the
+    // button as that copy has it.
+    const bool outermost = PushButton1->isEnabled();
     PushButton1->setEnabled(false);
     struct Ended {
         QPointer<CopyWindow> window;
+        bool outermost;
         ~Ended() {
-            if (!window) return;
+            if (!window || !outermost) return;
             window->PushButton1->setEnabled(true);
             if (window->closePending_) window->close();
         }
-    } ended{self};
-    copy_.setupcopy(s);
+    } ended{self, outermost};
+    if (copy_.setupcopy(s) == ChannelCopy::Outcome::Busy) {
+        reasonLine->say(main_.refusalText());  // refused before anything was sent
+        return;
+    }
+    if (self) reasonLine->say({});
 }
 
 void CopyWindow::closeEvent(QCloseEvent* e) {
-    if (copy_.running()) {
+    if (copying()) {
         // Each send waits and lets events run: the window must outlive the copy.
         closePending_ = true;
         e->ignore();

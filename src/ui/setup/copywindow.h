@@ -1,7 +1,9 @@
 #pragma once
 // The copy dialog ("Copy Setup"): copies chosen modules of one channel to another channel of
 // the same or another device. The copy itself runs in the core (ChannelCopy); the window
-// only gathers the choices. It stays open after a copy, keeping its choices.
+// only gathers the choices. It stays open after a copy, keeping its choices. A copy that the
+// engine refuses (a transfer runs, another change is being sent) says why at the window's
+// foot.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +18,7 @@
 namespace qv {
 
 class Main;
+class ReasonLine;
 
 class CopyWindow : public QDialog {
     Q_OBJECT
@@ -37,6 +40,7 @@ class CopyWindow : public QDialog {
     std::array<QCheckBox*, kCopyModules> CheckBox1{};  // by CopyModule
     QCheckBox* CheckBox2 = nullptr;                    // "All/None"
     QPushButton* PushButton1 = nullptr;                // "Copy"
+    ReasonLine* reasonLine = nullptr;                  // why a copy was refused
 
     // The current device when the window opened.
     Int32 oldcur = 0;
@@ -46,12 +50,14 @@ class CopyWindow : public QDialog {
     void ComboBox1_Change();
     // "All/None": every module box takes its tick, disabled ones too.
     void CheckBox2_Action();
-    // "Copy": copies what the window shows. Refused while a copy runs.
+    // "Copy": copies what the window shows. The button is disabled while its copy runs;
+    // the engine's gate refuses a copy while anything else runs.
     void PushButton1_Action();
 
     // The choices as the window shows them; a module counts when it is ticked and enabled.
     CopySelection selection() const;
-    bool copying() const { return copy_.running(); }
+    // A copy started here is still sending (its button is disabled until it ends).
+    bool copying() const { return !PushButton1->isEnabled(); }
 
   protected:
     // The close box: the window goes, unless a copy runs; then it goes when the copy ends.

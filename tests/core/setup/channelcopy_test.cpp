@@ -136,6 +136,8 @@ struct Copying : ::testing::Test {
         for (int d = 0; d < 3; ++d) m.dev[d] = distinctRecord(d + 1, "DEV");
         m.copywin().setSink([this](Int32 d, const QByteArray& f) {
             sent.append({d, f});
+            // A send waits and lets events run: what the user does meanwhile.
+            const WaitScope waiting;
             if (duringSend) duringSend();
         });
     }
@@ -224,15 +226,17 @@ TEST_F(Copying, ACopyRunsFromItsStartingStateAndCannotBeStartedTwice) {
     s.ticked[copyGain] = s.ticked[copyDelay] = true;
     const Int32 gain = m.dev[0].gain[2], delay = m.dev[0].delay[2];
     int calls = 0;
-    // While the first frame is being sent the source changes and another copy is tried.
+    // While the first frame is being sent the source changes and another copy is tried, from
+    // this copier and from another one: the engine's gate refuses both and says why.
     duringSend = [&] {
         if (++calls > 1) return;
         m.dev[0].delay[2] = delay + 1;
         EXPECT_EQ(copy.setupcopy(everyModule(0, 0, 0, 1, 0)), ChannelCopy::Outcome::Busy);
-        EXPECT_TRUE(copy.running());
+        EXPECT_EQ(ChannelCopy(m).setupcopy(everyModule(0, 0, 0, 1, 0)),
+                  ChannelCopy::Outcome::Busy);
+        EXPECT_EQ(m.refusalText(), Main::stepBusyText());
     };
     EXPECT_EQ(copy.setupcopy(s), ChannelCopy::Outcome::Copied);
-    EXPECT_FALSE(copy.running());
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(m.dev[1].gain[4], gain);
     EXPECT_EQ(m.dev[1].delay[4], delay);
