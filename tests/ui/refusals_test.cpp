@@ -341,11 +341,14 @@ TEST_F(Refusals, TheLogOnACopyTheDeviceSetUpAndADeviceListClickSayWhyWhereTheUse
                 EXPECT_EQ(list->Listbox1->currentRow(), row);
                 EXPECT_EQ(fakes[1].framesWith("MUT0").size(), copied) << "the copy went out";
                 EXPECT_NE(nameOf(main().dev[0]), "LOBBY");
+                const QString suffix =
+                    QStringLiteral("%1_%2.png")
+                        .arg(download ? "download" : "linked_send",
+                             overviewShown ? "overview" : "no_overview");
                 saveShot(overviewShown ? static_cast<QWidget*>(overview())
                                        : static_cast<QWidget*>(copy),
-                         QStringLiteral("refused_steps_%1_%2.png")
-                             .arg(download ? "download" : "linked_send",
-                                  overviewShown ? "overview" : "no_overview"));
+                         "refused_steps_" + suffix);
+                saveShot(logon(*this), "refused_logon_" + suffix);
                 if (!overviewShown) {
                     // The note over the device list, where the pointer is
                     list->Listbox1->setFocus();
