@@ -70,7 +70,8 @@ void LogOnWindow::PushButton1_Action() {
 
 void LogOnWindow::PushButton2_Action() {
     // Taken out of the field first: the decision shows messages and waits for the
-    // devices, and the window may be gone by then. Nothing here touches it afterwards.
+    // devices, and the window may be gone by then; afterwards it is touched only when it
+    // is still there.
     const QString typed = EditField1->text();
     EditField1->clear();
     const QPointer<LogOnWindow> self(this);
