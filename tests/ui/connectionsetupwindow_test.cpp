@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QTest>
 
@@ -132,6 +133,71 @@ TEST(ConnectionSetupWindow, TwoDevicesOnEthernetAreSavedAndUsedBySynchronize) {
         EXPECT_EQ(comparable(m.dev[k]), comparable(fakes[k].record));
     }
     EXPECT_EQ(shell.prompts.messages, QStringList{"quorvane.ini does not exist."});  // at start
+}
+
+// A user clicks into an octet that shows 0 and types the number: what is typed replaces the
+// 0, a leading zero typed in front of a number is read as that number, and the processor at
+// the address is reached by Synchronize.
+TEST(ConnectionSetupWindow, AnOctetClickedAndTypedIsTheNumberTyped) {
+    FakeProcessor fake;
+    fake.record = distinctRecord(4, QStringLiteral("STAGE"));
+    ASSERT_TRUE(fake.listenTcp());
+    ASSERT_EQ(fake.octet(0), 127);
+    ASSERT_EQ(fake.octet(1), 0);
+    Shell shell;
+    FixedSerialPorts ports{{}};
+    Main& m = shell.main();
+    m.setSerialPorts(&ports);
+    m.comtyp = 1;
+    m.online[0] = 1;
+    shell.prompts.answers = {false};  // not connected at start
+    shell.program->start();
+
+    ConnectionSetupWindow* w = openWindow(shell);
+    ASSERT_NE(w, nullptr);
+    // The user's clicks go to the window in front.
+    ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == w; }));
+    ASSERT_EQ(fieldsOf(w), (QStringList{"0", "0", "0", "0"}));
+    QLineEdit* fields[4] = {w->EditField1, w->EditField2, w->EditField3, w->EditField4};
+    // Octets 1 and 4 typed after a click into the field (the caret lands behind its 0); octet 2
+    // is left as it is, octet 3 typed as 0 over its 0.
+    const QString typed[4] = {"127", {}, "0", QString::number(fake.octet(3))};
+    for (int k = 0; k < 4; ++k) {
+        if (typed[k].isNull()) continue;
+        QTest::mouseClick(fields[k], Qt::LeftButton);
+        ASSERT_TRUE(fields[k]->hasFocus()) << k;
+        ASSERT_FALSE(fields[k]->hasSelectedText()) << k;
+        QTest::keyClicks(fields[k], typed[k]);
+    }
+    EXPECT_EQ(fieldsOf(w), (QStringList{"127", "0", "0", typed[3]}));
+    // A number that is not the default takes what is typed as usual: zeros typed in front of
+    // it stay in the field and are read as the number they write.
+    QTest::keyClick(w->EditField4, Qt::Key_Home);
+    QTest::keyClicks(w->EditField4, "00");
+    EXPECT_EQ(w->EditField4->text(), "00" + typed[3]);
+    EXPECT_TRUE(w->grab().save(artifactsDir() + "/window7_octets_typed.png"));
+
+    QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+    EXPECT_EQ(shell.windows().existing(Win::Window7), nullptr);
+    EXPECT_EQ(shell.prompts.messages, QStringList{"quorvane.ini does not exist."});  // at start
+    EXPECT_EQ(m.ip1[0], 127);
+    EXPECT_EQ(m.ip2[0], 0);
+    EXPECT_EQ(m.ip3[0], 0);
+    EXPECT_EQ(m.ip4[0], fake.octet(3));
+    // The settings file holds the numbers, as a typed address without zeros would.
+    const QByteArray file = settingsFile(m);
+    EXPECT_TRUE(file.contains("<Int_CommIP1>127,0,")) << file.constData();
+    EXPECT_TRUE(file.contains("<Int_CommIP4>" + QByteArray::number(fake.octet(3)) + ",0,"))
+        << file.constData();
+
+    // The processor at that address is reached and read.
+    shell.program->menuBar().entry("ToolsSYNCHRONIZE")->trigger();
+    ASSERT_TRUE(spinUntil([&] {
+        return m.mode == modeidle && !shell.windows().isVisible(Win::Window6) &&
+               m.dev[0].connected == 1;
+    }));
+    EXPECT_GE(fake.readRequests(), 1);
+    EXPECT_EQ(comparable(m.dev[0]), comparable(fake.record));
 }
 
 namespace {

@@ -830,7 +830,7 @@ TEST(LiveMixer, AMeterRefreshSetsTheCoversAndRepaintsOnlyTheMeterColumns) {
 
     const Int32 readings[] = {0, 51, 102, 153, 204, 255, 128, 300};
     for (int n = 0; n < 16; ++n) d.meter[n] = readings[n % 8];
-    m.views().refreshMeters(Win::Livewin);
+    test::metersAnswer(m);
     spinUntil([&] { return !recorder.painted.isEmpty(); }, 1000);
     QCoreApplication::processEvents();
     qApp->removeEventFilter(&recorder);

@@ -63,6 +63,7 @@ TEST(Meters, BarsFollowTheReadingsWithinTheirPictures) {
     MetersWindow* w = shownMeters(s);
     device& d = m.cur();
     const Int32 levels[] = {0, 76, 245, 246, 255, 300, -5, 100};
+    qv::test::metersAnswer(m);  // the device answers its meters
     for (int c = 0; c < 16; ++c) {
         d.meter[c] = levels[c % 8];
         d.metercomp[c] = c * 20;

@@ -222,7 +222,9 @@ TEST(Overview, CaptionsTitleAndStatusFromTheDevice) {
     m.views().refresh(Win::window1);
     EXPECT_EQ(w->Inchan.size(), 4);
 
-    // level bars: reading / 2.5 of 100, and nothing while the rows are being read again
+    // level bars of a device that answers its meters: reading / 2.5 of 100, and nothing
+    // while the rows are being read again
+    test::metersAnswer(m);
     d.meter[0] = 125;
     d.meter[9] = 255;
     m.winstarted = 0;

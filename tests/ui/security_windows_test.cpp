@@ -2,6 +2,7 @@
 // and FIR taps windows, driven by clicks and typing against fake processors.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMenu>
 #include <QTest>
 
@@ -401,6 +402,36 @@ TEST_F(Windows, DeviceSetupOkWithTheNameUneditedKeepsItsCodes) {
     QTest::mouseClick(w->PushButton2, Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return fakes[0]->framesWith("%ND0").size() == 32; }));
     for (int i = 0; i < 16; ++i) EXPECT_EQ(fakes[0]->record.dname[i], i < 4 ? i + 1 : 0) << i;
+}
+
+// The network octets are typed like the connection set-up's: a click into an octet that
+// shows 0 and the number typed give that number; a zero typed in front of one is read as the
+// number it writes. What goes out is the octets as numbers.
+TEST_F(Windows, DeviceSetupOctetsClickedAndTypedAreTheNumbersTyped) {
+    before = [](FakeProcessor& f) {
+        for (int k = 0; k < 12; ++k) f.record.ip[k] = 0;
+        f.record.ip[0] = 10;
+    };
+    start(1, true);
+    auto* w = openFrom<DeviceSetupWindow>(&OverviewWindow::BevelButton37, Win::devsetup);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == w; }));
+    ASSERT_EQ(w->ip[3]->text(), "0");
+    QTest::mouseClick(w->ip[3], Qt::LeftButton);
+    ASSERT_TRUE(w->ip[3]->hasFocus());
+    QTest::keyClicks(w->ip[3], "127");
+    QTest::mouseClick(w->ip[0], Qt::LeftButton, {}, QPoint(2, 11));  // before its "10"
+    QTest::keyClicks(w->ip[0], "0");
+    EXPECT_EQ(w->ip[3]->text(), "127");
+    EXPECT_EQ(w->ip[0]->text(), "010");
+    shoot(w, "devsetup_octets_typed.png");
+    QTest::mouseClick(w->PushButton2, Qt::LeftButton);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(shell->prompts.messages.isEmpty());
+    ASSERT_TRUE(spinUntil([&] { return fakes[0]->framesWith("%EN0").size() == 12; }));
+    EXPECT_EQ(fakes[0]->record.ip[0], 10);
+    EXPECT_EQ(fakes[0]->record.ip[3], 127);
+    EXPECT_EQ(main().dev[0].ip[3], 127);
 }
 
 TEST_F(Windows, OverEthernetTheAddressIsNotEditedEvenWithSerialChosen) {

@@ -138,6 +138,16 @@ inline OverviewWindow* pickFirstDevice(Shell& shell) {
     return qobject_cast<OverviewWindow*>(shell.windows().existing(Win::window1));
 }
 
+// The current device answers a meter poll: it is connected and its meters are live, so the
+// meter displays show the readings its record holds (which a test may then set there). The
+// reply carries input 1's reading as the record holds it.
+inline void metersAnswer(Main& m) {
+    m.cur().connected = 1;
+    const QByteArray reply =
+        ReplyWriter::block("MTR0", {valueRecord(0, 0, 0, m.cur().meter[0])}, m.curdev);
+    m.evaluatestring(reply, 1);
+}
+
 // Where screenshots for a reviewer go: the folder named by QUORVANE_TEST_ARTIFACTS, or
 // "test-artifacts" in the build folder.
 inline QString artifactsDir() {

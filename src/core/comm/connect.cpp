@@ -20,6 +20,7 @@ QString Main::rowConnected(int n, const QString& name) {
 // (records past the device count too, so none keeps a link state from an earlier sequence).
 void Main::resetRecords() {
     switchFailed_.fill(false);
+    metersLive_.fill(false);
     readDue_ = -1;
     curdev = 0;
     dev[0] = device{};
@@ -214,6 +215,8 @@ bool Main::switchdevice(Int32 n) {
         sendPending();  // made for the device before: it goes out there, never to this one
         Serial1.close();
         TCPSocket1.close();
+        // The device before is no longer polled: its readings stop being live.
+        if (dev.inBounds(curdev)) metersLive_.at(size_t(curdev)) = false;
         curdev = n;
         readDue_ = -1;
         // What is still unparsed came from the device before: it must not land in this one.

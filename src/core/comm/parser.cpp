@@ -482,6 +482,8 @@ void Main::afterBlock(const QByteArray& code) {
     sendcmd = 0;
     ++replyBlocks;
     answerSeen();
+    // The current device's meters answer: what they read is shown.
+    if (sameCode(code, "MTR0") && dev.inBounds(curdev)) metersLive_.at(size_t(curdev)) = true;
     // Inside a data event the windows are refreshed once at its end, however many blocks
     // ask for them.
     auto refreshIfShown = [this](Win w) { refreshShown(w); };
@@ -489,7 +491,7 @@ void Main::afterBlock(const QByteArray& code) {
         case modeidle:
         case modeedit:
             if (sameCode(code, "MTR0")) {
-                for (Win w : {Win::meters, Win::window1, Win::Livewin}) refreshShown(w, true);
+                refreshMeterDisplays();
                 return;
             }
             if (sameCode(code, "DLY3")) refreshIfShown(Win::Delay);

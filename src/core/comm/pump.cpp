@@ -85,6 +85,7 @@ void Main::markNotConnected(int d, LinkFault why) {
     if (!DeviceArray::inBounds(d)) return;
     dev.at(d).connected = 0;
     dev.at(d).msgbar.set(offLineText(why));
+    metersLive_.at(size_t(d)) = false;
     // The row in place. While a connect sequence tries the device, its row is the last one
     // or not there yet, so this appends it.
     views().devlistRemove(d);
@@ -94,7 +95,22 @@ void Main::markNotConnected(int d, LinkFault why) {
     tcpack1 = 0;
     // A connect sequence shows its outcome when it ends.
     if (sequence_ == Sequence::connect) return;
+    refreshMeterDisplays();
     for (Win w : {Win::window1, Win::Window2, Win::Livewin}) refreshShown(w);
+}
+
+bool Main::metersLive(int d) const {
+    return DeviceArray::inBounds(d) && dev.at(d).connected == 1 && metersLive_.at(size_t(d));
+}
+
+Int32 Main::meterShown(int d, int k) const { return metersLive(d) ? dev.at(d).meter.at(k) : 0; }
+
+Int32 Main::meterCompShown(int d, int k) const {
+    return metersLive(d) ? dev.at(d).metercomp.at(k) : 0;
+}
+
+void Main::refreshMeterDisplays() {
+    for (Win w : {Win::meters, Win::window1, Win::Livewin}) refreshShown(w, true);
 }
 
 bool Main::writeCurrent(const QByteArray& bytes) {
@@ -127,6 +143,9 @@ void Main::watchAnswers() {
     }
     if (now - lastAnswerAt_ < kSilentLimitTicks || cur().msgbar.get() == noAnswerText()) return;
     showCurrentStatus(noAnswerText());
+    // Its last readings are old: the meters show no level until it answers them again.
+    metersLive_.at(size_t(curdev)) = false;
+    refreshMeterDisplays();
 }
 
 // A reply block came from the current device: the silence count starts again, and a device

@@ -36,7 +36,9 @@ ConnectionDetails ConnectionSetup::details(int n) const {
 }
 
 std::optional<Int32> ConnectionSetup::octet(const QString& text) {
-    const QString t = text.trimmed();
+    QStringView t = QStringView(text).trimmed();
+    // Leading zeros are read as the number they write: "0127" is 127.
+    while (t.size() > 1 && t.front() == QLatin1Char('0')) t = t.sliced(1);
     if (t.isEmpty() || t.size() > 3) return std::nullopt;
     for (QChar c : t)
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;

@@ -41,8 +41,8 @@ class ConnectionSetup {
     // Device n's details as Main holds them (n = 0..15).
     ConnectionDetails details(int n) const;
 
-    // An address field's number: a whole number 0..255 (spaces around it allowed), or
-    // nothing.
+    // An address field's number: a whole number 0..255 in decimal (spaces around it and
+    // zeros before it allowed: "0127" is 127), or nothing.
     static std::optional<Int32> octet(const QString& text);
 
     // Why the details cannot be stored into device n, or empty when they can. Address fields

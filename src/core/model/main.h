@@ -459,6 +459,15 @@ class Main : public QObject {
     // that closes or fails by itself) ends here. Outside a connect sequence the open
     // windows show it at once.
     void markNotConnected(int d, LinkFault why);
+    // Whether device d's meter readings are live: it is connected, and its meters have
+    // answered since it became the current device and since it was last shown off line
+    // (connection lost, no answer, not connected). Until then its meters show no level,
+    // whatever readings its record still holds.
+    bool metersLive(int d) const;
+    // The level and the compression reading that device d's meter of channel k (0..15)
+    // shows: the record's reading while metersLive(d), 0 (no level) otherwise.
+    Int32 meterShown(int d, int k) const;
+    Int32 meterCompShown(int d, int k) const;
     // Where each device is reached over the link the engine talks over (see linkType()):
     // its IP address over TCP, its serial port's number over serial.
     std::array<QString, kMaxDevices> deviceAddresses() const;
@@ -613,6 +622,11 @@ class Main : public QObject {
     bool readLinkDown_ = false;  // the link of the device being read went away
     Int32 linktyp_ = -1;         // link type of the last connect sequence; -1 before one
     qint64 lastAnswerAt_ = 0;    // tick of the current device's last reply block (or poll start)
+    // Per device: its meters have answered since it became current or was shown off line.
+    std::array<bool, DeviceArray::kRecords> metersLive_{};
+    // The meter displays of the windows shown are set again (the current device's meters
+    // went live or stopped).
+    void refreshMeterDisplays();
     Sequence sequence_ = Sequence::none;
 
   public:

@@ -145,10 +145,10 @@ void PresetTransfer::end(End how) {
     inChannel_ = inPreset_ = skipPreset_ = false;
     seenMode_ = -1;
     main_.mode = modeidle;
-    if (how != End::finished) {
-        main_.sendcmd = 0;
-        if (flow == Flow::all || flow == Flow::upload) main_.curpst = 0;
-    }
+    if (how != End::finished) main_.sendcmd = 0;
+    // The preset number belongs to the transfer that ends: the next one starts from preset 1
+    // (a single-preset download names it in its progress), however this one ended.
+    if (flow == Flow::all || flow == Flow::upload) main_.curpst = 0;
     restoreSelection();
     if (holding_) {
         holding_ = false;

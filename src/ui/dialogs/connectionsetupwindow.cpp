@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QSignalBlocker>
 
+#include "app/entryfield.h"
 #include "app/windowkit.h"
 #include "model/main.h"
 
@@ -17,6 +18,8 @@ QLineEdit* addressField(QWidget* parent, const char* name, int left) {
     e->setGeometry(left, 79, 35, 22);
     e->setFrame(true);
     e->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // An octet that shows 0 is replaced by what is typed, also after a click into it.
+    replaceDefaultWhenTyped(e, QStringLiteral("0"));
     return e;
 }
 

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QShowEvent>
 
+#include "app/entryfield.h"
 #include "app/namecodevalidator.h"
 #include "app/windowkit.h"
 #include "config/devicesettings.h"
@@ -71,9 +72,11 @@ DeviceSetupWindow::DeviceSetupWindow(Main& main, QWidget* parent)
     num = field(GroupBox2, QStringLiteral("num"), {98, 112, 54, 22});
     num->setReadOnly(true);
     const int rowTops[3] = {22, 50, 80};
-    for (int m = 0; m < DeviceSetup::kOctets; ++m)
+    for (int m = 0; m < DeviceSetup::kOctets; ++m) {
         ip[size_t(m)] = field(GroupBox2, QStringLiteral("ip%1").arg(m),
                               {98 + 42 * (m % 4), rowTops[m / 4], 38, 22});
+        replaceDefaultWhenTyped(ip[size_t(m)], QStringLiteral("0"));
+    }
     EditField3 = field(GroupBox2, QStringLiteral("EditField3"), {98, 142, 122, 22});
     EditField3->setEnabled(false);
 

@@ -548,9 +548,8 @@ void LiveMixerWindow::update_screen() {
 }
 
 void LiveMixerWindow::update_meters() {
-    const device& d = main_.cur();
     for (int n = 0; n < kStrips; ++n) {
-        const int h = units::liveMeterCover(d.meter.at(n));
+        const int h = units::liveMeterCover(main_.meterShown(main_.curdev, n));
         // A cover that keeps its height is not touched; a changed one repaints its column only.
         if (meterb[n]->height() != h) meterb[n]->resize(meterb[n]->width(), h);
     }

@@ -106,10 +106,11 @@ void MetersWindow::screenupdate() {
 }
 
 void MetersWindow::update_meters() {
-    const device& d = main_.cur();
+    const Int32 d = main_.curdev;
     for (int i = 0; i < kRows; ++i) {
-        meter[i]->resize(units::levelBarWidth(d.meter.at(i)), meter[i]->height());
-        meter2[i]->resize(units::compressionBarWidth(d.metercomp.at(i)), meter2[i]->height());
+        meter[i]->resize(units::levelBarWidth(main_.meterShown(d, i)), meter[i]->height());
+        meter2[i]->resize(units::compressionBarWidth(main_.meterCompShown(d, i)),
+                          meter2[i]->height());
     }
 }
 

@@ -281,11 +281,12 @@ void OverviewWindow::update_meters() {
     const int inputs =
         std::min<int>(static_cast<int>(ProgressBarIn.size()), units::channelRows(d.numin));
     for (int i = 0; i < inputs; ++i)
-        ProgressBarIn[i]->setValue(units::overviewBarValue(d.meter.at(i)));
+        ProgressBarIn[i]->setValue(units::overviewBarValue(main_.meterShown(main_.curdev, i)));
     const int outputs =
         std::min<int>(static_cast<int>(ProgressBarOut.size()), units::channelRows(d.numout));
     for (int j = 0; j < outputs; ++j)
-        ProgressBarOut[j]->setValue(units::overviewBarValue(d.meter.at(j + 8)));
+        ProgressBarOut[j]->setValue(
+            units::overviewBarValue(main_.meterShown(main_.curdev, j + 8)));
 }
 
 void OverviewWindow::setStaticText(Text t, const QString& text) {

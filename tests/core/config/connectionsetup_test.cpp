@@ -67,6 +67,9 @@ TEST(ConnectionSetupOctet, ReadsWholeNumbersFrom0To255Only) {
         {"0", 0},    {"255", 255}, {" 12 ", 12}, {"007", 7},  {"256", -1}, {"300", -1},
         {"-1", -1},  {"+5", -1},   {"abc", -1},  {"", -1},    {"  ", -1},  {"1.2", -1},
         {"1e2", -1}, {"0x1", -1},  {"1000", -1}, {"12a", -1},
+        // leading zeros read as the number they write, however many
+        {"0127", 127}, {"00000255", 255}, {"0000", 0}, {" 0012 ", 12}, {"0256", -1},
+        {"01000", -1}, {"00x", -1}, {"-012", -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

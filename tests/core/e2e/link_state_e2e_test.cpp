@@ -178,6 +178,68 @@ TEST_P(LinkState, ADeviceThatStopsAnsweringIsShownSoUntilItAnswersAgain) {
     EXPECT_EQ(m->dev[0].msgbar.get(), "Connection OK");
 }
 
+// A device's meters show its readings only while it is current and answers them: a device
+// made current again, one that stopped answering and one whose link went show no level (and
+// the open windows are told at once) until its next meter reply.
+TEST_P(LinkState, MetersShowReadingsOnlyWhileTheCurrentDeviceAnswersThem) {
+    views.visible << Win::meters << Win::Livewin;
+    auto live = [&](int d) {
+        bool any = false;
+        for (int k = 0; k < 16; ++k) {
+            const Int32 level = m->meterShown(d, k);
+            const Int32 comp = m->meterCompShown(d, k);
+            if (level == 0 && comp == 0) continue;
+            any = true;
+            EXPECT_EQ(level, m->dev[d].meter[k]) << k;
+            EXPECT_EQ(comp, m->dev[d].metercomp[k]) << k;
+        }
+        EXPECT_EQ(any, m->metersLive(d));
+        return m->metersLive(d);
+    };
+    auto metersAsked = [&] {
+        return views.count("meters meters") == 1 && views.count("meters window1") == 1 &&
+               views.count("meters Livewin") == 1;
+    };
+    tickLater();
+    ASSERT_TRUE(live(0));
+    EXPECT_TRUE(m->dev[0].meter == fakes[0]->record.meter);
+
+    // Device 2 made current: device 1 is no longer polled, device 2 shows levels once polled.
+    ASSERT_TRUE(m->switchdevice(1));
+    EXPECT_FALSE(live(0));
+    EXPECT_FALSE(live(1));
+    tickLater();
+    EXPECT_TRUE(live(1));
+    // Back to device 1: its old readings are not shown until it answers again.
+    ASSERT_TRUE(m->switchdevice(0));
+    EXPECT_FALSE(live(0));
+    tickLater();
+    EXPECT_TRUE(live(0));
+
+    // Silent: the tick that shows "no answer" empties the meters.
+    fakes[0]->behaviour = FakeProcessor::Behaviour::Silent;
+    for (int i = 0; i < 20 && status() != "Off Line: no answer"; ++i) {
+        EXPECT_TRUE(live(0));
+        views.calls.clear();
+        tickLater();
+    }
+    ASSERT_EQ(status(), "Off Line: no answer");
+    EXPECT_FALSE(live(0));
+    EXPECT_TRUE(metersAsked());
+    fakes[0]->behaviour = FakeProcessor::Behaviour::Normal;
+    tickLater();
+    EXPECT_TRUE(live(0));
+
+    // The link goes: emptied with the status.
+    views.calls.clear();
+    fakes[0]->stop();
+    if (serial()) tick();
+    ASSERT_TRUE(spinUntil([&] { return m->dev[0].connected == 0; }));
+    EXPECT_EQ(m->dev[0].msgbar.get(), "Off Line: connection lost");
+    EXPECT_FALSE(live(0));
+    EXPECT_TRUE(metersAsked());
+}
+
 TEST_P(LinkState, TheProgramsOwnClosesNeverMarkADeviceLost) {
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(m->switchdevice(1));

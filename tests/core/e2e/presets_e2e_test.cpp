@@ -239,6 +239,49 @@ TEST_F(PresetsE2E, AllPresetsAreUploadedIntoFilesAndSentToAnotherProcessor) {
     EXPECT_TRUE(prompts.messages.isEmpty());
 }
 
+// The progress of a single-preset send names no preset number left from an earlier transfer:
+// after "save all presets" has read the 30th preset, one .zdat sent shows the numbers a
+// first send shows.
+TEST_F(PresetsE2E, ASinglePresetSendAfterAllPresetsNamesNoEarlierPreset) {
+    connectFakes(1);
+    FakeProcessor& a = *fakes[0];
+    // The progress texts of the latest send, one a line.
+    auto progress = [&] {
+        QStringList texts;
+        for (const QString& call : views.calls)
+            if (call.startsWith("text window1Status Downsync preset"))
+                texts << call.mid(int(qstrlen("text window1Status ")));
+        return texts.join('\n');
+    };
+    QStringList firstSend;
+    for (int i = 1; i <= 8; ++i) firstSend << QStringLiteral("Downsync preset 1 channel In %1").arg(i);
+    for (int i = 1; i <= 8; ++i) firstSend << QStringLiteral("Downsync preset 1 channel Out %1").arg(i);
+    const QString firstProgress = firstSend.join('\n');
+    const QString path = writeFile("one.zdat", zdata::singlePresetFile(a.record));
+    auto sendOne = [&] {
+        views.calls.clear();
+        prompts.files = {path};
+        m->presets().sendOnePreset();
+        ASSERT_TRUE(pumpUntil([&] { return m->mode == modeidle && !m->presets().fileOpen(); }, 400));
+        settle();
+        EXPECT_EQ(status(), "Downsync OK");
+    };
+    sendOne();
+    EXPECT_EQ(progress(), firstProgress);
+
+    prompts.answers = {true};
+    prompts.files = {QDir(dir.path()).filePath("show.zpdt")};
+    m->presets().saveAllPresets();
+    ASSERT_TRUE(spinUntil([&] { return a.recalls.size() == 31 && m->mode == modeidle; }, 20000));
+    ASSERT_TRUE(spinUntil([&] { return !m->sequenceRunning(); }));
+    EXPECT_EQ(a.recalls.mid(29), (QList<int>{29, 0}));
+    EXPECT_EQ(m->curpst, 0);
+
+    sendOne();
+    EXPECT_EQ(progress(), firstProgress);
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join('|').toStdString();
+}
+
 TEST_F(PresetsE2E, RecallAndStore) {
     connectFakes(1);
     FakeProcessor& a = *fakes[0];
