@@ -9,6 +9,7 @@
 // when it still exists.
 #include <QKeyEvent>
 #include <QPointer>
+#include <utility>
 
 #include "app/windows.h"
 #include "editor/channeleditorwindow.h"
@@ -232,11 +233,24 @@ void ChannelEditorWindow::entervalue(bool final) {
 }
 
 void ChannelEditorWindow::scrollbar1_MouseDown(int) {
+    // A drag is a step of the user's: while another step's sends wait (or a sequence runs)
+    // it does not start, and the panel shows the value that stands. Letting go sends nothing.
+    if (main_.refuseEdit()) {
+        if (const auto route = editor::editRoute(edittype, main_.chnlselect, selection())) {
+            const int position = unit::sliderPosition(edittype, stored(route->param));
+            const BlockedSignals blocked({scrollbar1});
+            scrollbar1->setValue(position);
+            EditField1->setText(unit::sliderText(edittype, position));
+        }
+        return;
+    }
+    sliderHeld_ = true;
     main_.fadermode = 1;
     oldval = -1;
 }
 
 void ChannelEditorWindow::scrollbar1_MouseDrag(int x) {
+    if (!sliderHeld_) return;
     const unit::PanelRange r = unit::panelRange(edittype);
     {
         const BlockedSignals blocked({scrollbar1});
@@ -252,8 +266,14 @@ void ChannelEditorWindow::scrollbar1_MouseDrag(int x) {
 }
 
 void ChannelEditorWindow::scrollbar1_MouseUp(int) {
+    if (!std::exchange(sliderHeld_, false)) return;
     main_.fadermode = 0;
     entervalue(true);
+}
+
+void ChannelEditorWindow::scrollbar1_DragLost() {
+    // A drag whose release never comes leaves the engine passing changes on again.
+    if (std::exchange(sliderHeld_, false)) main_.fadermode = 0;
 }
 
 // ---- typed entry ----
