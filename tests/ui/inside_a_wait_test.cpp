@@ -1,6 +1,7 @@
 // What the user does inside another step's waiting send, with link groups that span the
 // processors: a slider press does not start a drag (and cannot cut the waiting step's link
-// propagation short). Every member of every group ends equal.
+// propagation short), and a menu command or a button that opens a dialog is refused with
+// the text. Every member of every group ends equal.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -215,4 +216,68 @@ TEST_F(LinkedGroups, ASliderPressInsideAWaitingSendStartsNoDragAndTheGroupsEndEq
             EXPECT_EQ(m.dev[k].peq[i].lvl[0], fakes[k].record.peq[i].lvl[0]) << k << " " << i;
             EXPECT_EQ(m.dev[k].peq[i].frq[0], fakes[k].record.peq[i].frq[0]) << k << " " << i;
         }
+}
+
+// Inside the wait of a linked gain step, every menu command and every button that opens a
+// dialog is refused with the text: no dialog, question or file dialog opens on top of the
+// waiting send, and once device 1 has answered every member of groups IN and IN2 has the
+// step.
+TEST_F(LinkedGroups, ADialogChosenInsideAWaitingSendIsRefusedAndTheGroupsEndEqual) {
+    auto* gain = window<GainWindow>(Win::Window3);
+    ASSERT_NE(gain, nullptr);
+    ChannelEditorWindow* editor = editorOnOut1();
+    ASSERT_NE(editor, nullptr);
+    MenuBar1& bar = shell->program->menuBar();
+    ASSERT_TRUE(bar.isVisible());
+    ScriptedPrompts& prompts = shell->prompts;
+    prompts.answers = {true, true, true};  // a question that did come would open its dialog
+
+    struct Choice {
+        QString what;
+        std::function<void()> choose;
+    };
+    QList<Choice> choices;
+    for (const MenuSpec& menu : MenuBar1::layout())
+        for (const MenuItemSpec& item : menu.items) {
+            if (QLatin1String(item.name) == QLatin1String("HelpHelp")) continue;  // no command
+            QAction* a = bar.entry(QString::fromLatin1(item.name));
+            choices.append(
+                {QString::fromLatin1(item.name), [&bar, a] { chooseMenuItem(&bar, a); }});
+        }
+    auto button = [](QAbstractButton* b) { return [b] { QTest::mouseClick(b, Qt::LeftButton); }; };
+    choices.append({"presets", button(overview->BevelButton36)});
+    choices.append({"device setup", button(overview->BevelButton37)});
+    choices.append({"FIR", button(overview->BevelButton39)});
+    choices.append({"microphones", button(overview->BevelButton40)});
+    choices.append({"plot options", button(editor->plot)});
+
+    bool shot = false;
+    for (const Choice& c : choices) {
+        SCOPED_TRACE(c.what.toStdString());
+        const QStringList questions = prompts.questions, fileDialogs = prompts.dialogs,
+                          messages = prompts.messages;
+        const int target = inGains()[0] + 1;
+        QString status;
+        QStringList dialogs = {"not chosen"};
+        whileDevice1Answers([&] {
+            c.choose();
+            status = overview->StaticText1->text();
+            dialogs = dialogsShown();
+            if (!std::exchange(shot, true)) saveShot(overview, "inside_a_wait_menu_refused.png");
+        });
+        plusOnInput1(gain);
+        clock.onYield = nullptr;
+        EXPECT_EQ(status, Main::stepBusyText());
+        EXPECT_EQ(dialogs, QStringList());
+        EXPECT_EQ(prompts.questions, questions);
+        EXPECT_EQ(prompts.dialogs, fileDialogs);
+        EXPECT_EQ(prompts.messages, messages);
+        tick();
+        EXPECT_EQ(inGains(), QList<int>(10, target));
+        for (QWidget* w : QApplication::topLevelWidgets())  // what the old code let open
+            if (qobject_cast<QDialog*>(w) && w->isVisible()) w->hide();
+    }
+    // Once the step has ended, a menu command opens its dialog again.
+    chooseMenuItem(&bar, bar.entry("SetupLink"));
+    EXPECT_TRUE(shell->windows().isVisible(Win::linkwin));
 }

@@ -155,7 +155,11 @@ void ChannelEditorWindow::ddelay_MouseDown(int i) {
     if (i == 0) checkFirst(ddelay[0], Button::ddelay, 0);
 }
 
-void ChannelEditorWindow::plot_MouseDown() { showWindow(registry_, Win::plotwin); }
+void ChannelEditorWindow::plot_MouseDown() {
+    // The graph settings dialog never opens inside another step's waiting send.
+    if (main_.refuseWhileStepWaits()) return;
+    showWindow(registry_, Win::plotwin);
+}
 
 // ---- the value panel ----
 
