@@ -38,6 +38,17 @@ inline void band(device& d, int ch, int b, Int32 type, double dB, double hz, dou
     d.peq[ch].bp[b] = bypass ? 1 : 0;
 }
 
+// Every PEQ band b of channel ch at 100 Hz * 2^b, 0 dB, 1.02 octave, not bypassed.
+inline void spreadPeq(device& d, int ch) {
+    for (int b = 0; b <= 7; ++b) {
+        d.peq[ch].typ[b] = 0;
+        d.peq[ch].lvl[b] = 120;
+        d.peq[ch].frq[b] = (100 << b) - 20;
+        d.peq[ch].bw[b] = 100;
+        d.peq[ch].bp[b] = 0;
+    }
+}
+
 inline void crossover(device& d, int ch, int side, Int32 type, double hz, Int32 slope) {
     d.xover[ch].typ[side] = type;
     d.xover[ch].freq[side] = static_cast<Int32>(std::lround(hz - 20));

@@ -20,13 +20,7 @@ namespace {
 // octave; the GEQ bands at -15 dB; the crossover sides at 100 Hz and 10 kHz, slope index 2.
 void spreadOut(device& d) {
     for (int ch : {0, 2, 12}) {
-        for (int b = 0; b <= 7; ++b) {
-            d.peq[ch].typ[b] = 0;
-            d.peq[ch].lvl[b] = 120;
-            d.peq[ch].frq[b] = (100 << b) - 20;
-            d.peq[ch].bw[b] = 100;
-            d.peq[ch].bp[b] = 0;
-        }
+        spreadPeq(d, ch);
         d.xover[ch].freq[0] = 80;
         d.xover[ch].freq[1] = 9980;
         d.xover[ch].slope[0] = d.xover[ch].slope[1] = 2;

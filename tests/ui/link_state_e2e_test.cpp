@@ -5,17 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "dialogs/connectionsetupwindow.h"
 #include "dialogs/devicelistwindow.h"
 #include "overview/overviewwindow.h"
+#include "presets/presettransfer.h"
 #include "setup/copywindow.h"
 #include "twodevices_fixture.h"
 #include "ui_input.h"
 
 using namespace qv;
 using namespace qv::test;
+
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -149,6 +153,62 @@ TEST_F(LinkStateWindows, ADeviceGivenAnotherAddressGetsNothingUntilSynchronizeRe
     EXPECT_EQ(comparable(main().dev[1]), comparable(moved.record));
     EXPECT_EQ(rows(),
               (QStringList{"Device 1: FOH - [Connected]", "Device 2: LOCKED - [Connected]"}));
+}
+
+// A preset download runs on device 1 while the user gives device 1 another address in the
+// connection set-up and picks device 2's row: the change is refused as OK is (the fields
+// show the stored address again, the dialog says why) and the download runs on to
+// "Downsync OK". Once it has ended, the same change is stored, and device 1, moved while
+// idle, says its address changed, never that its connection was lost.
+TEST_F(LinkStateWindows, AnAddressChangedDuringADownloadIsRefusedAndTheDownloadFinishes) {
+    Main& m = main();
+    OverviewWindow* overview = pickFirstDevice(*shell);
+    ASSERT_NE(overview, nullptr);
+    device other = fakes[0].record;
+    copyPresetData(distinctRecord(91, QString()), other);
+    ASSERT_NE(other.gain[2], fakes[0].record.gain[2]);
+    QTemporaryDir folder;
+    sendPresetFile(*shell, overview, writePresetFile(folder.path(), other));
+    ASSERT_TRUE(m.presets().running());  // it goes on at the pump's ticks
+    tick();
+
+    shell->program->menuBar().entry("SetupPortConnection")->trigger();
+    auto* setup = qobject_cast<ConnectionSetupWindow*>(shell->windows().existing(Win::Window7));
+    ASSERT_NE(setup, nullptr);
+    const QString stored = QString::number(m.ip4[0]);
+    const QString moved = QString::number((m.ip4[0] + 100) % 256);
+    ASSERT_EQ(setup->EditField4->text(), stored);
+    shell->prompts.messages.clear();
+    retype(setup->EditField4, moved);
+    setup->PopupMenu2->setFocus();
+    QTest::keyClick(setup->PopupMenu2, Qt::Key_Down);  // device 2's row
+    EXPECT_EQ(setup->PopupMenu2->currentIndex(), 0);
+    EXPECT_EQ(setup->EditField4->text(), stored);
+    EXPECT_EQ(shell->prompts.messages,
+              QStringList{Main::sequenceBusyText(Sequence::presetTransfer)});
+    EXPECT_EQ(QString::number(m.ip4[0]), stored);
+    EXPECT_EQ(m.dev[0].connected, 1);
+    setup->grab().save(artifactsDir() + "/address_refused_during_download.png");
+
+    m.Timer1.start(5);
+    ASSERT_TRUE(spinUntil([&] { return !m.presets().running(); }));
+    m.Timer1.stop();
+    EXPECT_EQ(overview->StaticText1->text(), "Downsync OK");
+    EXPECT_EQ(fakes[0].record.gain[2], other.gain[2]);
+    EXPECT_EQ(m.dev[0].connected, 1);
+
+    // Now device 1 is idle: the change is stored, and the device waits for a read there.
+    retype(setup->EditField4, moved);
+    choose(setup->PopupMenu2, 1);
+    EXPECT_EQ(QString::number(m.ip4[0]), moved);
+    EXPECT_EQ(m.dev[0].connected, 0);
+    for (int i = 0; i < 3; ++i) {
+        m.Timer1_Action();
+        settle();
+    }
+    EXPECT_EQ(overview->StaticText1->text(), "Off Line: address changed");
+    EXPECT_EQ(shell->windows().devlistRows().value(0), "Device 1:  - [Not Connected]");
+    overview->grab().save(artifactsDir() + "/address_changed_idle_overview.png");
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "dialogs/devicelistwindow.h"
 #include "overview/overviewwindow.h"
 #include "presets/presetswindow.h"
+#include "presets/zdata.h"
 #include "report/settingsreport.h"
 #include "shell_fixture.h"
 #include "support/fake_processor.h"
@@ -168,6 +169,43 @@ TEST_F(SavePrint, SavesTheChosenChannelsAndModulesByteForByte) {
                                       "  </Audio>\r\n"
                                       "</Root>\r\n"));
     EXPECT_TRUE(shell->prompts.messages.isEmpty());
+}
+
+// While a sequence changes the record (a preset transfer runs), neither job runs: OK is
+// refused with the text, no file or print dialog opens, nothing is written, and the dialog
+// stays open with its ticks; once the sequence has ended, OK saves.
+TEST_F(SavePrint, OkWaitsUntilTheRecordIsWhole) {
+    Main& m = shell->main();
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath("current.zdat");
+    for (const bool print : {true, false}) {
+        SCOPED_TRACE(print ? "print" : "save");
+        SavePrintWindow* d = open(print);
+        ASSERT_NE(d, nullptr);
+        tick(d->CheckBox1);
+        const bool all = d->CheckBox1->isChecked();
+        ASSERT_TRUE(m.beginSequence(Sequence::presetTransfer));
+        shell->prompts.files = {path};
+        QTest::mouseClick(d->PushButton1, Qt::LeftButton);
+        EXPECT_EQ(overview->StaticText1->text(),
+                  Main::sequenceBusyText(Sequence::presetTransfer));
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->CheckBox1->isChecked(), all);
+        EXPECT_TRUE(shell->prompts.dialogs.isEmpty());
+        EXPECT_TRUE(shell->prompts.printed.isEmpty());
+        EXPECT_FALSE(QFile::exists(path));
+        if (!print) d->grab().save(artifactsDir() + "/saveprint_refused_during_transfer.png");
+        m.endSequence(Sequence::presetTransfer);
+        if (print) {
+            d->close();
+            continue;
+        }
+        QTest::mouseClick(d->PushButton1, Qt::LeftButton);
+        EXPECT_FALSE(d->isVisible());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), zdata::singlePresetFile(m.cur(), d->selection()));
+    }
 }
 
 // "save current preset" on a full disk keeps the file that was there byte for byte and

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +20,8 @@
 #include "app/windowregistry.h"
 #include "dialogs/devicelistwindow.h"
 #include "overview/overviewwindow.h"
+#include "presets/presetswindow.h"
+#include "presets/zdata.h"
 #include "support/doubles.h"
 #include "support/fake_processor.h"
 
@@ -146,6 +149,25 @@ inline void metersAnswer(Main& m) {
     const QByteArray reply =
         ReplyWriter::block("MTR0", {valueRecord(0, 0, 0, m.cur().meter[0])}, m.curdev);
     m.evaluatestring(reply, 1);
+}
+
+// Writes a preset file of `preset` into `folder`; its path.
+inline QString writePresetFile(const QString& folder, const device& preset) {
+    const QString path = QDir(folder).filePath("preset.zdat");
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(zdata::singlePresetFile(preset));
+    return path;
+}
+
+// "send 1 preset" with the file at `path`, in the presets window that the overview's
+// "Presets" opens: the download starts.
+inline void sendPresetFile(Shell& shell, OverviewWindow* overview, const QString& path) {
+    QTest::mouseClick(overview->BevelButton36, Qt::LeftButton);
+    auto* presets = qobject_cast<PresetsWindow*>(shell.windows().existing(Win::Window5));
+    ASSERT_NE(presets, nullptr);
+    shell.prompts.files = {path};
+    QTest::mouseClick(presets->PushButton4, Qt::LeftButton);
 }
 
 // Where screenshots for a reviewer go: the folder named by QUORVANE_TEST_ARTIFACTS, or

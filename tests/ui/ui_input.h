@@ -1,12 +1,14 @@
 #pragma once
 // A user's input in window tests: rows picked with the keyboard, fields retyped, boxes
-// ticked with the mouse.
+// ticked with the mouse, menu items chosen with the mouse.
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 namespace qv::test {
@@ -28,5 +30,16 @@ inline void retype(QLineEdit* field, const QString& text) {
 }
 
 inline void tick(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, 10)); }
+
+// Opens the menu that holds `item` with a click on the menu bar, then clicks the item.
+inline void chooseMenuItem(QMenuBar* bar, QAction* item) {
+    ASSERT_NE(item, nullptr);
+    auto* menu = qobject_cast<QMenu*>(item->parent());
+    ASSERT_NE(menu, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(menu->isVisible()) << item->objectName().toStdString();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    EXPECT_FALSE(menu->isVisible());
+}
 
 }  // namespace qv::test

@@ -63,9 +63,24 @@ QString ConnectionSetup::check(int n, const ConnectionDetails& d, int comtyp) co
     return {};
 }
 
-QString ConnectionSetup::store(int n, int devices, const ConnectionDetails& d, int comtyp) {
-    const QString why = check(n, d, comtyp);
-    if (!why.isEmpty()) return why;
+bool ConnectionSetup::changes(int n, int devices, const ConnectionDetails& d) const {
+    const Checked<Int32, 16>* const tables[4] = {&main_.ip1, &main_.ip2, &main_.ip3, &main_.ip4};
+    for (int k = 0; k < 4; ++k)
+        if (const auto v = octet(d.octets[static_cast<size_t>(k)]); v && *v != tables[k]->at(n))
+            return true;
+    const int rows = static_cast<int>(main_.serialPorts().ports().size());
+    if (d.port >= 0 && d.port < rows && d.port != main_.comprt.at(n)) return true;
+    if (d.online != main_.isOnline(n)) return true;
+    return qBound(1, devices, Main::kMaxDevices) != main_.numdevices;
+}
+
+QString ConnectionSetup::busyText() const {
+    // The refusal's text as the gate showed it (a transfer names what it does).
+    const QString shown = main_.refusalText();
+    return shown.isEmpty() ? main_.busyText() : shown;
+}
+
+void ConnectionSetup::storeChecked(int n, int devices, const ConnectionDetails& d) {
     const auto before = main_.deviceAddresses();
     Checked<Int32, 16>* const tables[4] = {&main_.ip1, &main_.ip2, &main_.ip3, &main_.ip4};
     for (int k = 0; k < 4; ++k)
@@ -76,15 +91,28 @@ QString ConnectionSetup::store(int n, int devices, const ConnectionDetails& d, i
     main_.numdevices = qBound(1, devices, Main::kMaxDevices);
     // A connected device now at another address is not connected until it is read there.
     main_.dropMovedDevices(before);
+}
+
+QString ConnectionSetup::store(int n, int devices, const ConnectionDetails& d, int comtyp) {
+    const QString why = check(n, d, comtyp);
+    if (!why.isEmpty()) return why;
+    // Details as they are stored already change nothing, also while a sequence runs.
+    if (!changes(n, devices, d)) return {};
+    // A change is stored as OK stores it: never under a running sequence, whose device it
+    // could move away (a transfer would lose its link).
+    Main::SequenceScope scope(main_, Sequence::connectionSetup);
+    if (!scope) return busyText();
+    storeChecked(n, devices, d);
     return {};
 }
 
 QString ConnectionSetup::apply(int n, int devices, const ConnectionDetails& d, int comtyp) {
     Main::SequenceScope scope(main_, Sequence::connectionSetup);
-    if (!scope) return main_.refusalText();  // what runs, or the step whose sends wait
+    if (!scope) return busyText();
     const int type = comtyp == 1 ? 1 : 0;
-    const QString why = store(n, devices, d, type);
+    const QString why = check(n, d, type);
     if (!why.isEmpty()) return why;
+    storeChecked(n, devices, d);
     main_.comtyp = type;
     main_.writeconfig();
     return {};

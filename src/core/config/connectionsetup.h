@@ -51,9 +51,14 @@ class ConnectionSetup {
     // device's octet as it was.
     QString check(int n, const ConnectionDetails& d, int comtyp) const;
 
+    // Whether storing the details into device n (and `devices` as the number of devices)
+    // would change anything Main holds. Changes nothing.
+    bool changes(int n, int devices, const ConnectionDetails& d) const;
+
     // Stores device n's details and the number of devices (1..16); stores nothing and
-    // returns the reason when check() refuses them. A connected device given another address
-    // is marked not connected (Main::dropMovedDevices).
+    // returns the reason when check() refuses them, or when they change something while
+    // another of the engine's sequences runs (as apply() refuses). A connected device given
+    // another address is marked not connected (Main::dropMovedDevices).
     [[nodiscard]] QString store(int n, int devices, const ConnectionDetails& d, int comtyp);
 
     // "OK": stores device n's details, the number of devices and the connection type, then
@@ -71,6 +76,10 @@ class ConnectionSetup {
     static QString octetMessage(int n, const QString& text);
 
   private:
+    // What a refused store or apply says: the sequence that runs, or the step that waits.
+    QString busyText() const;
+    // Stores details that check() has accepted.
+    void storeChecked(int n, int devices, const ConnectionDetails& d);
     Main& main_;
     PortOpener opener_;
 };

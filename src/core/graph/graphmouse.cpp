@@ -486,6 +486,9 @@ void GraphMouse::queue(Main& m, const std::vector<GraphCommand>& commands) {
     // waited behind an unsent request goes with it: it would follow the new request older
     // than it.
     m.rqststr2.clear();
+    // Whether the commands go on to linked channels is settled before the first one waits:
+    // a press made inside that wait must not leave the later ones with this device alone.
+    const bool linked = m.fadermode == 0;
     std::vector<bool> queued;
     for (const GraphCommand& c : commands) {
         m.writerqst(c.code, c.ch, c.io, c.idx, /*nolink=*/1, c.value);
@@ -494,7 +497,7 @@ void GraphMouse::queue(Main& m, const std::vector<GraphCommand>& commands) {
     }
     for (size_t i = 0; i < commands.size(); ++i) {
         const GraphCommand& c = commands[i];
-        if (queued[i] && m.fadermode == 0) m.checklinks(c.code, c.ch, c.io, c.idx, c.value);
+        if (queued[i] && linked) m.checklinks(c.code, c.ch, c.io, c.idx, c.value);
     }
 }
 

@@ -122,10 +122,10 @@ class GraphMouse {
     // lock or loss has ended the drag since.
     Target held() const;
 
-    // Queues the commands for the current device, in order, as Main::writerqst does: while
-    // Main::fadermode is 0 each also goes to the linked channels, after all of them are
-    // queued. Touches nothing but `m`, so the caller may be gone when a link propagation's
-    // wait returns.
+    // Queues the commands for the current device, in order, as Main::writerqst does: when
+    // Main::fadermode is 0 as the call begins, each also goes to the linked channels, after
+    // all of them are queued (whatever sets fadermode during those sends' waits). Touches
+    // nothing but `m`, so the caller may be gone when a link propagation's wait returns.
     static void queue(Main& m, const std::vector<GraphCommand>& commands);
 
   private:

@@ -245,6 +245,12 @@ class Main : public QObject {
     bool stepWaiting() const;
     // What the status line says when a step is refused because another one's sends wait.
     static QString stepBusyText();
+    // Asked first by a command that opens a dialog or writes a file (every menu command, a
+    // window's button that opens a dialog): while another step of the user's waits for its
+    // sends, it is refused as refuseEdit refuses, so that no dialog holds that wait open and
+    // no file is written from a step half made. True when refused. A running sequence alone
+    // refuses nothing here: what the dialog then stores or sends asks the gate itself.
+    bool refuseWhileStepWaits() { return stepWaiting() && refuseEdit(); }
 
     // The overview's status line. A refusal's text stands there for kRefusalTicks (a later
     // refusal starts them again), or until the user's next step that goes ahead, or the end

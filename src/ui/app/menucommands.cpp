@@ -51,8 +51,13 @@ void MenuCommands::bind(MenuBar1& bar) {
 }
 
 bool MenuCommands::run(const QString& itemName) {
-    for (const Binding& b : kBindings)
-        if (itemName == QLatin1String(b.item)) return (this->*b.command)();
+    for (const Binding& b : kBindings) {
+        if (itemName != QLatin1String(b.item)) continue;
+        // Each command opens a dialog or a window, writes a file or starts a sequence: none
+        // runs inside another step's waiting send.
+        if (main_.refuseWhileStepWaits()) return true;
+        return (this->*b.command)();
+    }
     return false;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The commands of the menu bar, bound by item name. Window commands make their window
-// visible (creating it on first use, never a second one) and check nothing first; the
-// others call Main.
+// The commands of the menu bar, bound by item name. While another step of the user's waits
+// for its sends, every command is refused with the text (Main::refuseWhileStepWaits).
+// Window commands make their window visible (creating it on first use, never a second one)
+// and check nothing else first; the others call Main.
 
 #include <QObject>
 #include <QString>

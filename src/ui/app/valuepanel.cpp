@@ -206,6 +206,10 @@ void ValuePanel::Cancel_Action() { close(); }
 // ---- the slider ----
 
 bool ValuePanel::scrollbar1_MouseDown(int, int) {
+    // A drag is a step of the user's: while another step's sends wait (or a sequence runs)
+    // it does not start, and the slider stays at the value that stands. The press is taken
+    // all the same, so that the slider does not move by itself.
+    if (main_.refuseEdit()) return true;
     main_.fadermode = 1;
     oldval = -1;
     holding_ = true;

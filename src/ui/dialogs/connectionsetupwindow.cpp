@@ -274,6 +274,9 @@ ConnectionDetails ConnectionSetupWindow::shown() const {
 bool ConnectionSetupWindow::storedata(Int32 n) {
     const QString why = setup_.store(n, deviceRows(), shown(), type_);
     if (why.isEmpty()) return true;
+    // Details that check but may not be stored now (a sequence runs) are dropped: the fields
+    // show what the device holds. Details that do not check stay, to be mended.
+    if (setup_.check(n, shown(), type_).isEmpty()) filldata(n);
     main_.prompts().message(why);
     return false;
 }

@@ -9,6 +9,7 @@
 // when it still exists.
 #include <QKeyEvent>
 #include <QPointer>
+#include <utility>
 
 #include "app/windows.h"
 #include "editor/channeleditorwindow.h"
@@ -154,7 +155,11 @@ void ChannelEditorWindow::ddelay_MouseDown(int i) {
     if (i == 0) checkFirst(ddelay[0], Button::ddelay, 0);
 }
 
-void ChannelEditorWindow::plot_MouseDown() { showWindow(registry_, Win::plotwin); }
+void ChannelEditorWindow::plot_MouseDown() {
+    // The graph settings dialog never opens inside another step's waiting send.
+    if (main_.refuseWhileStepWaits()) return;
+    showWindow(registry_, Win::plotwin);
+}
 
 // ---- the value panel ----
 
@@ -232,11 +237,24 @@ void ChannelEditorWindow::entervalue(bool final) {
 }
 
 void ChannelEditorWindow::scrollbar1_MouseDown(int) {
+    // A drag is a step of the user's: while another step's sends wait (or a sequence runs)
+    // it does not start, and the panel shows the value that stands. Letting go sends nothing.
+    if (main_.refuseEdit()) {
+        if (const auto route = editor::editRoute(edittype, main_.chnlselect, selection())) {
+            const int position = unit::sliderPosition(edittype, stored(route->param));
+            const BlockedSignals blocked({scrollbar1});
+            scrollbar1->setValue(position);
+            EditField1->setText(unit::sliderText(edittype, position));
+        }
+        return;
+    }
+    sliderHeld_ = true;
     main_.fadermode = 1;
     oldval = -1;
 }
 
 void ChannelEditorWindow::scrollbar1_MouseDrag(int x) {
+    if (!sliderHeld_) return;
     const unit::PanelRange r = unit::panelRange(edittype);
     {
         const BlockedSignals blocked({scrollbar1});
@@ -252,8 +270,14 @@ void ChannelEditorWindow::scrollbar1_MouseDrag(int x) {
 }
 
 void ChannelEditorWindow::scrollbar1_MouseUp(int) {
+    if (!std::exchange(sliderHeld_, false)) return;
     main_.fadermode = 0;
     entervalue(true);
+}
+
+void ChannelEditorWindow::scrollbar1_DragLost() {
+    // A drag whose release never comes leaves the engine passing changes on again.
+    if (std::exchange(sliderHeld_, false)) main_.fadermode = 0;
 }
 
 // ---- typed entry ----

@@ -61,7 +61,7 @@ ChannelEditorWindow::ChannelEditorWindow(Main& main, WindowRegistry& registry, Q
 
 ChannelEditorWindow::~ChannelEditorWindow() {
     // A drag that ends with the window leaves the engine passing changes on again.
-    if (scrollbar1 && scrollbar1->dragging()) main_.fadermode = 0;
+    if (sliderHeld_) main_.fadermode = 0;
 }
 
 // ---- construction helpers ----
@@ -404,8 +404,7 @@ void ChannelEditorWindow::buildPanels() {
             [this](int x) { handle("Window2 scrollbar1 drag", [&] { scrollbar1_MouseDrag(x); }); });
     connect(scrollbar1, &PanelSlider::mouseUp, this,
             [this](int x) { handle("Window2 scrollbar1 up", [&] { scrollbar1_MouseUp(x); }); });
-    // A drag whose release never comes leaves the engine passing changes on again.
-    connect(scrollbar1, &PanelSlider::dragLost, this, [this] { main_.fadermode = 0; });
+    connect(scrollbar1, &PanelSlider::dragLost, this, [this] { scrollbar1_DragLost(); });
 }
 
 }  // namespace qv

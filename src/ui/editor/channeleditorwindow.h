@@ -136,6 +136,7 @@ class ChannelEditorWindow : public QWidget, public ModelView {
     void scrollbar1_MouseDown(int x);
     void scrollbar1_MouseDrag(int x);
     void scrollbar1_MouseUp(int x);
+    void scrollbar1_DragLost();
     // ---- name panel ----
     void name_Action();
     void EditField2_KeyDown(QKeyEvent* e);
@@ -221,6 +222,7 @@ class ChannelEditorWindow : public QWidget, public ModelView {
     Main& main_;
     WindowRegistry& registry_;
     QList<QObject*> controls_;  // everything screenupdate() writes or a list shows
+    bool sliderHeld_ = false;   // a press on the value slider started a drag
 };
 
 }  // namespace qv

@@ -408,22 +408,28 @@ void OverviewWindow::toggleMute(int ch, int channelInSide, Int32 side) {
 
 // ---- bottom buttons ----
 
-void OverviewWindow::BevelButton36_Action() { showWindow(registry_, Win::Window5); }
+// The presets, device, FIR and microphone dialogs never open inside another step's
+// waiting send.
+
+void OverviewWindow::BevelButton36_Action() {
+    if (main_.refuseWhileStepWaits()) return;
+    showWindow(registry_, Win::Window5);
+}
 
 void OverviewWindow::BevelButton37_Action() {
-    if (main_.locked(lockSystem)) return;
+    if (main_.locked(lockSystem) || main_.refuseWhileStepWaits()) return;
     showWindow(registry_, Win::devsetup);
 }
 
 void OverviewWindow::BevelButton38_Action() { showWindow(registry_, Win::meters); }
 
 void OverviewWindow::BevelButton39_Action() {
-    if (main_.locked(lockSystem)) return;
+    if (main_.locked(lockSystem) || main_.refuseWhileStepWaits()) return;
     showWindow(registry_, Win::FIR);
 }
 
 void OverviewWindow::BevelButton40_Action() {
-    if (main_.locked(lockSystem)) return;
+    if (main_.locked(lockSystem) || main_.refuseWhileStepWaits()) return;
     showWindow(registry_, Win::mic);
 }
 

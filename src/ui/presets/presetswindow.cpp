@@ -165,6 +165,7 @@ void PresetsWindow::PushButton11_Action() { hide(); }
 void PresetsWindow::reject() { PushButton11_Action(); }
 
 void PresetsWindow::openSavePrint(Int32 smode) {
+    if (main_.refuseWhileStepWaits()) return;
     auto* dialog = qobject_cast<SavePrintWindow*>(registry_.get(Win::pstsave));
     if (!dialog) {
         showLater(Win::pstsave);

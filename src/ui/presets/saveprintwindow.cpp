@@ -145,6 +145,10 @@ zdata::Selection SavePrintWindow::selection() const {
 }
 
 void SavePrintWindow::PushButton1_Action() {
+    // Both jobs read the current record: never while a sequence or another step's waiting
+    // send has it half made. Refused, the dialog stays open with its ticks; OK works once
+    // that is over.
+    if (main_.refuseEdit()) return;
     // The dialog hides whatever the job did, also when its own dialog was cancelled.
     const QPointer<SavePrintWindow> self(this);
     if (smode == 1)

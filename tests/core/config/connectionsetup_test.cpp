@@ -12,6 +12,8 @@
 
 using namespace qv;
 
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace {
 
 struct Setup : ::testing::Test {
@@ -181,6 +183,44 @@ TEST_F(Setup, OkIsRefusedWhileAnotherSequenceRuns) {
     }
     EXPECT_EQ(setup.apply(0, 3, details("1", "2", "3", "4"), 1), "");
     EXPECT_EQ(m.numdevices, 3);
+    EXPECT_FALSE(m.sequenceRunning());
+}
+
+// A row switch stores the details shown: while another sequence runs, a change is refused
+// as OK is (a device moved under a transfer would lose its link), and details that change
+// nothing go through.
+TEST_F(Setup, AChangeIsNotStoredWhileAnotherSequenceRuns) {
+    struct Case {
+        const char* what;
+        int devices;
+        ConnectionDetails d;
+    };
+    const Case changes[] = {
+        {"address", 2, details("10", "0", "0", "9", 0)},
+        {"port", 2, details("10", "0", "0", "1", 2)},
+        {"off line", 2, details("10", "0", "0", "1", 0, false)},
+        {"number of devices", 3, details("10", "0", "0", "1", 0)},
+    };
+    ASSERT_TRUE(m.beginSequence(Sequence::presetTransfer));
+    for (const Case& c : changes) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(setup.store(0, c.devices, c.d, 1),
+                  Main::sequenceBusyText(Sequence::presetTransfer));
+        EXPECT_EQ(setup.details(0).octets, details("10", "0", "0", "1").octets);
+        EXPECT_EQ(m.comprt[0], 0);
+        EXPECT_EQ(m.online[0], 1);
+        EXPECT_EQ(m.numdevices, 2);
+        EXPECT_EQ(m.sequence(), Sequence::presetTransfer);
+    }
+    // The details as stored (a field that is no number keeps its octet over serial).
+    EXPECT_EQ(setup.store(0, 2, details("10", "0", "0", "1", 0), 1), "");
+    EXPECT_EQ(setup.store(0, 2, details("10", "x", "", "1", 0), 0), "");
+    // Details that do not check say so first.
+    EXPECT_EQ(setup.store(0, 2, details("10", "0", "0", "300", 0), 1),
+              ConnectionSetup::octetMessage(0, "300"));
+    m.endSequence(Sequence::presetTransfer);
+    EXPECT_EQ(setup.store(0, 2, details("10", "0", "0", "9", 0), 1), "");
+    EXPECT_EQ(m.ip4[0], 9);
     EXPECT_FALSE(m.sequenceRunning());
 }
 

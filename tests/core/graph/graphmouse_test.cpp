@@ -58,6 +58,18 @@ struct Fixture {
         ASSERT_EQ(sideColumn(s), x);
     }
     void lock(int flag) { d().lock[flag] = 1; }
+    // A second device whose inputs link group 1 joins to the same inputs here, for the
+    // equaliser.
+    void linkDevice2() {
+        m.numdevices = 2;
+        lnkstrct& g = m.lnk[0];
+        g.enable = 1;
+        g.devices = 1;
+        g.io = 0;
+        g.modeq = 1;
+        g.dev[0] = 1;
+        g.dev[1] = 2;
+    }
 };
 
 constexpr int kZeroDbRow = 77;
@@ -737,14 +749,7 @@ TEST(GraphRelease, ReadsTheHeldValueBackFromTheRecord) {
 
 TEST(GraphRelease, OnlyTheReleaseReachesLinkedChannels) {
     Fixture f;
-    f.m.numdevices = 2;
-    lnkstrct& g = f.m.lnk[0];
-    g.enable = 1;
-    g.devices = 1;
-    g.io = 0;
-    g.modeq = 1;
-    g.dev[0] = 1;
-    g.dev[1] = 2;
+    f.linkDevice2();
     const peqstrct untouched = f.m.dev[1].peq[2];
 
     ASSERT_EQ(f.mouse.press(514, 77).target, Target::peqCentre);
@@ -763,6 +768,27 @@ TEST(GraphRelease, OnlyTheReleaseReachesLinkedChannels) {
     ASSERT_EQ(r.size(), 2);
     expectRecord(r[0], "EQL0", 2, 0, 3, f.d().peq[2].lvl[3]);
     expectRecord(r[1], "EQF0", 2, 0, 3, f.d().peq[2].frq[3]);
+}
+
+// The release's frequency goes to the linked channel first, and its send may wait; a press
+// made inside that wait (which holds a drag) does not keep the level from following it.
+TEST(GraphRelease, APressInsideTheFirstLinkedSendDoesNotStopTheSecond) {
+    Fixture f;
+    f.linkDevice2();
+    QList<QByteArray> copied;
+    f.m.copywin().setSink([&](Int32 dev, const QByteArray& frame) {
+        EXPECT_EQ(dev, 1);
+        QByteArray wire = frame;
+        for (const test::Frame& fr : test::parseFrames(wire))
+            for (const test::Record& r : fr.records) copied << r.code;
+        f.m.fadermode = 1;
+    });
+    ASSERT_EQ(f.mouse.press(514, 77).target, Target::peqCentre);
+    f.mouse.drag(560, 100);
+    GraphMouse::queue(f.m, f.mouse.release());
+    EXPECT_EQ(copied, (QList<QByteArray>{"EQF0", "EQL0"}));
+    EXPECT_EQ(f.m.dev[1].peq[2].frq[3], f.d().peq[2].frq[3]);
+    EXPECT_EQ(f.m.dev[1].peq[2].lvl[3], f.d().peq[2].lvl[3]);
 }
 
 TEST(GraphRelease, NothingWaitsBehindARequestThatWasNotQueuedOrWasReplaced) {
