@@ -12,6 +12,7 @@
 #include "shell_fixture.h"
 #include "support/fake_processor.h"
 #include "ui_input.h"
+#include "window_checks.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -325,5 +326,6 @@ TEST(ConnectionSetupWindow, TheDeviceShownIsAlwaysTheDeviceStoredInto) {
 
     // for a reviewer
     EXPECT_TRUE(w->grab().save(artifactsDir() + "/window7.png"));
+    expectCheckBoxCaptionsWhole(w);
     w->close();
 }

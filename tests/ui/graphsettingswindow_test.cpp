@@ -9,6 +9,7 @@
 
 #include "app/windows.h"
 #include "graph_fixture.h"
+#include "window_checks.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -101,6 +102,7 @@ TEST(GraphSettingsWindow, LaidOutAsDesigned) {
     EXPECT_TRUE(w->ComboBox1->isEditable());
     EXPECT_EQ(w->mag[0]->focusPolicy(), Qt::NoFocus);
     EXPECT_TRUE(w->grab().save(artifactsDir() + "/plotwin.png"));
+    expectCheckBoxCaptionsWhole(w);
 }
 
 TEST(GraphSettingsWindow, ShowsTheStoredSettings) {

@@ -25,6 +25,7 @@
 #include "support/fake_processor.h"
 #include "support/fulldisk.h"
 #include "ui_input.h"
+#include "window_checks.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -84,6 +85,7 @@ TEST_F(SavePrint, BoxesKeepTheirTicksUntilTheCloseBox) {
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->windowTitle(), "Print current data");
     EXPECT_EQ(d->size(), QSize(327, 341));
+    expectCheckBoxCaptionsWhole(d);
     EXPECT_TRUE(d->CheckBox1->isChecked());
     EXPECT_TRUE(allEnabled(d->CheckBox2 + d->CheckBox3, false));
 

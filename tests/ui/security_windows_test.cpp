@@ -19,6 +19,7 @@
 #include "shell_fixture.h"
 #include "support/fake_processor.h"
 #include "ui_input.h"
+#include "window_checks.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -299,6 +300,7 @@ TEST_F(Windows, LockBoxesShowAndSendTheFlags) {
     tick(w->Check[16]);
     tick(w->Check[9]);
     shoot(w, "locks.png");
+    expectCheckBoxCaptionsWhole(w);
     QTest::mouseClick(w->PushButton2, Qt::LeftButton);
     EXPECT_FALSE(w->isVisible());
     ASSERT_TRUE(spinUntil([&] { return !fakes[0]->framesWith("%LK0").isEmpty(); }));
@@ -453,6 +455,7 @@ TEST_F(Windows, MicrophoneInputsAreLoadedAndSent) {
     choose(w->Gain[0], 15);
     tick(w->Check[0]);
     shoot(w, "mic.png");
+    expectCheckBoxCaptionsWhole(w);
     QTest::keyClick(w->Gain[0], Qt::Key_Return);  // Return acts as "OK"
     EXPECT_FALSE(w->isVisible());
     ASSERT_TRUE(spinUntil([&] { return !fakes[0]->framesWith("MIC0").isEmpty(); }));
