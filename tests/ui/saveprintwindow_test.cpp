@@ -85,7 +85,7 @@ TEST_F(SavePrint, BoxesKeepTheirTicksUntilTheCloseBox) {
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->windowTitle(), "Print current data");
     EXPECT_EQ(d->size(), QSize(327, 341));
-    expectCheckBoxCaptionsWhole(d);
+    expectCheckBoxCaptionsWhole(d, 11);
     EXPECT_TRUE(d->CheckBox1->isChecked());
     EXPECT_TRUE(allEnabled(d->CheckBox2 + d->CheckBox3, false));
 

@@ -44,9 +44,7 @@ QStringList rowsOf(const QComboBox* box) {
 
 // Every control inside the window sits at its design position (window coordinates).
 void expectAt(QWidget* window, const QList<QPair<QWidget*, QRect>>& design) {
-    for (const auto& [control, rect] : design)
-        EXPECT_EQ(QRect(control->mapTo(window, QPoint()), control->size()), rect)
-            << control->objectName().toStdString();
+    expectDesign(window, design);
 }
 
 // Captions that a person can read whole.

@@ -347,18 +347,4 @@ void fitCaption(QWidget* w) {
     }
 }
 
-void fitCaptions(const QList<QWidget*>& controls) {
-    int px = 0;
-    for (QWidget* w : controls) {
-        fitCaption(w);
-        const int size = QFontInfo(w->font()).pixelSize();
-        px = px == 0 ? size : qMin(px, size);
-    }
-    for (QWidget* w : controls) {
-        QFont f = w->font();
-        f.setPixelSize(px);
-        w->setFont(f);
-    }
-}
-
 }  // namespace qv
