@@ -44,6 +44,7 @@ std::optional<Rgb> ScriptedPrompts::pickColor(const QString& prompt, Rgb initial
 
 bool ScriptedPrompts::print(const QString& html) {
     printed << html;
+    if (onPrint) return onPrint(html);
     return printResult;
 }
 

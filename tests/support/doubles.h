@@ -40,6 +40,10 @@ class ScriptedPrompts : public Prompts {
     // Runs while a Yes/No question is open, before it is answered.
     std::function<void(const QString&)> onQuestion;
 
+    // Prints in place of the scripted result when set: a test that drives the real print
+    // dialog hands the report on to it.
+    std::function<bool(const QString&)> onPrint;
+
     void message(const QString& text) override {
         messages << text;
         if (onMessage) onMessage(text);
