@@ -7,7 +7,6 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QStandardPaths>
 #include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
 #include <QPainter>
@@ -19,16 +18,12 @@
 #include <algorithm>
 
 #include "model/clock.h"
+#include "model/filetypes.h"
 
 namespace qv {
 
 // A dialog runs its own event loop, in which the user can close other windows: it counts
 // as a wait.
-
-QString QtPrompts::documentsFolder() {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return dir.isEmpty() ? QDir::homePath() : dir;
-}
 
 void QtPrompts::message(const QString& text) {
     const WaitScope wait;
@@ -56,7 +51,7 @@ namespace {
 QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode accept, const QString& title,
                       const QString& filter, const QString& prompt, const QString& suggestedName) {
     const WaitScope wait;
-    QFileDialog dialog(parent, title, QtPrompts::documentsFolder(), filter);
+    QFileDialog dialog(parent, title, dialogFolder(), filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(accept);
     dialog.setFileMode(accept == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
@@ -91,11 +86,11 @@ bool QtPrompts::print(const QString& html) {
     QPrinter printer;
     printer.setDocName(QStringLiteral("quorvane"));
     QPrintDialog dialog(&printer, parent_);
-    // Printed to a file, the text goes to the Documents folder like every file the program
-    // writes; Qt's own dialog would offer the home folder. (A platform's native dialog has
-    // no such field and keeps its own choice.)
+    // Printed to a file, the text goes where every file dialog starts; Qt's own dialog would
+    // offer the home folder. (A platform's native dialog has no such field and keeps its own
+    // choice.)
     if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
-        file->setText(QDir(documentsFolder()).filePath(QStringLiteral("quorvane.pdf")));
+        file->setText(QDir(dialogFolder()).filePath(QStringLiteral("quorvane.pdf")));
     if (dialog.exec() != QDialog::Accepted) return false;
     return printTo(printer, html);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Real dialogs for the core's questions. File dialogs start in the user's Documents folder.
+// Real dialogs for the core's questions. File and print dialogs start in the folder that
+// dialogFolder() names.
 
 #include <QPrinter>
 #include <QWidget>
@@ -23,7 +24,6 @@ class QtPrompts : public Prompts {
     std::optional<Rgb> pickColor(const QString& prompt, Rgb initial) override;
     bool print(const QString& html) override;
 
-    static QString documentsFolder();
     // Prints styled (HTML) text on a printer that is set up already (a print dialog's
     // choice, or a PDF file), page after page within its page range; false on a failure.
     static bool printTo(QPrinter& printer, const QString& html);
