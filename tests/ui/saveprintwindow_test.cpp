@@ -290,6 +290,51 @@ TEST_F(SavePrint, AnAccountWithoutDocumentsPrintsToPdfWithoutAQuestion) {
     EXPECT_FALSE(QFileInfo::exists(home.documents()));
 }
 
+// The report printed to a PDF file on a full disk: where there was no file none is left, an
+// old file stays byte for byte, and the message names the file and why, as every save does.
+TEST_F(SavePrint, APdfOnAFullDiskKeepsTheOldFileAndSaysWhich) {
+    TemporaryHome home(true);
+    QtPrompts real;
+    shell->prompts.onPrint = [&real](const QString& html) { return real.print(html); };
+    const QString pdf = QDir(home.documents()).filePath("quorvane.pdf");
+    auto printOnce = [&](bool full) {
+        SavePrintWindow* d = open(true);
+        if (!d) return QStringList{"no dialog"};
+        shell->prompts.messages.clear();
+        PrintDialogPerson person;
+        if (full) {
+            FullDisk disk;
+            QTest::mouseClick(d->PushButton1, Qt::LeftButton);
+        } else {
+            QTest::mouseClick(d->PushButton1, Qt::LeftButton);
+        }
+        EXPECT_EQ(person.offered.toStdString(), pdf.toStdString());
+        return person.boxes;
+    };
+    auto files = [&] { return QDir(home.documents()).entryList(QDir::Files | QDir::Hidden); };
+    auto saysWhich = [&] {
+        return shell->prompts.messages.size() == 1 &&
+               shell->prompts.messages[0].startsWith("quorvane.pdf could not be written: ");
+    };
+
+    // No file yet: none is left behind.
+    EXPECT_EQ(printOnce(true), QStringList{});
+    EXPECT_TRUE(saysWhich()) << shell->prompts.messages.join(" | ").toStdString();
+    EXPECT_EQ(files(), QStringList{});
+
+    // Room on the disk: the whole report, nothing said.
+    EXPECT_EQ(printOnce(false), QStringList{});
+    EXPECT_EQ(shell->prompts.messages, QStringList{});
+    const QByteArray old = contents(pdf);
+    EXPECT_TRUE(isWholePdf(old));
+
+    // Printed over it on a full disk (the dialog asks first): the old file stays whole.
+    EXPECT_EQ(printOnce(true).size(), 1);  // "... already exists. Do you want to overwrite it?"
+    EXPECT_TRUE(saysWhich()) << shell->prompts.messages.join(" | ").toStdString();
+    EXPECT_EQ(contents(pdf), old);
+    EXPECT_EQ(files(), QStringList{"quorvane.pdf"});
+}
+
 // The report printed to a PDF file as the print dialog's "print to file" does: every page,
 // or the pages of a range.
 TEST_F(SavePrint, ReportPrintsToPdfPageByPage) {
