@@ -351,7 +351,7 @@ TEST_F(SavePrint, ReportPrintsToPdfPageByPage) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
         if (from > 0) printer.setFromTo(from, to);
-        EXPECT_TRUE(QtPrompts::printTo(printer, html));
+        EXPECT_EQ(QtPrompts::printToFile(printer, html), "");
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray pdf = f.readAll();
@@ -406,7 +406,7 @@ TEST(ReportPrintDialog, OffersThePdfFileInTheDialogFolder) {
             QTest::keyClick(dialog, Qt::Key_Escape);
         });
         poll.start(10);
-        EXPECT_FALSE(prompts.print(report::printHtml("\rTolvar preset")));
+        EXPECT_FALSE(prompts.print(report::printHtml("\rTolvar preset")).printed);
         EXPECT_TRUE(shown);
         const QString folder = withDocuments ? home.documents() : home.path();
         EXPECT_EQ(offered.toStdString(), QDir(folder).filePath("quorvane.pdf").toStdString());

@@ -6,6 +6,7 @@
 #include "app/designcontrols.h"
 #include "app/windowkit.h"
 #include "model/main.h"
+#include "model/wholefile.h"
 #include "presets/presettransfer.h"
 #include "report/settingsreport.h"
 
@@ -155,7 +156,8 @@ void SavePrintWindow::savepst() { main_.presets().savepst(selection()); }
 void SavePrintWindow::printpst() {
     const QString text = report::settingsReport(main_.cur(), selection());
     EditField1->setPlainText(text);
-    main_.prompts().print(report::printHtml(text));
+    const PrintResult printed = main_.prompts().print(report::printHtml(text));
+    if (!printed.why.isEmpty()) main_.prompts().message(notWrittenText(printed.file, printed.why));
 }
 
 }  // namespace qv
