@@ -2,14 +2,22 @@
 # Installs what Quorvane needs on Debian 12, builds it, then starts it ("run") or runs the
 # test suite ("test"). On a machine that has every package it installs nothing and asks for
 # no password; "run" builds the program alone, "test" everything.
+#
+# JOBS sets how many compilers (and test programs) run at once; the default is one for each
+# core. On a small or shared machine: JOBS=3 ./scripts/setup.sh run
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 what=${1:-}
 case "$what" in
   run|test) ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+  *) echo "usage: [JOBS=n] $0 run|test" >&2; exit 2 ;;
 esac
+jobs=${JOBS:-$(nproc)}
+case "$jobs" in
+  ''|*[!0-9]*|0*) echo "JOBS must be a whole number from 1 up, not \"$jobs\"" >&2; exit 2 ;;
+esac
+export JOBS=$jobs  # the fuzz run takes the same
 
 packages=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-dev
           libgl-dev libgtest-dev libgmock-dev libbenchmark-dev)
@@ -29,7 +37,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
 fi
 
-jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
 if [ "$what" = run ]; then

@@ -42,8 +42,9 @@ std::optional<Rgb> ScriptedPrompts::pickColor(const QString& prompt, Rgb initial
     return c;
 }
 
-bool ScriptedPrompts::print(const QString& html) {
+PrintResult ScriptedPrompts::print(const QString& html) {
     printed << html;
+    if (onPrint) return onPrint(html);
     return printResult;
 }
 

@@ -20,7 +20,7 @@ class ScriptedPrompts : public Prompts {
     std::deque<bool> answers;
     std::deque<QString> files;
     std::deque<std::optional<Rgb>> colors;
-    bool printResult = true;
+    PrintResult printResult{true, {}, {}};
 
     // One file dialog as it was asked for.
     struct Dialog {
@@ -40,6 +40,10 @@ class ScriptedPrompts : public Prompts {
     // Runs while a Yes/No question is open, before it is answered.
     std::function<void(const QString&)> onQuestion;
 
+    // Prints in place of the scripted result when set: a test that drives the real print
+    // dialog hands the report on to it.
+    std::function<PrintResult(const QString&)> onPrint;
+
     void message(const QString& text) override {
         messages << text;
         if (onMessage) onMessage(text);
@@ -50,7 +54,7 @@ class ScriptedPrompts : public Prompts {
     QString saveFile(const QString& title, const QString& suggestedName, const QString& filter,
                      const QString& prompt = {}) override;
     std::optional<Rgb> pickColor(const QString& prompt, Rgb initial) override;
-    bool print(const QString& html) override;
+    PrintResult print(const QString& html) override;
 };
 
 // Records every call as a line of text ("refresh window1", "text window1Status Off Line").

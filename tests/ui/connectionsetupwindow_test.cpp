@@ -13,6 +13,7 @@
 #include "shell_fixture.h"
 #include "support/fake_processor.h"
 #include "ui_input.h"
+#include "window_checks.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -75,9 +76,7 @@ TEST(ConnectionSetupWindow, TwoDevicesOnEthernetAreSavedAndUsedBySynchronize) {
         {w->PopupMenu3, {118, 255, 155, 20}}, {w->EditField1, {118, 285, 35, 22}},
         {w->EditField4, {238, 285, 35, 22}},  {w->PushButton1, {200, 335, 80, 20}},
     };
-    for (const auto& [control, rect] : design)
-        EXPECT_EQ(QRect(control->mapTo(w, QPoint()), control->size()), rect)
-            << control->objectName().toStdString();
+    expectDesign(w, design);
     EXPECT_EQ(rowsOf(w->numdevs).size(), 16);
     EXPECT_EQ(w->numdevs->currentText(), "1");
     EXPECT_EQ(rowsOf(w->PopupMenu2), QStringList{"1"});
@@ -391,5 +390,6 @@ TEST(ConnectionSetupWindow, TheDeviceShownIsAlwaysTheDeviceStoredInto) {
 
     // for a reviewer
     EXPECT_TRUE(w->grab().save(artifactsDir() + "/window7.png"));
+    expectCheckBoxCaptionsWhole(w);
     w->close();
 }

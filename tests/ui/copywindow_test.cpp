@@ -74,6 +74,7 @@ TEST_F(CopyWindowTest, WholeChannelsReachTheSecondDeviceAndNothingElseChanges) {
     };
     expectDesign(w, design);
     expectCaptionsFit(w);
+    expectCheckBoxCaptionsWhole(w, 11);
     EXPECT_EQ(w->ComboBox1->currentText(), "Input");
     EXPECT_EQ(w->ComboBox2->count(), 16);
     EXPECT_EQ(w->ComboBox5->count(), 8);

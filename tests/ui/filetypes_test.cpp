@@ -9,6 +9,7 @@
 
 #include "app/qtprompts.h"
 #include "shell_fixture.h"
+#include "support/temporaryhome.h"
 
 using namespace qv;
 
@@ -102,5 +103,28 @@ TEST(FileDialogsOnScreen, ShowTheirTitlePromptAndSuggestedName) {
         EXPECT_EQ(label, d->prompt);
         EXPECT_EQ(name, d->suggestedName);
         EXPECT_EQ(filter, d->filter());
+    }
+}
+
+// Every open and save dialog starts where the print dialog offers its file: in Documents when
+// the account has one, else in the home folder.
+TEST(FileDialogsOnScreen, StartInDocumentsOrElseTheHomeFolder) {
+    for (bool withDocuments : {true, false}) {
+        SCOPED_TRACE(withDocuments ? "with Documents" : "without Documents");
+        test::TemporaryHome home(withDocuments);
+        QtPrompts prompts;
+        QStringList folders;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            folders << dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        poll.start(10);
+        for (const FileDialogSpec* d : {&FileDialogs::loadConfig(), &FileDialogs::saveZplate()})
+            EXPECT_EQ(prompts.fileDialog(*d), "");
+        const QString expected = withDocuments ? home.documents() : home.path();
+        EXPECT_EQ(folders, QStringList({expected, expected}));
     }
 }

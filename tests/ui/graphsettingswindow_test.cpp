@@ -9,6 +9,7 @@
 
 #include "app/windows.h"
 #include "graph_fixture.h"
+#include "window_checks.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -80,9 +81,7 @@ TEST(GraphSettingsWindow, LaidOutAsDesigned) {
         {w->StaticText1, {37, 344, 62, 20}},  {w->StaticText2, {37, 376, 62, 20}},
         {w->PushButton2, {192, 422, 80, 20}},
     };
-    for (const auto& [control, rect] : design)
-        EXPECT_EQ(QRect(control->mapTo(w, QPoint()), control->size()), rect)
-            << control->objectName().toStdString();
+    expectDesign(w, design);
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(w->chan[i]->text(), QStringLiteral("Ch %1").arg(i + 1));
         EXPECT_EQ(w->mag[i]->y(), w->chan[i]->y());
@@ -101,6 +100,7 @@ TEST(GraphSettingsWindow, LaidOutAsDesigned) {
     EXPECT_TRUE(w->ComboBox1->isEditable());
     EXPECT_EQ(w->mag[0]->focusPolicy(), Qt::NoFocus);
     EXPECT_TRUE(w->grab().save(artifactsDir() + "/plotwin.png"));
+    expectCheckBoxCaptionsWhole(w, 11);
 }
 
 TEST(GraphSettingsWindow, ShowsTheStoredSettings) {

@@ -80,6 +80,7 @@ TEST(LinkGroupsWindow, AGroupMadeHerePropagatesAGainChangeAndSurvivesSynchronize
     };
     expectDesign(w, design);
     expectCaptionsFit(w);
+    expectCheckBoxCaptionsWhole(w, 11);
     // link 1 as stored; empty slots show "None"
     EXPECT_EQ(w->ComboBox1->currentText(), "1");
     EXPECT_EQ(w->ComboBox1->count(), 32);

@@ -6,15 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "app/qtprompts.h"
 #include "dialogs/devicelistwindow.h"
@@ -25,7 +30,9 @@
 #include "shell_fixture.h"
 #include "support/fake_processor.h"
 #include "support/fulldisk.h"
+#include "support/temporaryhome.h"
 #include "ui_input.h"
+#include "window_checks.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -72,6 +79,69 @@ class SavePrint : public ::testing::Test {
     OverviewWindow* overview = nullptr;
 };
 
+// A person at the real print dialog: notes the file it offers and how it looks, clicks Print,
+// and answers every message box that comes up (noting its text) with Yes, or OK. When the
+// print dialog comes back after a box (it refused the file), the person gives up with Escape.
+class PrintDialogPerson {
+  public:
+    PrintDialogPerson() {
+        QObject::connect(&poll_, &QTimer::timeout, [this] { look(); });
+        poll_.start(10);
+    }
+
+    QString offered;     // the file the print dialog offered
+    QStringList boxes;   // the texts of the message boxes it showed
+    QImage picture;      // the print dialog as it was shown
+
+  private:
+    void look() {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || w == busy_) return;
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            boxes << box->text();
+            QAbstractButton* yes = box->button(QMessageBox::Yes);
+            QAbstractButton* b = yes ? yes : box->button(QMessageBox::Ok);
+            act(w, [b] { QTest::mouseClick(b, Qt::LeftButton); });
+        } else if (auto* dialog = qobject_cast<QPrintDialog*>(w)) {
+            if (dialog == printDialog_) {
+                act(w, [w] { QTest::keyClick(w, Qt::Key_Escape); });
+                return;
+            }
+            printDialog_ = dialog;
+            if (auto* file = dialog->findChild<QLineEdit*>("filename")) offered = file->text();
+            picture = dialog->grab().toImage();
+            QAbstractButton* print = nullptr;
+            for (auto* buttons : dialog->findChildren<QDialogButtonBox*>())
+                if (QAbstractButton* b = buttons->button(QDialogButtonBox::Ok); b && b->isVisible())
+                    print = b;
+            if (print) act(w, [print] { QTest::mouseClick(print, Qt::LeftButton); });
+        }
+    }
+
+    // From a timer of its own: a box that the click opens runs its own event loop, in which
+    // this poll goes on looking (a timer is not run again while its own handler runs).
+    void act(QWidget* on, std::function<void()> input) {
+        busy_ = on;
+        QTimer::singleShot(0, on, [this, input = std::move(input)] {
+            input();
+            busy_ = nullptr;
+        });
+    }
+
+    QTimer poll_;
+    QPointer<QWidget> busy_;
+    QPointer<QPrintDialog> printDialog_;
+};
+
+bool isWholePdf(const QByteArray& bytes) {
+    return bytes.startsWith("%PDF-") && bytes.trimmed().endsWith("%%EOF");
+}
+
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 bool allEnabled(const QList<QCheckBox*>& boxes, bool enabled) {
     for (QCheckBox* b : boxes)
         if (b->isEnabled() != enabled) return false;
@@ -85,6 +155,7 @@ TEST_F(SavePrint, BoxesKeepTheirTicksUntilTheCloseBox) {
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->windowTitle(), "Print current data");
     EXPECT_EQ(d->size(), QSize(327, 341));
+    expectCheckBoxCaptionsWhole(d, 11);
     EXPECT_TRUE(d->CheckBox1->isChecked());
     EXPECT_TRUE(allEnabled(d->CheckBox2 + d->CheckBox3, false));
 
@@ -237,6 +308,71 @@ TEST_F(SavePrint, ASaveOnAFullDiskKeepsTheOldFileAndSaysWhich) {
               QStringList{"show.zdat"});
 }
 
+// A fresh account has no Documents folder: the print dialog offers the report in the home
+// folder, and Print writes it there without a question.
+TEST_F(SavePrint, AnAccountWithoutDocumentsPrintsToPdfWithoutAQuestion) {
+    TemporaryHome home(false);
+    QtPrompts real;
+    shell->prompts.onPrint = [&real](const QString& html) { return real.print(html); };
+    SavePrintWindow* d = open(true);
+    ASSERT_NE(d, nullptr);
+    PrintDialogPerson person;
+    QTest::mouseClick(d->PushButton1, Qt::LeftButton);
+    EXPECT_TRUE(person.picture.save(artifactsDir() + "/print_dialog_no_documents.png"));
+
+    const QString pdf = QDir(home.path()).filePath("quorvane.pdf");
+    EXPECT_EQ(person.offered.toStdString(), pdf.toStdString());
+    EXPECT_EQ(person.boxes, QStringList{});
+    EXPECT_EQ(shell->prompts.messages, QStringList{});
+    EXPECT_TRUE(isWholePdf(contents(pdf)));
+    EXPECT_FALSE(QFileInfo::exists(home.documents()));
+}
+
+// The report printed to a PDF file on a full disk: where there was no file none is left, an
+// old file stays byte for byte, and the message names the file and why, as every save does.
+TEST_F(SavePrint, APdfOnAFullDiskKeepsTheOldFileAndSaysWhich) {
+    TemporaryHome home(true);
+    QtPrompts real;
+    shell->prompts.onPrint = [&real](const QString& html) { return real.print(html); };
+    const QString pdf = QDir(home.documents()).filePath("quorvane.pdf");
+    auto printOnce = [&](bool full) {
+        SavePrintWindow* d = open(true);
+        if (!d) return QStringList{"no dialog"};
+        shell->prompts.messages.clear();
+        PrintDialogPerson person;
+        if (full) {
+            FullDisk disk;
+            QTest::mouseClick(d->PushButton1, Qt::LeftButton);
+        } else {
+            QTest::mouseClick(d->PushButton1, Qt::LeftButton);
+        }
+        EXPECT_EQ(person.offered.toStdString(), pdf.toStdString());
+        return person.boxes;
+    };
+    auto files = [&] { return QDir(home.documents()).entryList(QDir::Files | QDir::Hidden); };
+    auto saysWhich = [&] {
+        return shell->prompts.messages.size() == 1 &&
+               shell->prompts.messages[0].startsWith("quorvane.pdf could not be written: ");
+    };
+
+    // No file yet: none is left behind.
+    EXPECT_EQ(printOnce(true), QStringList{});
+    EXPECT_TRUE(saysWhich()) << shell->prompts.messages.join(" | ").toStdString();
+    EXPECT_EQ(files(), QStringList{});
+
+    // Room on the disk: the whole report, nothing said.
+    EXPECT_EQ(printOnce(false), QStringList{});
+    EXPECT_EQ(shell->prompts.messages, QStringList{});
+    const QByteArray old = contents(pdf);
+    EXPECT_TRUE(isWholePdf(old));
+
+    // Printed over it on a full disk (the dialog asks first): the old file stays whole.
+    EXPECT_EQ(printOnce(true).size(), 1);  // "... already exists. Do you want to overwrite it?"
+    EXPECT_TRUE(saysWhich()) << shell->prompts.messages.join(" | ").toStdString();
+    EXPECT_EQ(contents(pdf), old);
+    EXPECT_EQ(files(), QStringList{"quorvane.pdf"});
+}
+
 // The report printed to a PDF file as the print dialog's "print to file" does: every page,
 // or the pages of a range.
 TEST_F(SavePrint, ReportPrintsToPdfPageByPage) {
@@ -253,7 +389,7 @@ TEST_F(SavePrint, ReportPrintsToPdfPageByPage) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
         if (from > 0) printer.setFromTo(from, to);
-        EXPECT_TRUE(QtPrompts::printTo(printer, html));
+        EXPECT_EQ(QtPrompts::printToFile(printer, html), "");
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray pdf = f.readAll();
@@ -287,25 +423,30 @@ TEST_F(SavePrint, ReportPrintsToPdfPageByPage) {
     EXPECT_EQ(printed.simplified().toStdString(), report.simplified().toStdString());
 }
 
-// The print dialog offers the report's PDF file in the user's Documents folder, as every
-// file the program writes; Escape cancels it and nothing is printed.
-TEST(ReportPrintDialog, OffersThePdfFileInTheDocumentsFolder) {
-    QtPrompts prompts;
-    QString offered;
-    bool shown = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        poll.stop();
-        shown = true;
-        if (auto* file = dialog->findChild<QLineEdit*>("filename")) offered = file->text();
-        dialog->grab().save(artifactsDir() + "/print_dialog.png");
-        QTest::keyClick(dialog, Qt::Key_Escape);
-    });
-    poll.start(10);
-    EXPECT_FALSE(prompts.print(report::printHtml("\rTolvar preset")));
-    EXPECT_TRUE(shown);
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    EXPECT_EQ(offered.toStdString(), QDir(documents).filePath("quorvane.pdf").toStdString());
+// The print dialog offers the report's PDF file in the folder every file dialog starts in:
+// Documents when the account has one, else the home folder. Escape cancels it and nothing
+// is printed.
+TEST(ReportPrintDialog, OffersThePdfFileInTheDialogFolder) {
+    for (bool withDocuments : {true, false}) {
+        SCOPED_TRACE(withDocuments ? "with Documents" : "without Documents");
+        TemporaryHome home(withDocuments);
+        QtPrompts prompts;
+        QString offered;
+        bool shown = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            poll.stop();
+            shown = true;
+            if (auto* file = dialog->findChild<QLineEdit*>("filename")) offered = file->text();
+            if (withDocuments) dialog->grab().save(artifactsDir() + "/print_dialog.png");
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        poll.start(10);
+        EXPECT_FALSE(prompts.print(report::printHtml("\rTolvar preset")).printed);
+        EXPECT_TRUE(shown);
+        const QString folder = withDocuments ? home.documents() : home.path();
+        EXPECT_EQ(offered.toStdString(), QDir(folder).filePath("quorvane.pdf").toStdString());
+    }
 }

@@ -20,6 +20,7 @@
 #include "shell_fixture.h"
 #include "support/fake_processor.h"
 #include "ui_input.h"
+#include "window_checks.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -44,9 +45,7 @@ QStringList rowsOf(const QComboBox* box) {
 
 // Every control inside the window sits at its design position (window coordinates).
 void expectAt(QWidget* window, const QList<QPair<QWidget*, QRect>>& design) {
-    for (const auto& [control, rect] : design)
-        EXPECT_EQ(QRect(control->mapTo(window, QPoint()), control->size()), rect)
-            << control->objectName().toStdString();
+    expectDesign(window, design);
 }
 
 // Captions that a person can read whole.
@@ -300,6 +299,7 @@ TEST_F(Windows, LockBoxesShowAndSendTheFlags) {
     tick(w->Check[16]);
     tick(w->Check[9]);
     shoot(w, "locks.png");
+    expectCheckBoxCaptionsWhole(w);
     QTest::mouseClick(w->PushButton2, Qt::LeftButton);
     EXPECT_FALSE(w->isVisible());
     ASSERT_TRUE(spinUntil([&] { return !fakes[0]->framesWith("%LK0").isEmpty(); }));
@@ -484,6 +484,7 @@ TEST_F(Windows, MicrophoneInputsAreLoadedAndSent) {
     choose(w->Gain[0], 15);
     tick(w->Check[0]);
     shoot(w, "mic.png");
+    expectCheckBoxCaptionsWhole(w);
     QTest::keyClick(w->Gain[0], Qt::Key_Return);  // Return acts as "OK"
     EXPECT_FALSE(w->isVisible());
     ASSERT_TRUE(spinUntil([&] { return !fakes[0]->framesWith("MIC0").isEmpty(); }));

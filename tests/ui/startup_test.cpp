@@ -78,4 +78,5 @@ TEST(Startup, WithoutADisplayTheProgramSaysHowToStartIt) {
         said.startsWith("Quorvane needs a display: start it on a desktop, under xvfb-run ("))
         << said.toStdString();
     EXPECT_TRUE(said.contains("QT_QPA_PLATFORM=offscreen")) << said.toStdString();
+    EXPECT_TRUE(said.contains("the package xvfb")) << said.toStdString();
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QFontInfo>
 #include <QList>
 #include <QPair>
 #include <QRect>
@@ -16,17 +18,42 @@ inline QRect inWindow(const QWidget* w) {
     return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
 }
 
-// Each control at its design rectangle, in window coordinates.
+// Each control at its design rectangle, in window coordinates. A check box may be wider:
+// its caption may take the free room to its right.
 inline void expectDesign(QWidget* window, const QList<QPair<QWidget*, QRect>>& design) {
-    for (const auto& [control, rect] : design)
-        EXPECT_EQ(QRect(control->mapTo(window, QPoint()), control->size()), rect)
-            << control->objectName().toStdString();
+    for (const auto& [control, rect] : design) {
+        QRect at(control->mapTo(window, QPoint()), control->size());
+        if (qobject_cast<QCheckBox*>(control) && at.width() > rect.width())
+            at.setWidth(rect.width());
+        EXPECT_EQ(at, rect) << control->objectName().toStdString();
+    }
 }
 
 // Every caption of a check box or button fits its control.
 inline void expectCaptionsFit(QWidget* window) {
     for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
         EXPECT_LE(b->sizeHint().width(), b->width()) << b->text().toStdString();
+    }
+}
+
+// Every check box caption shows whole, in one size for all the boxes of a group (those with
+// one parent), `px` pixels when given: it fits its box, the box lies inside its parent, and
+// no other control lies over it.
+inline void expectCheckBoxCaptionsWhole(QWidget* window, int px = 0) {
+    for (QCheckBox* b : window->findChildren<QCheckBox*>()) {
+        if (b->text().isEmpty()) continue;
+        SCOPED_TRACE(b->text().toStdString());
+        QWidget* parent = b->parentWidget();
+        for (QCheckBox* other : parent->findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly))
+            EXPECT_EQ(QFontInfo(b->font()).pixelSize(), QFontInfo(other->font()).pixelSize())
+                << "beside " << other->text().toStdString();
+        if (px > 0) EXPECT_EQ(QFontInfo(b->font()).pixelSize(), px);
+        EXPECT_LE(b->sizeHint().width(), b->width());
+        EXPECT_TRUE(parent->rect().contains(b->geometry()));
+        for (QWidget* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (other != b && !other->isWindow() && !other->isHidden())
+                EXPECT_FALSE(other->geometry().intersects(b->geometry()))
+                    << "lies under " << other->objectName().toStdString();
     }
 }
 

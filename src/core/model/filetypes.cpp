@@ -1,5 +1,9 @@
 #include "model/filetypes.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
 #include "model/prompts.h"
 
 namespace qv {
@@ -109,6 +113,12 @@ const FileDialogSpec& saveZplate() {
     return d;
 }
 }  // namespace FileDialogs
+
+QString dialogFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+    return QDir::homePath();
+}
 
 QString Prompts::fileDialog(const FileDialogSpec& d) {
     if (d.kind == FileDialogSpec::Open)

@@ -69,4 +69,8 @@ const FileDialogSpec& loadZplate();          // wall panel set-up: "Open setup f
 const FileDialogSpec& saveZplate();          // wall panel set-up: "Save setup file"
 }  // namespace FileDialogs
 
+// The folder every open, save and print dialog starts in: the user's Documents folder when
+// it exists, else the home folder (a fresh account may have no Documents yet).
+QString dialogFolder();
+
 }  // namespace qv

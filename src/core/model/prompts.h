@@ -9,6 +9,13 @@ namespace qv {
 
 struct FileDialogSpec;
 
+// What became of a report sent to print.
+struct PrintResult {
+    bool printed = false;  // printed, or written whole to its file
+    QString file;          // printed to a file: that file's path
+    QString why;           // the file could not be written: the reason; it was kept as it was
+};
+
 struct Rgb {
     int r = 0, g = 0, b = 0;
     bool operator==(const Rgb&) const = default;
@@ -35,8 +42,9 @@ class Prompts {
     QString fileDialog(const FileDialogSpec& d);
     // Colour picker; nothing when cancelled.
     virtual std::optional<Rgb> pickColor(const QString& prompt, Rgb initial) = 0;
-    // Print dialog and printing of styled (HTML) text; false when cancelled or failed.
-    virtual bool print(const QString& html) = 0;
+    // Print dialog and printing of styled (HTML) text. Printed to a file, the file is
+    // replaced whole or not at all.
+    virtual PrintResult print(const QString& html) = 0;
 };
 
 // Answers every question with No and every dialog with Cancel. Used until the windows
@@ -53,7 +61,7 @@ class NullPrompts : public Prompts {
         return {};
     }
     std::optional<Rgb> pickColor(const QString&, Rgb) override { return std::nullopt; }
-    bool print(const QString&) override { return false; }
+    PrintResult print(const QString&) override { return {}; }
 };
 
 }  // namespace qv

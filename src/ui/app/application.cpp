@@ -72,8 +72,8 @@ QString missingDisplayNote(const QStringList& args, const QString& platform, con
     const QString program = args.isEmpty() ? QStringLiteral("quorvane") : args.first();
     return QStringLiteral(
                "Quorvane needs a display: start it on a desktop, under xvfb-run "
-               "(xvfb-run %1), or with QT_QPA_PLATFORM=offscreen (%2) to run "
-               "it without a screen.")
+               "(xvfb-run %1; the package xvfb has it), or with QT_QPA_PLATFORM=offscreen "
+               "(%2) to run it without a screen.")
         .arg(program, QStringLiteral("QT_QPA_PLATFORM=offscreen ") + program);
 }
 

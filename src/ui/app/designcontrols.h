@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QRect>
 #include <QStringList>
+#include <QWidget>
 
 namespace qv::design {
 
@@ -21,9 +22,15 @@ QComboBox* list(QWidget* parent, const char* name, const QStringList& rows, cons
 QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text, const QRect& r,
                     const QPoint& origin);
 
-// Sets a label's or a check box's caption a size smaller, down to 8 pixels, while it does not
-// fit its control (check box indicator included).
+// Sets a label's caption a size smaller, down to 8 pixels, while it does not fit its control.
 void fitCaption(QWidget* w);
+
+// The check boxes of one group (the direct children of `group`), once every control of the
+// window is placed: a box whose caption does not fit its design width takes the free room
+// to its right, up to the next control beside it or the group's edge; then all of them take
+// the one size, from the design's down to 8 pixels, at which every caption fits. A group's
+// captions never differ in size, and none is cut.
+void fitCheckBoxes(QWidget* group);
 
 // "1" .. "n".
 QStringList numberRows(int n);

@@ -1,13 +1,14 @@
 #include "app/qtprompts.h"
 
+#include <QBuffer>
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPdfWriter>
 #include <QPrinter>
-#include <QStandardPaths>
 #include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
 #include <QPainter>
@@ -19,16 +20,13 @@
 #include <algorithm>
 
 #include "model/clock.h"
+#include "model/filetypes.h"
+#include "model/wholefile.h"
 
 namespace qv {
 
 // A dialog runs its own event loop, in which the user can close other windows: it counts
 // as a wait.
-
-QString QtPrompts::documentsFolder() {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return dir.isEmpty() ? QDir::homePath() : dir;
-}
 
 void QtPrompts::message(const QString& text) {
     const WaitScope wait;
@@ -56,7 +54,7 @@ namespace {
 QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode accept, const QString& title,
                       const QString& filter, const QString& prompt, const QString& suggestedName) {
     const WaitScope wait;
-    QFileDialog dialog(parent, title, QtPrompts::documentsFolder(), filter);
+    QFileDialog dialog(parent, title, dialogFolder(), filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(accept);
     dialog.setFileMode(accept == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
@@ -86,24 +84,37 @@ std::optional<Rgb> QtPrompts::pickColor(const QString& prompt, Rgb initial) {
     return Rgb{c.red(), c.green(), c.blue()};
 }
 
-bool QtPrompts::print(const QString& html) {
+PrintResult QtPrompts::print(const QString& html) {
     const WaitScope wait;
     QPrinter printer;
     printer.setDocName(QStringLiteral("quorvane"));
     QPrintDialog dialog(&printer, parent_);
-    // Printed to a file, the text goes to the Documents folder like every file the program
-    // writes; Qt's own dialog would offer the home folder. (A platform's native dialog has
-    // no such field and keeps its own choice.)
+    // Printed to a file, the text goes where every file dialog starts; Qt's own dialog would
+    // offer the home folder. (A platform's native dialog has no such field and keeps its own
+    // choice.)
     if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
-        file->setText(QDir(documentsFolder()).filePath(QStringLiteral("quorvane.pdf")));
-    if (dialog.exec() != QDialog::Accepted) return false;
-    return printTo(printer, html);
+        file->setText(QDir(dialogFolder()).filePath(QStringLiteral("quorvane.pdf")));
+    if (dialog.exec() != QDialog::Accepted) return {};
+    PrintResult result;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        result.file = printer.outputFileName();
+        result.why = printToFile(printer, html);
+        result.printed = result.why.isEmpty();
+    } else {
+        result.printed = printTo(printer, html);
+    }
+    return result;
 }
 
-bool QtPrompts::printTo(QPrinter& printer, const QString& html) {
+namespace {
+
+// Lays the report out for `device` at `resolution` and paints the pages `fromPage` to
+// `toPage` (counted from 1; 0 for the first, or the last).
+bool paintReport(QPagedPaintDevice& device, int resolution, int fromPage, int toPage,
+                 const QString& html) {
     QTextDocument doc;
-    // Laid out in the printer's own units, so that what is measured is what is printed.
-    doc.documentLayout()->setPaintDevice(&printer);
+    // Laid out in the device's own units, so that what is measured is what is printed.
+    doc.documentLayout()->setPaintDevice(&device);
     doc.setHtml(html);
     // A fixed-pitch font: the report's fields stand at character columns.
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -122,18 +133,18 @@ bool QtPrompts::printTo(QPrinter& printer, const QString& html) {
     // The text fills the printable area from its top left corner, page after page, and
     // nothing else is printed: no margin, page number, header or footer of our own.
     doc.setDocumentMargin(0);
-    const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QRectF area = device.pageLayout().paintRectPixels(resolution);
     const qreal pageHeight = area.height();
     doc.setPageSize(area.size());
 
     QPainter painter;
-    if (!painter.begin(&printer)) return false;
+    if (!painter.begin(&device)) return false;
     painter.setPen(Qt::black);
     const int pages = doc.pageCount();
-    const int first = printer.fromPage() > 0 ? printer.fromPage() : 1;
-    const int last = printer.toPage() > 0 ? std::min(printer.toPage(), pages) : pages;
+    const int first = fromPage > 0 ? fromPage : 1;
+    const int last = toPage > 0 ? std::min(toPage, pages) : pages;
     for (int p = first; p <= last; ++p) {
-        if (p > first) printer.newPage();
+        if (p > first) device.newPage();
         // Each line is drawn on the page it was laid out on, and only there.
         const qreal top = (p - 1) * pageHeight;
         for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
@@ -146,8 +157,33 @@ bool QtPrompts::printTo(QPrinter& printer, const QString& html) {
             }
         }
     }
-    painter.end();
-    return printer.printerState() != QPrinter::Error;
+    return painter.end();
+}
+
+}  // namespace
+
+bool QtPrompts::printTo(QPrinter& printer, const QString& html) {
+    return paintReport(printer, printer.resolution(), printer.fromPage(), printer.toPage(),
+                       html) &&
+           printer.printerState() != QPrinter::Error;
+}
+
+QString QtPrompts::printToFile(const QPrinter& printer, const QString& html) {
+    // Made in memory as the printer would write it, then written as every file the program
+    // keeps: Qt's own PDF output would write over the old file and drop a failed write.
+    QBuffer pdfBytes;
+    pdfBytes.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&pdfBytes);
+        pdf.setPdfVersion(printer.pdfVersion());
+        pdf.setTitle(printer.docName());
+        pdf.setCreator(printer.creator());
+        pdf.setResolution(printer.resolution());
+        pdf.setPageLayout(printer.pageLayout());
+        if (!paintReport(pdf, printer.resolution(), printer.fromPage(), printer.toPage(), html))
+            return QStringLiteral("the report could not be laid out");
+    }
+    return writeWholeFile(printer.outputFileName(), pdfBytes.data());
 }
 
 }  // namespace qv

@@ -1,5 +1,6 @@
 #pragma once
-// Real dialogs for the core's questions. File dialogs start in the user's Documents folder.
+// Real dialogs for the core's questions. File and print dialogs start in the folder that
+// dialogFolder() names.
 
 #include <QPrinter>
 #include <QWidget>
@@ -21,12 +22,16 @@ class QtPrompts : public Prompts {
     QString saveFile(const QString& title, const QString& suggestedName, const QString& filter,
                      const QString& prompt = {}) override;
     std::optional<Rgb> pickColor(const QString& prompt, Rgb initial) override;
-    bool print(const QString& html) override;
+    PrintResult print(const QString& html) override;
 
-    static QString documentsFolder();
     // Prints styled (HTML) text on a printer that is set up already (a print dialog's
-    // choice, or a PDF file), page after page within its page range; false on a failure.
+    // choice), page after page within its page range; false on a failure.
     static bool printTo(QPrinter& printer, const QString& html);
+    // The same as a PDF file, laid out as `printer` is set up (page, margins, resolution,
+    // page range) and written whole to its output file: through a new file beside it that
+    // replaces the old one only once all of it is down. Empty on success, else the reason
+    // (the old file, or none, is then left as it was).
+    [[nodiscard]] static QString printToFile(const QPrinter& printer, const QString& html);
 
   private:
     QWidget* parent_;

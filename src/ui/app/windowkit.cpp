@@ -349,20 +349,6 @@ void fitCaption(QWidget* w) {
     }
 }
 
-void fitCaptions(const QList<QWidget*>& controls) {
-    int px = 0;
-    for (QWidget* w : controls) {
-        fitCaption(w);
-        const int size = QFontInfo(w->font()).pixelSize();
-        px = px == 0 ? size : qMin(px, size);
-    }
-    for (QWidget* w : controls) {
-        QFont f = w->font();
-        f.setPixelSize(px);
-        w->setFont(f);
-    }
-}
-
 ReasonLine::ReasonLine(QWidget* dialog)
     : QLabel(dialog), dialog_(dialog), designSize_(dialog->size()) {
     setObjectName(QStringLiteral("ReasonLine"));

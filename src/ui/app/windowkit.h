@@ -114,8 +114,6 @@ class ElidingComboBox : public QComboBox {
 // Sets a label's or check box's font a pixel smaller at a time (down to 8) while its caption
 // would not fit its width.
 void fitCaption(QWidget* w);
-// The same for controls that read as one group: all take the size at which every one fits.
-void fitCaptions(const QList<QWidget*>& controls);
 
 // Blocks the signals of every control given while it lives: a refresh that sets controls
 // from the model must not look like the user's change and send the value again.

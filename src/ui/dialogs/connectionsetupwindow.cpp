@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QSignalBlocker>
 
+#include "app/designcontrols.h"
 #include "app/entryfield.h"
 #include "app/windowkit.h"
 #include "model/main.h"
@@ -76,12 +77,7 @@ ConnectionSetupWindow::ConnectionSetupWindow(Main& main, QWidget* parent)
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setGeometry(17, 23, 236, 20);
     CheckBox1->setChecked(true);
-    // A caption that would not fit its 236 pixels is set a size smaller, not cut off.
-    for (int px = 10; px >= 8 && CheckBox1->sizeHint().width() > CheckBox1->width(); --px) {
-        QFont f = CheckBox1->font();
-        f.setPixelSize(px);
-        CheckBox1->setFont(f);
-    }
+    design::fitCheckBoxes(GroupBox3);
     StaticText1 = new QLabel(QStringLiteral("COM Port"), GroupBox3);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
     StaticText1->setGeometry(25, 49, 60, 20);

@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
+#include "app/designcontrols.h"
 #include "app/windowkit.h"
 #include "model/main.h"
 #include "units/numbertext.h"
@@ -53,12 +54,6 @@ QCheckBox* checkBox(QGroupBox* box, const QString& name, const QString& caption,
     c->setFont(designFont(box));
     c->setGeometry(inBox(design, box));
     c->setChecked(on);
-    // A caption that would not fit its box is set a size smaller, not cut off.
-    for (int px = 10; px >= 8 && c->sizeHint().width() > c->width(); --px) {
-        QFont f = c->font();
-        f.setPixelSize(px);
-        c->setFont(f);
-    }
     return c;
 }
 
@@ -116,6 +111,7 @@ GraphSettingsWindow::GraphSettingsWindow(Main& main, QWidget* parent)
                 [this, i] { guarded("plotwin swatch", [this, i] { mag_MouseDown(i); }); });
         mag[i] = s;
     }
+    design::fitCheckBoxes(GroupBox1);
 
     GroupBox2 = new QGroupBox(QStringLiteral("Scale"), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));

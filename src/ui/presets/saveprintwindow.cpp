@@ -3,8 +3,10 @@
 #include <QEvent>
 #include <QShowEvent>
 
+#include "app/designcontrols.h"
 #include "app/windowkit.h"
 #include "model/main.h"
+#include "model/wholefile.h"
 #include "presets/presettransfer.h"
 #include "report/settingsreport.h"
 
@@ -19,12 +21,6 @@ QCheckBox* box(QGroupBox* group, const QString& name, const QString& caption, in
     b->setObjectName(name);
     b->setFont(designFont(group, 11));
     b->setGeometry(left - group->x(), top - group->y(), width, 20);
-    // A caption that would not fit its width is set a size smaller, never cut.
-    for (int px = 10; px >= 8 && b->sizeHint().width() > b->width(); --px) {
-        QFont f = b->font();
-        f.setPixelSize(px);
-        b->setFont(f);
-    }
     return b;
 }
 
@@ -91,6 +87,7 @@ SavePrintWindow::SavePrintWindow(Main& main, WindowRegistry& registry, QWidget* 
                          QLatin1String(kModuleBoxes[m].caption), 207, 89 + 20 * m,
                          kModuleBoxes[m].width);
     for (QCheckBox* b : CheckBox2 + CheckBox3) b->setEnabled(false);
+    for (QGroupBox* g : {GroupBox1, GroupBox2, GroupBox3}) design::fitCheckBoxes(g);
 
     PushButton1 = new QPushButton(QStringLiteral("Ok"), this);
     PushButton1->setObjectName(QStringLiteral("PushButton1"));
@@ -163,7 +160,8 @@ void SavePrintWindow::savepst() { main_.presets().savepst(selection()); }
 void SavePrintWindow::printpst() {
     const QString text = report::settingsReport(main_.cur(), selection());
     EditField1->setPlainText(text);
-    main_.prompts().print(report::printHtml(text));
+    const PrintResult printed = main_.prompts().print(report::printHtml(text));
+    if (!printed.why.isEmpty()) main_.prompts().message(notWrittenText(printed.file, printed.why));
 }
 
 }  // namespace qv

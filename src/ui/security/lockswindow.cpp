@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QShowEvent>
 
+#include "app/designcontrols.h"
 #include "app/windowkit.h"
 #include "model/main.h"
 #include "security/locksettings.h"
@@ -40,7 +41,7 @@ LocksWindow::LocksWindow(Main& main, QWidget* parent)
         box->setGeometry(boxRect(k).translated(-12, -5));
         Check[size_t(k)] = box;
     }
-    fitCaptions({Check.begin(), Check.end()});
+    design::fitCheckBoxes(GroupBox1);
 
     PushButton2 = new QPushButton(QStringLiteral("OK"), this);
     PushButton2->setObjectName(QStringLiteral("PushButton2"));

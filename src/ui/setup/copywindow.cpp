@@ -61,6 +61,7 @@ CopyWindow::CopyWindow(Main& main, QWidget* parent)
     PushButton1->setGeometry(271, 510, 80, 20);
     PushButton1->setDefault(true);
     PushButton1->setAutoDefault(true);
+    fitCheckBoxes(GroupBox1);
     reasonLine = new ReasonLine(this);
 
     connect(ComboBox1, &QComboBox::currentIndexChanged, this,

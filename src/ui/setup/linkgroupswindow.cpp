@@ -94,6 +94,8 @@ LinkGroupsWindow::LinkGroupsWindow(Main& main, QWidget* parent)
     PushButton2->setObjectName(QStringLiteral("PushButton2"));
     PushButton2->setGeometry(496, 490, 80, 20);
     PushButton2->setDefault(true);
+    fitCheckBoxes(GroupBox1);
+    fitCheckBoxes(GroupBox2);
 
     main_.guarded("linkwin open", [this] { Event_Open(); });
 
