@@ -182,6 +182,31 @@ void BM_FloodRefreshWithWindowsOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_FloodRefreshWithWindowsOpen)->Unit(benchmark::kMillisecond);
 
+// One meter refresh with the three windows open, as every meter reply brings: all 16 levels
+// new, the overview's level bars and the live mixer's meters set, and the repaint.
+void BM_MeterRefreshWithWindowsOpen(benchmark::State& state) {
+    Program p;
+    std::vector<double> wall, cpu;
+    int k = 0;
+    for (auto _ : state) {
+        ++k;
+        for (int n = 0; n < 16; ++n) p.main.cur().meter[n] = (k * 37 + n * 11) % 256;
+        const qint64 c = bench::threadCpuNs();
+        QElapsedTimer t;
+        t.start();
+        for (Win w : {Win::window1, Win::Livewin}) p.main.views().refreshMeters(w);
+        QCoreApplication::processEvents();
+        wall.push_back(double(t.nsecsElapsed()) / 1e6);
+        cpu.push_back(double(bench::threadCpuNs() - c) / 1e6);
+    }
+    state.counters["median_ms"] = bench::quantile(wall, 0.5);
+    state.counters["p99_ms"] = bench::quantile(wall, 0.99);
+    state.counters["cpu_median_ms"] = bench::quantile(cpu, 0.5);
+    state.counters["cpu_p99_ms"] = bench::quantile(cpu, 0.99);
+    bench::labelPlatform(state);
+}
+BENCHMARK(BM_MeterRefreshWithWindowsOpen)->Unit(benchmark::kMillisecond);
+
 // The event loop's turns while `feed` hands data events on, one per tick of a timer
 // `everyMs` apart, until it says it has no more and `settled` holds: every gap between the
 // ticks of a 1 ms timer (how long the loop went without turning), and the thread's processor
