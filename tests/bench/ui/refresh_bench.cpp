@@ -112,6 +112,19 @@ Cost echoCost(Program& p, const QByteArray& block) {
     return {double(t.nsecsElapsed()) / 1e6, double(bench::threadCpuNs() - cpu) / 1e6};
 }
 
+// The median, 99th percentile and maximum of each measured step's wall-clock and processor
+// times (ms), and the platform they are from.
+void reportTimes(benchmark::State& state, const std::vector<double>& wall,
+                 const std::vector<double>& cpu) {
+    state.counters["median_ms"] = bench::quantile(wall, 0.5);
+    state.counters["p99_ms"] = bench::quantile(wall, 0.99);
+    state.counters["max_ms"] = bench::quantile(wall, 1);
+    state.counters["cpu_median_ms"] = bench::quantile(cpu, 0.5);
+    state.counters["cpu_p99_ms"] = bench::quantile(cpu, 0.99);
+    state.counters["cpu_max_ms"] = bench::quantile(cpu, 1);
+    bench::labelPlatform(state);
+}
+
 // One gain echo for In 1 per data event. Arg 0: the echo brings the value the record
 // already holds (an edit's own answer); arg 1: every echo brings a new value (a change made
 // on the processor).
@@ -135,13 +148,7 @@ void BM_EchoWithWindowsOpen(benchmark::State& state) {
         }
     }
     state.counters["echoes"] = double(wall.size());
-    state.counters["median_ms"] = bench::quantile(wall, 0.5);
-    state.counters["p99_ms"] = bench::quantile(wall, 0.99);
-    state.counters["max_ms"] = bench::quantile(wall, 1);
-    state.counters["cpu_median_ms"] = bench::quantile(cpu, 0.5);
-    state.counters["cpu_p99_ms"] = bench::quantile(cpu, 0.99);
-    state.counters["cpu_max_ms"] = bench::quantile(cpu, 1);
-    bench::labelPlatform(state);
+    reportTimes(state, wall, cpu);
 }
 BENCHMARK(BM_EchoWithWindowsOpen)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -174,11 +181,7 @@ void BM_FloodRefreshWithWindowsOpen(benchmark::State& state) {
         wall.push_back(c.wall);
         cpu.push_back(c.cpu);
     }
-    state.counters["median_ms"] = bench::quantile(wall, 0.5);
-    state.counters["p99_ms"] = bench::quantile(wall, 0.99);
-    state.counters["cpu_median_ms"] = bench::quantile(cpu, 0.5);
-    state.counters["cpu_p99_ms"] = bench::quantile(cpu, 0.99);
-    bench::labelPlatform(state);
+    reportTimes(state, wall, cpu);
 }
 BENCHMARK(BM_FloodRefreshWithWindowsOpen)->Unit(benchmark::kMillisecond);
 
@@ -199,11 +202,7 @@ void BM_MeterRefreshWithWindowsOpen(benchmark::State& state) {
         wall.push_back(double(t.nsecsElapsed()) / 1e6);
         cpu.push_back(double(bench::threadCpuNs() - c) / 1e6);
     }
-    state.counters["median_ms"] = bench::quantile(wall, 0.5);
-    state.counters["p99_ms"] = bench::quantile(wall, 0.99);
-    state.counters["cpu_median_ms"] = bench::quantile(cpu, 0.5);
-    state.counters["cpu_p99_ms"] = bench::quantile(cpu, 0.99);
-    bench::labelPlatform(state);
+    reportTimes(state, wall, cpu);
 }
 BENCHMARK(BM_MeterRefreshWithWindowsOpen)->Unit(benchmark::kMillisecond);
 
