@@ -4,6 +4,9 @@
 
 #include "model/clock.h"
 
+#include <QDir>
+#include <QFile>
+#include <QMap>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -101,6 +104,55 @@ void hover(QWidget* w, int y) { mouse(w, QEvent::MouseMove, y, Qt::NoButton); }
 int stripLeft(int i) { return i < 8 ? 19 + 56 * i : 485 + 56 * (i - 8); }
 
 QPoint inWindow(const QWidget* control) { return control->mapTo(control->window(), QPoint()); }
+
+// What a window paints, in window coordinates, which of its widgets paint, and whether
+// anything is laid out again, while it is installed on the application.
+struct PaintRecorder : QObject {
+    QWidget* window = nullptr;
+    QRegion painted;
+    QList<QWidget*> widgets;
+    int layouts = 0;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        auto* x = qobject_cast<QWidget*>(o);
+        if (!x || x->window() != window) return false;
+        if (e->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent*>(e)->region().translated(x->mapTo(window, QPoint()));
+            widgets << x;
+        }
+        if (e->type() == QEvent::LayoutRequest) ++layouts;
+        return false;
+    }
+};
+
+// How often each helper thread of the raster engine ("Thread (pooled)") has been switched
+// off its processor, by thread id, once every one of them sleeps (a thread that has just
+// handed back its piece of a drawing still counts up as it goes to sleep): a thread that takes
+// on a piece of a drawing counts up, one made for it is new.
+QMap<QString, qint64> helperThreadSwitches() {
+    QMap<QString, qint64> switches;
+    bool asleep = false;
+    spinUntil([&] {
+        switches.clear();
+        asleep = true;
+        const QDir tasks(QStringLiteral("/proc/self/task"));
+        for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(tasks.filePath(tid + "/comm"));
+            if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith("Thread (pooled)"))
+                continue;
+            QFile status(tasks.filePath(tid + "/status"));
+            if (!status.open(QIODevice::ReadOnly)) continue;
+            qint64 n = 0;
+            for (const QByteArray& line : status.readAll().split('\n')) {
+                if (line.startsWith("State:") && !line.contains("sleeping")) asleep = false;
+                if (line.contains("ctxt_switches:")) n += line.split(':').last().trimmed().toLongLong();
+            }
+            switches.insert(tid, n);
+        }
+        return asleep;
+    });
+    EXPECT_TRUE(asleep) << "a helper thread stays awake";
+    return switches;
+}
 
 }  // namespace
 
@@ -807,24 +859,7 @@ TEST(LiveMixer, AMeterRefreshSetsTheCoversAndRepaintsOnlyTheMeterColumns) {
     LiveMixerWindow* w = s.mixer();
     QCoreApplication::processEvents();
 
-    // what is painted, in window coordinates, and whether anything is laid out again
-    struct Recorder : QObject {
-        QWidget* window = nullptr;
-        QRegion painted;
-        QList<QWidget*> widgets;
-        int layouts = 0;
-        bool eventFilter(QObject* o, QEvent* e) override {
-            auto* x = qobject_cast<QWidget*>(o);
-            if (!x || x->window() != window) return false;
-            if (e->type() == QEvent::Paint) {
-                painted +=
-                    static_cast<QPaintEvent*>(e)->region().translated(x->mapTo(window, QPoint()));
-                widgets << x;
-            }
-            if (e->type() == QEvent::LayoutRequest) ++layouts;
-            return false;
-        }
-    } recorder;
+    PaintRecorder recorder;
     recorder.window = w;
     qApp->installEventFilter(&recorder);
 
@@ -857,4 +892,67 @@ TEST(LiveMixer, AMeterRefreshSetsTheCoversAndRepaintsOnlyTheMeterColumns) {
     QCoreApplication::processEvents();
     qApp->removeEventFilter(&recorder);
     EXPECT_TRUE(recorder.painted.isEmpty());
+}
+
+// A refresh that changes one strip repaints that strip alone, and the repaint is drawn on the
+// window's own thread: a drawing handed to helper threads waits for them, and on a busy machine
+// that wait is longer than a frame.
+TEST(LiveMixer, ARefreshRepaintsOnlyTheStripThatChangedWithoutHelperThreads) {
+    if (!QDir(QStringLiteral("/proc/self/task")).exists()) GTEST_SKIP() << "no /proc";
+    MixerShell s;
+    Main& m = s.main();
+    device& d = m.cur();
+    d.numin = 8;
+    d.numout = 8;
+    d.mute[7] = true;  // the mute lamp drawn once
+    LiveMixerWindow* w = s.mixer();
+    spinUntil([] { return false; }, 100);  // shown and painted once
+
+    struct Change {
+        int strip;
+        const char* what;
+        std::function<void(device&)> apply;
+        QList<QWidget*> repainted;  // besides the window's backdrop beneath them
+    };
+    const QList<Change> changes = {
+        {2, "gain", [](device& x) { x.gain[2] = 100; }, {w->fader[2], w->label[2]}},
+        {0, "gain", [](device& x) { x.gain[0] = 60; }, {w->fader[0], w->label[0]}},
+        {12, "gain", [](device& x) { x.gain[12] = 175; }, {w->fader[12], w->label[12]}},
+        {12, "mute", [](device& x) { x.mute[12] = !x.mute[12]; }, {w->mute[12]}},
+        {5, "mute", [](device& x) { x.mute[5] = !x.mute[5]; }, {w->mute[5]}},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(std::string(c.what) + " of strip " + std::to_string(c.strip));
+        c.apply(d);
+        const QMap<QString, qint64> helpers = helperThreadSwitches();
+        PaintRecorder recorder;
+        recorder.window = w;
+        qApp->installEventFilter(&recorder);
+        m.views().refresh(Win::Livewin);
+        spinUntil([&] { return !recorder.painted.isEmpty(); }, 1000);
+        QCoreApplication::processEvents();
+        qApp->removeEventFilter(&recorder);
+
+        // the strip with its readout (strip 0's lies one pixel further right)
+        const QRegion strip =
+            QRegion(stripLeft(c.strip), 15, 52, 335) +
+            QRect(inWindow(w->label[c.strip]), w->label[c.strip]->size());
+        EXPECT_FALSE(recorder.painted.isEmpty());
+        EXPECT_TRUE((recorder.painted - strip).isEmpty()) << "painted outside the strip";
+        for (QWidget* x : c.repainted) EXPECT_TRUE(recorder.widgets.contains(x));
+        for (QWidget* x : recorder.widgets) {
+            // Besides the changed controls: the window's backdrop and the strip's frame, which
+            // paints nothing, beneath them; a neighbour that a changed control overlaps by a
+            // pixel (the readout the "+" step, the mute button the channel label) where they
+            // overlap.
+            bool expected = x == w || x == w->Groupbox1[c.strip] || c.repainted.contains(x);
+            const QRect place(inWindow(x), x->size());
+            for (QWidget* changed : c.repainted)
+                expected = expected || place.intersects(QRect(inWindow(changed), changed->size()));
+            EXPECT_TRUE(expected) << x->objectName().toStdString();
+        }
+        EXPECT_EQ(helperThreadSwitches(), helpers) << "helper threads drew part of the repaint";
+    }
+    EXPECT_EQ(w->label[12]->text(), units::gainText(175));
+    w->grab().save(artifactsDir() + "/livemixer_one_strip_repainted.png");
 }

@@ -4,10 +4,12 @@
 
 #include "model/clock.h"
 
+#include <QPaintEvent>
 #include <QTest>
 
 #include "model/main.h"
 #include "shell_fixture.h"
+#include "units/overviewtext.h"
 
 using namespace qv;
 using qv::test::setChannelName;
@@ -398,4 +400,55 @@ TEST(Overview, AMuteWhoseSendWaitsTakesNoSecondClickAndLeavesAClosedWindowAlone)
     EXPECT_TRUE(alive.isNull());
     EXPECT_TRUE(m.cur().mute[0]);
     EXPECT_EQ(sends, 3);
+}
+
+// A meter refresh sets the level bars whose level changed and leaves their drawing to the
+// window's next repaint, with whatever else changed: no bar is drawn (and put on the display)
+// on its own while the refresh runs, and what is drawn is those bars alone.
+TEST(Overview, AMeterRefreshRepaintsTheChangedBarsWithTheWindow) {
+    OverviewShell s;
+    Main& m = s.main();
+    device& d = m.cur();
+    d.numin = 8;
+    d.numout = 8;
+    OverviewWindow* w = s.overview();
+    ASSERT_EQ(w->ProgressBarIn.size(), 8);
+    // Shown, painted, and a frame's time since.
+    qv::test::spinUntil([] { return false; }, 100);
+
+    struct Recorder : QObject {
+        QWidget* window = nullptr;
+        QRegion painted;
+        QList<QWidget*> widgets;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            auto* x = qobject_cast<QWidget*>(o);
+            if (x && x->window() == window && e->type() == QEvent::Paint) {
+                painted += static_cast<QPaintEvent*>(e)->region().translated(
+                    x->mapTo(window, QPoint()));
+                widgets << x;
+            }
+            return false;
+        }
+    } recorder;
+    recorder.window = w;
+
+    for (int n = 0; n < 16; ++n) d.meter[n] = 0;
+    for (int n : {1, 4, 9, 15}) d.meter[n] = 200;
+    qApp->installEventFilter(&recorder);
+    m.views().refreshMeters(Win::window1);
+    EXPECT_TRUE(recorder.widgets.isEmpty()) << "a bar drew itself during the refresh";
+    qv::test::spinUntil([&] { return !recorder.painted.isEmpty(); }, 1000);
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&recorder);
+
+    QRegion bars;
+    for (QProgressBar* b : {w->ProgressBarIn[1], w->ProgressBarIn[4], w->ProgressBarOut[1],
+                            w->ProgressBarOut[7]}) {
+        EXPECT_EQ(b->value(), units::overviewBarValue(200));
+        EXPECT_TRUE(recorder.widgets.contains(b));
+        bars += QRect(b->mapTo(w, QPoint()), b->size());
+    }
+    EXPECT_FALSE(recorder.painted.isEmpty());
+    EXPECT_TRUE((recorder.painted - bars).isEmpty()) << "painted beside the changed bars";
+    w->grab().save(qv::test::artifactsDir() + "/overview_meters_repainted.png");
 }

@@ -6,6 +6,8 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionSlider>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -269,8 +271,19 @@ void returnFocusOnHide(QWidget* control) {
     control->installEventFilter(new FocusReturner(control));
 }
 
+void DesignSlider::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const qreal dpr = devicePixelRatioF();
+    if (dpr != qreal(qRound(dpr))) p.setRenderHint(QPainter::SmoothPixmapTransform);
+    QStyleOptionSlider opt;
+    initStyleOption(&opt);
+    opt.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+    if (tickPosition() != NoTicks) opt.subControls |= QStyle::SC_SliderTickmarks;
+    style()->drawComplexControl(QStyle::CC_Slider, &opt, &p, this);
+}
+
 QSlider* designFader(QWidget* parent, const QString& name, int maximum) {
-    auto* f = new QSlider(Qt::Vertical, parent);
+    auto* f = new DesignSlider(Qt::Vertical, parent);
     f->setObjectName(name);
     f->setInvertedAppearance(true);
     f->setRange(0, maximum);

@@ -86,6 +86,19 @@ void takeMouse(QWidget* control, MouseHandlers handlers);
 // (Escape closes it) reach the window again and no hidden control takes them.
 void returnFocusOnHide(QWidget* control);
 
+// A slider of a design. It paints what QSlider paints, but at a whole device pixel ratio
+// without the smooth pixmap transform QSlider asks for: the style's pictures are drawn
+// unscaled at whole pixels, where smoothing changes no pixel, and without it they are
+// copied at once instead of blended line by line, which the raster engine hands to helper
+// threads and waits for (a wait a busy machine stretches).
+class DesignSlider : public QSlider {
+  public:
+    using QSlider::QSlider;
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+};
+
 // A vertical fader of a design: Value 0 at its top end, no keyboard focus (the window moves
 // it), and a groove that is not filled from the top (the fill would read as a level from
 // the wrong end).

@@ -45,7 +45,7 @@ constexpr QPoint kCoverParked[LiveMixerWindow::kStrips] = {
 // A vertical slider of the design: value 0 at the top end, moved only by the window.
 QSlider* designSlider(QWidget* parent, const QString& name, const QRect& geometry, int maximum,
                       int value) {
-    auto* s = new QSlider(Qt::Vertical, parent);
+    auto* s = new DesignSlider(Qt::Vertical, parent);
     s->setObjectName(name);
     s->setInvertedAppearance(true);
     s->setRange(0, maximum);
@@ -413,9 +413,13 @@ void LiveMixerWindow::endDrag() {
 void LiveMixerWindow::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     const qreal dpr = backdrop_.devicePixelRatio();
-    for (const QRect& r : e->region())
+    // Each rectangle clipped to itself: a copy within one rectangle is a plain copy, while one
+    // under a clip of many rectangles is blended line by line (see DesignSlider).
+    for (const QRect& r : e->region()) {
+        p.setClipRect(r);
         p.drawPixmap(r, backdrop_,
                      QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
+    }
 }
 
 void LiveMixerWindow::showEvent(QShowEvent* e) {

@@ -62,6 +62,17 @@ const Block kOutputBlocks[] = {
      "Out 1", true},
 };
 
+// Sets a level bar's value. A progress bar whose value changes draws itself and puts itself on
+// the display at once, apart from the window's repaint, once a frame, of whatever else changed:
+// with its updates held while the value is set, it is marked for that repaint instead (the
+// same pixels).
+void showLevel(QProgressBar* bar, int value) {
+    if (bar->value() == value) return;
+    bar->setUpdatesEnabled(false);
+    bar->setValue(value);
+    bar->setUpdatesEnabled(true);  // marks the bar for the next repaint
+}
+
 QProgressBar* levelBar(QWidget* parent, const char* name, const QRect& geometry) {
     auto* bar = new QProgressBar(parent);
     bar->setObjectName(QLatin1String(name));
@@ -281,12 +292,12 @@ void OverviewWindow::update_meters() {
     const int inputs =
         std::min<int>(static_cast<int>(ProgressBarIn.size()), units::channelRows(d.numin));
     for (int i = 0; i < inputs; ++i)
-        ProgressBarIn[i]->setValue(units::overviewBarValue(main_.meterShown(main_.curdev, i)));
+        showLevel(ProgressBarIn[i], units::overviewBarValue(main_.meterShown(main_.curdev, i)));
     const int outputs =
         std::min<int>(static_cast<int>(ProgressBarOut.size()), units::channelRows(d.numout));
     for (int j = 0; j < outputs; ++j)
-        ProgressBarOut[j]->setValue(
-            units::overviewBarValue(main_.meterShown(main_.curdev, j + 8)));
+        showLevel(ProgressBarOut[j],
+                  units::overviewBarValue(main_.meterShown(main_.curdev, j + 8)));
 }
 
 void OverviewWindow::setStaticText(Text t, const QString& text) {

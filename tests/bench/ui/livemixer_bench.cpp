@@ -47,6 +47,7 @@ void BM_LiveMixerMeterRefresh(benchmark::State& state) {
         QCoreApplication::processEvents();  // the repaint, outside this measure
         state.ResumeTiming();
     }
+    bench::labelPlatform(state);
 }
 BENCHMARK(BM_LiveMixerMeterRefresh);
 
@@ -61,6 +62,7 @@ void BM_LiveMixerMeterRefreshAndRepaint(benchmark::State& state) {
         mixer.main.views().refreshMeters(Win::Livewin);
         QCoreApplication::processEvents();
     }
+    bench::labelPlatform(state);
 }
 BENCHMARK(BM_LiveMixerMeterRefreshAndRepaint);
 
@@ -82,15 +84,19 @@ void BM_LiveMixerAllStripsChange(benchmark::State& state) {
         mixer.main.views().refresh(Win::Livewin);
         QCoreApplication::processEvents();
     }
+    bench::labelPlatform(state);
 }
 BENCHMARK(BM_LiveMixerAllStripsChange)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless a platform is named: QT_QPA_PLATFORM=xcb (with DISPLAY) measures what
+    // putting the pixels on an X display costs as well.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     bench::TimedApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    benchmark::AddCustomContext("platform", QGuiApplication::platformName().toStdString());
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -83,6 +83,7 @@ void feed(benchmark::State& state, int blocksPerEvent) {
     state.counters["refreshes_per_block"] = double(p.windows.refreshes - before) / blocks;
     state.counters["bytes"] = double(bytes.size());
     state.SetItemsProcessed(state.iterations() * kBlocks);
+    bench::labelPlatform(state);
 }
 
 void BM_SmallBlocksOneEvent(benchmark::State& state) { feed(state, 5000); }
@@ -111,11 +112,24 @@ Cost echoCost(Program& p, const QByteArray& block) {
     return {double(t.nsecsElapsed()) / 1e6, double(bench::threadCpuNs() - cpu) / 1e6};
 }
 
+// The median, 99th percentile and maximum of each measured step's wall-clock and processor
+// times (ms), and the platform they are from.
+void reportTimes(benchmark::State& state, const std::vector<double>& wall,
+                 const std::vector<double>& cpu) {
+    state.counters["median_ms"] = bench::quantile(wall, 0.5);
+    state.counters["p99_ms"] = bench::quantile(wall, 0.99);
+    state.counters["max_ms"] = bench::quantile(wall, 1);
+    state.counters["cpu_median_ms"] = bench::quantile(cpu, 0.5);
+    state.counters["cpu_p99_ms"] = bench::quantile(cpu, 0.99);
+    state.counters["cpu_max_ms"] = bench::quantile(cpu, 1);
+    bench::labelPlatform(state);
+}
+
 // One gain echo for In 1 per data event. Arg 0: the echo brings the value the record
 // already holds (an edit's own answer); arg 1: every echo brings a new value (a change made
 // on the processor).
 void BM_EchoWithWindowsOpen(benchmark::State& state) {
-    constexpr int kEchoes = 240;
+    constexpr int kEchoes = 200;
     const bool changing = state.range(0) != 0;
     Program p;
     QList<QByteArray> blocks;
@@ -133,34 +147,89 @@ void BM_EchoWithWindowsOpen(benchmark::State& state) {
             cpu.push_back(c.cpu);
         }
     }
-    std::sort(wall.begin(), wall.end());
-    std::sort(cpu.begin(), cpu.end());
     state.counters["echoes"] = double(wall.size());
-    state.counters["median_ms"] = wall[wall.size() / 2];
-    state.counters["max_ms"] = wall.back();
-    state.counters["cpu_median_ms"] = cpu[cpu.size() / 2];
-    state.counters["cpu_max_ms"] = cpu.back();
+    reportTimes(state, wall, cpu);
 }
 BENCHMARK(BM_EchoWithWindowsOpen)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The longest gap between the ticks of a 1 ms timer while `feed` hands data events on, one
-// per tick of a timer `everyMs` apart, until it says it has no more and `settled` holds: the
-// longest the event loop went without turning, in milliseconds. The pump's graph redraw runs
-// at its own pace meanwhile (when `p` is given). The longest single event is left in
-// TimedApplication.
-double longestStall(Program* p, int everyMs, const std::function<bool()>& feed,
-                    const std::function<bool()>& settled) {
+// The 64 blocks of 16 records each that a flood repeats: gains, delays, mutes and
+// polarities of every channel, each block's values other than the block's before. `shift`
+// moves every value, so that a pattern with another shift changes them all again.
+QByteArray floodPattern(int shift = 0) {
+    QByteArray pattern;
+    for (int k = 0; k < 64; ++k) {
+        QList<test::Record> records;
+        for (int ch = 0; ch < 16; ++ch)
+            records << test::valueRecord(ch / 8, ch % 8, 0, (k * 7 + ch + shift) % 200);
+        const QByteArray code = k % 4 == 0 ? "LVL0" : k % 4 == 1 ? "DLY3" : k % 4 == 2 ? "MUT0" : "POL0";
+        pattern += test::ReplyWriter::block(code, records, 0);
+    }
+    return pattern;
+}
+
+// One refresh of a flood: the three windows refreshed after 64 blocks that change every
+// channel, and the repaint that follows, as one of the refreshes a flood makes once a frame.
+void BM_FloodRefreshWithWindowsOpen(benchmark::State& state) {
+    Program p;
+    QList<QByteArray> patterns;
+    for (int shift = 0; shift < 8; ++shift) patterns << floodPattern(shift * 3);
+    echoCost(p, patterns.back());
+    std::vector<double> wall, cpu;
+    qsizetype k = 0;
+    for (auto _ : state) {
+        const Cost c = echoCost(p, patterns[k++ % patterns.size()]);
+        wall.push_back(c.wall);
+        cpu.push_back(c.cpu);
+    }
+    reportTimes(state, wall, cpu);
+}
+BENCHMARK(BM_FloodRefreshWithWindowsOpen)->Unit(benchmark::kMillisecond);
+
+// One meter refresh with the three windows open, as every meter reply brings: all 16 levels
+// new, the overview's level bars and the live mixer's meters set, and the repaint.
+void BM_MeterRefreshWithWindowsOpen(benchmark::State& state) {
+    Program p;
+    std::vector<double> wall, cpu;
+    int k = 0;
+    for (auto _ : state) {
+        ++k;
+        for (int n = 0; n < 16; ++n) p.main.cur().meter[n] = (k * 37 + n * 11) % 256;
+        const qint64 c = bench::threadCpuNs();
+        QElapsedTimer t;
+        t.start();
+        for (Win w : {Win::window1, Win::Livewin}) p.main.views().refreshMeters(w);
+        QCoreApplication::processEvents();
+        wall.push_back(double(t.nsecsElapsed()) / 1e6);
+        cpu.push_back(double(bench::threadCpuNs() - c) / 1e6);
+    }
+    reportTimes(state, wall, cpu);
+}
+BENCHMARK(BM_MeterRefreshWithWindowsOpen)->Unit(benchmark::kMillisecond);
+
+// The event loop's turns while `feed` hands data events on, one per tick of a timer
+// `everyMs` apart, until it says it has no more and `settled` holds: every gap between the
+// ticks of a 1 ms timer (how long the loop went without turning), and the thread's processor
+// time beside the wall-clock time of the whole run. The pump's graph redraw runs at its own
+// pace meanwhile (when `p` is given). The longest single event is left in TimedApplication.
+struct Turns {
+    std::vector<double> gaps;  // ms
+    double wallMs = 0, cpuMs = 0;
+    double longest() const { return gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end()); }
+};
+
+Turns turnsWhile(Program* p, int everyMs, const std::function<bool()>& feed,
+                 const std::function<bool()>& settled) {
     QEventLoop loop;
     QElapsedTimer clock;
+    Turns turns;
     qint64 last = 0;
-    qint64 longest = 0;
     bool fed = false;
     QTimer beat;
     beat.setTimerType(Qt::PreciseTimer);
     beat.setInterval(1);
     QObject::connect(&beat, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
+        turns.gaps.push_back(double(now - last) / 1e6);
         last = now;
         if (fed && settled()) loop.quit();
     });
@@ -178,28 +247,48 @@ double longestStall(Program* p, int everyMs, const std::function<bool()>& feed,
         if (p) pumpGraph(*p);
     });
     bench::TimedApplication::resetLongest();
+    const qint64 cpu = bench::threadCpuNs();
     clock.start();
     beat.start();
     feeder.start();
     pump.start();
     loop.exec();
-    return double(longest) / 1e6;
+    turns.wallMs = double(clock.nsecsElapsed()) / 1e6;
+    turns.cpuMs = double(bench::threadCpuNs() - cpu) / 1e6;
+    return turns;
 }
 
-// Runs the benchmark's iterations through longestStall and reports the longest heartbeat gap
-// and the longest single event (wall and cpu).
-void reportLongestTurns(benchmark::State& state, const std::function<double()>& runOnce) {
-    double longest = 0, eventWall = 0, eventCpu = 0;
+// Runs the benchmark's iterations (each one run of turnsWhile) and reports the event loop's
+// turns: the longest of all runs and the median of each run's longest (stall_*), the median
+// and 99th percentile of every turn, the turns longer than a frame (per run), the longest
+// single event in wall-clock and processor time, and the processor time the whole run took
+// beside its wall-clock time.
+void reportLongestTurns(benchmark::State& state, const std::function<Turns()>& runOnce) {
+    std::vector<double> longest, gaps;
+    double eventWall = 0, eventCpu = 0, wall = 0, cpu = 0, overFrame = 0;
     for (auto _ : state) {
-        const double ms = runOnce();
-        longest = std::max(longest, ms);
+        const Turns t = runOnce();
+        longest.push_back(t.longest());
+        gaps.insert(gaps.end(), t.gaps.begin(), t.gaps.end());
+        overFrame += double(std::count_if(t.gaps.begin(), t.gaps.end(),
+                                          [](double g) { return g > bench::kFrameMs; }));
+        wall += t.wallMs;
+        cpu += t.cpuMs;
         eventWall = std::max(eventWall, bench::TimedApplication::longestWallMs());
         eventCpu = std::max(eventCpu, bench::TimedApplication::longestCpuMs());
-        state.SetIterationTime(ms / 1000);
+        state.SetIterationTime(t.longest() / 1000);
     }
-    state.counters["stall_ms"] = longest;
+    const double runs = double(longest.size());
+    state.counters["stall_ms"] = bench::quantile(longest, 1);
+    state.counters["stall_median_ms"] = bench::quantile(longest, 0.5);
+    state.counters["turn_median_ms"] = bench::quantile(gaps, 0.5);
+    state.counters["turn_p99_ms"] = bench::quantile(gaps, 0.99);
+    state.counters["over_frame"] = overFrame / runs;
     state.counters["event_ms"] = eventWall;
     state.counters["event_cpu_ms"] = eventCpu;
+    state.counters["run_ms"] = wall / runs;
+    state.counters["run_cpu_ms"] = cpu / runs;
+    bench::labelPlatform(state);
 }
 
 // 5,000 gain blocks in 64-block writes 2 ms apart.
@@ -216,7 +305,7 @@ void BM_SmallBlocksInPiecesLongestTurn(benchmark::State& state) {
     reportLongestTurns(state, [&] {
         const quint64 target = p.main.replyBlocks + kBlocks;
         qsizetype next = 0;
-        return longestStall(
+        return turnsWhile(
             &p, 2,
             [&] {
                 if (next == writes.size()) return false;
@@ -234,16 +323,8 @@ void BM_FloodLongestTurn(benchmark::State& state) {
     constexpr qsizetype kTotal = 100 * 1024 * 1024;
     const qsizetype kPerEvent = state.range(0) != 0 ? kTotal : Main::kInbufCap;
     Program p;
-    QByteArray pattern;
-    int blocksInPattern = 0;
-    for (int k = 0; k < 64; ++k) {
-        QList<test::Record> records;
-        for (int ch = 0; ch < 16; ++ch)
-            records << test::valueRecord(ch / 8, ch % 8, 0, (k * 7 + ch) % 200);
-        const QByteArray code = k % 4 == 0 ? "LVL0" : k % 4 == 1 ? "DLY3" : k % 4 == 2 ? "MUT0" : "POL0";
-        pattern += test::ReplyWriter::block(code, records, 0);
-        ++blocksInPattern;
-    }
+    const QByteArray pattern = floodPattern();
+    const int blocksInPattern = 64;
     QByteArray piece;
     int blocksInPiece = 0;
     while (piece.size() + pattern.size() <= kPerEvent) {
@@ -254,7 +335,7 @@ void BM_FloodLongestTurn(benchmark::State& state) {
     reportLongestTurns(state, [&] {
         const quint64 target = p.main.replyBlocks + quint64(events) * blocksInPiece;
         int sent = 0;
-        return longestStall(
+        return turnsWhile(
             &p, 0,
             [&] {
                 if (sent == events) return false;
@@ -266,7 +347,7 @@ void BM_FloodLongestTurn(benchmark::State& state) {
     });
     state.counters["MB"] = double(events) * piece.size() / 1e6;
 }
-BENCHMARK(BM_FloodLongestTurn)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloodLongestTurn)->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Tools > Synchronize with 16 processors on loopback TCP and the three windows open. The
 // sequence waits inside its own event, so only the heartbeat tells the longest stall.
@@ -319,11 +400,10 @@ void BM_SynchronizeLongestTurn(benchmark::State& state) {
         return n;
     };
     const int readsBefore = reads();
-    double longest = 0;
-    for (auto _ : state) {
+    reportLongestTurns(state, [&] {
         bool asked = false;
         // The program's own pump runs meanwhile.
-        const double ms = longestStall(
+        return turnsWhile(
             nullptr, 1,
             [&] {
                 if (asked) return false;
@@ -332,12 +412,9 @@ void BM_SynchronizeLongestTurn(benchmark::State& state) {
                 return true;
             },
             synchronized);
-        longest = std::max(longest, ms);
-        state.SetIterationTime(ms / 1000);
-    }
-    state.counters["stall_ms"] = longest;
+    });
     state.counters["reads_per_run"] = double(reads() - readsBefore) / double(state.iterations());
 }
-BENCHMARK(BM_SynchronizeLongestTurn)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SynchronizeLongestTurn)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,10 +3,14 @@
 // (an event sent inside another one counts within that one), in wall-clock time and in the
 // thread's processor time, which a busy machine does not stretch.
 
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <cmath>
 #include <ctime>
+#include <vector>
 
 namespace qv::bench {
 
@@ -15,6 +19,22 @@ inline qint64 threadCpuNs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// A frame of a display that refreshes 60 times a second, in milliseconds.
+constexpr double kFrameMs = 1000.0 / 60.0;
+
+// The value below which a share `q` (0..1) of `values` lies (nearest rank); 0 for none.
+inline double quantile(std::vector<double> values, double q) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const auto rank = static_cast<size_t>(std::ceil(q * double(values.size())));
+    return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
+}
+
+// Every figure says which platform it is from: "xcb" (an X display), "offscreen", ...
+inline void labelPlatform(benchmark::State& state) {
+    state.SetLabel(QGuiApplication::platformName().toStdString());
 }
 
 class TimedApplication : public QApplication {
