@@ -413,6 +413,7 @@ TEST(Overview, AMeterRefreshRepaintsTheChangedBarsWithTheWindow) {
     d.numout = 8;
     OverviewWindow* w = s.overview();
     ASSERT_EQ(w->ProgressBarIn.size(), 8);
+    test::metersAnswer(m);  // the device's meters answer: their levels are shown
     // Shown, painted, and a frame's time since.
     qv::test::spinUntil([] { return false; }, 100);
 
