@@ -8,13 +8,17 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <tuple>
 
+#include "app/backdrop.h"
 #include "app/menubar.h"
+#include "app/qtprompts.h"
 #include "model/clock.h"
 #include "overview/overviewwindow.h"
 #include "presets/presetswindow.h"
@@ -40,15 +44,23 @@ enum class Kind { onePreset, allPresets, savePresets, firmware, panel, panelFirm
 
 const char* kindName(Kind k) {
     switch (k) {
-        case Kind::onePreset: return "OnePresetSent";
-        case Kind::allPresets: return "AllPresetsSent";
-        case Kind::savePresets: return "AllPresetsSaved";
-        case Kind::firmware: return "FirmwareUpgrade";
-        case Kind::panel: return "WallPanelProgramming";
-        case Kind::panelFirmware: return "WallPanelFirmware";
+        case Kind::onePreset:
+            return "OnePresetSent";
+        case Kind::allPresets:
+            return "AllPresetsSent";
+        case Kind::savePresets:
+            return "AllPresetsSaved";
+        case Kind::firmware:
+            return "FirmwareUpgrade";
+        case Kind::panel:
+            return "WallPanelProgramming";
+        case Kind::panelFirmware:
+            return "WallPanelFirmware";
     }
     return "";
 }
+
+void PrintTo(Kind k, std::ostream* os) { *os << kindName(k); }
 
 void saveShot(QWidget* w, const QString& name) {
     EXPECT_TRUE(w->grab().save(QDir(artifactsDir()).filePath(name)));
@@ -132,8 +144,7 @@ class QuitDuringTransfer : public ::testing::Test {
         if (!setup) return nullptr;
         panelImage = PanelImage::image(setup->panelSource());
         QTest::mouseClick(setup->PushButton3, Qt::LeftButton);
-        auto* w =
-            qobject_cast<WallPanelProgramWindow*>(shell->windows().existing(Win::zpltprog));
+        auto* w = qobject_cast<WallPanelProgramWindow*>(shell->windows().existing(Win::zpltprog));
         if (w) w->programmer().Timer1.setInterval(5);
         return w;
     }
@@ -191,7 +202,8 @@ class QuitDuringTransfer : public ::testing::Test {
             }
             case Kind::firmware: {
                 image = QByteArray(Main::kFirmwareImageSize, '\0');
-                for (qsizetype i = 0; i < image.size(); ++i) image[i] = char((i * 7 + i / 997) & 0xFF);
+                for (qsizetype i = 0; i < image.size(); ++i)
+                    image[i] = char((i * 7 + i / 997) & 0xFF);
                 image.replace(image.size() - 2, 2, "1F");
                 prompts().answers = {true, true};
                 prompts().files = {write("proc.img", image)};
@@ -264,15 +276,15 @@ class QuitDuringTransfer : public ::testing::Test {
                     "Quit anyway\\?");
             case Kind::allPresets:
                 return QStringLiteral(
-                    "The presets file show.zpdt is being sent to the device \\(at preset "
-                    "%1 of 30\\)\\. Quitting now leaves the presets of the device partly "
-                    "replaced\\. Quit anyway\\?")
+                           "The presets file show.zpdt is being sent to the device \\(at preset "
+                           "%1 of 30\\)\\. Quitting now leaves the presets of the device partly "
+                           "replaced\\. Quit anyway\\?")
                     .arg(m.curpst + 1);
             case Kind::savePresets:
                 return QStringLiteral(
-                    "The presets are being read from the device into backup.zpdt \\(preset "
-                    "%1 of 30\\)\\. Quitting now writes no all-presets file and leaves the "
-                    "device on preset %1 instead of preset 1\\. Quit anyway\\?")
+                           "The presets are being read from the device into backup.zpdt \\(preset "
+                           "%1 of 30\\)\\. Quitting now writes no all-presets file and leaves the "
+                           "device on preset %1 instead of preset 1\\. Quit anyway\\?")
                     .arg(m.curpst + 1);
             case Kind::firmware:
                 return QStringLiteral(
@@ -317,7 +329,8 @@ class QuitDuringTransfer : public ::testing::Test {
                 break;
             case Kind::firmware:
                 EXPECT_EQ(fake.bootBlocks(), 128);
-                EXPECT_TRUE(fake.bootImage == image.left(128 * 2050));
+                // (what follows the last block is the program's polls, once the upgrade is over)
+                EXPECT_TRUE(fake.bootImage.left(128 * 2050) == image.left(128 * 2050));
                 break;
             case Kind::panel:
                 EXPECT_EQ(panel.received.size(), 32813);
@@ -366,9 +379,10 @@ class QuitDuringTransfer : public ::testing::Test {
                 EXPECT_EQ(program->StaticText7->text(), "Firmware upgrade stopped");
                 break;
         }
-        if (kind == Kind::onePreset || kind == Kind::allPresets || kind == Kind::savePresets)
+        if (kind == Kind::onePreset || kind == Kind::allPresets || kind == Kind::savePresets) {
             EXPECT_EQ(overview->StaticText1->text(),
                       "Preset transfer stopped: the connection to the device was lost");
+        }
         EXPECT_FALSE(running(kind));
         EXPECT_FALSE(m.sequenceRunning());
     }
@@ -391,12 +405,12 @@ class QuitDuringTransfer : public ::testing::Test {
     QPointer<WallPanelProgramWindow> program;
     int settingsWrites = 0;
 
-    device other;                             // the preset file sent
-    std::array<QByteArray, 30> sent;          // the presets sent, as preset texts
-    QByteArray saved;                         // the all-presets file an upload writes
-    QByteArray image;                         // the processor's firmware
-    QByteArray panelImage;                    // the menu set's image for the panel
-    QByteArray panelFirmware;                 // the panel's firmware as the loader gets it
+    device other;                     // the preset file sent
+    std::array<QByteArray, 30> sent;  // the presets sent, as preset texts
+    QByteArray saved;                 // the all-presets file an upload writes
+    QByteArray image;                 // the processor's firmware
+    QByteArray panelImage;            // the menu set's image for the panel
+    QByteArray panelFirmware;         // the panel's firmware as the loader gets it
 };
 
 class QuitQuestion : public QuitDuringTransfer,
@@ -423,21 +437,25 @@ TEST_P(QuitQuestion, NamesWhatRunsAndWhatStoppingLeaves) {
     if (!yes) {
         shell->program->backdrop().close();
         ASSERT_EQ(prompts().questions.size(), 1);
-        EXPECT_TRUE(QRegularExpression("^" + expected + "$").match(prompts().questions[0]).hasMatch())
-            << prompts().questions[0].toStdString() << "\n" << expected.toStdString();
+        EXPECT_TRUE(
+            QRegularExpression("^" + expected + "$").match(prompts().questions[0]).hasMatch())
+            << prompts().questions[0].toStdString() << "\n"
+            << expected.toStdString();
         EXPECT_TRUE(shell->program->backdrop().isVisible());
         EXPECT_TRUE(m.Timer1.isActive());
         ASSERT_TRUE(spinUntil([&] { return !running(kind); }, 30000));
         spinUntil([] { return false; }, 50);
         expectComplete(kind);
         EXPECT_EQ(settingsWrites, 0);
-        EXPECT_TRUE(prompts().messages.filter("stopped").isEmpty()) << prompts().messages.join('|').toStdString();
+        EXPECT_TRUE(prompts().messages.filter("stopped").isEmpty())
+            << prompts().messages.join('|').toStdString();
         return;
     }
     EXPECT_EQ(closeAndRun(), 0);
     ASSERT_EQ(prompts().questions.size(), 1);
     EXPECT_TRUE(QRegularExpression("^" + expected + "$").match(prompts().questions[0]).hasMatch())
-        << prompts().questions[0].toStdString() << "\n" << expected.toStdString();
+        << prompts().questions[0].toStdString() << "\n"
+        << expected.toStdString();
     EXPECT_FALSE(shell->program->backdrop().isVisible());
     EXPECT_FALSE(m.Timer1.isActive());
     expectStopped(kind);
@@ -448,15 +466,15 @@ TEST_P(QuitQuestion, NamesWhatRunsAndWhatStoppingLeaves) {
     EXPECT_TRUE(prompts().messages.isEmpty()) << prompts().messages.join('|').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EachTransfer, QuitQuestion,
-    ::testing::Combine(::testing::Values(Kind::onePreset, Kind::allPresets, Kind::savePresets,
-                                         Kind::firmware, Kind::panel, Kind::panelFirmware),
-                         ::testing::Bool()),
-    [](const ::testing::TestParamInfo<std::tuple<Kind, bool>>& info) {
-        return std::string(kindName(std::get<0>(info.param))) +
-               (std::get<1>(info.param) ? "_Yes" : "_No");
-    });
+INSTANTIATE_TEST_SUITE_P(EachTransfer, QuitQuestion,
+                         ::testing::Combine(::testing::Values(Kind::onePreset, Kind::allPresets,
+                                                              Kind::savePresets, Kind::firmware,
+                                                              Kind::panel, Kind::panelFirmware),
+                                            ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<Kind, bool>>& info) {
+                             return std::string(kindName(std::get<0>(info.param))) +
+                                    (std::get<1>(info.param) ? "_Yes" : "_No");
+                         });
 
 // With nothing running the program quits at once, asking nothing.
 TEST_F(QuitDuringTransfer, NothingRunningQuitsWithoutAQuestion) {
@@ -515,5 +533,48 @@ TEST_F(QuitDuringTransfer, ACloseInsideAWaitAsksOnceTheWaitIsOverAndNoBringsTheW
     EXPECT_EQ(settingsWrites, 0);
     EXPECT_EQ(closeAndRun(), 0);
     EXPECT_EQ(prompts().questions.size(), 3);
+    EXPECT_EQ(settingsWrites, 1);
+}
+
+// The question as a person meets it: a box over the main window, readable, with Yes and No.
+// No (clicked) keeps the window and the transfer; a second close and Yes quit.
+TEST_F(QuitDuringTransfer, TheQuestionIsABoxWithYesAndNo) {
+    panel.ackLimit = 8;  // the panel falls silent part way: the transfer stays under way
+    begin(Kind::panel);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(spinUntil([&] { return program->programmer().counter == 8; }));
+    MainBackdrop& backdrop = shell->program->backdrop();
+    QtPrompts boxes(&backdrop);
+    main().setPrompts(&boxes);
+    const auto restore = qScopeGuard([this] { main().setPrompts(&shell->prompts); });
+
+    QStringList asked;
+    bool yes = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        poll.stop();
+        asked << box->text();
+        if (!yes) saveShot(box, "quit_question.png");
+        QAbstractButton* button = box->button(yes ? QMessageBox::Yes : QMessageBox::No);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+    });
+    poll.start(10);
+    backdrop.close();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], QStringLiteral("The Zplate is being programmed (%1 of 32 blocks sent). "
+                                       "Quitting now leaves the Zplate with an incomplete menu "
+                                       "set. Quit anyway?")
+                            .arg(8));
+    EXPECT_TRUE(backdrop.isVisible());
+    EXPECT_TRUE(running(Kind::panel));
+
+    yes = true;
+    poll.start(10);
+    EXPECT_EQ(closeAndRun(), 0);
+    EXPECT_EQ(asked.size(), 2);
+    expectStopped(Kind::panel);
     EXPECT_EQ(settingsWrites, 1);
 }

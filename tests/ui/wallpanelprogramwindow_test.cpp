@@ -191,6 +191,7 @@ TEST_F(ZplateProgramming, AFirmwareFileReachesTheBootLoader) {
     EXPECT_EQ(loader.image(&sumsOk), img);
     EXPECT_TRUE(sumsOk);
     EXPECT_EQ(w->ProgressBar1->value(), 128);
+    ASSERT_TRUE(spinUntil([&] { return shell.prompts.messages.size() == 2; }));  // after the tick
     EXPECT_EQ(shell.prompts.messages.last(),
               "Upgrading finished\nPlease power cycle the Zplate ...");
     saveShot(w, "wallpanel_program_firmware.png");

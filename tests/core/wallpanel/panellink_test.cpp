@@ -207,6 +207,7 @@ TEST_F(PanelLink, ASilentPanelEndsTheTransferAfterTheTimeLimit) {
     p->Timer1_Action();
     EXPECT_FALSE(p->programming());
     EXPECT_EQ(statuses.last(), "No answer from Zplate");
+    ASSERT_TRUE(spinUntil([&] { return !prompts.messages.isEmpty(); }, 2000));  // after the tick
     EXPECT_EQ(prompts.messages, QStringList{PanelProgrammer::timeoutText(3)});
     EXPECT_EQ(panel.received.size(), 13 + 3 * 1025);
     EXPECT_EQ(finished, 0);
@@ -296,6 +297,7 @@ TEST_F(PanelLink, AFirmwareUpgradeSendsTheWholeImageOnTheLoadersRequests) {
     EXPECT_TRUE(sumsOk);
     EXPECT_EQ(loader.requests, 129);
     EXPECT_EQ(progress.last(), 128);
+    ASSERT_TRUE(spinUntil([&] { return prompts.messages.size() == 2; }, 2000));  // after the tick
     EXPECT_EQ(prompts.messages.last(), "Upgrading finished\nPlease power cycle the Zplate ...");
     EXPECT_FALSE(p->Serial1.isOpen());
 }
@@ -382,6 +384,7 @@ TEST_F(PanelLink, ALoaderThatStopsAskingEndsTheUpgrade) {
     p->Timer1_Action();
     EXPECT_EQ(p->mode, PanelProgrammer::modeIdle);
     EXPECT_FALSE(p->Serial1.isOpen());
+    ASSERT_TRUE(spinUntil([&] { return prompts.messages.size() == 2; }, 2000));  // after the tick
     EXPECT_TRUE(prompts.messages.last().startsWith("The Zplate boot loader stopped asking"));
     EXPECT_EQ(statuses.last(), "Firmware upgrade stopped");
 }
@@ -540,8 +543,7 @@ TEST_F(PanelLink, EveryEndOfATransferTellsItsMessageOnceItsHandlerHasReturned) {
         ASSERT_TRUE(spinUntil([&] { return !prompts.messages.isEmpty(); }, 2000));
         spinUntil([] { return false; }, 20);
         ASSERT_EQ(prompts.messages.size(), 1) << prompts.messages.join('|').toStdString();
-        EXPECT_TRUE(prompts.messages[0].startsWith(r.message))
-            << prompts.messages[0].toStdString();
+        EXPECT_TRUE(prompts.messages[0].startsWith(r.message)) << prompts.messages[0].toStdString();
         ASSERT_EQ(when.size(), 1);
         EXPECT_FALSE(when[0].first) << "the box opened inside the tick";
         EXPECT_EQ(when[0].second, linkSignals) << "the box opened inside the link's signal";
