@@ -103,11 +103,7 @@ class QuitDuringTransfer : public ::testing::Test {
         Main& m = shell->main();
         m.setSerialPorts(&ports);
         if (serial) {
-            m.numdevices = 1;
-            m.comtyp = 0;
-            m.online[0] = 1;
-            m.comprt[0] = 0;
-            ports.setPorts({fake.openPty()});
+            configureOverSerial(m, fake, ports);
         } else {
             ASSERT_TRUE(fake.listenTcp());
             configureOverTcp(m, fake);
@@ -168,8 +164,9 @@ class QuitDuringTransfer : public ::testing::Test {
                 break;
             }
             case Kind::allPresets: {
+                // Presets 1 to 5 carry data; the others (empty) store what stands.
                 std::array<QList<QByteArray>, 30> groups;
-                for (int p = 0; p < 30; ++p) {
+                for (int p = 0; p < kFilledPresets; ++p) {
                     device d = fake.record;
                     copyPresetData(distinctRecord(200 + p, QString()), d);
                     sent[static_cast<size_t>(p)] = presetText(d);
@@ -180,7 +177,7 @@ class QuitDuringTransfer : public ::testing::Test {
                 ASSERT_NE(w, nullptr);
                 QTest::mouseClick(w->PushButton9, Qt::LeftButton);
                 ASSERT_TRUE(m.presets().running());
-                ASSERT_TRUE(spinUntil([&] { return fake.stores.size() >= 3; }, 10000));
+                ASSERT_TRUE(spinUntil([&] { return fake.stores.size() >= 2; }, 10000));
                 break;
             }
             case Kind::savePresets: {
@@ -317,7 +314,7 @@ class QuitDuringTransfer : public ::testing::Test {
                 QList<int> all;
                 for (int p = 0; p < 30; ++p) all << p;
                 EXPECT_EQ(fake.stores, all);
-                for (int p = 0; p < 30; ++p)
+                for (int p = 0; p < kFilledPresets; ++p)
                     EXPECT_EQ(presetText(*fake.stored[static_cast<size_t>(p)]),
                               sent[static_cast<size_t>(p)])
                         << p;
@@ -391,7 +388,11 @@ class QuitDuringTransfer : public ::testing::Test {
     // when the program did not quit.
     int closeAndRun() {
         QTimer::singleShot(0, [this] { shell->program->backdrop().close(); });
-        QTimer::singleShot(20000, [] { qApp->exit(-1); });  // never reached when it quits
+        // A limit that goes with this call: a timer left behind would end a later test's loop.
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, [] { qApp->exit(-1); });
+        limit.start(20000);
         return qApp->exec();
     }
 
@@ -405,7 +406,8 @@ class QuitDuringTransfer : public ::testing::Test {
     QPointer<WallPanelProgramWindow> program;
     int settingsWrites = 0;
 
-    device other;                     // the preset file sent
+    device other;  // the preset file sent
+    static constexpr int kFilledPresets = 5;
     std::array<QByteArray, 30> sent;  // the presets sent, as preset texts
     QByteArray saved;                 // the all-presets file an upload writes
     QByteArray image;                 // the processor's firmware

@@ -247,7 +247,7 @@ QString PanelProgrammer::runningText() const {
         return QStringLiteral(
                    "A Zplate firmware upgrade is running (%1 of 128 blocks). Quitting now "
                    "leaves the Zplate without working firmware.")
-            .arg(qMax(blockptr, 0));
+            .arg(mode == modeSending ? qMax(blockptr, 0) : 0);
     return {};
 }
 
