@@ -139,9 +139,10 @@ class Main : public QObject {
 
     // ---- the sequence guard ----
     // The engine's sequences (opening, Synchronize, switching the current device,
-    // Configure > Open, the connection set-up's OK, a preset transfer, a firmware upload)
-    // wait on links and dialogs, and every wait lets the user's clicks run. One guard keeps
-    // them apart: while one runs, another is refused, so none starts inside another's wait.
+    // Configure > Open, the connection set-up's OK, a preset transfer, a firmware upload, the
+    // wall panel's programming or firmware upgrade) wait on links and dialogs, and every wait
+    // lets the user's clicks run. One guard keeps them apart: while one runs, another is
+    // refused, so none starts inside another's wait.
     //
     // A command that starts a sequence takes the guard first, most simply with a scope:
     //
