@@ -73,6 +73,8 @@ class FakeBootLoader : public QObject {
     QString open();
     // The panel is power cycled: the loader calls.
     void powerOn();
+    // The cable is pulled: the program's side of the line hangs up.
+    void hangUp() { pty_.hangUp(); }
 
     int requestLimit = -1;  // >= 0: no request after this many blocks
 

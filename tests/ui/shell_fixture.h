@@ -97,6 +97,16 @@ inline void configureOverTcp(Main& m, FakeProcessor& fake) {
     configureOverTcp(m, std::span<FakeProcessor>(&fake, 1));
 }
 
+// Connection settings for one fake on a pseudo-terminal: device 1 on line at serial port 0,
+// which `ports` offers.
+inline void configureOverSerial(Main& m, FakeProcessor& fake, FixedSerialPorts& ports) {
+    m.numdevices = 1;
+    m.comtyp = 0;
+    m.online[0] = 1;
+    m.comprt[0] = 0;
+    ports.setPorts({fake.openPty()});
+}
+
 // Link group 1 joins side `io` edits of device 1 to the same channel of device 2, for the
 // link flags given (&lnkstrct::modgain ...).
 inline void linkFirstTwoDevices(Main& m, Int32 io, std::initializer_list<Int32 lnkstrct::*> flags) {

@@ -191,7 +191,38 @@ TEST_F(ZplateProgramming, AFirmwareFileReachesTheBootLoader) {
     EXPECT_EQ(loader.image(&sumsOk), img);
     EXPECT_TRUE(sumsOk);
     EXPECT_EQ(w->ProgressBar1->value(), 128);
+    ASSERT_TRUE(spinUntil([&] { return shell.prompts.messages.size() == 2; }));  // after the tick
     EXPECT_EQ(shell.prompts.messages.last(),
               "Upgrading finished\nPlease power cycle the Zplate ...");
     saveShot(w, "wallpanel_program_firmware.png");
+}
+
+// While the panel is programmed, a second "Program Zplate" and a firmware upgrade are refused
+// by the program's one gate, and the window's status says why; its close box ends the
+// transfer and frees the gate.
+TEST_F(ZplateProgramming, ASecondStartWhileProgrammingIsRefusedAndSaysWhy) {
+    FakeWallPanel panel;
+    panel.ackLimit = 4;  // the panel stops answering part way: the transfer stays under way
+    ASSERT_TRUE(panel.listen());
+    WallPanelProgramWindow* w = openProgram(openSetup());
+    ASSERT_NE(w, nullptr);
+    typeAddress(w, panel);
+    click(w->PushButton1);
+    ASSERT_TRUE(spinUntil([&] { return panel.blocks().size() >= 3; }));
+
+    click(w->PushButton1);
+    EXPECT_EQ(w->StaticText7->text(), "Programming the Zplate: please wait");
+    shell.prompts.answers = {true};
+    click(w->PushButton2);
+    EXPECT_EQ(w->StaticText7->text(), "Programming the Zplate: please wait");
+    EXPECT_TRUE(shell.prompts.questions.isEmpty());
+    EXPECT_TRUE(shell.prompts.messages.isEmpty());
+    saveShot(w, "wallpanel_program_refused.png");
+    spinUntil([] { return false; }, 30);
+    EXPECT_EQ(panel.connections, 1);
+    EXPECT_TRUE(w->programmer().programming());
+    EXPECT_TRUE(shell.main().sequenceRunning());
+
+    w->close();
+    EXPECT_FALSE(shell.main().sequenceRunning());
 }

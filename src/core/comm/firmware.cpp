@@ -93,6 +93,14 @@ bool Main::firmwareBusy() {
     return true;
 }
 
+QString Main::firmwareRunningText() const {
+    if (mode != modefirmware) return {};
+    return QStringLiteral(
+               "A firmware upgrade is running (%1 of 128 blocks). Quitting now leaves the "
+               "processor without working firmware.")
+        .arg(qMax<Int32>(blockptr, 0));
+}
+
 bool Main::_UpgradeFirmware_Action() {
     // Held from the first question: nothing else may start while the user answers, and the
     // upload keeps it until its last block or its time limit.

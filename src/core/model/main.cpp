@@ -46,6 +46,11 @@ Main::Main(QObject* parent) : QObject(parent) {
     shownViews_.statusLine = [this](const QString& wanted) { return statusLine(wanted); };
     wireEngine();
     presets_ = std::make_unique<PresetTransfer>(*this);
+    // What a quit would cut off: the firmware upload and the preset transfers run here.
+    addTransfer(&stream,
+                {[this] { return firmwareRunningText(); }, [this] { stopFirmwareOnLostLink(); }});
+    addTransfer(presets_.get(), {[this] { return presets_->runningText(); },
+                                 [this] { presets_->stopAsLinkLost(); }});
     // Messages held back by a wait are shown once the outermost wait has ended.
     WaitScope::onOutermostEnd(this, [this] { tellWhenFree(); });
     Timer1.start();
@@ -229,6 +234,12 @@ void Main::tellWhenFree() {
 // A box is modal: while it is open, the data events, the pump and the sequences go on under
 // it. What is told meanwhile follows in turn once it is closed.
 void Main::showToldMessages() {
+    if (quitDone_) {
+        // The program has quit: nothing more opens.
+        toldMessages_.clear();
+        messagesQueued_ = false;
+        return;
+    }
     if (!mayTellNow()) {
         // Held back: the end of the wait or of the engine's step queues it again.
         messagesQueued_ = false;
@@ -284,6 +295,10 @@ QString Main::sequenceBusyText(Sequence s) {
             return QStringLiteral("Preset transfer in progress: please wait");
         case Sequence::firmwareUpload:
             return QStringLiteral("Firmware upgrade in progress: please wait");
+        case Sequence::panelProgramming:
+            return QStringLiteral("Programming the Zplate: please wait");
+        case Sequence::panelFirmware:
+            return QStringLiteral("Zplate firmware upgrade in progress: please wait");
     }
     return {};
 }
@@ -366,8 +381,27 @@ QString Main::stripendspaces(const QString& s) {
     return s.left(p);
 }
 
-void Main::Event_Close() {
-    if (quitDone_) return;
+void Main::addTransfer(const void* key, RunningTransfer t) {
+    removeTransfer(key);
+    transfers_.append({key, std::move(t)});
+}
+
+void Main::removeTransfer(const void* key) {
+    transfers_.removeIf([key](const auto& entry) { return entry.first == key; });
+}
+
+QString Main::quitQuestion() const {
+    QStringList running;
+    for (const auto& [key, t] : transfers_)
+        if (const QString text = t.running ? t.running() : QString(); !text.isEmpty())
+            running << text;
+    if (running.isEmpty()) return {};
+    return running.join(QLatin1Char('\n')) + QStringLiteral(" Quit anyway?");
+}
+
+bool Main::Event_Close() {
+    if (quitDone_) return true;
+    if (quitAsking_) return false;  // the question that is open decides
     if (WaitScope::depth() > 0) {
         // The code that waits is still on the stack: it finishes its sends first (as a window
         // closed inside a wait goes once the wait is over). Once the outermost wait has ended
@@ -376,9 +410,30 @@ void Main::Event_Close() {
         WaitScope::removeListener(&quitDone_);
         WaitScope::onOutermostEnd(&quitDone_, [this] {
             WaitScope::removeListener(&quitDone_);
-            queueCall(&Main::Event_Close);
+            queueCall(&Main::closeQueued);
         });
-        return;
+        return true;
+    }
+    if (const QString question = quitQuestion(); !question.isEmpty()) {
+        bool yes = false;
+        {
+            // The question is a wait: ticks and data go on, and a transfer may end meanwhile.
+            struct Asking {
+                bool& flag;
+                ~Asking() { flag = false; }
+            } asking{quitAsking_};
+            quitAsking_ = true;
+            yes = prompts().askYesNo(question);
+        }
+        if (!yes) {
+            emit quitDeclined();
+            return false;
+        }
+        // What still runs stops as a lost link stops it; what ended meanwhile is left as it
+        // ended. (Copied: a stop may change the list.)
+        const auto transfers = transfers_;
+        for (const auto& [key, t] : transfers)
+            if (t.running && t.stop && !t.running().isEmpty()) t.stop();
     }
     quitDone_ = true;
     WaitScope::removeListener(&quitDone_);
@@ -401,6 +456,9 @@ void Main::Event_Close() {
     }
     Timer1.stop();
     QCoreApplication::exit(0);
+    return true;
 }
+
+void Main::closeQueued() { Event_Close(); }
 
 }  // namespace qv

@@ -77,6 +77,8 @@ enum class Sequence {
     connectionSetup,  // the connection set-up's OK: storing and writing the settings
     presetTransfer,   // a preset file sent to a device, or presets read into files
     firmwareUpload,   // Upgrade > Firmware, from its first question to the last block
+    panelProgramming,  // "Program Zplate", from its connect to the panel's last acknowledgement
+    panelFirmware,     // the Zplate's firmware upgrade, from its question to the last block
 };
 
 class Main;
@@ -137,9 +139,10 @@ class Main : public QObject {
 
     // ---- the sequence guard ----
     // The engine's sequences (opening, Synchronize, switching the current device,
-    // Configure > Open, the connection set-up's OK, a preset transfer, a firmware upload)
-    // wait on links and dialogs, and every wait lets the user's clicks run. One guard keeps
-    // them apart: while one runs, another is refused, so none starts inside another's wait.
+    // Configure > Open, the connection set-up's OK, a preset transfer, a firmware upload, the
+    // wall panel's programming or firmware upgrade) wait on links and dialogs, and every wait
+    // lets the user's clicks run. One guard keeps them apart: while one runs, another is
+    // refused, so none starts inside another's wait.
     //
     // A command that starts a sequence takes the guard first, most simply with a scope:
     //
@@ -353,7 +356,33 @@ class Main : public QObject {
     // runs once the outermost wait has ended and the handler that waited has returned, so
     // the step reaches every processor it is for; asked for again meanwhile, it still runs
     // once.
-    void Event_Close();
+    // While a transfer runs (see addTransfer) it asks first, naming what runs and what
+    // stopping it leaves behind. No: nothing changes, the transfer goes on and the program
+    // with it (quitDeclined is emitted). Yes: what still runs is stopped as a lost link stops
+    // it, then the program quits. The question is itself a wait: a transfer that ends while
+    // it is open is not stopped, and a close meanwhile changes nothing. False when the
+    // program goes on (declined, or the question is open); true when it quits now or once the
+    // waits are over.
+    bool Event_Close();
+
+    // ---- transfers that quitting would cut off ----
+    // A transfer that goes on over ticks and data events (a preset file to or from the
+    // current device, a firmware upload, the wall panel's programming or firmware upgrade)
+    // is known to the quit by two functions: `running` names what runs and what stopping it
+    // now leaves behind, as a sentence, or gives nothing when nothing runs whose stop would
+    // leave anything behind; `stop` ends it as a lost link ends it (the same end, the same
+    // texts).
+    struct RunningTransfer {
+        std::function<QString()> running;
+        std::function<void()> stop;
+    };
+    // Registers `t` under `key` (the object that owns the transfer), replacing what `key`
+    // had; removeTransfer forgets it.
+    void addTransfer(const void* key, RunningTransfer t);
+    void removeTransfer(const void* key);
+    // The question the quit asks now: the sentence of each transfer that runs, then "Quit
+    // anyway?"; empty when nothing runs.
+    QString quitQuestion() const;
 
     // ---- defaults and housekeeping ----
     void param_init();
@@ -592,6 +621,8 @@ class Main : public QObject {
     void readAgainIfDue();
     void refreshNow(Win w, bool meters);
     void queueCall(void (Main::*fn)());
+    // A quit that a wait held back (see Event_Close).
+    void closeQueued();
     void noteRecord();
 
     // While a sequence runs: the current device's record as the sequence's own work last
@@ -608,6 +639,8 @@ class Main : public QObject {
     bool refusalNoted_ = false;    // it is said by the pointer too
     QString wantedStatus_;     // what the status line was last asked to show
     bool quitDone_ = false;    // the program has quit (the settings are written once)
+    bool quitAsking_ = false;  // the quit's question is open
+    QList<std::pair<const void*, RunningTransfer>> transfers_;  // see addTransfer
     Int32 readLeft_ = 0;       // pump ticks left for the read of the device being read
     QStringList toldMessages_;
     bool messagesQueued_ = false;
@@ -656,6 +689,8 @@ class Main : public QObject {
     void firmwarestep();
     // True while an upload runs; then says in the overview why `what` was not done.
     bool firmwareBusy();
+    // What quitting would cut off while an upload runs (see addTransfer); empty otherwise.
+    QString firmwareRunningText() const;
 
     // ---- settings and configuration files, link propagation ----
     void readconfig();
@@ -700,6 +735,9 @@ class Main : public QObject {
   signals:
     // ioselect now holds another side.
     void ioselectChanged();
+    // The user answered No to the quit's question: the program goes on, and a main window
+    // that the close had hidden shows again.
+    void quitDeclined();
 
   private:
     std::unique_ptr<CopySender> copywin_;

@@ -21,6 +21,8 @@ class LineReader {
     // The next line, or nothing at the end of the input.
     std::optional<Line> next();
     bool atEnd() const;
+    // Bytes of the input handed out so far (line ends included).
+    qint64 position() const { return in_ ? in_->pos() - (buf_.size() - pos_) : 0; }
 
   private:
     bool fill();

@@ -207,6 +207,39 @@ QString PresetTransfer::busyText() const {
     return {};
 }
 
+QString PresetTransfer::runningText() const {
+    if (!wasConnected_) return {};
+    if (flow_ == Flow::upload && main_.mode == modeupload) {
+        const Int32 p = main_.curpst + 1;
+        return QStringLiteral(
+                   "The presets are being read from the device into %1 (preset %2 of 30). "
+                   "Quitting now writes no all-presets file and leaves the device on preset %2 "
+                   "instead of preset 1.")
+            .arg(fileName(main_.ff))
+            .arg(p);
+    }
+    if (!downloading() || closing_ || !textinput_ || !reader_) return {};
+    const QString name = fileName(textinput_->fileName());
+    if (flow_ == Flow::all)
+        return QStringLiteral(
+                   "The presets file %1 is being sent to the device (at preset %2 of 30). "
+                   "Quitting now leaves the presets of the device partly replaced.")
+            .arg(name)
+            .arg(main_.curpst + 1);
+    const qint64 size = textinput_->size();
+    const qint64 percent =
+        size > 0 ? qBound(qint64(0), reader_->position() * 100 / size, qint64(100)) : 0;
+    return QStringLiteral(
+               "The preset file %1 is being sent to the device (%2% sent). Quitting now leaves "
+               "the device with only part of the preset.")
+        .arg(name)
+        .arg(percent);
+}
+
+void PresetTransfer::stopAsLinkLost() {
+    if (running()) end(End::linkClosed);
+}
+
 bool PresetTransfer::downloadEndAnswered() {
     if (!running()) return false;
     if (flow_ == Flow::single)

@@ -110,6 +110,12 @@ class PresetTransfer {
     bool awaitsDownloadClose() const { return flow_ == Flow::all && closing_; }
     // The program quits: whatever runs ends, its file closed, nothing more sent.
     void quit();
+    // What quitting now would cut off (a file still being sent, presets still being read),
+    // naming the file and what stopping leaves behind; empty when nothing runs or what is
+    // left of it (a closing answer, the closing recall) leaves nothing behind.
+    QString runningText() const;
+    // Ends what runs as the current device's link going down ends it.
+    void stopAsLinkLost();
 
     // What the download has pending (for tests and the window's state).
     bool firstcmd = false;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkInterface>
+#include <utility>
 
 #include "config/connectionsetup.h"
 #include "model/main.h"
@@ -39,32 +40,19 @@ PanelProgrammer::PanelProgrammer(Main& main, QObject* parent) : QObject(parent),
     connect(&TCPSocket1, &TcpLink::dataAvailable, this, [this] {
         guardedCall(main_, "zpltprog socket", [this] { TCPSocket1_DataAvailable(); });
     });
-    auto lost = [this] {
-        guardedCall(main_, "zpltprog socket", [this] {
-            if (!programming_ || busy_) return;
-            if (counter + recvd > kBlocks) return;  // the last acknowledgement is in
-            stopProgramming(QStringLiteral("Connection lost"),
-                            QStringLiteral("The connection to the Zplate was lost: programming "
-                                           "stopped after %1 of %2 blocks.")
-                                .arg(qMin(counter, kBlocks))
-                                .arg(kBlocks));
-        });
-    };
+    auto lost = [this] { guardedCall(main_, "zpltprog socket", [this] { lostConnection(); }); };
     connect(&TCPSocket1, &TcpLink::disconnected, this, lost);
     connect(&TCPSocket1, &TcpLink::failed, this, lost);
-    connect(&Serial1, &SerialLink::failed, this, [this] {
-        guardedCall(main_, "zpltprog serial", [this] {
-            if (!upgrading()) return;
-            stopUpgrade(QStringLiteral("The serial port failed during the firmware upgrade (%1 "
-                                       "of 128 blocks sent). The upgrade was stopped.")
-                            .arg(qMax(blockptr, 0)));
-        });
-    });
+    connect(&Serial1, &SerialLink::failed, this,
+            [this] { guardedCall(main_, "zpltprog serial", [this] { failedPort(); }); });
+    main_.addTransfer(this, {[this] { return runningText(); }, [this] { stopAsLinkLost(); }});
     Timer1.start();
 }
 
 PanelProgrammer::~PanelProgrammer() {
     *alive_ = false;
+    main_.removeTransfer(this);
+    release();
     // The links are members: nothing they signal while they close may reach this object.
     QObject::disconnect(&TCPSocket1, nullptr, this, nullptr);
     QObject::disconnect(&Serial1, nullptr, this, nullptr);
@@ -75,23 +63,27 @@ PanelProgrammer::~PanelProgrammer() {
 
 void PanelProgrammer::setStatus(const QString& text) { emit statusChanged(text); }
 
+void PanelProgrammer::release() {
+    const Sequence s = std::exchange(held_, Sequence::none);
+    if (s != Sequence::none) main_.endSequence(s);
+}
+
+void PanelProgrammer::refused() {
+    setStatus(main_.sequenceRunning() ? Main::sequenceBusyText(main_.sequence())
+                                      : Main::stepBusyText());
+}
+
 // ---- ports ----
 
 QString PanelProgrammer::portInUse(const QString& name) const {
     if (!main_.Serial1.holds(name) && !main_.Serial2.holds(name)) return {};
-    // From its first question to its last block, a processor firmware upload holds the
-    // engine's sequence guard and the port with it.
-    if (main_.sequence() == Sequence::firmwareUpload)
-        return QStringLiteral(
-            "A processor firmware upload is using this port. The Zplate can "
-            "be upgraded when it has finished.");
     return QStringLiteral(
         "This port is in use by the processor link. Choose the port that the "
         "Zplate is attached to.");
 }
 
 QStringList PanelProgrammer::setupports() {
-    Serial1.close();
+    endUpgrade();
     setStatus(QString());
     emit progressChanged(0);
     QStringList rows;
@@ -102,7 +94,6 @@ QStringList PanelProgrammer::setupports() {
         rows << (available ? QStringLiteral("%1 %2").arg(i).arg(name)
                            : QStringLiteral("%1 not available: %2").arg(i).arg(name));
     }
-    mode = modeIdle;
     return rows;
 }
 
@@ -147,11 +138,11 @@ QString PanelProgrammer::timeoutText(int blocks) {
 // ---- programming ----
 
 void PanelProgrammer::PushButton1_Action(const std::array<QString, 4>& octets) {
-    if (busy_) return;  // a connect or a question is still open
-    if (upgrading()) {
-        main_.prompts().message(
-            QStringLiteral("A firmware upgrade is running. The Zplate can "
-                           "be programmed when it has finished."));
+    // Held from here to the panel's last acknowledgement: the connect wait lets the user's
+    // clicks run, and each is refused by the gate.
+    Main::SequenceScope scope(main_, Sequence::panelProgramming);
+    if (!scope) {
+        refused();
         return;
     }
     QStringList parts;
@@ -165,7 +156,6 @@ void PanelProgrammer::PushButton1_Action(const std::array<QString, 4>& octets) {
         }
         parts << QString::number(*v);
     }
-    busy_ = true;
     programming_ = false;
     sendnxt = 0;
     const std::shared_ptr<bool> alive = alive_;
@@ -179,7 +169,6 @@ void PanelProgrammer::PushButton1_Action(const std::array<QString, 4>& octets) {
         },
         kConnectLimitTicks);
     if (!*alive) return;  // the window was closed meanwhile
-    busy_ = false;
     if (!TCPSocket1.isConnected()) {
         TCPSocket1.close();
         setStatus(QStringLiteral("Not connected"));
@@ -193,6 +182,8 @@ void PanelProgrammer::PushButton1_Action(const std::array<QString, 4>& octets) {
     inbuf.clear();
     programming_ = true;
     sentAt_ = main_.clock().ticks();
+    held_ = Sequence::panelProgramming;
+    scope.keep();
 }
 
 void PanelProgrammer::TCPSocket1_DataAvailable() { takeIn(TCPSocket1.readAll()); }
@@ -215,30 +206,62 @@ void PanelProgrammer::takeIn(const QByteArray& bytes) {
     inbuf = inbuf.right(keep);
 }
 
+// Told through the engine's deferred messages: this runs inside the tick or the socket's
+// signal, and the box opens once they have returned.
 void PanelProgrammer::stopProgramming(const QString& status, const QString& message) {
     programming_ = false;
     sendnxt = 0;
     recvd = 0;
     inbuf.clear();
     TCPSocket1.close();
+    release();
     setStatus(status);
-    main_.prompts().message(message);
+    main_.tellLater(message);
+}
+
+void PanelProgrammer::lostConnection() {
+    if (!programming_) return;
+    if (counter + recvd > kBlocks) return;  // the last acknowledgement is in
+    stopProgramming(QStringLiteral("Connection lost"),
+                    QStringLiteral("The connection to the Zplate was lost: programming "
+                                   "stopped after %1 of %2 blocks.")
+                        .arg(qMin(counter, kBlocks))
+                        .arg(kBlocks));
+}
+
+void PanelProgrammer::failedPort() {
+    if (!upgrading()) return;
+    stopUpgrade(QStringLiteral("The serial port failed during the firmware upgrade (%1 "
+                               "of 128 blocks sent). The upgrade was stopped.")
+                    .arg(qMax(blockptr, 0)));
+}
+
+QString PanelProgrammer::runningText() const {
+    if (programming_ && counter + recvd <= kBlocks)
+        return QStringLiteral(
+                   "The Zplate is being programmed (%1 of %2 blocks sent). Quitting now leaves "
+                   "the Zplate with an incomplete menu set.")
+            .arg(qBound(0, counter, kBlocks))
+            .arg(kBlocks);
+    if (upgrading())
+        return QStringLiteral(
+                   "A Zplate firmware upgrade is running (%1 of 128 blocks). Quitting now "
+                   "leaves the Zplate without working firmware.")
+            .arg(mode == modeSending ? qMax(blockptr, 0) : 0);
+    return {};
+}
+
+void PanelProgrammer::stopAsLinkLost() {
+    lostConnection();
+    failedPort();
 }
 
 // ---- the tick ----
 
+// Nothing here waits or opens a box: what a transfer's end has to tell is told later.
 void PanelProgrammer::Timer1_Action() {
-    if (inTick_) return;  // a message box of this tick is open
-    inTick_ = true;
-    const std::shared_ptr<bool> alive = alive_;
-    auto done = [this, &alive] {
-        if (*alive) inTick_ = false;
-        return !*alive;
-    };
     if (mode == modeWaiting) loaderStep();
-    if (!*alive) return;
     if (mode == modeSending) blockStep();
-    if (!*alive) return;
 
     if (programming_ && recvd > 0) {
         --recvd;
@@ -251,9 +274,9 @@ void PanelProgrammer::Timer1_Action() {
         } else if (counter == kBlocks + 1) {
             programming_ = false;
             TCPSocket1.close();
+            release();
             setStatus(QString());
-            inTick_ = false;
-            emit finished();
+            emit finished();  // the window closes: nothing of this object is touched after it
             return;
         }
     }
@@ -261,45 +284,27 @@ void PanelProgrammer::Timer1_Action() {
         const qint64 written = comtyp != 0 ? TCPSocket1.write(sendstr) : Serial1.write(sendstr);
         sendnxt = 0;
         sentAt_ = main_.clock().ticks();
-        if (written != sendstr.size() && programming_) {
+        if (written != sendstr.size() && programming_)
             stopProgramming(QStringLiteral("Connection lost"),
                             QStringLiteral("The Zplate could not be reached: programming "
                                            "stopped after %1 of %2 blocks.")
                                 .arg(qMax(counter - 1, 0))
                                 .arg(kBlocks));
-            done();
-            return;
-        }
     } else if (programming_ && recvd == 0 && main_.clock().ticks() - sentAt_ > ackLimitTicks) {
         stopProgramming(QStringLiteral("No answer from Zplate"), timeoutText(counter));
     }
-    done();
 }
 
 // ---- firmware ----
 
 void PanelProgrammer::PushButton2_Action(int portRow) {
-    if (busy_) return;
-    if (programming_) {
-        main_.prompts().message(
-            QStringLiteral("The Zplate is being programmed. Its firmware "
-                           "can be upgraded when programming has finished."));
+    // Held from the question to the last block (or an early end below).
+    Main::SequenceScope scope(main_, Sequence::panelFirmware);
+    if (!scope) {
+        refused();
         return;
     }
-    if (upgrading()) {
-        main_.prompts().message(QStringLiteral("A firmware upgrade is already running."));
-        return;
-    }
-    busy_ = true;
     const std::shared_ptr<bool> alive = alive_;
-    struct Release {
-        PanelProgrammer* p;
-        std::shared_ptr<bool> alive;
-        ~Release() {
-            if (*alive) p->busy_ = false;
-        }
-    } release{this, alive};
-
     if (!main_.prompts().askYesNo(QStringLiteral(
             "Upgrading Firmware will erase all settings in Zplate hardware!   Continue?")))
         return;
@@ -341,6 +346,8 @@ void PanelProgrammer::PushButton2_Action(int portRow) {
     comtyp = 0;
     mode = modeWaiting;
     loaderAt_ = main_.clock().ticks();
+    held_ = Sequence::panelFirmware;
+    scope.keep();
 }
 
 void PanelProgrammer::loaderStep() {
@@ -383,35 +390,39 @@ QByteArray PanelProgrammer::getpnlblock() {
         emit progressChanged(blockptr);
         return block;
     }
-    mode = modeIdle;
-    Serial1.close();
-    main_.prompts().message(QStringLiteral("Upgrading finished\n") + kPowerCycle);
+    endUpgrade();
+    main_.tellLater(QStringLiteral("Upgrading finished\n") + kPowerCycle);
     return {};
 }
 
 void PanelProgrammer::stopUpgrade(const QString& message) {
-    mode = modeIdle;
-    Serial1.close();
+    endUpgrade();
     inbuf.clear();
     setStatus(QStringLiteral("Firmware upgrade stopped"));
-    main_.prompts().message(message);
+    main_.tellLater(message);
+}
+
+void PanelProgrammer::endUpgrade() {
+    mode = modeIdle;
+    Serial1.close();
+    if (held_ == Sequence::panelFirmware) release();
 }
 
 // ---- OK and close ----
 
 void PanelProgrammer::PushButton4_Action() {
     Serial1.flush();
-    Serial1.close();
     // The port is closed: an upgrade cannot go on without it.
-    mode = modeIdle;
+    endUpgrade();
 }
 
 void PanelProgrammer::Event_Close() {
     Serial1.flush();
     Serial1.close();
+    programming_ = false;  // first: the socket's close is no lost connection
     TCPSocket1.close();
-    programming_ = false;
     mode = modeIdle;
+    release();
 }
 
 }  // namespace qv

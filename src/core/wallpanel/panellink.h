@@ -12,10 +12,15 @@
 // boot loader's call (02), answer it (02 1D 03), then send one block of the image for each
 // request (02) of the loader; the request after the last block ends the upgrade.
 //
-// The two never run at once, and a serial port that the processor links hold is not taken.
-// A panel or loader that stops answering ends its transfer after a time limit, with a
-// message. Nothing of the processors' engine is used: link, framing and timer are this
-// class's own.
+// A transfer holds the engine's sequence guard (Sequence::panelProgramming or
+// Sequence::panelFirmware) from its button to its end, the connect wait and the questions
+// included: a second start, the other transfer, any other sequence and every edit of the
+// user's are refused by that one gate meanwhile, which says why (here in the window's status
+// too). A serial port that the processor links hold is not taken. A panel or loader that
+// stops answering ends its transfer after a time limit; what a transfer's end has to tell
+// goes through the engine's deferred messages, never a box inside the tick or a link's
+// signal. Quitting while a transfer runs asks first (Main::addTransfer). Link, framing and
+// timer are this class's own.
 
 #include <QByteArray>
 #include <QObject>
@@ -27,12 +32,11 @@
 #include <memory>
 
 #include "comm/links.h"
+#include "model/main.h"
 #include "model/records.h"
 #include "wallpanel/panelimage.h"
 
 namespace qv {
-
-class Main;
 
 class PanelProgrammer : public QObject {
     Q_OBJECT
@@ -97,6 +101,12 @@ class PanelProgrammer : public QObject {
     // The window closes: serial port and socket closed, every transfer ended.
     void Event_Close();
 
+    // What quitting now would cut off (see Main::addTransfer); empty when nothing runs.
+    QString runningText() const;
+    // Ends what runs as a lost link ends it: programming as the panel's connection lost,
+    // an upgrade as its port failing.
+    void stopAsLinkLost();
+
     void TCPSocket1_DataAvailable();
     // Bytes from the panel: while programming, every complete acknowledgement counts once,
     // also one split over two reads or two in one read; other bytes are dropped.
@@ -127,16 +137,23 @@ class PanelProgrammer : public QObject {
     void blockStep();
     void stopProgramming(const QString& status, const QString& message);
     void stopUpgrade(const QString& message);
+    void lostConnection();
+    void failedPort();
+    // The upgrade is over: the firmware state idle, the port closed, the guard let go.
+    void endUpgrade();
+    // Lets go of the engine's guard that a running transfer holds.
+    void release();
+    // A button refused by the gate: the window's status says why too.
+    void refused();
     void setStatus(const QString& text);
     QString portInUse(const QString& name) const;
 
     Main& main_;
     bool programming_ = false;
-    bool busy_ = false;    // a button's handler waits (connect, questions)
-    bool inTick_ = false;  // a tick runs (its message boxes let further ticks come)
-    qint64 sentAt_ = 0;    // when the last frame or block went to the panel
-    qint64 loaderAt_ = 0;  // when the boot loader last asked
-    QByteArray image_;     // the 32 blocks of the transfer that runs
+    Sequence held_ = Sequence::none;  // the guard a running transfer holds
+    qint64 sentAt_ = 0;               // when the last frame or block went to the panel
+    qint64 loaderAt_ = 0;             // when the boot loader last asked
+    QByteArray image_;                // the 32 blocks of the transfer that runs
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -17,11 +17,21 @@ MainBackdrop::MainBackdrop(Main& main, QWidget* parent) : QMainWindow(parent), m
     pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
     setPalette(pal);
     setCentralWidget(new QWidget(this));
+    // A quit that the user declined after the window had gone (its question came once a wait
+    // was over) brings the window back.
+    connect(&main_, &Main::quitDeclined, this, [this] {
+        if (!isVisible()) show();
+    });
 }
 
 void MainBackdrop::closeEvent(QCloseEvent* event) {
-    main_.guarded("Main close", [this] { main_.Event_Close(); });
-    event->accept();
+    bool quits = true;
+    main_.guarded("Main close", [this, &quits] { quits = main_.Event_Close(); });
+    // No to the quit's question: the window stays.
+    if (quits)
+        event->accept();
+    else
+        event->ignore();
 }
 
 }  // namespace qv

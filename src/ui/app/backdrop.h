@@ -1,6 +1,7 @@
 #pragma once
 // Main's full-screen light-grey backdrop under the menu bar. It owns nothing: closing it
-// saves the settings, closes the current link and ends the program.
+// saves the settings, closes the current link and ends the program (after a question while a
+// transfer runs).
 
 #include <QMainWindow>
 

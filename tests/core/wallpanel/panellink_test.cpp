@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "model/clock.h"
 #include "model/main.h"
 #include "support/doubles.h"
 #include "support/fake_processor.h"
@@ -48,6 +49,12 @@ class PanelLink : public ::testing::Test {
         m.setViews(&views);
         m.setClock(&clock);
         m.setSerialPorts(&ports);
+        makeProgrammer();
+    }
+
+    // A programmer as the window makes it, its timer stopped: the test runs the ticks.
+    void makeProgrammer() {
+        p.reset();
         p = std::make_unique<PanelProgrammer>(m);
         p->Timer1.stop();
         p->firmwareDir = dir.path();
@@ -59,6 +66,13 @@ class PanelLink : public ::testing::Test {
         QObject::connect(p.get(), &PanelProgrammer::finished, [this] { ++finished; });
     }
 
+    // One tick of the programmer's timer; `inTick` says that it runs.
+    void tick() {
+        inTick = true;
+        p->Timer1_Action();
+        inTick = false;
+    }
+
     std::array<QString, 4> octets(const FakeWallPanel& panel) const {
         return {QString::number(panel.octet(0)), QString::number(panel.octet(1)),
                 QString::number(panel.octet(2)), QString::number(panel.octet(3))};
@@ -68,7 +82,7 @@ class PanelLink : public ::testing::Test {
     // `limit` ticks. The clock stands still, so no time limit runs out on a slow machine.
     bool ticksUntil(const std::function<bool()>& done, int limit = 4000) {
         for (int i = 0; i < limit && !done(); ++i) {
-            p->Timer1_Action();
+            tick();
             spinUntil(done, 2);
         }
         return done();
@@ -91,6 +105,7 @@ class PanelLink : public ::testing::Test {
     QStringList statuses;
     QList<int> progress;
     int finished = 0;
+    bool inTick = false;
 };
 
 }  // namespace
@@ -192,6 +207,7 @@ TEST_F(PanelLink, ASilentPanelEndsTheTransferAfterTheTimeLimit) {
     p->Timer1_Action();
     EXPECT_FALSE(p->programming());
     EXPECT_EQ(statuses.last(), "No answer from Zplate");
+    ASSERT_TRUE(spinUntil([&] { return !prompts.messages.isEmpty(); }, 2000));  // after the tick
     EXPECT_EQ(prompts.messages, QStringList{PanelProgrammer::timeoutText(3)});
     EXPECT_EQ(panel.received.size(), 13 + 3 * 1025);
     EXPECT_EQ(finished, 0);
@@ -281,6 +297,7 @@ TEST_F(PanelLink, AFirmwareUpgradeSendsTheWholeImageOnTheLoadersRequests) {
     EXPECT_TRUE(sumsOk);
     EXPECT_EQ(loader.requests, 129);
     EXPECT_EQ(progress.last(), 128);
+    ASSERT_TRUE(spinUntil([&] { return prompts.messages.size() == 2; }, 2000));  // after the tick
     EXPECT_EQ(prompts.messages.last(), "Upgrading finished\nPlease power cycle the Zplate ...");
     EXPECT_FALSE(p->Serial1.isOpen());
 }
@@ -336,16 +353,19 @@ TEST_F(PanelLink, FirmwareStartsThatCannotGoOnSendNothing) {
     EXPECT_TRUE(loader.stray.isEmpty());  // the panel's port was never written
     EXPECT_TRUE(processor.strayBytes.isEmpty() && processor.frames.isEmpty());
 
-    // during a processor firmware upload (its questions too) its port is named as the reason
+    // during a processor firmware upload (its questions too) the gate refuses the upgrade and
+    // says why
     {
         Main::SequenceScope upload(m, Sequence::firmwareUpload);
         ASSERT_TRUE(upload);
         prompts.messages.clear();
+        prompts.questions.clear();
         prompts.answers = {true};
         p->PushButton2_Action(1);
-        ASSERT_EQ(prompts.messages.size(), 1);
-        EXPECT_TRUE(
-            prompts.messages[0].startsWith("A processor firmware upload is using this port"));
+        EXPECT_TRUE(prompts.messages.isEmpty());
+        EXPECT_TRUE(prompts.questions.isEmpty());
+        EXPECT_EQ(statuses.value(statuses.size() - 1),
+                  Main::sequenceBusyText(Sequence::firmwareUpload));
     }
     EXPECT_EQ(p->setupports()[1], "1 not available: " + held);
 }
@@ -364,38 +384,171 @@ TEST_F(PanelLink, ALoaderThatStopsAskingEndsTheUpgrade) {
     p->Timer1_Action();
     EXPECT_EQ(p->mode, PanelProgrammer::modeIdle);
     EXPECT_FALSE(p->Serial1.isOpen());
+    ASSERT_TRUE(spinUntil([&] { return prompts.messages.size() == 2; }, 2000));  // after the tick
     EXPECT_TRUE(prompts.messages.last().startsWith("The Zplate boot loader stopped asking"));
     EXPECT_EQ(statuses.last(), "Firmware upgrade stopped");
 }
 
-TEST_F(PanelLink, ProgrammingAndUpgradeNeverRunAtOnce) {
+// A transfer holds the engine's one gate from its button to its end, the connect wait and
+// the firmware questions included: a second start, the other transfer and an edit of a
+// processor's value are refused there and say why; once the transfer has ended each goes
+// ahead again.
+TEST_F(PanelLink, ATransferHoldsTheGateFromItsButtonToItsEnd) {
     FakeWallPanel panel;
     panel.ackLimit = 0;
     ASSERT_TRUE(panel.listen());
     writeFile(PanelFirmware::kFileName, intelHex(QByteArray(1024, char(0x11))));
     FakeBootLoader loader;
     ports.setPorts({loader.open()});
+    const QString programmingText = "Programming the Zplate: please wait";
+    const QString upgradeText = "Zplate firmware upgrade in progress: please wait";
+    auto shown = [&] { return views.texts.value(int(Text::window1Status)); };
+    // An edit of the current processor's value, made by the user: true when refused.
+    auto editRefused = [&] {
+        m.rqststr.clear();
+        m.writerqst("LVL0", 0, 0, 0, 0, 100);
+        return m.rqststr.isEmpty();
+    };
 
+    // Inside the connect wait: a second start and an edit.
+    bool clicked = false;
+    clock.onYield = [&] {
+        if (std::exchange(clicked, true)) return;
+        p->PushButton1_Action(octets(panel));
+        EXPECT_EQ(statuses.value(statuses.size() - 1), programmingText);  // the window says why
+        EXPECT_TRUE(editRefused());
+        EXPECT_EQ(shown(), programmingText);
+    };
     p->PushButton1_Action(octets(panel));
+    clock.onYield = nullptr;
+    ASSERT_TRUE(clicked) << "the connect did not wait";
     ASSERT_TRUE(p->programming());
+    EXPECT_EQ(statuses.last(), "Connected");
+
+    // While it runs: a second start, a firmware upgrade, an edit.
+    statuses.clear();
+    p->PushButton1_Action(octets(panel));
+    EXPECT_EQ(statuses, QStringList{programmingText});
     prompts.answers = {true};
     p->PushButton2_Action(0);
     EXPECT_TRUE(prompts.questions.isEmpty());
-    EXPECT_TRUE(prompts.messages.last().startsWith("The Zplate is being programmed"));
+    EXPECT_TRUE(prompts.messages.isEmpty());
     EXPECT_EQ(p->mode, PanelProgrammer::modeIdle);
+    EXPECT_TRUE(editRefused());
+    EXPECT_EQ(shown(), programmingText);
+    spinUntil([] { return false; }, 30);
+    EXPECT_EQ(panel.connections, 1);
+    EXPECT_TRUE(p->programming());
 
+    // The window's close ends it and lets go of the gate.
     p->Event_Close();
     EXPECT_FALSE(p->programming());
+    EXPECT_FALSE(m.sequenceRunning());
+    EXPECT_FALSE(editRefused());
+
+    // An upgrade holds the gate from its question on (the question is a wait of its own).
+    prompts.onQuestion = [&](const QString&) {
+        const WaitScope dialog;
+        EXPECT_TRUE(editRefused());
+        EXPECT_EQ(shown(), upgradeText);
+    };
+    prompts.answers = {true};
     p->PushButton2_Action(0);
+    prompts.onQuestion = nullptr;
     ASSERT_EQ(p->mode, PanelProgrammer::modeWaiting);
+    statuses.clear();
     p->PushButton1_Action(octets(panel));
-    EXPECT_TRUE(prompts.messages.last().startsWith("A firmware upgrade is running"));
+    EXPECT_EQ(statuses, QStringList{upgradeText});
     EXPECT_FALSE(p->programming());
+    EXPECT_TRUE(editRefused());
     spinUntil([] { return false; }, 30);
     EXPECT_EQ(panel.connections, 1);
 
-    // "OK" closes the port and with it the upgrade
+    // "OK" closes the port and with it the upgrade; the gate is free again.
     p->PushButton4_Action();
     EXPECT_FALSE(p->upgrading());
     EXPECT_FALSE(p->Serial1.isOpen());
+    EXPECT_FALSE(m.sequenceRunning());
+    EXPECT_FALSE(editRefused());
+}
+
+// Whatever ends a transfer (the panel's connection lost, a silent panel, a silent boot loader,
+// its cable pulled, the last block sent) tells its message through the program's one deferred
+// path: the box opens once the tick or the link's signal that ended the transfer has
+// returned, never inside it; and the gate is free again.
+TEST_F(PanelLink, EveryEndOfATransferTellsItsMessageOnceItsHandlerHasReturned) {
+    enum Cause { lost, silentPanel, silentLoader, pulled, upgraded };
+    struct Row {
+        const char* name;
+        Cause cause;
+        const char* message;
+    };
+    const std::vector<Row> rows = {
+        {"connection lost", lost, "The connection to the Zplate was lost"},
+        {"panel silent", silentPanel, "The Zplate did not answer"},
+        {"boot loader silent", silentLoader, "The Zplate boot loader stopped asking"},
+        {"cable pulled", pulled, "The serial port failed during the firmware upgrade"},
+        {"upgrade finished", upgraded, "Upgrading finished"},
+    };
+    writeFile(PanelFirmware::kFileName, intelHex(QByteArray(8192, char(0x5A))));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        makeProgrammer();
+        // When the box opened: inside a tick or not, and after how many of the links' signals.
+        // A box that opens inside a link's signal comes before this test's slot, which runs
+        // after the programmer's own, has seen that signal.
+        int linkSignals = 0;
+        auto seen = [&] { ++linkSignals; };
+        QObject::connect(&p->TCPSocket1, &TcpLink::disconnected, p.get(), seen);
+        QObject::connect(&p->TCPSocket1, &TcpLink::failed, p.get(), seen);
+        QObject::connect(&p->Serial1, &SerialLink::failed, p.get(), seen);
+        QList<std::pair<bool, int>> when;
+        prompts.onMessage = [&](const QString&) { when << std::pair{inTick, linkSignals}; };
+
+        FakeWallPanel panel;
+        FakeBootLoader loader;
+        if (r.cause == lost || r.cause == silentPanel) {
+            if (r.cause == lost) panel.dropAfterBlocks = 5;
+            if (r.cause == silentPanel) panel.ackLimit = 3;
+            ASSERT_TRUE(panel.listen());
+            p->PushButton1_Action(octets(panel));
+            ASSERT_TRUE(p->programming());
+            if (r.cause == silentPanel) {
+                ASSERT_TRUE(ticksUntil([&] { return panel.blocks().size() == 3; }));
+                tick();
+                clock.advance(p->ackLimitTicks + 1);
+                tick();
+            }
+            ASSERT_TRUE(ticksUntil([&] { return !p->programming(); }));
+        } else {
+            if (r.cause != upgraded) loader.requestLimit = 3;
+            ports.setPorts({loader.open()});
+            prompts.answers = {true};
+            p->PushButton2_Action(0);
+            ASSERT_TRUE(p->upgrading());
+            loader.powerOn();
+            ASSERT_TRUE(ticksUntil([&] { return loader.blockCount() >= 3; }));
+            // The button's own "Please power cycle the Zplate ..." is not a transfer's end.
+            prompts.messages.clear();
+            when.clear();
+            if (r.cause == silentLoader) {
+                tick();
+                clock.advance(p->loaderLimitTicks + 1);
+                tick();
+            } else if (r.cause == pulled) {
+                loader.hangUp();
+            }
+            ASSERT_TRUE(ticksUntil([&] { return !p->upgrading(); }));
+        }
+        ASSERT_TRUE(spinUntil([&] { return !prompts.messages.isEmpty(); }, 2000));
+        spinUntil([] { return false; }, 20);
+        ASSERT_EQ(prompts.messages.size(), 1) << prompts.messages.join('|').toStdString();
+        EXPECT_TRUE(prompts.messages[0].startsWith(r.message)) << prompts.messages[0].toStdString();
+        ASSERT_EQ(when.size(), 1);
+        EXPECT_FALSE(when[0].first) << "the box opened inside the tick";
+        EXPECT_EQ(when[0].second, linkSignals) << "the box opened inside the link's signal";
+        EXPECT_FALSE(m.sequenceRunning());
+        prompts.onMessage = nullptr;
+        prompts.messages.clear();
+    }
 }

@@ -1,0 +1,582 @@
+// Closing the main window while a transfer runs (a preset file sent, all presets sent or saved,
+// a firmware upgrade, the wall panel programmed or upgraded) asks first, naming what runs and
+// what stopping it leaves behind. No: the transfer goes on to its end, byte for byte. Yes: it
+// stops as a lost link stops it, and the program quits, writing its settings once. With
+// nothing running the program quits without a question.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTest>
+#include <QTimer>
+#include <tuple>
+
+#include "app/backdrop.h"
+#include "app/menubar.h"
+#include "app/qtprompts.h"
+#include "model/clock.h"
+#include "overview/overviewwindow.h"
+#include "presets/presetswindow.h"
+#include "presets/presettransfer.h"
+#include "presets/zdata.h"
+#include "shell_fixture.h"
+#include "support/fake_processor.h"
+#include "support/fake_wallpanel.h"
+#include "ui_input.h"
+#include "wallpanel/panelfirmware.h"
+#include "wallpanel/panelimage.h"
+#include "wallpanel/wallpanelprogramwindow.h"
+#include "wallpanel/wallpanelsetupwindow.h"
+
+using namespace qv;
+using namespace qv::test;
+
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+enum class Kind { onePreset, allPresets, savePresets, firmware, panel, panelFirmware };
+
+const char* kindName(Kind k) {
+    switch (k) {
+        case Kind::onePreset:
+            return "OnePresetSent";
+        case Kind::allPresets:
+            return "AllPresetsSent";
+        case Kind::savePresets:
+            return "AllPresetsSaved";
+        case Kind::firmware:
+            return "FirmwareUpgrade";
+        case Kind::panel:
+            return "WallPanelProgramming";
+        case Kind::panelFirmware:
+            return "WallPanelFirmware";
+    }
+    return "";
+}
+
+void PrintTo(Kind k, std::ostream* os) { *os << kindName(k); }
+
+void saveShot(QWidget* w, const QString& name) {
+    EXPECT_TRUE(w->grab().save(QDir(artifactsDir()).filePath(name)));
+}
+
+// What a preset file carries of a record, over all eight inputs and outputs.
+QByteArray presetText(const device& d) {
+    device out;
+    copyPresetData(d, out);
+    out.numin = out.numout = 8;
+    return zdata::singlePresetFile(out);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A program with one fake processor (over a pseudo-terminal for the firmware upgrade, else
+// on loopback TCP), read and idle, the overview open; a fake wall panel and a fake boot loader
+// beside it. The pump and the programmer tick quicker than in use.
+class QuitDuringTransfer : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fake.record = distinctRecord(5, "HALL");
+        fake.record.numin = 8;
+        fake.record.numout = 8;
+        fake.record.lock.fill(0);
+        for (int p = 0; p < 30; ++p)
+            fake.stored[static_cast<size_t>(p)] = distinctRecord(100 + p, QString());
+        qApp->setQuitOnLastWindowClosed(false);  // as in the program: only Main ends the loop
+    }
+    void TearDown() override {
+        shell.reset();
+        qApp->setQuitOnLastWindowClosed(true);
+    }
+
+    void start(bool serial) {
+        shell = std::make_unique<Shell>();
+        Main& m = shell->main();
+        m.setSerialPorts(&ports);
+        if (serial) {
+            configureOverSerial(m, fake, ports);
+        } else {
+            ASSERT_TRUE(fake.listenTcp());
+            configureOverTcp(m, fake);
+        }
+        m.Timer1.setInterval(5);
+        ASSERT_TRUE(startConnected(*shell));
+        overview = pickFirstDevice(*shell);
+        ASSERT_NE(overview, nullptr);
+        shell->prompts.messages.clear();  // no settings file in the test folder
+        shell->prompts.questions.clear();
+        m.setWritableCheck([this](const QString&) {
+            ++settingsWrites;
+            return true;
+        });
+    }
+
+    Main& main() { return shell->main(); }
+    ScriptedPrompts& prompts() { return shell->prompts; }
+    QString folderFile(const QString& name) const { return QDir(folder.path()).filePath(name); }
+    QString write(const QString& name, const QByteArray& bytes) {
+        QFile f(folderFile(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        EXPECT_EQ(f.write(bytes), bytes.size());
+        return f.fileName();
+    }
+
+    PresetsWindow* presetsWindow() {
+        QTest::mouseClick(overview->BevelButton36, Qt::LeftButton);
+        return qobject_cast<PresetsWindow*>(shell->windows().existing(Win::Window5));
+    }
+    WallPanelProgramWindow* programWindow() {
+        shell->program->menuBar().entry("ZplateHelp")->trigger();
+        auto* setup = qobject_cast<WallPanelSetupWindow*>(shell->windows().existing(Win::Zplate));
+        if (!setup) return nullptr;
+        panelImage = PanelImage::image(setup->panelSource());
+        QTest::mouseClick(setup->PushButton3, Qt::LeftButton);
+        auto* w = qobject_cast<WallPanelProgramWindow*>(shell->windows().existing(Win::zpltprog));
+        if (w) w->programmer().Timer1.setInterval(5);
+        return w;
+    }
+
+    // Starts a transfer of `kind` with the user's clicks, and lets it get well under way.
+    void begin(Kind kind) {
+        start(kind == Kind::firmware);
+        if (HasFatalFailure()) return;
+        Main& m = main();
+        switch (kind) {
+            case Kind::onePreset: {
+                other = fake.record;
+                copyPresetData(distinctRecord(91, QString()), other);
+                prompts().files = {write("other.zdat", zdata::singlePresetFile(other))};
+                PresetsWindow* w = presetsWindow();
+                ASSERT_NE(w, nullptr);
+                const qsizetype before = fake.frames.size();
+                QTest::mouseClick(w->PushButton4, Qt::LeftButton);
+                ASSERT_TRUE(m.presets().running());
+                ASSERT_TRUE(spinUntil([&] { return fake.frames.size() >= before + 8; }));
+                break;
+            }
+            case Kind::allPresets: {
+                // Presets 1 to 5 carry data; the others (empty) store what stands.
+                std::array<QList<QByteArray>, 30> groups;
+                for (int p = 0; p < kFilledPresets; ++p) {
+                    device d = fake.record;
+                    copyPresetData(distinctRecord(200 + p, QString()), d);
+                    sent[static_cast<size_t>(p)] = presetText(d);
+                    groups[static_cast<size_t>(p)] = zdata::channelGroups(d);
+                }
+                prompts().files = {write("show.zpdt", zdata::allPresetsFile(groups))};
+                PresetsWindow* w = presetsWindow();
+                ASSERT_NE(w, nullptr);
+                QTest::mouseClick(w->PushButton9, Qt::LeftButton);
+                ASSERT_TRUE(m.presets().running());
+                ASSERT_TRUE(spinUntil([&] { return fake.stores.size() >= 2; }, 10000));
+                break;
+            }
+            case Kind::savePresets: {
+                std::array<QList<QByteArray>, 30> groups;
+                for (int p = 0; p < 30; ++p) {
+                    device held = fake.record;
+                    copyPresetData(*fake.stored[static_cast<size_t>(p)], held);
+                    groups[static_cast<size_t>(p)] = zdata::channelGroups(held);
+                }
+                saved = zdata::allPresetsFile(groups);
+                prompts().answers = {true};  // "Preset 1 will be recalled after the action."
+                prompts().files = {folderFile("backup.zpdt")};
+                PresetsWindow* w = presetsWindow();
+                ASSERT_NE(w, nullptr);
+                QTest::mouseClick(w->PushButton10, Qt::LeftButton);
+                ASSERT_TRUE(m.presets().running());
+                ASSERT_TRUE(spinUntil([&] { return fake.recalls.size() >= 5; }, 10000));
+                break;
+            }
+            case Kind::firmware: {
+                image = QByteArray(Main::kFirmwareImageSize, '\0');
+                for (qsizetype i = 0; i < image.size(); ++i)
+                    image[i] = char((i * 7 + i / 997) & 0xFF);
+                image.replace(image.size() - 2, 2, "1F");
+                prompts().answers = {true, true};
+                prompts().files = {write("proc.img", image)};
+                shell->program->menuBar().entry("UpgradeFirmware")->trigger();
+                ASSERT_EQ(m.mode, modefirmware);
+                ASSERT_TRUE(spinUntil([&] { return fake.bootBlocks() >= 10; }, 10000));
+                break;
+            }
+            case Kind::panel: {
+                ASSERT_TRUE(panel.listen());
+                program = programWindow();
+                ASSERT_NE(program, nullptr);
+                QLineEdit* fields[4] = {program->EditField1, program->EditField2,
+                                        program->EditField3, program->EditField4};
+                for (int k = 0; k < 4; ++k) retype(fields[k], QString::number(panel.octet(k)));
+                QTest::mouseClick(program->PushButton1, Qt::LeftButton);
+                ASSERT_TRUE(program->programmer().programming());
+                ASSERT_TRUE(spinUntil([&] { return panel.blocks().size() >= 5; }));
+                break;
+            }
+            case Kind::panelFirmware: {
+                panelFirmware = QByteArray(PanelFirmware::kImageSize, char(0xFF));
+                for (int a = 0; a < 70000; ++a) panelFirmware[a] = static_cast<char>(a % 241);
+                write(PanelFirmware::kFileName, intelHex(panelFirmware));
+                panelFirmware[0] = char(0x12);
+                panelFirmware[1] = char(0x7C);
+                panelFirmware[2] = char(0x00);
+                ports.setPorts({loader.open()});
+                program = programWindow();
+                ASSERT_NE(program, nullptr);
+                program->programmer().firmwareDir = folder.path();
+                choose(program->PopupMenu1, 0);
+                prompts().answers = {true};
+                QTest::mouseClick(program->PushButton2, Qt::LeftButton);
+                ASSERT_TRUE(program->programmer().upgrading());
+                loader.powerOn();
+                ASSERT_TRUE(spinUntil([&] { return loader.blockCount() >= 10; }, 10000));
+                break;
+            }
+        }
+        prompts().messages.clear();
+        prompts().questions.clear();
+    }
+
+    bool running(Kind kind) {
+        Main& m = main();
+        switch (kind) {
+            case Kind::onePreset:
+            case Kind::allPresets:
+            case Kind::savePresets:
+                return m.presets().running();
+            case Kind::firmware:
+                return m.mode == modefirmware;
+            case Kind::panel:
+                return program && program->programmer().programming();
+            case Kind::panelFirmware:
+                return program && program->programmer().upgrading();
+        }
+        return false;
+    }
+
+    // The question, with the numbers that stand when it is asked.
+    QString expectedQuestion(Kind kind) {
+        Main& m = main();
+        switch (kind) {
+            case Kind::onePreset:
+                return QStringLiteral(
+                    "The preset file other.zdat is being sent to the device \\(\\d+% sent\\)\\. "
+                    "Quitting now leaves the device with only part of the preset\\. "
+                    "Quit anyway\\?");
+            case Kind::allPresets:
+                return QStringLiteral(
+                           "The presets file show.zpdt is being sent to the device \\(at preset "
+                           "%1 of 30\\)\\. Quitting now leaves the presets of the device partly "
+                           "replaced\\. Quit anyway\\?")
+                    .arg(m.curpst + 1);
+            case Kind::savePresets:
+                return QStringLiteral(
+                           "The presets are being read from the device into backup.zpdt \\(preset "
+                           "%1 of 30\\)\\. Quitting now writes no all-presets file and leaves the "
+                           "device on preset %1 instead of preset 1\\. Quit anyway\\?")
+                    .arg(m.curpst + 1);
+            case Kind::firmware:
+                return QStringLiteral(
+                           "A firmware upgrade is running \\(%1 of 128 blocks\\)\\. Quitting now "
+                           "leaves the processor without working firmware\\. Quit anyway\\?")
+                    .arg(qMax(m.blockptr, 0));
+            case Kind::panel:
+                return QStringLiteral(
+                           "The Zplate is being programmed \\(%1 of 32 blocks sent\\)\\. Quitting "
+                           "now leaves the Zplate with an incomplete menu set\\. Quit anyway\\?")
+                    .arg(program->programmer().counter);
+            case Kind::panelFirmware:
+                return QStringLiteral(
+                           "A Zplate firmware upgrade is running \\(%1 of 128 blocks\\)\\. "
+                           "Quitting now leaves the Zplate without working firmware\\. Quit "
+                           "anyway\\?")
+                    .arg(program->programmer().blockptr);
+        }
+        return {};
+    }
+
+    // The transfer reached its end: the device or the panel has all of it, byte for byte.
+    void expectComplete(Kind kind) {
+        switch (kind) {
+            case Kind::onePreset:
+                EXPECT_EQ(presetText(fake.record), presetText(other));
+                EXPECT_EQ(overview->StaticText1->text(), "Downsync OK");
+                break;
+            case Kind::allPresets: {
+                QList<int> all;
+                for (int p = 0; p < 30; ++p) all << p;
+                EXPECT_EQ(fake.stores, all);
+                for (int p = 0; p < kFilledPresets; ++p)
+                    EXPECT_EQ(presetText(*fake.stored[static_cast<size_t>(p)]),
+                              sent[static_cast<size_t>(p)])
+                        << p;
+                break;
+            }
+            case Kind::savePresets:
+                EXPECT_EQ(readFile(folderFile("backup.zpdt")), saved);
+                EXPECT_EQ(fake.recalls.size(), 31);
+                break;
+            case Kind::firmware:
+                EXPECT_EQ(fake.bootBlocks(), 128);
+                // (what follows the last block is the program's polls, once the upgrade is over)
+                EXPECT_TRUE(fake.bootImage.left(128 * 2050) == image.left(128 * 2050));
+                break;
+            case Kind::panel:
+                EXPECT_EQ(panel.received.size(), 32813);
+                EXPECT_TRUE(panel.received.mid(13) == panelImage);
+                break;
+            case Kind::panelFirmware: {
+                bool sumsOk = false;
+                EXPECT_TRUE(loader.image(&sumsOk) == panelFirmware);
+                EXPECT_TRUE(sumsOk);
+                break;
+            }
+        }
+    }
+
+    // The transfer was stopped part way, as a lost link stops it, and nothing more followed.
+    void expectStopped(Kind kind) {
+        Main& m = main();
+        spinUntil([] { return false; }, 100);  // what was on its way has arrived
+        switch (kind) {
+            case Kind::onePreset:
+                EXPECT_TRUE(fake.framesWith("%SD0").size() == 1) << "the closing %SD0 went out";
+                EXPECT_NE(presetText(fake.record), presetText(other));
+                break;
+            case Kind::allPresets:
+                EXPECT_LT(fake.stores.size(), 30);
+                EXPECT_EQ(fake.framesWith("%PD0").size(), 1) << "the closing %PD0 went out";
+                break;
+            case Kind::savePresets:
+                EXPECT_FALSE(QFile::exists(folderFile("backup.zpdt")));
+                EXPECT_LT(fake.recalls.size(), 30);
+                break;
+            case Kind::firmware:
+                EXPECT_LT(fake.bootBlocks(), 128);
+                EXPECT_EQ(overview->StaticText1->text(),
+                          "Firmware upgrade stopped: the connection to the device was lost");
+                break;
+            case Kind::panel:
+                EXPECT_LT(panel.received.size(), 32813);
+                ASSERT_FALSE(program.isNull());
+                EXPECT_EQ(program->StaticText7->text(), "Connection lost");
+                break;
+            case Kind::panelFirmware:
+                EXPECT_LT(loader.blockCount(), 128);
+                ASSERT_FALSE(program.isNull());
+                EXPECT_FALSE(program->programmer().Serial1.isOpen());
+                EXPECT_EQ(program->StaticText7->text(), "Firmware upgrade stopped");
+                break;
+        }
+        if (kind == Kind::onePreset || kind == Kind::allPresets || kind == Kind::savePresets) {
+            EXPECT_EQ(overview->StaticText1->text(),
+                      "Preset transfer stopped: the connection to the device was lost");
+        }
+        EXPECT_FALSE(running(kind));
+        EXPECT_FALSE(m.sequenceRunning());
+    }
+
+    // Closes the main window inside the event loop, as a user does; the loop's result, or -1
+    // when the program did not quit.
+    int closeAndRun() {
+        QTimer::singleShot(0, [this] { shell->program->backdrop().close(); });
+        // A limit that goes with this call: a timer left behind would end a later test's loop.
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, [] { qApp->exit(-1); });
+        limit.start(20000);
+        return qApp->exec();
+    }
+
+    FakeProcessor fake;
+    FakeWallPanel panel;
+    FakeBootLoader loader;
+    FixedSerialPorts ports{{}};
+    QTemporaryDir folder;
+    std::unique_ptr<Shell> shell;
+    OverviewWindow* overview = nullptr;
+    QPointer<WallPanelProgramWindow> program;
+    int settingsWrites = 0;
+
+    device other;  // the preset file sent
+    static constexpr int kFilledPresets = 5;
+    std::array<QByteArray, 30> sent;  // the presets sent, as preset texts
+    QByteArray saved;                 // the all-presets file an upload writes
+    QByteArray image;                 // the processor's firmware
+    QByteArray panelImage;            // the menu set's image for the panel
+    QByteArray panelFirmware;         // the panel's firmware as the loader gets it
+};
+
+class QuitQuestion : public QuitDuringTransfer,
+                     public ::testing::WithParamInterface<std::tuple<Kind, bool>> {};
+
+}  // namespace
+
+// Quitting during each kind of transfer asks first. The question is a wait: ticks and data go
+// on while it is open.
+TEST_P(QuitQuestion, NamesWhatRunsAndWhatStoppingLeaves) {
+    const auto [kind, yes] = GetParam();
+    begin(kind);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(running(kind));
+    Main& m = main();
+    QString expected;
+    prompts().onQuestion = [&](const QString&) {
+        expected = expectedQuestion(kind);
+        const WaitScope dialog;
+        QCoreApplication::processEvents();
+    };
+    prompts().answers = {yes};
+
+    if (!yes) {
+        shell->program->backdrop().close();
+        ASSERT_EQ(prompts().questions.size(), 1);
+        EXPECT_TRUE(
+            QRegularExpression("^" + expected + "$").match(prompts().questions[0]).hasMatch())
+            << prompts().questions[0].toStdString() << "\n"
+            << expected.toStdString();
+        EXPECT_TRUE(shell->program->backdrop().isVisible());
+        EXPECT_TRUE(m.Timer1.isActive());
+        ASSERT_TRUE(spinUntil([&] { return !running(kind); }, 30000));
+        spinUntil([] { return false; }, 50);
+        expectComplete(kind);
+        EXPECT_EQ(settingsWrites, 0);
+        EXPECT_TRUE(prompts().messages.filter("stopped").isEmpty())
+            << prompts().messages.join('|').toStdString();
+        return;
+    }
+    EXPECT_EQ(closeAndRun(), 0);
+    ASSERT_EQ(prompts().questions.size(), 1);
+    EXPECT_TRUE(QRegularExpression("^" + expected + "$").match(prompts().questions[0]).hasMatch())
+        << prompts().questions[0].toStdString() << "\n"
+        << expected.toStdString();
+    EXPECT_FALSE(shell->program->backdrop().isVisible());
+    EXPECT_FALSE(m.Timer1.isActive());
+    expectStopped(kind);
+    EXPECT_EQ(settingsWrites, 1);
+    EXPECT_TRUE(QFile::exists(QDir(shell->dir.path()).filePath("quorvane.ini")));
+    // The program has quit: what the stop had to tell opens no box after it.
+    spinUntil([] { return false; }, 50);
+    EXPECT_TRUE(prompts().messages.isEmpty()) << prompts().messages.join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachTransfer, QuitQuestion,
+                         ::testing::Combine(::testing::Values(Kind::onePreset, Kind::allPresets,
+                                                              Kind::savePresets, Kind::firmware,
+                                                              Kind::panel, Kind::panelFirmware),
+                                            ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<Kind, bool>>& info) {
+                             return std::string(kindName(std::get<0>(info.param))) +
+                                    (std::get<1>(info.param) ? "_Yes" : "_No");
+                         });
+
+// With nothing running the program quits at once, asking nothing.
+TEST_F(QuitDuringTransfer, NothingRunningQuitsWithoutAQuestion) {
+    start(false);
+    EXPECT_EQ(closeAndRun(), 0);
+    EXPECT_TRUE(prompts().questions.isEmpty());
+    EXPECT_FALSE(shell->program->backdrop().isVisible());
+    EXPECT_EQ(settingsWrites, 1);
+}
+
+// The transfer ends while the question is open (its ticks and data go on): Yes then quits
+// plainly, the transfer complete and nothing stopped.
+TEST_F(QuitDuringTransfer, ATransferThatEndsWhileTheQuestionIsOpenIsNotStopped) {
+    begin(Kind::panel);
+    if (HasFatalFailure()) return;
+    prompts().onQuestion = [&](const QString&) {
+        const WaitScope dialog;
+        spinUntil([&] { return !running(Kind::panel); });
+    };
+    prompts().answers = {true};
+    EXPECT_EQ(closeAndRun(), 0);
+    ASSERT_EQ(prompts().questions.size(), 1);
+    expectComplete(Kind::panel);
+    EXPECT_EQ(settingsWrites, 1);
+    EXPECT_TRUE(prompts().messages.isEmpty());
+}
+
+// The main window closed inside a wait (here the firmware upgrade's own first question): the
+// quit waits for the handler, then asks, since the upgrade now runs. No brings the main
+// window back, and the upgrade ends normally; a second close later asks again.
+TEST_F(QuitDuringTransfer, ACloseInsideAWaitAsksOnceTheWaitIsOverAndNoBringsTheWindowBack) {
+    start(true);
+    if (HasFatalFailure()) return;
+    Main& m = main();
+    image = QByteArray(Main::kFirmwareImageSize, '\x3C');
+    image.replace(image.size() - 2, 2, "1F");
+    bool closed = false;
+    prompts().onQuestion = [&](const QString&) {
+        if (std::exchange(closed, true)) return;
+        const WaitScope dialog;
+        shell->program->backdrop().close();
+        shell->program->backdrop().close();  // a second close changes nothing
+    };
+    prompts().answers = {true, true, false};
+    prompts().files = {write("proc.img", image)};
+    shell->program->menuBar().entry("UpgradeFirmware")->trigger();
+    ASSERT_TRUE(closed);
+    ASSERT_EQ(m.mode, modefirmware);
+    ASSERT_TRUE(spinUntil([&] { return prompts().questions.size() == 3; }));
+    EXPECT_TRUE(prompts().questions[2].startsWith("A firmware upgrade is running"))
+        << prompts().questions[2].toStdString();
+    EXPECT_TRUE(shell->program->backdrop().isVisible());
+    saveShot(&shell->program->backdrop(), "quit_declined_backdrop.png");
+    ASSERT_TRUE(spinUntil([&] { return m.mode != modefirmware; }, 30000));
+    EXPECT_EQ(fake.bootBlocks(), 128);
+    EXPECT_EQ(settingsWrites, 0);
+    EXPECT_EQ(closeAndRun(), 0);
+    EXPECT_EQ(prompts().questions.size(), 3);
+    EXPECT_EQ(settingsWrites, 1);
+}
+
+// The question as a person meets it: a box over the main window, readable, with Yes and No.
+// No (clicked) keeps the window and the transfer; a second close and Yes quit.
+TEST_F(QuitDuringTransfer, TheQuestionIsABoxWithYesAndNo) {
+    panel.ackLimit = 8;  // the panel falls silent part way: the transfer stays under way
+    begin(Kind::panel);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(spinUntil([&] { return program->programmer().counter == 8; }));
+    MainBackdrop& backdrop = shell->program->backdrop();
+    QtPrompts boxes(&backdrop);
+    main().setPrompts(&boxes);
+    const auto restore = qScopeGuard([this] { main().setPrompts(&shell->prompts); });
+
+    QStringList asked;
+    bool yes = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        poll.stop();
+        asked << box->text();
+        if (!yes) saveShot(box, "quit_question.png");
+        QAbstractButton* button = box->button(yes ? QMessageBox::Yes : QMessageBox::No);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+    });
+    poll.start(10);
+    backdrop.close();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], QStringLiteral("The Zplate is being programmed (%1 of 32 blocks sent). "
+                                       "Quitting now leaves the Zplate with an incomplete menu "
+                                       "set. Quit anyway?")
+                            .arg(8));
+    EXPECT_TRUE(backdrop.isVisible());
+    EXPECT_TRUE(running(Kind::panel));
+
+    yes = true;
+    poll.start(10);
+    EXPECT_EQ(closeAndRun(), 0);
+    EXPECT_EQ(asked.size(), 2);
+    expectStopped(Kind::panel);
+    EXPECT_EQ(settingsWrites, 1);
+}
