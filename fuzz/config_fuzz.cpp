@@ -1,10 +1,12 @@
 // The configuration reader (the settings file and Configure > Open read the same text).
 //
-// Properties: reading settles. Whatever text is read, the engine writes a configuration; read
-// into a fresh engine, that one writes it again byte for byte. So nothing the reader accepts
-// is written in a form that reads back differently. The checked reader of Configure > Open
-// takes every text the engine writes; a text it takes reads as the plain reader reads it, and
-// one it refuses changes nothing.
+// Properties: reading settles. Whatever text the plain reader reads, the engine writes a
+// configuration; read into a fresh engine, that one writes it again byte for byte. So nothing
+// the reader accepts is written in a form that reads back differently. The checked reader
+// (the settings file at start, Configure > Open) takes a text only when every value lies
+// within its field's range: a text it takes reads as the plain reader reads it, leaves only
+// values within range and is written as a configuration it takes again; one it refuses
+// changes nothing.
 #include <QBuffer>
 
 #include "fuzz_common.h"
@@ -19,6 +21,35 @@ QByteArray written(Main& m) {
     out.open(QIODevice::WriteOnly);
     QV_FUZZ_CHECK(m.savefile(out), "the whole configuration is written");
     return out.data();
+}
+
+// Every carried value within its field's range, checked here apart from the reader's rules.
+bool withinRange(const Main& m) {
+    auto all = [](const auto& table, int n, int lo, int hi) {
+        for (int i = 0; i < n; ++i)
+            if (table[i] < lo || table[i] > hi) return false;
+        return true;
+    };
+    const bool step5 = (m.plotmin == 0 || (m.plotmin >= -100 && m.plotmin <= -5 &&
+                                           m.plotmin % 5 == 0)) &&
+                       (m.plotmax == 0 || (m.plotmax >= 5 && m.plotmax <= 40 &&
+                                           m.plotmax % 5 == 0));
+    bool ok = m.numdevices >= 1 && m.numdevices <= 16 && (m.comtyp == 0 || m.comtyp == 1) &&
+              all(m.online, 17, 0, 1) && all(m.comprt, 17, -1, 255) && all(m.ip1, 17, 0, 255) &&
+              all(m.ip2, 17, 0, 255) && all(m.ip3, 17, 0, 255) && all(m.ip4, 17, 0, 255) &&
+              m.dlytmp >= -10 && m.dlytmp <= 40 && all(m.rect, 5, -32768, 32767) && step5 &&
+              (m.dlyunit.isEmpty() || m.dlyunit == "ms" || m.dlyunit == "m " ||
+               m.dlyunit == "ft");
+    for (int r = 0; r <= 15; ++r)
+        for (int c = 0; c <= 3; ++c) ok = ok && m.col.get(r, c) >= 0 && m.col.get(r, c) <= 255;
+    for (int i = 0; i <= m.lnk.upper; ++i) {
+        const lnkstrct& l = m.lnk[i];
+        for (Int32 f : {l.enable, l.devices, l.io, l.modmute, l.modpol, l.modgain, l.moddelay,
+                        l.modeq, l.modgeq, l.modxover, l.modcomp, l.modlimit, l.modmix})
+            ok = ok && (f == 0 || f == 1);
+        ok = ok && all(l.dev, 8, 0, 16) && all(l.chan, 8, 0, 8);
+    }
+    return ok;
 }
 
 void read(Main& m, const QByteArray& bytes) {
@@ -88,15 +119,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     Main& second = engine(1);
     reset(second);
-    QV_FUZZ_CHECK(readChecked(second, once).isEmpty(), "a written configuration is one");
-    const QByteArray twice = written(second);
-    QV_FUZZ_CHECK(once == twice, "read, write, read again settles");
+    read(second, once);
+    QV_FUZZ_CHECK(written(second) == once, "read, write, read again settles");
 
     Main& checked = engine(3);
     reset(checked);
     const QByteArray untouched = written(checked);
     const bool taken = readChecked(checked, text).isEmpty();
-    QV_FUZZ_CHECK(written(checked) == (taken ? once : untouched),
-                  "a checked read reads as the plain one, or changes nothing");
+    if (!taken) {
+        QV_FUZZ_CHECK(written(checked) == untouched, "a file refused changes nothing");
+        return 0;
+    }
+    QV_FUZZ_CHECK(written(checked) == once, "a checked read reads as the plain one");
+    QV_FUZZ_CHECK(withinRange(checked), "a file taken holds only values within range");
+    reset(second);
+    QV_FUZZ_CHECK(readChecked(second, once).isEmpty(), "a configuration taken is written as one");
+    QV_FUZZ_CHECK(written(second) == once, "a checked read, write, read again settles");
     return 0;
 }

@@ -31,14 +31,6 @@ static QByteArray configText(Main& m) {
     return text.data();
 }
 
-// Reads a configuration file; false when it cannot be opened (nothing is changed then).
-static bool readWhole(Main& m, const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    m.readconfigfile(file);
-    return true;
-}
-
 void Main::setWritableCheck(std::function<bool(const QString&)> check) {
     writable_ = std::move(check);
 }
@@ -70,12 +62,52 @@ void Main::readconfig() {
         prompts().message(kMissing);
         return;
     }
-    if (!readWhole(*this, path)) prompts().message(notRead(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        prompts().message(notRead(path));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        prompts().message(notRead(path));
+        return;
+    }
+    // An empty file holds no settings yet: the start goes on with the defaults.
+    if (bytes.isEmpty()) return;
+    QBuffer text;
+    text.setData(bytes);
+    text.open(QIODevice::ReadOnly);
+    const QString problem = readcheckedconfig(text);
+    if (problem.isEmpty()) return;
+    // Nothing of the file was taken. Before the settings are next written the user's file is
+    // kept beside it, so what it held can still be mended by hand.
+    const QString name = QFileInfo(path).fileName();
+    QString message = QStringLiteral("%1 cannot be used:\n%2.\nThe default settings are used.")
+                          .arg(name, problem);
+    if (path == settingsPath()) {
+        const QString bak = path + QStringLiteral(".bak");
+        const QString why = writeWholeFile(bak, bytes);
+        if (why.isEmpty()) {
+            message += QStringLiteral(" Your file is kept as %1.").arg(QFileInfo(bak).fileName());
+        } else {
+            keepUnusableSettings_ = true;
+            message += QStringLiteral(" Your file could not be kept as %1 (%2), so the settings "
+                                      "will not be written over it.")
+                           .arg(QFileInfo(bak).fileName(), why);
+        }
+    }
+    prompts().message(message);
 }
 
 void Main::writeconfig() {
     // A missing settings file is created: the settings in memory are never dropped.
     const QString path = settingsPath();
+    if (keepUnusableSettings_) {
+        prompts().message(notWrittenText(
+            path, QStringLiteral("it holds settings that could not be read, and no copy of "
+                                 "them could be kept")));
+        return;
+    }
     const bool beside = path == besideTheProgram(settingsDir_);
     if (!beside) QDir().mkpath(QFileInfo(path).absolutePath());
     // A file that may be written in a folder that may not is written over in place.
@@ -109,8 +141,7 @@ bool Main::_ConfigureOpen_Action() {
     const QString problem = readcheckedconfig(file);
     dropMovedDevices(before);
     if (!problem.isEmpty())
-        prompts().message(QStringLiteral("%1 cannot be loaded:\nit is not a configuration "
-                                         "file (%2).\nNothing was changed.")
+        prompts().message(QStringLiteral("%1 cannot be loaded:\n%2.\nNothing was changed.")
                               .arg(QFileInfo(path).fileName(), problem));
     return true;
 }

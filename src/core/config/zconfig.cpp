@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 #include "config/filetext.h"
 #include "model/main.h"
+#include "setup/delaysetup.h"
 
 namespace qv {
 
@@ -274,12 +276,124 @@ bool Main::savefile(QIODevice& out) {
     return out.write(bytes) == bytes.size();
 }
 
+namespace {
+
+// What a line's content may hold. Numbers are decimal integers ("-" for a negative value, no
+// spaces); a list's items are split as the reader splits them, at "," and "<".
+struct FieldRule {
+    enum Kind { number, list, unit, names } kind;
+    int maxItems = 1;  // lists and names: the items the table can take
+    Int32 lo = 0, hi = 0;
+    int step = 1;           // numbers: multiples of this only
+    bool zeroToo = false;   // 0 also taken (an unset count or graph range)
+};
+
+// The rule of element line 6..64.
+FieldRule ruleOf(int line) {
+    using K = FieldRule::Kind;
+    constexpr int kDeviceTable = 17;  // elements 0..16
+    switch (line) {
+    case 6: return {K::number, 1, 1, Main::kMaxDevices, 1, true};
+    case 7: return {K::number, 1, 0, 1};
+    case 8: return {K::list, kDeviceTable, 0, 1};
+    case 9: return {K::list, kDeviceTable, -1, 255};  // a port's row, -1 none
+    case 10: case 11: case 12: case 13: return {K::list, kDeviceTable, 0, 255};
+    case 14: return {K::number, 1, -10, 40};
+    case 15: return {K::unit};
+    case 16: return {K::list, 5, -32768, 32767};
+    case 17: return {K::number, 1, -100, -5, 5, true};
+    case 18: return {K::number, 1, 5, 40, 5, true};
+    case 35: return {K::names, kLinks};
+    default: break;
+    }
+    if (line >= 19 && line <= 34) return {K::list, 4, 0, 255};
+    if (line >= 36 && line <= 48) return {K::list, kLinks, 0, 1};
+    // Lines 49..64 alternate: member devices (0 none, 1..16), then member channels (0, 1..8).
+    return {K::list, kLinks, 0, line % 2 == 1 ? Main::kMaxDevices : 8};
+}
+
+// A decimal integer written as the writer writes it, leading zeros aside; none otherwise.
+std::optional<qint64> strictNumber(QStringView s) {
+    qsizetype i = s.startsWith(u'-') ? 1 : 0;
+    if (i == s.size()) return std::nullopt;
+    qint64 v = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < u'0' || s[i] > u'9') return std::nullopt;
+        v = std::min<qint64>(v * 10 + (s[i].unicode() - u'0'), qint64(1) << 40);
+    }
+    return s.startsWith(u'-') ? -v : v;
+}
+
+QString quoted(QStringView s) {
+    constexpr qsizetype kShown = 24;
+    const QString shown = s.size() > kShown ? s.left(kShown).toString() + QStringLiteral("…")
+                                             : s.toString();
+    return u'"' + shown + u'"';
+}
+
+QString numberRange(const FieldRule& r) {
+    QString range = QStringLiteral("a number from %1 to %2").arg(r.lo).arg(r.hi);
+    if (r.step > 1) range += QStringLiteral(" in steps of %1").arg(r.step);
+    return range;
+}
+
+// Empty when the item may stand in a field of rule r.
+QString itemProblem(QStringView item, const FieldRule& r) {
+    const auto v = strictNumber(item);
+    const bool taken = v && ((*v >= r.lo && *v <= r.hi && *v % r.step == 0) ||
+                             (r.zeroToo && *v == 0));
+    return taken ? QString() : QStringLiteral("not ") + numberRange(r);
+}
+
+// Empty when element line `line` (6..64) with this content can be read as it stands; else
+// what is wrong, naming the line, its element and the value.
+QString contentProblem(int line, const QString& name, const QString& content) {
+    const FieldRule r = ruleOf(line);
+    const QString where = QStringLiteral("line %1 (%2)").arg(line).arg(name);
+    switch (r.kind) {
+    case FieldRule::number: {
+        const QString why = itemProblem(content, r);
+        return why.isEmpty() ? QString()
+                             : QStringLiteral("%1 holds %2, %3").arg(where, quoted(content), why);
+    }
+    case FieldRule::unit: {
+        const QStringList units = delayUnitRows();
+        if (content.isEmpty() || units.contains(content)) return {};
+        return QStringLiteral("%1 holds %2, not one of %3")
+            .arg(where, quoted(content), u'"' + units.join(QStringLiteral("\", \"")) + u'"');
+    }
+    case FieldRule::list:
+    case FieldRule::names: break;
+    }
+    QStringList items;
+    forEachItem(QString(content + u'<'), [&](int, QStringView item) { items << item.toString(); });
+    if (items.size() > r.maxItems)
+        return QStringLiteral("%1 holds %2 items, more than %3")
+            .arg(where)
+            .arg(items.size())
+            .arg(r.maxItems);
+    if (r.kind == FieldRule::names) return {};
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QString why = itemProblem(items[i], r);
+        if (!why.isEmpty())
+            return QStringLiteral("%1 item %2 holds %3, %4")
+                .arg(where)
+                .arg(i + 1)
+                .arg(quoted(items[i]), why);
+    }
+    return {};
+}
+
+}  // namespace
+
 QString Main::readcheckedconfig(QIODevice& in) {
     LineReader reader(in);
     QStringList lines;
     for (int line = 1; line <= kElementLines; ++line) lines << reader.next();
     auto wrong = [](int line, const QString& expected) {
-        return QStringLiteral("line %1 is not %2").arg(line).arg(expected);
+        return QStringLiteral("it is not a configuration file (line %1 is not %2)")
+            .arg(line)
+            .arg(expected);
     };
     for (int i = 0; i < 3; ++i)
         if (lines[i] != kHeader[i]) return wrong(i + 1, kHeader[i]);
@@ -296,6 +410,14 @@ QString Main::readcheckedconfig(QIODevice& in) {
         if (line.size() < open.size() + close.size() || !line.startsWith(open) ||
             !line.endsWith(close))
             return wrong(int(i) + 6, open + QStringLiteral("…") + close);
+    }
+    // Every value within its field: a file that fails anywhere changes nothing.
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        const QString& line = lines[i + 5];
+        const qsizetype open = tags[i].size() + 2, close = tags[i].size() + 3;
+        const QString problem =
+            contentProblem(int(i) + 6, tags[i], line.mid(open, line.size() - open - close));
+        if (!problem.isEmpty()) return problem;
     }
     QByteArray text;
     for (const QString& line : lines) text += line.toUtf8() + "\r\n";

@@ -706,8 +706,10 @@ class Main : public QObject {
     void readconfigfile(QIODevice& in);
     // Reads a configuration only when the text is one: lines 1 to 3 its header, line 4 its
     // version element (whatever the version), line 5 "<System>" and lines 6 to 64 each with
-    // its element's tags. The lines are read aside and checked first; otherwise nothing
-    // changes and the result says what is wrong (empty when the configuration was read).
+    // its element's tags, and every value a number within its field's range (the delay unit
+    // one of the units, a list no longer than its table). The lines are read aside and checked
+    // first; otherwise nothing changes and the result says what is wrong, naming the line and
+    // the value (empty when the configuration was read).
     QString readcheckedconfig(QIODevice& in);
     // The cut of a line: from after its first ">" up to and including its last "<".
     static QString stripheader(const QString& line);
@@ -754,6 +756,9 @@ class Main : public QObject {
     SerialPortProvider* serialPorts_ = &systemPorts_;
     QString settingsDir_;
     std::function<bool(const QString&)> writable_;
+    // The settings file read at start could not be used and no copy of it could be kept: it
+    // is not written over.
+    bool keepUnusableSettings_ = false;
     qint64 firmwareProgressAt_ = 0;
 };
 

@@ -119,6 +119,103 @@ TEST_F(SettingsFile, ReadAtStartFillsTheSettings) {
     EXPECT_EQ(m.plotmin, -70);
 }
 
+// A settings file that cannot be used is refused whole at start: the start goes on with the
+// defaults, the message names the file and what is wrong, and the user's file is kept beside
+// it before the settings are first written.
+TEST_F(SettingsFile, AnUnusableFileAtStartIsNamedKeptAsBakAndTheDefaultsUsed) {
+    Main hostile;
+    hostile.numdevices = 5;
+    QByteArray text = textOf(hostile);
+    text.replace("<Int_DevMax>5</Int_DevMax>", "<Int_DevMax>99999</Int_DevMax>");
+    const QByteArray written = textOf(hostile);
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        const char* problem;
+    } cases[] = {
+        {"a device count of 99999", text,
+         R"(line 6 (Int_DevMax) holds "99999", not a number from 1 to 16)"},
+        {"binary", QByteArray("\x00\xff\x13\x37PK\x03\x04", 8).repeated(100),
+         R"(it is not a configuration file (line 1 is not <?xml version='1.0'?>))"},
+        {"cut short", written.left(written.indexOf("<Int_CommIP2>")),
+         "it is not a configuration file (line 11 is not <Int_CommIP2>…</Int_CommIP2>)"},
+    };
+    const QString bak = ini + ".bak";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        putFile(ini, c.bytes);
+        QFile::remove(bak);
+        test::ScriptedPrompts startPrompts;
+        Main start;
+        start.setPrompts(&startPrompts);
+        start.setSettingsDir(dir.path());
+        const QByteArray defaults = textOf(start);
+        start.readconfig();
+        EXPECT_EQ(startPrompts.messages,
+                  QStringList{QString("quorvane.ini cannot be used:\n%1.\nThe default settings "
+                                      "are used. Your file is kept as quorvane.ini.bak.")
+                                  .arg(QString::fromUtf8(c.problem))});
+        EXPECT_EQ(textOf(start), defaults);
+        EXPECT_EQ(fileBytes(bak), c.bytes);
+        // Quitting writes the settings in use; the kept file stays as it was.
+        start.writeconfig();
+        EXPECT_EQ(fileBytes(ini), defaults);
+        EXPECT_EQ(fileBytes(bak), c.bytes);
+        EXPECT_EQ(startPrompts.messages.size(), 1);
+    }
+}
+
+TEST_F(SettingsFile, AnEmptyFileAtStartHoldsNoSettingsYet) {
+    putFile(ini, "");
+    Main start;
+    start.setPrompts(&prompts);
+    start.setSettingsDir(dir.path());
+    const QByteArray defaults = textOf(start);
+    start.readconfig();
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    EXPECT_EQ(textOf(start), defaults);
+    EXPECT_FALSE(QFile::exists(ini + ".bak"));
+}
+
+TEST_F(SettingsFile, AnUnusableFileThatCannotBeKeptIsNeverWrittenOver) {
+    const QByteArray junk = "not settings\r\n";
+    putFile(ini, junk);
+    // Where the copy would go stands a folder: no copy can be made.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("quorvane.ini.bak"));
+    Main start;
+    start.setPrompts(&prompts);
+    start.setSettingsDir(dir.path());
+    start.readconfig();
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages[0].contains(
+        "Your file could not be kept as quorvane.ini.bak ("))
+        << prompts.messages[0].toStdString();
+    EXPECT_TRUE(prompts.messages[0].endsWith("so the settings will not be written over it."));
+    start.writeconfig();
+    EXPECT_EQ(fileBytes(ini), junk);
+    ASSERT_EQ(prompts.messages.size(), 2);
+    EXPECT_TRUE(prompts.messages[1].startsWith("quorvane.ini could not be written: it holds "
+                                               "settings that could not be read"))
+        << prompts.messages[1].toStdString();
+}
+
+TEST_F(ConfigureMenu, OpenOfAFileWithAValueOutOfRangeNamesItAndChangesNothing) {
+    Main other;
+    other.numdevices = 4;
+    other.ip1[0] = 10;
+    QByteArray text = textOf(other);
+    text.replace("<Int_CommIP1>10,", "<Int_CommIP1>999,");
+    const QString path = dir.filePath("hostile.zcfg");
+    putFile(path, text);
+    const QByteArray before = textOf(m);
+    prompts.files = {path};
+    EXPECT_TRUE(m._ConfigureOpen_Action());
+    EXPECT_EQ(prompts.messages,
+              QStringList{"hostile.zcfg cannot be loaded:\nline 10 (Int_CommIP1) item 1 holds "
+                          "\"999\", not a number from 0 to 255.\nNothing was changed."});
+    EXPECT_EQ(textOf(m), before);
+}
+
 TEST_F(ConfigureMenu, SaveWritesTheChosenFileAndCancelWritesNothing) {
     m._ConfigureSave_Action();  // cancelled
     EXPECT_EQ(prompts.dialogs, QStringList{"Save config file"});

@@ -210,7 +210,11 @@ TEST(ConfigText, DefaultSettingsFileIsOneSerialDeviceWithAUsableGraph) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     const QByteArray source = file.readAll();
     Main m;
-    readText(m, source);
+    // Read as the start reads it: every value within its field.
+    QBuffer in;
+    in.setData(source);
+    in.open(QIODevice::ReadOnly);
+    EXPECT_EQ(m.readcheckedconfig(in), "");
     EXPECT_EQ(m.numdevices, 1);
     EXPECT_EQ(m.comtyp, 0);
     EXPECT_EQ(m.online[0], 1);
@@ -413,13 +417,118 @@ TEST(ConfigText, CheckedReadTakesOnlyAConfiguration) {
         const QByteArray before = writeText(m);
         const QString problem = m.readcheckedconfig(file);
         if (c.problem) {
-            EXPECT_EQ(problem, QString::fromUtf8(c.problem)) << c.what;
+            EXPECT_EQ(problem, QString("it is not a configuration file (%1)")
+                                   .arg(QString::fromUtf8(c.problem)))
+                << c.what;
             EXPECT_EQ(writeText(m), before) << c.what;
         } else {
             EXPECT_EQ(problem, "") << c.what;
             Main rich;
             fillRich(rich);
             expectSameSettings(m, rich);
+        }
+    }
+}
+
+// A configuration is taken only when every value is a number within its field's range; the
+// first value that is not refuses the whole file, naming its line, its element and the value.
+TEST(ConfigText, CheckedReadRefusesAValueOutsideItsFieldNamingTheLine) {
+    // The line numbers are the file's (1 is the first line).
+    auto set = [](int line, const QString& content) {
+        return [line, content](QStringList& l) {
+            const QString& old = l[line - 1];
+            const qsizetype open = old.indexOf(u'>') + 1;
+            l[line - 1] = old.left(open) + content + old.mid(old.lastIndexOf(u'<'));
+        };
+    };
+    auto item = [](int line, int index, const QString& value) {
+        return [=](QStringList& l) {
+            const QString& old = l[line - 1];
+            const qsizetype open = old.indexOf(u'>') + 1, close = old.lastIndexOf(u'<');
+            QStringList items = old.mid(open, close - open).split(u',');
+            items[index] = value;
+            l[line - 1] = old.left(open) + items.join(u',') + old.mid(close);
+        };
+    };
+    QStringList thirtyThree;
+    for (int i = 0; i < 33; ++i) thirtyThree << "n";
+    struct Case {
+        const char* what;
+        std::function<void(QStringList&)> edit;
+        const char* problem;  // nullptr: taken
+    } cases[] = {
+        {"device count 99999", set(6, "99999"),
+         R"(line 6 (Int_DevMax) holds "99999", not a number from 1 to 16)"},
+        {"device count -5", set(6, "-5"),
+         R"(line 6 (Int_DevMax) holds "-5", not a number from 1 to 16)"},
+        {"device count 0, an unset count", set(6, "0"), nullptr},
+        {"device count not a number", set(6, "x"),
+         R"(line 6 (Int_DevMax) holds "x", not a number from 1 to 16)"},
+        {"device count empty", set(6, ""),
+         R"(line 6 (Int_DevMax) holds "", not a number from 1 to 16)"},
+        {"link type 2", set(7, "2"),
+         R"(line 7 (Int_CommType) holds "2", not a number from 0 to 1)"},
+        {"an address of four octets out of range", item(10, 0, "999"),
+         R"(line 10 (Int_CommIP1) item 1 holds "999", not a number from 0 to 255)"},
+        {"an octet -1", item(11, 0, "-1"),
+         R"(line 11 (Int_CommIP2) item 1 holds "-1", not a number from 0 to 255)"},
+        {"an octet 1e9", item(12, 3, "1e9"),
+         R"(line 12 (Int_CommIP3) item 4 holds "1e9", not a number from 0 to 255)"},
+        {"an octet with a space", item(13, 15, " 7"),
+         R"(line 13 (Int_CommIP4) item 16 holds " 7", not a number from 0 to 255)"},
+        {"an octet written with leading zeros", item(13, 2, "007"), nullptr},
+        {"an octet beyond 32 bits", item(13, 2, "99999999999999999999"),
+         R"(line 13 (Int_CommIP4) item 3 holds "99999999999999999999", not a number from 0 to 255)"},
+        {"a port -2", item(9, 0, "-2"),
+         R"(line 9 (Int_CommPort) item 1 holds "-2", not a number from -1 to 255)"},
+        {"an on-line flag 5", item(8, 4, "5"),
+         R"(line 8 (Int_CommOnline) item 5 holds "5", not a number from 0 to 1)"},
+        {"a temperature of 41", set(14, "41"),
+         R"(line 14 (Int_DelayTemp) holds "41", not a number from -10 to 40)"},
+        {"a delay unit of its own", set(15, "yd"),
+         R"(line 15 (Str_DelayUnit) holds "yd", not one of "ms", "m ", "ft")"},
+        {"no delay unit yet", set(15, ""), nullptr},
+        {"an extreme window", set(16, "2147483647,-2147483648,0,0"),
+         R"(line 16 (Rect_App) item 1 holds "2147483647", not a number from -32768 to 32767)"},
+        {"a window list too long", set(16, "1,2,3,4,5,6"),
+         "line 16 (Rect_App) holds 6 items, more than 5"},
+        {"a graph floor between steps", set(17, "-62"),
+         R"(line 17 (Int_GraphPlotMin) holds "-62", not a number from -100 to -5 in steps of 5)"},
+        {"a graph ceiling above 40", set(18, "45"),
+         R"(line 18 (Int_GraphPlotMax) holds "45", not a number from 5 to 40 in steps of 5)"},
+        {"no graph range yet", [s = set](QStringList& l) {
+             s(17, "0")(l);
+             s(18, "0")(l);
+         },
+         nullptr},
+        {"a colour of 256", item(27, 2, "256"),
+         R"(line 27 (Color_GraphPhase1) item 3 holds "256", not a number from 0 to 255)"},
+        {"33 link names", set(35, thirtyThree.join(',')),
+         "line 35 (Str_LinkName) holds 33 items, more than 32"},
+        {"a link enabled as 2", item(36, 31, "2"),
+         R"(line 36 (Int_LinkEnable) item 32 holds "2", not a number from 0 to 1)"},
+        {"member device 99", item(49, 0, "99"),
+         R"(line 49 (Int_LinkDev1) item 1 holds "99", not a number from 0 to 16)"},
+        {"member channel 9", item(64, 31, "9"),
+         R"(line 64 (Int_LinkCh8) item 32 holds "9", not a number from 0 to 8)"},
+        {"a junk value ten kilobytes long", set(14, QString(10000, u'9')),
+         R"(line 14 (Int_DelayTemp) holds "999999999999999999999999…", not a number from -10 to 40)"},
+    };
+    for (const Case& c : cases) {
+        QStringList lines = richLines();
+        c.edit(lines);
+        QBuffer file;
+        file.setData(crlf(lines));
+        file.open(QIODevice::ReadOnly);
+        Main m;
+        const QByteArray before = writeText(m);
+        const QString problem = m.readcheckedconfig(file);
+        if (c.problem) {
+            EXPECT_EQ(problem, QString::fromUtf8(c.problem)) << c.what;
+            EXPECT_EQ(writeText(m), before) << c.what;
+        } else {
+            EXPECT_EQ(problem, "") << c.what;
+            EXPECT_NE(writeText(m), before) << c.what;
         }
     }
 }
