@@ -130,8 +130,9 @@ TEST_F(Sequences, TheEngineKeepsItsLinkUntilSynchronize) {
     EXPECT_FALSE(m->TCPSocket1.isConnected());
 }
 
-// A settings file whose link type is neither 0 nor 1 means serial, for every part of the
-// engine alike: the device on the serial port is read.
+// A settings file whose link type is neither 0 nor 1 is refused at start: the message names
+// the line and the file is kept aside; the start goes on with the settings it had (here the
+// serial set-up), and the device on the serial port is read.
 class OddLinkType : public EngineTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(OddLinkType, ConnectsOverSerialAndReadsTheDevice) {
@@ -148,10 +149,17 @@ TEST_P(OddLinkType, ConnectsOverSerialAndReadsTheDevice) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(text);
     file.close();
-    m->comtyp = 1;  // the file decides
 
     openAnswering(true);
     ASSERT_TRUE(sequenceDone()) << views.rows.join(" | ").toStdString();
+    EXPECT_EQ(prompts.messages,
+              QStringList{QString("quorvane.ini cannot be used:\nline 7 (Int_CommType) holds "
+                                  "\"%1\", not a number from 0 to 1.\nThe default settings are "
+                                  "used. Your file is kept as quorvane.ini.bak.")
+                              .arg(GetParam())});
+    QFile kept(m->settingsPath() + ".bak");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), text);
     EXPECT_EQ(m->comtyp, 0);
     EXPECT_EQ(m->linkType(), 0);
     EXPECT_EQ(views.rows, QStringList({"Device 1: DEV1 - [Connected]"}));

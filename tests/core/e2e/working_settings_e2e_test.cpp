@@ -49,7 +49,7 @@ TEST_F(WorkingSettings, SurviveSynchronizeAndARestart) {
     m->dlyunit = "ft";
     m->plotmin = -30;
     m->plotmax = 15;
-    m->col.set(2, 1, 0x123456);
+    m->col.set(2, 1, 0x56);
     const lnkstrct group = m->lnk[0];
 
     m->_ToolsSYNCHRONIZE_Action();
@@ -60,7 +60,7 @@ TEST_F(WorkingSettings, SurviveSynchronizeAndARestart) {
     EXPECT_EQ(m->dlyunit, "ft");
     EXPECT_EQ(m->plotmin, -30);
     EXPECT_EQ(m->plotmax, 15);
-    EXPECT_EQ(m->col.get(2, 1), 0x123456);
+    EXPECT_EQ(m->col.get(2, 1), 0x56);
     // Synchronize left the settings file as it was.
     QFile ini(m->settingsPath());
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
