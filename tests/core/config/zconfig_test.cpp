@@ -377,6 +377,19 @@ INSTANTIATE_TEST_SUITE_P(Table, ReadRules, ::testing::ValuesIn(kReadCases));
 
 }  // namespace
 
+// Reads the lines, edited, with the checked reader; a file refused must leave the engine as
+// it was. Returns what the reader said.
+static QString checkedRead(Main& m, QStringList lines, const std::function<void(QStringList&)>& edit) {
+    edit(lines);
+    QBuffer file;
+    file.setData(crlf(lines));
+    file.open(QIODevice::ReadOnly);
+    const QByteArray before = writeText(m);
+    const QString problem = m.readcheckedconfig(file);
+    if (!problem.isEmpty()) EXPECT_EQ(writeText(m), before) << "a file refused changed the settings";
+    return problem;
+}
+
 // Configure > Open reads only a configuration: the header and every element's tags at their
 // lines. Anything else is refused whole, and the settings stay as they were.
 TEST(ConfigText, CheckedReadTakesOnlyAConfiguration) {
@@ -408,21 +421,14 @@ TEST(ConfigText, CheckedReadTakesOnlyAConfiguration) {
          "line 64 is not <Int_LinkCh8>…</Int_LinkCh8>"},
     };
     for (const Case& c : cases) {
-        QStringList lines = richLines();
-        c.edit(lines);
-        QBuffer file;
-        file.setData(crlf(lines));
-        file.open(QIODevice::ReadOnly);
+        SCOPED_TRACE(c.what);
         Main m;
-        const QByteArray before = writeText(m);
-        const QString problem = m.readcheckedconfig(file);
+        const QString problem = checkedRead(m, richLines(), c.edit);
         if (c.problem) {
             EXPECT_EQ(problem, QString("it is not a configuration file (%1)")
-                                   .arg(QString::fromUtf8(c.problem)))
-                << c.what;
-            EXPECT_EQ(writeText(m), before) << c.what;
+                                   .arg(QString::fromUtf8(c.problem)));
         } else {
-            EXPECT_EQ(problem, "") << c.what;
+            EXPECT_EQ(problem, "");
             Main rich;
             fillRich(rich);
             expectSameSettings(m, rich);
@@ -515,21 +521,12 @@ TEST(ConfigText, CheckedReadRefusesAValueOutsideItsFieldNamingTheLine) {
          R"(line 14 (Int_DelayTemp) holds "999999999999999999999999…", not a number from -10 to 40)"},
     };
     for (const Case& c : cases) {
-        QStringList lines = richLines();
-        c.edit(lines);
-        QBuffer file;
-        file.setData(crlf(lines));
-        file.open(QIODevice::ReadOnly);
+        SCOPED_TRACE(c.what);
         Main m;
         const QByteArray before = writeText(m);
-        const QString problem = m.readcheckedconfig(file);
-        if (c.problem) {
-            EXPECT_EQ(problem, QString::fromUtf8(c.problem)) << c.what;
-            EXPECT_EQ(writeText(m), before) << c.what;
-        } else {
-            EXPECT_EQ(problem, "") << c.what;
-            EXPECT_NE(writeText(m), before) << c.what;
-        }
+        const QString problem = checkedRead(m, richLines(), c.edit);
+        EXPECT_EQ(problem, c.problem ? QString::fromUtf8(c.problem) : QString());
+        if (!c.problem) EXPECT_NE(writeText(m), before);
     }
 }
 
