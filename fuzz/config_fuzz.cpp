@@ -1,5 +1,8 @@
 // The configuration reader (the settings file and Configure > Open read the same text).
 //
+// An input whose first byte is odd is a list of edits of a written configuration (see
+// edited()); any other input is the text itself.
+//
 // Properties: reading settles. Whatever text the plain reader reads, the engine writes a
 // configuration; read into a fresh engine, that one writes it again byte for byte. So nothing
 // the reader accepts is written in a form that reads back differently. The checked reader
@@ -8,6 +11,8 @@
 // values within range and is written as a configuration it takes again; one it refuses
 // changes nothing.
 #include <QBuffer>
+#include <QList>
+#include <cstring>
 
 #include "fuzz_common.h"
 #include "model/main.h"
@@ -59,6 +64,31 @@ void read(Main& m, const QByteArray& bytes) {
     m.readconfigfile(in);
 }
 
+// A configuration as the engine writes it with values changed by the input, so that files
+// one value away from valid are read as often as foreign ones. Each edit is 7 bytes: the line
+// (6..64), the item, the kind of value (a small number, any 32-bit number, or four bytes of
+// text) and four bytes of value.
+QByteArray edited(const QByteArray& base, const uint8_t* data, size_t size) {
+    QList<QByteArray> lines = base.split('\n');
+    for (size_t at = 0; at + 7 <= size; at += 7) {
+        const uint8_t* e = data + at;
+        QByteArray& line = lines[6 + e[0] % 59 - 1];
+        const qsizetype open = line.indexOf('>') + 1, close = line.lastIndexOf('<');
+        QList<QByteArray> items = line.mid(open, close - open).split(',');
+        qint32 raw = 0;
+        std::memcpy(&raw, e + 3, 4);
+        QByteArray value;
+        switch (e[2] % 3) {
+        case 0: value = QByteArray::number(qint8(e[3])); break;
+        case 1: value = QByteArray::number(raw); break;
+        default: value = QByteArray(reinterpret_cast<const char*>(e + 3), 4); break;
+        }
+        items[e[1] % items.size()] = value;
+        line = line.left(open) + items.join(',') + line.mid(close);
+    }
+    return lines.join('\n');
+}
+
 // Empty when the checked reader took the text.
 QString readChecked(Main& m, const QByteArray& bytes) {
     QBuffer in;
@@ -106,7 +136,11 @@ void reset(Main& m) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QByteArray text(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    // An odd first byte: edits of a written configuration; otherwise the input is the text.
+    const QByteArray text =
+        size > 0 && data[0] % 2 == 1
+            ? edited(written(engine(2)), data + 1, size - 1)
+            : QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     Main& first = engine(0);
     reset(first);
     read(first, text);

@@ -96,14 +96,14 @@ void configSeeds() {
     m.dlyunit = QStringLiteral("ms");
     for (int i = 0; i < 4; ++i) m.rect[i] = 100 * i;
     m.plotmin = -30;
-    m.plotmax = 12;
+    m.plotmax = 15;
     for (int r = 0; r < 16; ++r)
         for (int c = 0; c < 3; ++c) m.col.set(r, c, (r * 40 + c * 90) % 256);
     for (int g = 0; g < 32; ++g) {
         lnkstrct& l = m.lnk[g];
         l.name.set(QStringLiteral("Group %1").arg(g + 1));
         l.enable = g % 3 == 0;
-        l.devices = 2;
+        l.devices = g % 2;
         l.io = g % 2;
         l.modgain = l.modmute = l.modeq = 1;
         for (int s = 0; s < 8; ++s) {
@@ -115,6 +115,10 @@ void configSeeds() {
     out.open(QIODevice::WriteOnly);
     m.savefile(out);
     put("config", "links-and-tcp", out.data());
+    // Edits of a written configuration (odd first byte): a device count of 5, an octet of
+    // 300 and a member device of 17.
+    put("config", "edits",
+        QByteArray::fromHex("01" "00000005000000" "0400012c010000" "2b000011000000"));
 }
 
 void firmwareSeeds() {
