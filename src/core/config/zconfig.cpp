@@ -284,8 +284,8 @@ struct FieldRule {
     enum Kind { number, list, unit, names } kind;
     int maxItems = 1;  // lists and names: the items the table can take
     Int32 lo = 0, hi = 0;
-    int step = 1;           // numbers: multiples of this only
-    bool zeroToo = false;   // 0 also taken (an unset count or graph range)
+    int step = 1;          // numbers: multiples of this only
+    bool zeroToo = false;  // 0 also taken (an unset count or graph range)
 };
 
 // The rule of element line 6..64.

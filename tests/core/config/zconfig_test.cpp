@@ -379,14 +379,16 @@ INSTANTIATE_TEST_SUITE_P(Table, ReadRules, ::testing::ValuesIn(kReadCases));
 
 // Reads the lines, edited, with the checked reader; a file refused must leave the engine as
 // it was. Returns what the reader said.
-static QString checkedRead(Main& m, QStringList lines, const std::function<void(QStringList&)>& edit) {
+static QString checkedRead(Main& m, QStringList lines,
+                           const std::function<void(QStringList&)>& edit) {
     edit(lines);
     QBuffer file;
     file.setData(crlf(lines));
     file.open(QIODevice::ReadOnly);
     const QByteArray before = writeText(m);
     const QString problem = m.readcheckedconfig(file);
-    if (!problem.isEmpty()) EXPECT_EQ(writeText(m), before) << "a file refused changed the settings";
+    if (!problem.isEmpty())
+        EXPECT_EQ(writeText(m), before) << "a file refused changed the settings";
     return problem;
 }
 
@@ -484,7 +486,8 @@ TEST(ConfigText, CheckedReadRefusesAValueOutsideItsFieldNamingTheLine) {
          R"(line 13 (Int_CommIP4) item 16 holds " 7", not a number from 0 to 255)"},
         {"an octet written with leading zeros", item(13, 2, "007"), nullptr},
         {"an octet beyond 32 bits", item(13, 2, "99999999999999999999"),
-         R"(line 13 (Int_CommIP4) item 3 holds "99999999999999999999", not a number from 0 to 255)"},
+         R"(line 13 (Int_CommIP4) item 3 holds "99999999999999999999", )"
+         "not a number from 0 to 255"},
         {"a port -2", item(9, 0, "-2"),
          R"(line 9 (Int_CommPort) item 1 holds "-2", not a number from -1 to 255)"},
         {"an on-line flag 5", item(8, 4, "5"),
@@ -518,7 +521,8 @@ TEST(ConfigText, CheckedReadRefusesAValueOutsideItsFieldNamingTheLine) {
         {"member channel 9", item(64, 31, "9"),
          R"(line 64 (Int_LinkCh8) item 32 holds "9", not a number from 0 to 8)"},
         {"a junk value ten kilobytes long", set(14, QString(10000, u'9')),
-         R"(line 14 (Int_DelayTemp) holds "999999999999999999999999…", not a number from -10 to 40)"},
+         R"(line 14 (Int_DelayTemp) holds "999999999999999999999999…", )"
+         "not a number from -10 to 40"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
