@@ -419,8 +419,8 @@ TEST_F(PresetsE2E, NameCodesKeepTheWiresRangeThroughAFile) {
     EXPECT_TRUE(prompts.messages.isEmpty());  // nothing was out of range
 }
 
-// Damaged and hostile files: each changes nothing it should not, ends cleanly, and puts no
-// control byte into a frame.
+// Damaged and hostile files: each changes nothing it should not, ends cleanly, puts no control
+// byte into a frame, and says what it could not send as written.
 TEST_F(PresetsE2E, HostileFilesNeverHangOrReachFurtherThanTheirData) {
     connectFakes(1);
     FakeProcessor& a = *fakes[0];
@@ -440,8 +440,17 @@ TEST_F(PresetsE2E, HostileFilesNeverHangOrReachFurtherThanTheirData) {
         bool all;  // an all-presets file
         QByteArray text;
         device expect;
-        bool incomplete;  // the user is told the file ended early
+        QStringList told;
         QList<int> stores;
+    };
+    const QString cut = QStringLiteral(
+        "The preset file ends before its closing line: it may be incomplete. What it held was "
+        "sent.");
+    auto unusable = [](const char* lines) {
+        return QStringLiteral("%1 of the preset file could not be used and %2 not sent: %3.")
+            .arg(QString::fromLatin1(lines).section(':', 0, 0),
+                 QString::fromLatin1(lines).startsWith("1 line:") ? "was" : "were",
+                 QString::fromLatin1(lines).section(':', 1).trimmed());
     };
     const QByteArray longLine = "      <Int_LVL0>" + QByteArray(200000, '7') + "</Int_LVL0>\r\n";
     const QList<Case> cases = {
@@ -449,13 +458,13 @@ TEST_F(PresetsE2E, HostileFilesNeverHangOrReachFurtherThanTheirData) {
          false,
          head + in1 + "    <In2>\r\n      <Int_LV",
          first,
-         true,
+         {cut, unusable("1 line: line 9")},
          {}},
         {"an oversized line",
          false,
          head + "    <In1>\r\n" + longLine + in1.mid(11) + tail,
          first,
-         false,
+         {unusable("1 line: line 5")},
          {}},
         {"bad channel groups",
          false,
@@ -464,7 +473,7 @@ TEST_F(PresetsE2E, HostileFilesNeverHangOrReachFurtherThanTheirData) {
              "      <Int_LVL0>2</Int_LVL0>\r\n    <Out>\r\n      <Int_LVL0>3</Int_LVL0>\r\n" +
              "      <Int_LVL0>4</Int_LVL0>\r\n" + in1 + tail,
          first,
-         false,
+         {unusable("8 lines: lines 4, 5, 6, 7, 8 and 3 more")},
          {}},
         {"binary bytes",
          false,
@@ -479,7 +488,9 @@ TEST_F(PresetsE2E, HostileFilesNeverHangOrReachFurtherThanTheirData) {
              d.delay[0] = 1234;
              return d;
          }(),
-         false,
+         {"2 values of the preset file were not numbers: each was sent as the number its text "
+          "begins with (0 when none), held to its range.\n" +
+          unusable("2 lines: lines 6, 8")},
          {}},
         {"commands that are no elements",
          false,
@@ -489,26 +500,26 @@ TEST_F(PresetsE2E, HostileFilesNeverHangOrReachFurtherThanTheirData) {
              "    <Out1>\r\n      <Int_MIC0>9</Int_MIC0>\r\n    </Out1>\r\n" +
              in1 + tail,
          first,
-         false,
+         {unusable("5 lines: lines 5, 6, 7, 8, 11")},
          {}},
         {"a preset group in a single-preset file",
          false,
          head + "  <Preset03_>\r\n" + in1 + "  </Preset03_>\r\n" + tail,
          first,
-         false,
+         {unusable("2 lines: lines 4, 9")},
          {}},
         {"all presets: bad and stray groups",
          true,
          "<Root>\r\n" + in1 + "  <Preset31_>\r\n" + in1 + "  </Preset31_>\r\n  <PresetAB_>\r\n" +
              in1 + "  </PresetAB_>\r\n  <Preset02_>\r\n" + in1 + "  </Preset02_>\r\n</Root>\r\n",
          untouched,
-         false,
+         {unusable("16 lines: lines 2, 3, 4, 5, 6 and 11 more")},
          {1}},
         {"all presets: cut",
          true,
          "<Root>\r\n  <Preset05_>\r\n" + in1 + "  </Preset05_>\r\n  <Pre",
          untouched,
-         true,
+         {cut, unusable("1 line: line 8")},
          {4}},
     };
     for (const Case& c : cases) {
@@ -527,7 +538,8 @@ TEST_F(PresetsE2E, HostileFilesNeverHangOrReachFurtherThanTheirData) {
         ASSERT_TRUE(
             pumpUntil([&] { return m->mode == modeidle && !m->presets().fileOpen(); }, 100));
         settle();
-        ASSERT_TRUE(spinUntil([&] { return m->mode == modeidle; }));
+        ASSERT_TRUE(spinUntil([&] { return !m->presets().running(); }));
+        pump(20);  // the tick that shows what the end has to tell
         if (!c.all) {
             EXPECT_EQ(differences(a.record, c.expect), "");
         }
@@ -535,7 +547,7 @@ TEST_F(PresetsE2E, HostileFilesNeverHangOrReachFurtherThanTheirData) {
         EXPECT_FALSE(a.bootMode);
         EXPECT_TRUE(a.strayBytes.isEmpty());
         for (const Frame& f : a.frames) EXPECT_TRUE(f.checksumOk);
-        EXPECT_EQ(prompts.messages.size(), c.incomplete ? 1 : 0);
+        EXPECT_EQ(prompts.messages, c.told);
         // The link is still usable: an edit reaches the processor.
         m->writerqst("POL0", 7, 0, 0, 1, 1);
         pump();
@@ -676,6 +688,11 @@ TEST_F(PresetsE2E, EveryEndOfATransferLeavesTheProgramFree) {
     groups.fill(zdata::channelGroups(a.record));
     const QByteArray allText = zdata::allPresetsFile(groups);
     ASSERT_GT(allText.size(), 4 * 64 * 1024);  // read in several pieces
+    // Cut part-way through an element line, which is then one the reader cannot use.
+    const qsizetype cutAt = allText.size() / 2 + 7;
+    const qsizetype cutLine = allText.left(cutAt).count('\n') + 1;
+    const QByteArray cutText = allText.left(cutAt).mid(allText.left(cutAt).lastIndexOf('\n') + 1);
+    ASSERT_TRUE(cutText.startsWith("      <Int_") && !cutText.endsWith('>')) << cutText.data();
     const QString upload = QDir(dir.path()).filePath("up.zpdt");
 
     enum Flow { recall, store, single, all, upload_ };
@@ -784,7 +801,7 @@ TEST_F(PresetsE2E, EveryEndOfATransferLeavesTheProgramFree) {
                 break;
             case fileCut: {
                 QFile f(allFile);
-                ASSERT_TRUE(f.resize(allText.size() / 2 + 7));
+                ASSERT_TRUE(f.resize(cutAt));
                 break;
             }
             case quit:
@@ -808,14 +825,16 @@ TEST_F(PresetsE2E, EveryEndOfATransferLeavesTheProgramFree) {
             EXPECT_EQ(m->ioselect, 1);
             EXPECT_TRUE(views.calls.contains("refresh Window2"));
         }
-        const QStringList told = c.cause == silent
-                                     ? QStringList{"The device does not answer. The preset "
-                                                   "transfer was stopped."}
-                                 : c.cause == fileCut
-                                     ? QStringList{"The preset file ends before its closing "
-                                                   "line: it may be incomplete. What it held "
-                                                   "was sent."}
-                                     : QStringList{};
+        const QStringList told =
+            c.cause == silent
+                ? QStringList{"The device does not answer. The preset transfer was stopped."}
+            : c.cause == fileCut
+                ? QStringList{"The preset file ends before its closing line: it may be "
+                              "incomplete. What it held was sent.",
+                              QStringLiteral("1 line of the preset file could not be used and "
+                                             "was not sent: line %1.")
+                                  .arg(cutLine)}
+                : QStringList{};
         EXPECT_EQ(prompts.messages, told);
 
         // Free again: Synchronize reads the device, a recall runs, the device list may switch.
@@ -1023,9 +1042,9 @@ TEST_F(PresetsE2E, PresetFileValuesAreHeldToTheirRange) {
     // The meter readings and the taps, which no editor sets, keep what three digits carry.
     EXPECT_EQ(recordsWith(a, "MTR0").first().value, 884735);
     EXPECT_EQ(recordsWith(a, "XTP0").first().value, 900);
-    EXPECT_EQ(status(), "Downsync OK");
+    EXPECT_EQ(status(), "Downsync done: the preset file was not sent as written");
     EXPECT_EQ(prompts.messages,
-              QStringList{"6 values of the preset file lay outside their range: each was sent "
+              QStringList{"7 values of the preset file lay outside their range: each was sent "
                           "as the nearest value in range."});
 }
 
