@@ -416,8 +416,8 @@ bool PresetTransfer::openFile(const QString& path, Kind kind) {
             return false;
         }
     }
-    if (!file->seek(0)) {
-        main_.prompts().message(fileName(path) + QStringLiteral(" could not be read."));
+    if (!file->seek(0)) {  // a pipe, read once already
+        main_.tellLater(fileName(path) + QStringLiteral(" could not be read."));
         return false;
     }
     textinput_ = std::move(file);

@@ -27,8 +27,10 @@ bool blank(const QByteArray& text) {
     return true;
 }
 
-// The lines at the head of a file that carry nothing for the reader, each taken once.
+// The lines at the head of a file that carry nothing for the reader, each taken once; an
+// all-presets file has no Audio line.
 constexpr const char* kHeaders[] = {"?xml", "Root", "Format", "Version", "Audio"};
+constexpr unsigned kAudioHeader = 4;
 
 }  // namespace
 
@@ -74,7 +76,7 @@ Reader::Line Reader::act(const QByteArray& text, bool tooLong) {
 
     // The header lines: at the head of the file, each once.
     for (unsigned i = 0; i < std::size(kHeaders); ++i) {
-        if (!at(t, 1, kHeaders[i]) || (all_ && i == 4)) continue;
+        if (!at(t, 1, kHeaders[i]) || (all_ && i == kAudioHeader)) continue;
         if (atHead_ && !(headers_ & (1u << i))) {
             headers_ |= 1u << i;
             l.unusable = false;
