@@ -64,9 +64,8 @@ Piece valueOf(QByteArrayView piece) {
         v = std::min(v * 10 + (piece[i] - '0'), kBeyond);
     const bool digits = i > firstDigit;
     while (i < piece.size() && piece[i] == ' ') ++i;
-    const long long held = std::clamp<long long>(negative ? -v : v,
-                                                 std::numeric_limits<Int32>::min(),
-                                                 std::numeric_limits<Int32>::max());
+    const long long held = std::clamp<long long>(
+        negative ? -v : v, std::numeric_limits<Int32>::min(), std::numeric_limits<Int32>::max());
     return {static_cast<Int32>(held), digits && i == piece.size()};
 }
 

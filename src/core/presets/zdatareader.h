@@ -17,12 +17,12 @@ class Reader {
     struct Line {
         enum class Act { none, element, openChannel, openPreset, closePreset, end };
         Act act = Act::none;
-        bool unusable = false;  // a line the reader cannot use: counted, and not acted on
-        bool flush = false;     // what is pending goes out first (a group line)
-        int io = 0;             // openChannel: 0 inputs, 1 outputs
-        int ch = 0;             // openChannel: 0..7
-        int preset = 0;         // openPreset: 0..29
-        QByteArray tag;         // openPreset: its two digits as they stand
+        bool unusable = false;          // a line the reader cannot use: counted, and not acted on
+        bool flush = false;             // what is pending goes out first (a group line)
+        int io = 0;                     // openChannel: 0 inputs, 1 outputs
+        int ch = 0;                     // openChannel: 0..7
+        int preset = 0;                 // openPreset: 0..29
+        QByteArray tag;                 // openPreset: its two digits as they stand
         presetframes::Element element;  // element: as read, not yet held to its range
     };
 

@@ -1117,9 +1117,9 @@ TEST_F(PresetsE2E, AFileWithNoPresetDataSendsNothing) {
     const Case cases[] = {
         {"empty.zpdt", true, {}},
         {"binary.zpdt", true, binary},
-        {"groups.zpdt", true, emptyGroups},                            // 30 empty groups
-        {"loose.zpdt", true, header + in1 + "</Root>\r\n"},           // outside any group
-        {"open.zpdt", true, header + "  <Preset01_>\r\n" + in1},      // no group ends
+        {"groups.zpdt", true, emptyGroups},                       // 30 empty groups
+        {"loose.zpdt", true, header + in1 + "</Root>\r\n"},       // outside any group
+        {"open.zpdt", true, header + "  <Preset01_>\r\n" + in1},  // no group ends
         {"empty.zdat", false, {}},
         {"binary.zdat", false, binary},
         {"header.zdat", false, header + "  <Audio>\r\n  </Audio>\r\n</Root>\r\n"},
@@ -1153,9 +1153,8 @@ TEST_F(PresetsE2E, AFileWithNoPresetDataSendsNothing) {
             EXPECT_EQ(differences(m->cur(), program), "");
             EXPECT_FALSE(views.calls.contains("hide Window5"));
             EXPECT_FALSE(views.calls.contains("close window1"));
-            EXPECT_EQ(prompts.messages,
-                      QStringList{QString::fromLatin1(c.name) +
-                                  " holds no preset data. Nothing was sent."});
+            EXPECT_EQ(prompts.messages, QStringList{QString::fromLatin1(c.name) +
+                                                    " holds no preset data. Nothing was sent."});
         }
     }
 }
@@ -1171,17 +1170,17 @@ TEST_F(PresetsE2E, HostileValuesAndLinesAreCountedAsSent) {
     for (int i = 0; i < 5000; ++i) manyItems += (i ? "," : "") + QByteArray::number(100 + i);
     QByteArray file =
         "<?xml version='1.0'?>\r\n<Root xmlns:id='ZData_v1.00'>\r\n  <Format>ZData</Format>\r\n"
-        "  <Version>9.02</Version>\r\n  <Audio>\r\n"        // lines 1-5
-        "    <In1>\r\n"                                     // 6
+        "  <Version>9.02</Version>\r\n  <Audio>\r\n"          // lines 1-5
+        "    <In1>\r\n"                                       // 6
         "      <Int_NCH0>1e9,NaN,-1,65,66,67</Int_NCH0>\r\n"  // 7: 2 no numbers, 1 out of range
         "      <Int_MUT0>-2147483649</Int_MUT0>\r\n"          // 8: out of range
         "      <Int_LVL0>99999999999</Int_LVL0>\r\n"          // 9: out of range
         "      <Int_EQF0>" +
         manyItems +
-        "</Int_EQF0>\r\n"                                    // 10: far too long
-        "      <Int_EQT0>0,1,2,3,4,0,1,2,3</Int_EQT0>\r\n"   // 11: nine values
-        "      <Int_DLY3>100</Int_DLY3>\r\n"                 // 12
-        "    </In1>\r\n";                                    // 13
+        "</Int_EQF0>\r\n"                                     // 10: far too long
+        "      <Int_EQT0>0,1,2,3,4,0,1,2,3</Int_EQT0>\r\n"    // 11: nine values
+        "      <Int_DLY3>100</Int_DLY3>\r\n"                  // 12
+        "    </In1>\r\n";                                     // 13
     for (int i = 0; i < 20000; ++i) file += "  <Audio>\r\n";  // 14..20013
     file += "  </Audio>\r\n</Root>\r\n";
     prompts.files = {writeFile("hostile.zdat", file)};

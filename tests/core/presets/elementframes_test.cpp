@@ -112,10 +112,10 @@ TEST(ElementFrames, ValueRangesFollowTheEditors) {
     EXPECT_EQ(holdToRange(e), 1);
     EXPECT_EQ(e.values, (QList<Int32>{7, 3}));
     // Every range lies inside what three value digits carry.
-    for (const char* code : {"NCH0", "MUT0", "MTR0", "MIC0", "LVL0", "POL0", "DLY3", "EQT0",
-                             "EQF0", "EQL0", "EQB0", "EQb0", "EQL1", "EQb1", "CMT0", "CMA0",
-                             "CMR0", "CMX0", "XRT0", "XRF0", "XRS0", "LMT0", "LMA0", "LMR0",
-                             "MIX0", "XFE0", "XFF0", "XTP0"}) {
+    for (const char* code :
+         {"NCH0", "MUT0", "MTR0", "MIC0", "LVL0", "POL0", "DLY3", "EQT0", "EQF0", "EQL0",
+          "EQB0", "EQb0", "EQL1", "EQb1", "CMT0", "CMA0", "CMR0", "CMX0", "XRT0", "XRF0",
+          "XRS0", "LMT0", "LMA0", "LMR0", "MIX0", "XFE0", "XFF0", "XTP0"}) {
         const ValueRange r = valueRange(code);
         EXPECT_TRUE(r.lowest >= 0 && r.lowest <= r.highest && r.highest <= 884735) << code;
     }
