@@ -20,6 +20,7 @@
 // Input: one byte choosing the part (0 line reader, 1 element, 2 single-preset download,
 // 3 all-presets download, 4 gathering), one option byte, then the bytes.
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -177,6 +178,10 @@ struct Engine {
     }
     QString path(const QString& name) const { return dir.filePath(name); }
 
+    // What the engine told goes through its deferred path, as after a step in the program:
+    // the queued call shows it (and no call is left queued from input to input).
+    static void tellNow() { QCoreApplication::sendPostedEvents(); }
+
     // Resets the record and runs a download of `file` to its end; false when it did not
     // end in time. `taken` tells whether the file was taken; what the engine told is in
     // `told.messages`.
@@ -196,7 +201,7 @@ struct Engine {
             all ? p.startAllDownload(out.fileName()) : p.startSingleDownload(out.fileName());
         if (taken) *taken = started;
         if (!started) {
-            m.showToldMessages();
+            tellNow();
             QV_FUZZ_CHECK(m.sendstr.isEmpty() && frames.isEmpty() && m.dev[0] == defaults &&
                               m.mode == modeidle && !p.fileOpen() && !p.running() &&
                               !m.sequenceRunning(),
@@ -217,7 +222,7 @@ struct Engine {
             }
         }
         m.Timer1_Action();  // the tick that tells what the end has to tell
-        m.showToldMessages();
+        tellNow();
         for (const QByteArray& f : frames) {
             QList<std::pair<QByteArray, Int32>> values;
             QV_FUZZ_CHECK(frameValues(f, values), "a download frame holds element records");
