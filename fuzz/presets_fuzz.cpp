@@ -5,17 +5,22 @@
 // Properties:
 // - line reader: the lines are the input's, cut at CR LF, LF or CR, each held to the limit
 //   and marked when it was longer, however the device hands the bytes over;
-// - element parser: an element has a four-character code and one or more values inside
-//   what three value digits carry;
-// - download: it ends within a few steps and leaves the engine idle with the file closed;
-//   the record it leaves, written as a single-preset file, downloads into a fresh record
-//   that writes the same file again (read, write, read again settles);
+// - element parser: an element has a four-character code and one or more values, which
+//   holding to range puts inside the parameter's range, counting each value moved or no
+//   number at most once;
+// - download: a file refused changes nothing (no frame sent, the record as it was, the engine
+//   idle) and says so, and a file with no element line is always refused; a file taken
+//   sends only values within their parameter's range, ends within a few steps and leaves the
+//   engine idle with the file closed; the record it leaves, written as a single-preset file,
+//   downloads without a word into a fresh record that writes the same file again (read,
+//   write, read again settles);
 // - gathering: the all-presets file holds the 30 presets as each was saved, in order, whatever
 //   their per-preset files hold.
 //
 // Input: one byte choosing the part (0 line reader, 1 element, 2 single-preset download,
 // 3 all-presets download, 4 gathering), one option byte, then the bytes.
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -29,6 +34,7 @@
 #include "presets/linereader.h"
 #include "presets/presettransfer.h"
 #include "presets/zdata.h"
+#include "protocol/frame.h"
 
 using namespace qv;
 
@@ -89,16 +95,63 @@ void lineReader(quint8 opt, const QByteArray& bytes) {
 
 void element(quint8 opt, const QByteArray& bytes) {
     const int io = opt & 1;
-    const auto e = presetframes::parseElement(bytes, io);
+    auto e = presetframes::parseElement(bytes, io);
     if (!e) return;
     QV_FUZZ_CHECK(e->code.size() == 4, "an element code has four characters");
     QV_FUZZ_CHECK(!e->values.isEmpty(), "an element has a value");
+    QV_FUZZ_CHECK(e->notNumber.size() <= e->values.size(), "a mark for each value at most");
+    const qsizetype n = e->values.size();
+    const int moved = presetframes::holdToRange(*e);
+    const int notNumbers = presetframes::notNumbers(*e);
+    QV_FUZZ_CHECK(moved >= 0 && notNumbers >= 0 && moved + notNumbers <= n,
+                  "each value is counted once at most");
+    const presetframes::ValueRange r = presetframes::valueRange(e->code);
     for (Int32 v : e->values)
-        QV_FUZZ_CHECK(v >= 0 && v <= 884735, "a value is what three value digits carry");
+        QV_FUZZ_CHECK(v >= r.lowest && v <= r.highest && r.highest <= 884735,
+                      "a value held to range is within its parameter's range");
+    QV_FUZZ_CHECK(presetframes::holdToRange(*e) == 0, "a value held stays held");
     QV_FUZZ_CHECK(!presetframes::elementRecords(*e, true, 0, io, opt >> 1 & 7).isEmpty(),
                   "an element gives write records");
     QV_FUZZ_CHECK(presetframes::storedSlots(e->code) >= 0, "slots are counted");
 }
+
+// The values of a download frame of element records, each with its element's code; false
+// when the frame is not made of such records.
+bool frameValues(const QByteArray& f, QList<std::pair<QByteArray, Int32>>& out) {
+    qsizetype i = 0;
+    if (f.startsWith(proto::frmstart)) {
+        if (f.size() < 3 || f[1] != 'W' || f[2] != proto::frmmark) return false;
+        i = 3;
+    }
+    while (i < f.size()) {
+        if (f[i] != proto::cmdmark || i + 5 > f.size()) return false;
+        const QByteArray code = f.mid(i + 1, 4);
+        i += 5;
+        while (i < f.size() && f[i] != proto::cmdmark) {
+            const char tag = f[i];
+            if (tag == proto::devtag || tag == proto::iotag || tag == proto::chtag ||
+                tag == proto::idxtag) {
+                i += 2;
+                continue;
+            }
+            if (tag < proto::val1tag || tag > proto::val3tag) return false;
+            const int width = tag - proto::val1tag + 1;
+            if (i + 1 + width >= f.size() || f[i + 1 + width] != proto::recend) return false;
+            Int32 v = 0;
+            for (int k = 1; k <= width; ++k) v = v * 96 + (quint8(f[i + k]) - 32);
+            out.append({code, v});
+            i += width + 2;
+        }
+    }
+    return true;
+}
+
+// Keeps the messages the engine tells.
+class Told : public NullPrompts {
+  public:
+    void message(const QString& text) override { messages << text; }
+    QStringList messages;
+};
 
 // One engine with one device that is not connected, kept from input to input.
 struct Engine {
@@ -109,10 +162,14 @@ struct Engine {
                           : QDir::tempPath() + QStringLiteral("/quorvane-fuzz-XXXXXX")};
     Main m;
     device defaults;
+    Told told;
+    QList<QByteArray> frames;  // what the latest download sent
 
     Engine() {
         m.Timer1.stop();
         m.setClock(&clock);
+        m.setPrompts(&told);
+        m.presets().frameWatch = [this](const QByteArray& f) { frames << f; };
         m.numdevices = 1;
         m.online[0] = 0;
         m.curdev = 0;
@@ -121,12 +178,20 @@ struct Engine {
     }
     QString path(const QString& name) const { return dir.filePath(name); }
 
+    // What the engine told goes through its deferred path, as after a step in the program:
+    // the queued call shows it (and no call is left queued from input to input).
+    static void tellNow() { QCoreApplication::sendPostedEvents(); }
+
     // Resets the record and runs a download of `file` to its end; false when it did not
-    // end in time.
-    bool download(const QByteArray& file, bool all) {
+    // end in time. `taken` tells whether the file was taken; what the engine told is in
+    // `told.messages`.
+    bool download(const QByteArray& file, bool all, bool* taken = nullptr) {
         m.dev[0] = defaults;
         m.mode = modeidle;
         m.curpst = 0;
+        m.sendstr.clear();
+        frames.clear();
+        told.messages.clear();
         QFile out(path(QStringLiteral("in")));
         QV_FUZZ_CHECK(out.open(QIODevice::WriteOnly) && out.write(file) == file.size(),
                       "scratch file written");
@@ -134,13 +199,40 @@ struct Engine {
         PresetTransfer& p = m.presets();
         const bool started =
             all ? p.startAllDownload(out.fileName()) : p.startSingleDownload(out.fileName());
-        QV_FUZZ_CHECK(started, "a readable preset file starts a download");
-        for (int step = 0; step < 1000; ++step) {
-            if (m.mode != modedownload && !p.fileOpen()) return true;
-            QV_FUZZ_CHECK(m.sendcmd == 0, "nothing waits for a device that is not connected");
-            m.Timer1_Action();
+        if (taken) *taken = started;
+        if (!started) {
+            tellNow();
+            QV_FUZZ_CHECK(m.sendstr.isEmpty() && frames.isEmpty() && m.dev[0] == defaults &&
+                              m.mode == modeidle && !p.fileOpen() && !p.running() &&
+                              !m.sequenceRunning(),
+                          "a file refused changes nothing");
+            QV_FUZZ_CHECK(told.messages == QStringList{QStringLiteral(
+                                               "in holds no preset data. Nothing was sent.")},
+                          "a file refused says it holds no preset data");
+            return true;
         }
-        return false;
+        QV_FUZZ_CHECK(file.toLower().contains("int_"), "a file with no element line is refused");
+        bool ended = false;
+        for (int step = 0; step < 1000 && !ended; ++step) {
+            if (m.mode != modedownload && !p.fileOpen()) {
+                ended = true;
+            } else {
+                QV_FUZZ_CHECK(m.sendcmd == 0, "nothing waits for a device that is not connected");
+                m.Timer1_Action();
+            }
+        }
+        m.Timer1_Action();  // the tick that tells what the end has to tell
+        tellNow();
+        for (const QByteArray& f : frames) {
+            QList<std::pair<QByteArray, Int32>> values;
+            QV_FUZZ_CHECK(frameValues(f, values), "a download frame holds element records");
+            for (const auto& [code, v] : values) {
+                const presetframes::ValueRange r = presetframes::valueRange(code);
+                QV_FUZZ_CHECK(v >= r.lowest && v <= r.highest,
+                              "a file taken sends only values within range");
+            }
+        }
+        return ended;
     }
 };
 
@@ -156,7 +248,9 @@ void singleDownload(const QByteArray& bytes) {
                   "a download leaves the engine idle and the file closed");
     if (e.m.dev[0] == e.defaults) return;  // the seeds write and read the defaults
     const QByteArray once = zdata::singlePresetFile(e.m.dev[0]);
-    QV_FUZZ_CHECK(e.download(once, false), "a written file downloads");
+    bool taken = false;
+    QV_FUZZ_CHECK(e.download(once, false, &taken) && taken, "a written file downloads");
+    QV_FUZZ_CHECK(e.told.messages.isEmpty(), "a written file downloads as written");
     QV_FUZZ_CHECK(zdata::singlePresetFile(e.m.dev[0]) == once,
                   "download, write, download again settles");
 }

@@ -45,19 +45,28 @@ bool sameText(QByteArrayView a, const char* b) {
     return a.compare(QByteArrayView(b), Qt::CaseInsensitive) == 0;
 }
 
-// The number a piece of text begins with (blanks and a sign allowed before the digits), 0
-// when it begins with none, held inside what three value digits carry.
-Int32 valueOf(QByteArrayView piece) {
+// One value's text: the number it writes (held inside Int32), or for a text that is no
+// number the number it begins with (blanks and a sign allowed before the digits), 0 when none.
+struct Piece {
+    Int32 value = 0;
+    bool number = false;
+};
+
+Piece valueOf(QByteArrayView piece) {
     qsizetype i = 0;
     while (i < piece.size() && piece[i] == ' ') ++i;
     bool negative = false;
     if (i < piece.size() && (piece[i] == '-' || piece[i] == '+')) negative = piece[i++] == '-';
+    const qsizetype firstDigit = i;
+    constexpr long long kBeyond = 1LL << 32;  // past either end of Int32
     long long v = 0;
-    for (; i < piece.size() && piece[i] >= '0' && piece[i] <= '9'; ++i) {
-        v = v * 10 + (piece[i] - '0');
-        if (v > std::numeric_limits<Int32>::max()) v = std::numeric_limits<Int32>::max();
-    }
-    return proto::clampToField(static_cast<int>(negative ? -v : v), 3);
+    for (; i < piece.size() && piece[i] >= '0' && piece[i] <= '9'; ++i)
+        v = std::min(v * 10 + (piece[i] - '0'), kBeyond);
+    const bool digits = i > firstDigit;
+    while (i < piece.size() && piece[i] == ' ') ++i;
+    const long long held = std::clamp<long long>(
+        negative ? -v : v, std::numeric_limits<Int32>::min(), std::numeric_limits<Int32>::max());
+    return {static_cast<Int32>(held), digits && i == piece.size()};
 }
 
 }  // namespace
@@ -78,7 +87,12 @@ std::optional<Element> parseElement(QByteArrayView line, int io) {
     qsizetype from = 0;
     for (;;) {
         const qsizetype comma = text.indexOf(',', from);
-        e.values << valueOf(text.sliced(from, (comma < 0 ? text.size() : comma) - from));
+        const Piece p = valueOf(text.sliced(from, (comma < 0 ? text.size() : comma) - from));
+        if (!p.number) {
+            e.notNumber.resize(e.values.size());
+            e.notNumber << true;
+        }
+        e.values << p.value;
         if (comma < 0) break;
         from = comma + 1;
     }
@@ -143,13 +157,16 @@ ValueRange valueRange(QByteArrayView code) {
 int holdToRange(Element& e) {
     const ValueRange r = valueRange(e.code);
     int moved = 0;
-    for (Int32& v : e.values) {
+    for (qsizetype k = 0; k < e.values.size(); ++k) {
+        Int32& v = e.values[k];
         const Int32 held = std::clamp(v, r.lowest, r.highest);
-        if (held != v) ++moved;
+        if (held != v && !(k < e.notNumber.size() && e.notNumber[k])) ++moved;
         v = held;
     }
     return moved;
 }
+
+int notNumbers(const Element& e) { return static_cast<int>(e.notNumber.count(true)); }
 
 QByteArray elementRecords(const Element& e, bool startFrame, int dev, int io, int ch) {
     QByteArray out;

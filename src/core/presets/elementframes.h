@@ -13,8 +13,13 @@
 namespace qv::presetframes {
 
 struct Element {
-    QByteArray code;      // four characters, in the letter case of the file
-    QList<Int32> values;  // at least one; each within what three value digits carry
+    QByteArray code;  // four characters, in the letter case of the file
+    // At least one value, as the file wrote it (held inside Int32); holdToRange() puts each
+    // into its parameter's range before it is sent or stored.
+    QList<Int32> values;
+    // Value k's text was no number: the value is then the number the text begins with, 0
+    // when it begins with none. Shorter than `values` when the rest were numbers.
+    QList<bool> notNumber;
 };
 
 // A frame is sent once it holds more than this many characters.
@@ -23,8 +28,9 @@ inline constexpr qsizetype kFlushLength = 300;
 // The element of a line taken from its first "<" on ("<Int_" code ">" values "</Int_" code
 // ">"), for a channel of side `io` (0 inputs, 1 outputs). Nothing when the line carries no
 // element that may be sent: too short for its tags, a code that is not an element of the
-// format or belongs to the other side, more values than the element has. A value is read as
-// the number its text begins with (0 when none) and held inside 0..884735.
+// format or belongs to the other side, more values than the element has. A value's text is a
+// number when it is decimal digits with an optional sign (blanks around them allowed); any
+// other text is read as the number it begins with (0 when none) and marked as no number.
 std::optional<Element> parseElement(QByteArrayView line, int io);
 
 // The values a parameter of the element may take: its range in the editors (gain 0..220,
@@ -38,9 +44,13 @@ struct ValueRange {
 };
 ValueRange valueRange(QByteArrayView code);
 
-// Holds every value of the element inside its parameter's range; returns how many values
-// were moved.
+// Holds every value of the element inside its parameter's range; returns how many numbers
+// were moved (a value whose text was no number is held all the same, and counted by
+// notNumbers()).
 int holdToRange(Element& e);
+
+// How many values of the element were no number.
+int notNumbers(const Element& e);
 
 // The write records of an element. At the start of a frame (`startFrame`) they come with the
 // frame's header and the device, side and channel fields; otherwise with the code alone.

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <cctype>
 
 #include "model/filetypes.h"
 #include "model/main.h"
@@ -20,19 +19,6 @@ constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
 // Lines one download step reads at most, so that a step never holds the program for long
 // (a whole valid file is far shorter).
 constexpr int kLinesPerStep = 100000;
-
-bool at(const QByteArray& line, qsizetype from, const char* text) {
-    const QByteArrayView t(text);
-    return line.size() >= from + t.size() &&
-           QByteArrayView(line).sliced(from, t.size()).compare(t, Qt::CaseInsensitive) == 0;
-}
-
-// A channel digit 1..8, as 0..7; -1 for anything else.
-int channelDigit(const QByteArray& line, qsizetype pos) {
-    if (pos >= line.size()) return -1;
-    const char c = line[pos];
-    return c >= '1' && c <= '8' ? c - '1' : -1;
-}
 
 QString fileName(const QString& path) { return QFileInfo(path).fileName(); }
 
@@ -142,7 +128,6 @@ void PresetTransfer::end(End how) {
     closeFile();
     pstring.clear();
     firstcmd = false;
-    inChannel_ = inPreset_ = skipPreset_ = false;
     seenMode_ = -1;
     main_.mode = modeidle;
     if (how != End::finished) main_.sendcmd = 0;
@@ -164,8 +149,10 @@ void PresetTransfer::end(End how) {
             else if (flow == Flow::single && !wasConnected_)
                 status(QStringLiteral(
                     "Preset file loaded: the device is off line, nothing was sent"));
-            else if (flow == Flow::single)
+            else if (flow == Flow::single && fileReport().isEmpty())
                 status(QStringLiteral("Downsync OK"));
+            else if (flow == Flow::single)
+                status(QStringLiteral("Downsync done: the preset file was not sent as written"));
             break;
         case End::byDevice:
             status(QStringLiteral("Downsync ended by the device"));
@@ -180,11 +167,47 @@ void PresetTransfer::end(End how) {
         case End::quit:
             return;
     }
-    if (download && clamped_ > 0)
-        notes_ << QStringLiteral(
-                      "%1 values of the preset file lay outside their range: each was sent as "
-                      "the nearest value in range.")
-                      .arg(clamped_);
+    if (download && !fileReport().isEmpty()) notes_ << fileReport();
+}
+
+QString PresetTransfer::fileReport() const {
+    QStringList lines;
+    if (held_ == 1)
+        lines << QStringLiteral(
+            "1 value of the preset file lay outside its range: it was sent as the nearest "
+            "value in range.");
+    else if (held_ > 1)
+        lines << QStringLiteral(
+                     "%1 values of the preset file lay outside their range: each was sent as "
+                     "the nearest value in range.")
+                     .arg(held_);
+    if (notNumbers_ == 1)
+        lines << QStringLiteral(
+            "1 value of the preset file was not a number: it was sent as the number its text "
+            "begins with (0 when none), held to its range.");
+    else if (notNumbers_ > 1)
+        lines << QStringLiteral(
+                     "%1 values of the preset file were not numbers: each was sent as the "
+                     "number its text begins with (0 when none), held to its range.")
+                     .arg(notNumbers_);
+    const qint64 unusable = lines_ ? lines_->unusable() : 0;
+    if (unusable > 0) {
+        QStringList numbers;
+        for (qint64 n : lines_->firstUnusable()) numbers << QString::number(n);
+        const qint64 more = unusable - numbers.size();
+        const QString which = numbers.join(QStringLiteral(", ")) +
+                              (more > 0 ? QStringLiteral(" and %1 more").arg(more) : QString());
+        lines << (unusable == 1
+                      ? QStringLiteral(
+                            "1 line of the preset file could not be used and was not sent: "
+                            "line %1.")
+                            .arg(which)
+                      : QStringLiteral("%1 lines of the preset file could not be used and were "
+                                       "not sent: lines %2.")
+                            .arg(unusable)
+                            .arg(which));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 void PresetTransfer::quit() { end(End::quit); }
@@ -376,13 +399,34 @@ bool PresetTransfer::openFile(const QString& path, Kind kind) {
                                 QStringLiteral(" is too large to be a preset file."));
         return false;
     }
+    // The whole file is looked through first: one with nothing the processor would keep
+    // (empty, binary, no element in a channel group, no preset group that ends) sends
+    // nothing at all, not even the opening and closing commands.
+    {
+        LineReader scan(file.get());
+        zdata::Reader look(kind == Kind::All);
+        while (!look.ended() && !look.holdsData())
+            if (const auto line = scan.next())
+                look.take(line->text, line->tooLong);
+            else
+                break;
+        if (!look.holdsData()) {
+            main_.tellLater(fileName(path) +
+                            QStringLiteral(" holds no preset data. Nothing was sent."));
+            return false;
+        }
+    }
+    if (!file->seek(0)) {  // a pipe, read once already
+        main_.tellLater(fileName(path) + QStringLiteral(" could not be read."));
+        return false;
+    }
     textinput_ = std::move(file);
     reader_ = std::make_unique<LineReader>(textinput_.get());
+    lines_ = std::make_unique<zdata::Reader>(kind == Kind::All);
     kind_ = kind;
-    inChannel_ = inPreset_ = skipPreset_ = false;
     pstring.clear();
     firstcmd = false;
-    clamped_ = 0;
+    held_ = notNumbers_ = 0;
     return true;
 }
 
@@ -447,8 +491,7 @@ bool PresetTransfer::upload(const QString& path) {
 // ---- the download ----
 
 QByteArray PresetTransfer::stripspaces(const QByteArray& line) {
-    const qsizetype p = line.indexOf('<');
-    return p < 0 ? QByteArray() : line.mid(p);
+    return zdata::Reader::stripspaces(line);
 }
 
 void PresetTransfer::continuesend() {
@@ -466,85 +509,47 @@ void PresetTransfer::continuesend() {
             return;
         }
         ++linesRead_;
-        if (line->tooLong) continue;
-        if (handle(stripspaces(line->text))) return;
+        if (handle(*line)) return;
         if (main_.sendcmd == 1) return;
     }
 }
 
 // Acts on one line; true when it ended the file's data.
-bool PresetTransfer::handle(const QByteArray& l) {
-    const bool closesPreset = at(l, 1, "/Preset");
-    const bool closesRoot = at(l, 1, "/Root");
-    if (skipPreset_ && !closesPreset && !closesRoot) return false;
-
-    if (at(l, 1, "Int_")) {
-        if (!inChannel_) return false;
-        if (const auto e = presetframes::parseElement(l, main_.ioselect)) sendpreset(*e);
-        return false;
-    }
-    const bool opensIn = at(l, 1, "In");
-    if (opensIn || at(l, 1, "Out")) {
-        checksend(true);  // what a group left pending without its closing line
-        inChannel_ = false;
-        const int c = channelDigit(l, opensIn ? 3 : 4);
-        if (c < 0 || (kind_ == Kind::All && !inPreset_)) return false;
-        main_.chnlselect = c;
-        main_.ioselect = opensIn ? 0 : 1;
-        firstcmd = true;
-        inChannel_ = true;
-        status(QStringLiteral("Downsync preset ") + QString::number(qint64(main_.curpst) + 1) +
-               (opensIn ? QStringLiteral(" channel In ") : QStringLiteral(" channel Out ")) +
-               QChar(c + '1'));
-        return false;
-    }
-    if (at(l, 1, "/Out") || at(l, 1, "/In")) {
-        checksend(true);
-        inChannel_ = false;
-        return false;
-    }
-    if (at(l, 1, "/Audio")) {
-        if (kind_ != Kind::Single) return false;
-        fileDone(true);
-        return true;
-    }
-    if (at(l, 1, "Preset")) {
-        if (kind_ != Kind::All) return false;
-        checksend(true);
-        inChannel_ = false;
-        const QByteArray nn = l.mid(7, 2);
-        const bool digits = nn.size() == 2 && std::isdigit(static_cast<unsigned char>(nn[0])) &&
-                            std::isdigit(static_cast<unsigned char>(nn[1]));
-        const int p = digits ? nn.toInt() : 0;
-        if (p < 1 || p > 30) {
-            inPreset_ = false;
-            skipPreset_ = true;
-            return false;
-        }
-        main_.curpst = p - 1;
-        inPreset_ = true;
-        status(QStringLiteral("Downsync preset ") + QString::fromLatin1(nn));
-        return false;
-    }
-    if (closesPreset) {
-        if (kind_ != Kind::All) return false;
-        const bool store = inPreset_;
-        inPreset_ = skipPreset_ = inChannel_ = false;
-        if (!store) return false;
-        checksend(true);
-        main_.writevalue(QStringLiteral("%PS0"), 0, 0, 0, 0, main_.curpst);
-        return false;
-    }
-    if (closesRoot && main_.mode != modeidle) {
-        fileDone(true);
-        return true;
+bool PresetTransfer::handle(const LineReader::Line& line) {
+    const zdata::Reader::Line l = lines_->take(line.text, line.tooLong);
+    if (l.flush) checksend(true);
+    switch (l.act) {
+        case zdata::Reader::Line::Act::none:
+            break;
+        case zdata::Reader::Line::Act::element:
+            sendpreset(l.element);
+            break;
+        case zdata::Reader::Line::Act::openChannel:
+            main_.chnlselect = l.ch;
+            main_.ioselect = l.io;
+            firstcmd = true;
+            status(QStringLiteral("Downsync preset ") + QString::number(qint64(main_.curpst) + 1) +
+                   (l.io == 0 ? QStringLiteral(" channel In ") : QStringLiteral(" channel Out ")) +
+                   QChar(l.ch + '1'));
+            break;
+        case zdata::Reader::Line::Act::openPreset:
+            main_.curpst = l.preset;
+            status(QStringLiteral("Downsync preset ") + QString::fromLatin1(l.tag));
+            break;
+        case zdata::Reader::Line::Act::closePreset:
+            main_.writevalue(QStringLiteral("%PS0"), 0, 0, 0, 0, main_.curpst);
+            break;
+        case zdata::Reader::Line::Act::end:
+            fileDone(true);
+            return true;
     }
     return false;
 }
 
 void PresetTransfer::sendpreset(const presetframes::Element& element) {
     presetframes::Element e = element;
-    clamped_ += presetframes::holdToRange(e);
+    held_ += presetframes::holdToRange(e);
+    notNumbers_ += presetframes::notNumbers(e);
     const Int32 d = main_.curdev;
     const Int32 io = main_.ioselect;
     const Int32 ch = main_.chnlselect;
@@ -565,6 +570,7 @@ void PresetTransfer::checksend(bool force) {
         // A forced flush with nothing pending sends nothing: a bare frame might never be
         // answered and the download would wait for ever.
         if (!pstring.isEmpty()) {
+            if (frameWatch) frameWatch(pstring);
             main_.sendstring(pstring);
             pstring.clear();
         }
@@ -578,9 +584,11 @@ void PresetTransfer::checksend(bool force) {
 // download then waits for the device's "%SD0" answer, an all-presets download for its "%PD0"
 // answer and the closing recall; off line nothing is awaited and the download ends here.
 void PresetTransfer::fileDone(bool complete) {
+    // What follows the closing line is read too, to be told when it is more than a line end.
+    if (complete && reader_)
+        while (const auto line = reader_->next()) lines_->take(line->text, line->tooLong);
     closeFile();
     checksend(true);
-    inChannel_ = inPreset_ = skipPreset_ = false;
     fileCut_ = !complete;
     if (!complete) notes_ << kIncomplete;
     restoreSelection();

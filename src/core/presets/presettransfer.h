@@ -19,6 +19,7 @@
 #include "presets/elementframes.h"
 #include "presets/linereader.h"
 #include "presets/zdata.h"
+#include "presets/zdatareader.h"
 
 namespace qv {
 
@@ -121,6 +122,9 @@ class PresetTransfer {
     bool firstcmd = false;
     QByteArray pstring;
     bool fileOpen() const { return textinput_ != nullptr; }
+    // Sees every frame of element records as the download hands it on, whether the device
+    // is connected or not (the fuzz target reads an off-line download's wire by it).
+    std::function<void(const QByteArray& frame)> frameWatch;
 
   private:
     enum class Kind { Single, All };
@@ -130,7 +134,11 @@ class PresetTransfer {
     enum class End { finished, byDevice, silent, linkClosed, quit };
     bool openFile(const QString& path, Kind kind);
     void closeFile();
-    bool handle(const QByteArray& line);
+    bool handle(const LineReader::Line& line);
+    // What the end of a download has to tell about the file: values held to their range,
+    // values that were no number, lines that could not be used; empty when it went as
+    // written.
+    QString fileReport() const;
     void fileDone(bool complete);
     void end(End how);
     void begin(Flow flow);
@@ -150,10 +158,8 @@ class PresetTransfer {
     QObject linkWatch_;  // the link signals' receiver: they stop reaching this when it goes
     std::unique_ptr<QFile> textinput_;
     std::unique_ptr<LineReader> reader_;
+    std::unique_ptr<zdata::Reader> lines_;  // the file's lines as the download takes them
     Kind kind_ = Kind::Single;
-    bool inChannel_ = false;   // a valid channel group is open
-    bool inPreset_ = false;    // a valid preset group is open (all-presets file)
-    bool skipPreset_ = false;  // inside a preset group whose number is not 01..30
     bool holding_ = false;     // a transfer started here holds the sequence guard
     Flow flow_ = Flow::none;
     bool closing_ = false;         // the file is done; the device's closing answer is awaited
@@ -163,7 +169,8 @@ class PresetTransfer {
     bool selectionSaved_ = false;  // a download keeps the user's channel to give it back
     Int32 savedChannel_ = 0;
     Int32 savedSide_ = 0;
-    int clamped_ = 0;
+    int held_ = 0;        // numbers of the file sent held to their range
+    int notNumbers_ = 0;  // values of the file that were no number
     QStringList notes_;  // messages of an ended flow, shown on the next tick
 
     // The upload: the channel groups of each preset as read, and the per-preset files that

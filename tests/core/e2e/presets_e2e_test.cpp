@@ -2,6 +2,7 @@
 // processor and sent to another, the upload of all 30 presets and their download, recall and
 // store, hostile files, and processors that stop answering.
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,6 +16,11 @@ using namespace qv;
 using namespace qv::test;
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+static void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '{';
+    for (const QString& s : l) *os << " \"" << s.toStdString() << '"';
+    *os << " }";
+}
 
 namespace {
 
@@ -413,8 +419,8 @@ TEST_F(PresetsE2E, NameCodesKeepTheWiresRangeThroughAFile) {
     EXPECT_TRUE(prompts.messages.isEmpty());  // nothing was out of range
 }
 
-// Damaged and hostile files: each changes nothing it should not, ends cleanly, and puts no
-// control byte into a frame.
+// Damaged and hostile files: each changes nothing it should not, ends cleanly, puts no control
+// byte into a frame, and says what it could not send as written.
 TEST_F(PresetsE2E, HostileFilesNeverHangOrReachFurtherThanTheirData) {
     connectFakes(1);
     FakeProcessor& a = *fakes[0];
@@ -434,8 +440,17 @@ TEST_F(PresetsE2E, HostileFilesNeverHangOrReachFurtherThanTheirData) {
         bool all;  // an all-presets file
         QByteArray text;
         device expect;
-        bool incomplete;  // the user is told the file ended early
+        QStringList told;
         QList<int> stores;
+    };
+    const QString cut = QStringLiteral(
+        "The preset file ends before its closing line: it may be incomplete. What it held was "
+        "sent.");
+    auto unusable = [](const char* lines) {
+        return QStringLiteral("%1 of the preset file could not be used and %2 not sent: %3.")
+            .arg(QString::fromLatin1(lines).section(':', 0, 0),
+                 QString::fromLatin1(lines).startsWith("1 line:") ? "was" : "were",
+                 QString::fromLatin1(lines).section(':', 1).trimmed());
     };
     const QByteArray longLine = "      <Int_LVL0>" + QByteArray(200000, '7') + "</Int_LVL0>\r\n";
     const QList<Case> cases = {
@@ -443,13 +458,13 @@ TEST_F(PresetsE2E, HostileFilesNeverHangOrReachFurtherThanTheirData) {
          false,
          head + in1 + "    <In2>\r\n      <Int_LV",
          first,
-         true,
+         {cut, unusable("1 line: line 9")},
          {}},
         {"an oversized line",
          false,
          head + "    <In1>\r\n" + longLine + in1.mid(11) + tail,
          first,
-         false,
+         {unusable("1 line: line 5")},
          {}},
         {"bad channel groups",
          false,
@@ -458,7 +473,7 @@ TEST_F(PresetsE2E, HostileFilesNeverHangOrReachFurtherThanTheirData) {
              "      <Int_LVL0>2</Int_LVL0>\r\n    <Out>\r\n      <Int_LVL0>3</Int_LVL0>\r\n" +
              "      <Int_LVL0>4</Int_LVL0>\r\n" + in1 + tail,
          first,
-         false,
+         {unusable("8 lines: lines 4, 5, 6, 7, 8 and 3 more")},
          {}},
         {"binary bytes",
          false,
@@ -473,7 +488,9 @@ TEST_F(PresetsE2E, HostileFilesNeverHangOrReachFurtherThanTheirData) {
              d.delay[0] = 1234;
              return d;
          }(),
-         false,
+         {"2 values of the preset file were not numbers: each was sent as the number its text "
+          "begins with (0 when none), held to its range.\n" +
+          unusable("2 lines: lines 6, 8")},
          {}},
         {"commands that are no elements",
          false,
@@ -483,26 +500,26 @@ TEST_F(PresetsE2E, HostileFilesNeverHangOrReachFurtherThanTheirData) {
              "    <Out1>\r\n      <Int_MIC0>9</Int_MIC0>\r\n    </Out1>\r\n" +
              in1 + tail,
          first,
-         false,
+         {unusable("5 lines: lines 5, 6, 7, 8, 11")},
          {}},
         {"a preset group in a single-preset file",
          false,
          head + "  <Preset03_>\r\n" + in1 + "  </Preset03_>\r\n" + tail,
          first,
-         false,
+         {unusable("2 lines: lines 4, 9")},
          {}},
         {"all presets: bad and stray groups",
          true,
          "<Root>\r\n" + in1 + "  <Preset31_>\r\n" + in1 + "  </Preset31_>\r\n  <PresetAB_>\r\n" +
              in1 + "  </PresetAB_>\r\n  <Preset02_>\r\n" + in1 + "  </Preset02_>\r\n</Root>\r\n",
          untouched,
-         false,
+         {unusable("16 lines: lines 2, 3, 4, 5, 6 and 11 more")},
          {1}},
         {"all presets: cut",
          true,
          "<Root>\r\n  <Preset05_>\r\n" + in1 + "  </Preset05_>\r\n  <Pre",
          untouched,
-         true,
+         {cut, unusable("1 line: line 8")},
          {4}},
     };
     for (const Case& c : cases) {
@@ -521,7 +538,8 @@ TEST_F(PresetsE2E, HostileFilesNeverHangOrReachFurtherThanTheirData) {
         ASSERT_TRUE(
             pumpUntil([&] { return m->mode == modeidle && !m->presets().fileOpen(); }, 100));
         settle();
-        ASSERT_TRUE(spinUntil([&] { return m->mode == modeidle; }));
+        ASSERT_TRUE(spinUntil([&] { return !m->presets().running(); }));
+        pump(20);  // the tick that shows what the end has to tell
         if (!c.all) {
             EXPECT_EQ(differences(a.record, c.expect), "");
         }
@@ -529,7 +547,7 @@ TEST_F(PresetsE2E, HostileFilesNeverHangOrReachFurtherThanTheirData) {
         EXPECT_FALSE(a.bootMode);
         EXPECT_TRUE(a.strayBytes.isEmpty());
         for (const Frame& f : a.frames) EXPECT_TRUE(f.checksumOk);
-        EXPECT_EQ(prompts.messages.size(), c.incomplete ? 1 : 0);
+        EXPECT_EQ(prompts.messages, c.told);
         // The link is still usable: an edit reaches the processor.
         m->writerqst("POL0", 7, 0, 0, 1, 1);
         pump();
@@ -670,6 +688,11 @@ TEST_F(PresetsE2E, EveryEndOfATransferLeavesTheProgramFree) {
     groups.fill(zdata::channelGroups(a.record));
     const QByteArray allText = zdata::allPresetsFile(groups);
     ASSERT_GT(allText.size(), 4 * 64 * 1024);  // read in several pieces
+    // Cut part-way through an element line, which is then one the reader cannot use.
+    const qsizetype cutAt = allText.size() / 2 + 7;
+    const qsizetype cutLine = allText.left(cutAt).count('\n') + 1;
+    const QByteArray cutText = allText.left(cutAt).mid(allText.left(cutAt).lastIndexOf('\n') + 1);
+    ASSERT_TRUE(cutText.startsWith("      <Int_") && !cutText.endsWith('>')) << cutText.data();
     const QString upload = QDir(dir.path()).filePath("up.zpdt");
 
     enum Flow { recall, store, single, all, upload_ };
@@ -778,7 +801,7 @@ TEST_F(PresetsE2E, EveryEndOfATransferLeavesTheProgramFree) {
                 break;
             case fileCut: {
                 QFile f(allFile);
-                ASSERT_TRUE(f.resize(allText.size() / 2 + 7));
+                ASSERT_TRUE(f.resize(cutAt));
                 break;
             }
             case quit:
@@ -802,14 +825,16 @@ TEST_F(PresetsE2E, EveryEndOfATransferLeavesTheProgramFree) {
             EXPECT_EQ(m->ioselect, 1);
             EXPECT_TRUE(views.calls.contains("refresh Window2"));
         }
-        const QStringList told = c.cause == silent
-                                     ? QStringList{"The device does not answer. The preset "
-                                                   "transfer was stopped."}
-                                 : c.cause == fileCut
-                                     ? QStringList{"The preset file ends before its closing "
-                                                   "line: it may be incomplete. What it held "
-                                                   "was sent."}
-                                     : QStringList{};
+        const QStringList told =
+            c.cause == silent
+                ? QStringList{"The device does not answer. The preset transfer was stopped."}
+            : c.cause == fileCut
+                ? QStringList{"The preset file ends before its closing line: it may be "
+                              "incomplete. What it held was sent.",
+                              QStringLiteral("1 line of the preset file could not be used and "
+                                             "was not sent: line %1.")
+                                  .arg(cutLine)}
+                : QStringList{};
         EXPECT_EQ(prompts.messages, told);
 
         // Free again: Synchronize reads the device, a recall runs, the device list may switch.
@@ -1017,8 +1042,176 @@ TEST_F(PresetsE2E, PresetFileValuesAreHeldToTheirRange) {
     // The meter readings and the taps, which no editor sets, keep what three digits carry.
     EXPECT_EQ(recordsWith(a, "MTR0").first().value, 884735);
     EXPECT_EQ(recordsWith(a, "XTP0").first().value, 900);
-    EXPECT_EQ(status(), "Downsync OK");
+    EXPECT_EQ(status(), "Downsync done: the preset file was not sent as written");
     EXPECT_EQ(prompts.messages,
-              QStringList{"6 values of the preset file lay outside their range: each was sent "
+              QStringList{"7 values of the preset file lay outside their range: each was sent "
                           "as the nearest value in range."});
+}
+
+// What a valid file puts on the wire, from its opening command to its closing one, as a
+// digest: the bytes a processor receives from a preset file must never change.
+TEST_F(PresetsE2E, AValidFilesWireStaysAsItWas) {
+    connectFakes(1);
+    FakeProcessor& a = *fakes[0];
+    auto wire = [&](const QByteArray& closing) {
+        QByteArray bytes;
+        for (const Frame& f : a.frames) {
+            bytes += f.bytes;
+            const Record& r = f.records.first();
+            if (r.code == closing && r.value == 0) break;
+        }
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
+    };
+
+    // One preset, every element of every channel.
+    const QString one = writeFile("one.zdat", zdata::singlePresetFile(distinctRecord(77, {})));
+    a.frames.clear();
+    prompts.files = {one};
+    m->presets().sendOnePreset();
+    ASSERT_TRUE(pumpUntil([&] { return !m->presets().running(); }, 400));
+    settle();
+    EXPECT_EQ(status(), "Downsync OK");
+    EXPECT_EQ(wire("%SD0"), "7d1f12ce6a5d6d529a81fea6039506127850697b4ae6e6cb67e8287d039faf93");
+
+    // Presets 1, 7 and 30 with data, the others empty groups.
+    std::array<QList<QByteArray>, 30> groups;
+    for (int p : {0, 6, 29}) groups[size_t(p)] = zdata::channelGroups(distinctRecord(300 + p, {}));
+    const QString all = writeFile("all.zpdt", zdata::allPresetsFile(groups));
+    a.frames.clear();
+    prompts.files = {all};
+    m->presets().sendAllPresets();
+    ASSERT_TRUE(pumpUntil([&] { return !m->presets().running(); }, 2000));
+    settle();
+    EXPECT_EQ(a.stores.size(), 30);
+    EXPECT_EQ(wire("%PD0"), "748f045cda6cc3d209457fedebed2c6c35cdb51e1afc3715a0d73495f35c97c5");
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join('|').toStdString();
+}
+
+// An empty or binary preset file, or one with no preset the processor would store, sends
+// nothing at all: the processor keeps the preset it plays, and the user is told which file
+// held nothing (after the step, not inside it).
+TEST_F(PresetsE2E, AFileWithNoPresetDataSendsNothing) {
+    connectFakes(1);
+    FakeProcessor& a = *fakes[0];
+    a.stored[4] = distinctRecord(50, QString());
+    m->presets().recall(4);
+    ASSERT_TRUE(spinUntil([&] { return !m->presets().running(); }));
+    settle();
+    ASSERT_EQ(a.recalls, QList<int>{4});
+
+    QByteArray binary("\x89PNG\r\n\x1a\n\0\0", 10);
+    for (int i = 0; i < 4096; ++i) binary += char((i * 37 + 11) & 0xff);
+    const QByteArray header =
+        "<?xml version='1.0'?>\r\n<Root xmlns:id='ZData_v1.00'>\r\n  <Format>ZData</Format>\r\n"
+        "  <Version>9.02</Version>\r\n";
+    const QByteArray in1 = "    <In1>\r\n      <Int_LVL0>33</Int_LVL0>\r\n    </In1>\r\n";
+    QByteArray emptyGroups = header;
+    for (int p = 1; p <= 30; ++p)
+        emptyGroups += "  <" + zdata::presetTag(p) + ">\r\n  </" + zdata::presetTag(p) + ">\r\n";
+    emptyGroups += "</Root>\r\n";
+    struct Case {
+        const char* name;
+        bool all;
+        QByteArray text;
+    };
+    const Case cases[] = {
+        {"empty.zpdt", true, {}},
+        {"binary.zpdt", true, binary},
+        {"groups.zpdt", true, emptyGroups},                       // 30 empty groups
+        {"loose.zpdt", true, header + in1 + "</Root>\r\n"},       // outside any group
+        {"open.zpdt", true, header + "  <Preset01_>\r\n" + in1},  // no group ends
+        {"empty.zdat", false, {}},
+        {"binary.zdat", false, binary},
+        {"header.zdat", false, header + "  <Audio>\r\n  </Audio>\r\n</Root>\r\n"},
+        {"single.zdat", false, header + "  <Audio>\r\n      <Int_LVL0>33</Int_LVL0>\r\n"},
+    };
+    for (bool online : {true, false}) {
+        m->cur().connected = online ? 1 : 0;
+        for (const Case& c : cases) {
+            if (c.all && !online) continue;  // the button needs a connected device
+            SCOPED_TRACE(std::string(c.name) + (online ? "" : " off line"));
+            const device program = m->cur();
+            const device processor = a.record;
+            a.frames.clear();
+            views.calls.clear();
+            prompts.messages.clear();
+            prompts.files = {writeFile(c.name, c.text)};
+            if (c.all)
+                m->presets().sendAllPresets();
+            else
+                m->presets().sendOnePreset();
+            EXPECT_TRUE(prompts.messages.isEmpty());  // told after the step
+            EXPECT_FALSE(m->presets().running());
+            EXPECT_FALSE(m->presets().fileOpen());
+            EXPECT_FALSE(m->sequenceRunning());
+            EXPECT_EQ(m->mode, modeidle);
+            settle();
+            EXPECT_TRUE(a.frames.isEmpty());
+            EXPECT_EQ(a.recalls, QList<int>{4});
+            EXPECT_TRUE(a.stores.isEmpty());
+            EXPECT_EQ(differences(a.record, processor), "");
+            EXPECT_EQ(differences(m->cur(), program), "");
+            EXPECT_FALSE(views.calls.contains("hide Window5"));
+            EXPECT_FALSE(views.calls.contains("close window1"));
+            EXPECT_EQ(prompts.messages, QStringList{QString::fromLatin1(c.name) +
+                                                    " holds no preset data. Nothing was sent."});
+        }
+    }
+}
+
+// Hostile numbers and lines in a single-preset file: every value that is not a number within
+// its range is counted as the wire carries it, every line that cannot be used is counted and
+// the first are named by number, and the end does not say "Downsync OK".
+TEST_F(PresetsE2E, HostileValuesAndLinesAreCountedAsSent) {
+    connectFakes(1);
+    FakeProcessor& a = *fakes[0];
+    const device before = a.record;
+    QByteArray manyItems;
+    for (int i = 0; i < 5000; ++i) manyItems += (i ? "," : "") + QByteArray::number(100 + i);
+    QByteArray file =
+        "<?xml version='1.0'?>\r\n<Root xmlns:id='ZData_v1.00'>\r\n  <Format>ZData</Format>\r\n"
+        "  <Version>9.02</Version>\r\n  <Audio>\r\n"          // lines 1-5
+        "    <In1>\r\n"                                       // 6
+        "      <Int_NCH0>1e9,NaN,-1,65,66,67</Int_NCH0>\r\n"  // 7: 2 no numbers, 1 out of range
+        "      <Int_MUT0>-2147483649</Int_MUT0>\r\n"          // 8: out of range
+        "      <Int_LVL0>99999999999</Int_LVL0>\r\n"          // 9: out of range
+        "      <Int_EQF0>" +
+        manyItems +
+        "</Int_EQF0>\r\n"                                     // 10: far too long
+        "      <Int_EQT0>0,1,2,3,4,0,1,2,3</Int_EQT0>\r\n"    // 11: nine values
+        "      <Int_DLY3>100</Int_DLY3>\r\n"                  // 12
+        "    </In1>\r\n";                                     // 13
+    for (int i = 0; i < 20000; ++i) file += "  <Audio>\r\n";  // 14..20013
+    file += "  </Audio>\r\n</Root>\r\n";
+    prompts.files = {writeFile("hostile.zdat", file)};
+    a.frames.clear();
+    m->presets().sendOnePreset();
+    ASSERT_TRUE(pumpUntil([&] { return !m->presets().running(); }, 100));
+    settle();
+    pump(20);
+
+    QList<int> name;
+    for (const Record& r : recordsWith(a, "NCH0")) name << r.value;
+    EXPECT_EQ(name, (QList<int>{1, 0, 0, 65, 66, 67}));
+    ASSERT_EQ(recordsWith(a, "MUT0").size(), 1);
+    EXPECT_EQ(recordsWith(a, "MUT0").first().value, 0);
+    ASSERT_EQ(recordsWith(a, "LVL0").size(), 1);
+    EXPECT_EQ(recordsWith(a, "LVL0").first().value, 220);
+    EXPECT_TRUE(recordsWith(a, "EQF0").isEmpty());
+    EXPECT_TRUE(recordsWith(a, "EQT0").isEmpty());
+    ASSERT_EQ(recordsWith(a, "DLY3").size(), 1);
+    EXPECT_EQ(recordsWith(a, "DLY3").first().value, 100);
+    EXPECT_EQ(a.record.peq[0].frq, before.peq[0].frq);
+    EXPECT_EQ(a.record.peq[0].typ, before.peq[0].typ);
+    EXPECT_EQ(a.record.gain[0], 220);
+    EXPECT_EQ(m->cur().gain[0], 220);
+
+    EXPECT_EQ(status(), "Downsync done: the preset file was not sent as written");
+    EXPECT_EQ(prompts.messages,
+              QStringList{"3 values of the preset file lay outside their range: each was sent "
+                          "as the nearest value in range.\n"
+                          "2 values of the preset file were not numbers: each was sent as the "
+                          "number its text begins with (0 when none), held to its range.\n"
+                          "20002 lines of the preset file could not be used and were not sent: "
+                          "lines 10, 11, 14, 15, 16 and 19997 more."});
 }

@@ -11,7 +11,7 @@ using namespace qv::presetframes;
 using namespace qv::test;
 
 namespace {
-Element el(const char* code, QList<Int32> values) { return {QByteArray(code), values}; }
+Element el(const char* code, QList<Int32> values) { return {QByteArray(code), values, {}}; }
 }  // namespace
 
 TEST(ElementFrames, LinesThatGiveAnElement) {
@@ -19,16 +19,23 @@ TEST(ElementFrames, LinesThatGiveAnElement) {
         const char* line;
         int io;
         std::optional<QList<Int32>> values;  // nothing: the line is passed over
+        QList<bool> notNumber = {};
     };
     const Case cases[] = {
         {"<Int_LVL0>160</Int_LVL0>", 0, QList<Int32>{160}},
         {"<int_lvl0>160</int_lvl0>", 1, QList<Int32>{160}},
         {"<Int_EQT0>0,1,0,0,0,0,2,0</Int_EQT0>", 1, QList<Int32>{0, 1, 0, 0, 0, 0, 2, 0}},
-        {"<Int_LVL0></Int_LVL0>", 0, QList<Int32>{0}},       // empty: one value 0
-        {"<Int_DLY3>12ab</Int_DLY3>", 0, QList<Int32>{12}},  // the number it begins with
-        {"<Int_DLY3>x</Int_DLY3>", 0, QList<Int32>{0}},
-        {"<Int_DLY3>-30</Int_DLY3>", 0, QList<Int32>{0}},  // held inside 0..884735
-        {"<Int_DLY3>99999999999</Int_DLY3>", 0, QList<Int32>{884735}},
+        // Numbers as written, held inside Int32 (their parameter's range comes later).
+        {"<Int_DLY3>-30</Int_DLY3>", 0, QList<Int32>{-30}},
+        {"<Int_DLY3>99999999999</Int_DLY3>", 0, QList<Int32>{2147483647}},
+        {"<Int_MUT0>-2147483649</Int_MUT0>", 0, QList<Int32>{-2147483647 - 1}},
+        {"<Int_DLY3> +12 </Int_DLY3>", 0, QList<Int32>{12}},
+        // Text that is no number: the number it begins with, 0 when none.
+        {"<Int_LVL0></Int_LVL0>", 0, QList<Int32>{0}, {true}},
+        {"<Int_DLY3>12ab</Int_DLY3>", 0, QList<Int32>{12}, {true}},
+        {"<Int_DLY3>x</Int_DLY3>", 0, QList<Int32>{0}, {true}},
+        {"<Int_DLY3>-</Int_DLY3>", 0, QList<Int32>{0}, {true}},
+        {"<Int_NCH0>1e9,NaN,-1,65</Int_NCH0>", 0, QList<Int32>{1, 0, -1, 65}, {true, true}},
         {"<Int_XRT0>1</Int_XRT0>", 0, QList<Int32>{1}},  // fewer values than slots
         {"<Int_LVL0>1</Int_LVL", 0, std::nullopt},       // too short for its tags
         {"<Int_LVL0>1,2</Int_LVL0>", 0, std::nullopt},   // more values than it has
@@ -46,6 +53,7 @@ TEST(ElementFrames, LinesThatGiveAnElement) {
         ASSERT_EQ(e.has_value(), c.values.has_value()) << c.line;
         if (e) {
             EXPECT_EQ(e->values, *c.values) << c.line;
+            EXPECT_EQ(e->notNumber, c.notNumber) << c.line;
         }
     }
     EXPECT_EQ(parseElement(QByteArray("<Int_eqb0>1</Int_eqb0>"), 0)->code, "eqb0");
@@ -103,4 +111,24 @@ TEST(ElementFrames, ValueRangesFollowTheEditors) {
     Element e = el("XRS0", {9, 3});
     EXPECT_EQ(holdToRange(e), 1);
     EXPECT_EQ(e.values, (QList<Int32>{7, 3}));
+    // Every range lies inside what three value digits carry.
+    for (const char* code :
+         {"NCH0", "MUT0", "MTR0", "MIC0", "LVL0", "POL0", "DLY3", "EQT0", "EQF0", "EQL0",
+          "EQB0", "EQb0", "EQL1", "EQb1", "CMT0", "CMA0", "CMR0", "CMX0", "XRT0", "XRF0",
+          "XRS0", "LMT0", "LMA0", "LMR0", "MIX0", "XFE0", "XFF0", "XTP0"}) {
+        const ValueRange r = valueRange(code);
+        EXPECT_TRUE(r.lowest >= 0 && r.lowest <= r.highest && r.highest <= 884735) << code;
+    }
+}
+
+// Each value is counted once: a number moved into its range, or a text that is no number
+// (held all the same).
+TEST(ElementFrames, HoldingCountsNumbersMovedAndTextsThatAreNoNumbers) {
+    Element e = *parseElement(QByteArray("<Int_NCH0>1e9,NaN,-1,65,999x,300</Int_NCH0>"), 0);
+    EXPECT_EQ(holdToRange(e), 2);  // -1 and 300
+    EXPECT_EQ(notNumbers(e), 3);   // 1e9, NaN and 999x
+    EXPECT_EQ(e.values, (QList<Int32>{1, 0, 0, 65, 95, 95}));
+    Element big = *parseElement(QByteArray("<Int_LVL0>99999999999</Int_LVL0>"), 1);
+    EXPECT_EQ(holdToRange(big), 1);
+    EXPECT_EQ(big.values, QList<Int32>{220});
 }

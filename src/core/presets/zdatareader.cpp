@@ -1,0 +1,170 @@
+#include "presets/zdatareader.h"
+
+#include <cctype>
+#include <iterator>
+
+namespace qv::zdata {
+
+namespace {
+
+// Characters from `from` on are `text`, in any letter case.
+bool at(const QByteArray& line, qsizetype from, const char* text) {
+    const QByteArrayView t(text);
+    return line.size() >= from + t.size() &&
+           QByteArrayView(line).sliced(from, t.size()).compare(t, Qt::CaseInsensitive) == 0;
+}
+
+// A channel digit 1..8, as 0..7; -1 for anything else.
+int channelDigit(const QByteArray& line, qsizetype pos) {
+    if (pos >= line.size()) return -1;
+    const char c = line[pos];
+    return c >= '1' && c <= '8' ? c - '1' : -1;
+}
+
+bool blank(const QByteArray& text) {
+    for (char c : text)
+        if (c != ' ' && c != '\t') return false;
+    return true;
+}
+
+// The lines at the head of a file that carry nothing for the reader, each taken once; an
+// all-presets file has no Audio line.
+constexpr const char* kHeaders[] = {"?xml", "Root", "Format", "Version", "Audio"};
+constexpr unsigned kAudioHeader = 4;
+
+}  // namespace
+
+QByteArray Reader::stripspaces(const QByteArray& line) {
+    const qsizetype p = line.indexOf('<');
+    return p < 0 ? QByteArray() : line.mid(p);
+}
+
+Reader::Line Reader::take(const QByteArray& text, bool tooLong) {
+    ++lineNo_;
+    Line l = ended_ ? afterEnd(text, tooLong) : act(text, tooLong);
+    if (l.unusable) {
+        ++unusable_;
+        if (firstUnusable_.size() < kNamedLines) firstUnusable_ << lineNo_;
+    }
+    return l;
+}
+
+Reader::Line Reader::afterEnd(const QByteArray& text, bool tooLong) {
+    Line l;
+    if (!tooLong && blank(text)) return l;
+    const QByteArray t = stripspaces(text);
+    if (!tooLong && !all_ && !rootSeen_ && at(t, 1, "/Root")) {
+        rootSeen_ = true;
+        return l;
+    }
+    l.unusable = true;
+    return l;
+}
+
+Reader::Line Reader::act(const QByteArray& text, bool tooLong) {
+    Line l;
+    l.unusable = true;
+    if (tooLong) return l;
+    if (blank(text)) {
+        l.unusable = false;
+        return l;
+    }
+    const QByteArray t = stripspaces(text);
+    const bool closesPreset = at(t, 1, "/Preset");
+    const bool closesRoot = at(t, 1, "/Root");
+    if (skipPreset_ && !closesPreset && !closesRoot) return l;
+
+    // The header lines: at the head of the file, each once.
+    for (unsigned i = 0; i < std::size(kHeaders); ++i) {
+        if (!at(t, 1, kHeaders[i]) || (all_ && i == kAudioHeader)) continue;
+        if (atHead_ && !(headers_ & (1u << i))) {
+            headers_ |= 1u << i;
+            l.unusable = false;
+        }
+        return l;
+    }
+    atHead_ = false;
+
+    if (at(t, 1, "Int_")) {
+        if (!inChannel_) return l;
+        auto e = presetframes::parseElement(t, io_);
+        if (!e) return l;
+        l.unusable = false;
+        l.act = Line::Act::element;
+        l.element = std::move(*e);
+        ++elements_;
+        ++groupElements_;
+        return l;
+    }
+    const bool opensIn = at(t, 1, "In");
+    if (opensIn || at(t, 1, "Out")) {
+        l.flush = true;  // what a group left pending without its closing line
+        inChannel_ = false;
+        const int c = channelDigit(t, opensIn ? 3 : 4);
+        if (c < 0 || (all_ && !inPreset_)) return l;
+        inChannel_ = true;
+        io_ = opensIn ? 0 : 1;
+        ch_ = c;
+        l.unusable = false;
+        l.act = Line::Act::openChannel;
+        l.io = io_;
+        l.ch = ch_;
+        return l;
+    }
+    const bool closesOut = at(t, 1, "/Out");
+    if (closesOut || at(t, 1, "/In")) {
+        l.flush = true;
+        const int io = closesOut ? 1 : 0;
+        l.unusable = !inChannel_ || io != io_ || channelDigit(t, closesOut ? 5 : 4) != ch_;
+        inChannel_ = false;
+        return l;
+    }
+    if (at(t, 1, "/Audio")) {
+        if (all_) return l;
+        l.unusable = false;
+        l.act = Line::Act::end;
+        ended_ = true;
+        return l;
+    }
+    if (at(t, 1, "Preset")) {
+        if (!all_) return l;
+        l.flush = true;
+        inChannel_ = false;
+        const QByteArray nn = t.mid(7, 2);
+        const bool digits = nn.size() == 2 && std::isdigit(static_cast<unsigned char>(nn[0])) &&
+                            std::isdigit(static_cast<unsigned char>(nn[1]));
+        const int p = digits ? nn.toInt() : 0;
+        if (p < 1 || p > 30) {
+            inPreset_ = false;
+            skipPreset_ = true;
+            return l;
+        }
+        inPreset_ = true;
+        groupElements_ = 0;
+        l.unusable = false;
+        l.act = Line::Act::openPreset;
+        l.preset = p - 1;
+        l.tag = nn;
+        return l;
+    }
+    if (closesPreset) {
+        if (!all_) return l;
+        const bool store = inPreset_;
+        inPreset_ = skipPreset_ = inChannel_ = false;
+        if (!store) return l;
+        if (groupElements_ > 0) ++storedPresets_;
+        l.unusable = false;
+        l.flush = true;
+        l.act = Line::Act::closePreset;
+        return l;
+    }
+    if (closesRoot) {
+        l.unusable = false;
+        l.act = Line::Act::end;
+        ended_ = rootSeen_ = true;
+        return l;
+    }
+    return l;
+}
+
+}  // namespace qv::zdata

@@ -1,0 +1,151 @@
+// The download's rules for the lines of a preset file: every line of a file the program
+// writes is used, and the lines it cannot use are counted and named by number; a file holds
+// data only when it gives something the processor keeps.
+#include "presets/zdatareader.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+
+#include "model/main.h"
+#include "presets/linereader.h"
+#include "presets/zdata.h"
+
+using namespace qv;
+
+namespace {
+
+struct Read {
+    bool holdsData = false;
+    bool ended = false;
+    qint64 unusable = 0;
+    QList<qint64> named;
+};
+
+Read readAll(const QByteArray& text, bool all) {
+    QBuffer buf;
+    buf.setData(text);
+    buf.open(QIODevice::ReadOnly);
+    LineReader lines(&buf);
+    zdata::Reader r(all);
+    while (const auto line = lines.next()) r.take(line->text, line->tooLong);
+    return {r.holdsData(), r.ended(), r.unusable(), r.firstUnusable()};
+}
+
+device defaults() {
+    Main m;
+    m.Timer1.stop();
+    m.param_init();
+    return m.dev[0];
+}
+
+}  // namespace
+
+TEST(ZDataReader, EveryLineOfAWrittenFileIsUsed) {
+    const device d = defaults();
+    zdata::Selection some;
+    some.all = false;
+    some.channels[2] = some.channels[9] = true;
+    some.modules[zdata::modEq] = true;
+    std::array<QList<QByteArray>, 30> groups;
+    groups[0] = groups[29] = zdata::channelGroups(d);  // the others are empty groups
+    const std::pair<QByteArray, bool> files[] = {
+        {zdata::singlePresetFile(d), false},
+        {zdata::singlePresetFile(d, some), false},
+        {zdata::allPresetsFile(groups), true},
+    };
+    for (const auto& [file, all] : files) {
+        const Read r = readAll(file, all);
+        EXPECT_TRUE(r.holdsData && r.ended);
+        EXPECT_EQ(r.unusable, 0) << (r.named.isEmpty() ? 0 : r.named.first());
+    }
+}
+
+TEST(ZDataReader, LinesItCannotUse) {
+    const QByteArray head =
+        "<?xml version='1.0'?>\r\n<Root xmlns:id='ZData_v1.00'>\r\n  <Format>ZData</Format>\r\n"
+        "  <Version>9.02</Version>\r\n";  // lines 1-4
+    const QByteArray in1 = "    <In1>\r\n      <Int_LVL0>5</Int_LVL0>\r\n    </In1>\r\n";
+    struct Case {
+        const char* what;
+        bool all;
+        QByteArray text;
+        bool holdsData;
+        qint64 unusable;
+        QList<qint64> named;
+    };
+    const Case cases[] = {
+        {"blank lines and text before a tag are no fault",
+         false,
+         head + "  <Audio>\r\n\r\n \t \r\n" +
+             "x<In1>\r\n      <Int_LVL0>5</Int_LVL0>\r\n</In1>\r\n" +
+             "  </Audio>\r\n</Root>\r\n\r\n",
+         true,
+         0,
+         {}},
+        {"header lines again, or after the data began",
+         false,
+         head + "  <Audio>\r\n  <Audio>\r\n" + in1 + "  <Version>9.02</Version>\r\n" +
+             "  </Audio>\r\n",
+         true,
+         2,
+         {6, 10}},
+        {"an Audio line in an all-presets file",
+         true,
+         head + "  <Audio>\r\n  <Preset01_>\r\n" + in1 + "  </Preset01_>\r\n  </Audio>\r\n" +
+             "</Root>\r\n",
+         true,
+         2,
+         {5, 11}},
+        {"text without a tag, a line cut short, a closing line of another channel",
+         false,
+         head + "  <Audio>\r\nhello\r\n    <In2>\r\n      <Int_LVL0>" + QByteArray(5000, '1') +
+             "</Int_LVL0>\r\n      <Int_LVL0>7</Int_LVL0>\r\n    </Out2>\r\n  </Audio>\r\n",
+         true,
+         3,
+         {6, 8, 10}},
+        {"what follows the end",
+         false,
+         head + "  <Audio>\r\n" + in1 + "  </Audio>\r\n</Root>\r\n</Root>\r\n<In1>\r\n\r\n",
+         true,
+         2,
+         {11, 12}},
+        {"an all-presets file after its end",
+         true,
+         head + "  <Preset01_>\r\n" + in1 + "  </Preset01_>\r\n</Root>\r\n</Root>\r\n",
+         true,
+         1,
+         {11}},
+        {"a preset group without elements stores nothing",
+         true,
+         head + "  <Preset01_>\r\n    <In1>\r\n    </In1>\r\n  </Preset01_>\r\n</Root>\r\n",
+         false,
+         0,
+         {}},
+        {"a preset group that does not end stores nothing",
+         true,
+         head + "  <Preset01_>\r\n" + in1,
+         false,
+         0,
+         {}},
+        {"elements outside a channel, a channel outside a preset group",
+         true,
+         head + "      <Int_LVL0>5</Int_LVL0>\r\n" + in1 + "</Root>\r\n",
+         false,
+         4,
+         {5, 6, 7, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Read r = readAll(c.text, c.all);
+        EXPECT_EQ(r.holdsData, c.holdsData);
+        EXPECT_EQ(r.unusable, c.unusable);
+        EXPECT_EQ(r.named, c.named);
+    }
+    // Only the first few are named; all are counted.
+    QByteArray junk = head + "  <Audio>\r\n" + in1;
+    for (int i = 0; i < 1000; ++i) junk += "  <Audio>\r\n";
+    const Read r = readAll(junk, false);
+    EXPECT_EQ(r.unusable, 1000);
+    EXPECT_EQ(r.named, (QList<qint64>{9, 10, 11, 12, 13}));
+}
