@@ -171,25 +171,31 @@ void PresetTransfer::end(End how) {
 }
 
 QString PresetTransfer::fileReport() const {
+    // Off line the file only fills the record: nothing goes to the device.
+    const QString sent = wasConnected_ ? QStringLiteral("sent") : QStringLiteral("loaded");
     QStringList lines;
     if (held_ == 1)
         lines << QStringLiteral(
-            "1 value of the preset file lay outside its range: it was sent as the nearest "
-            "value in range.");
+                     "1 value of the preset file lay outside its range: it was %1 as the "
+                     "nearest value in range.")
+                     .arg(sent);
     else if (held_ > 1)
         lines << QStringLiteral(
-                     "%1 values of the preset file lay outside their range: each was sent as "
+                     "%1 values of the preset file lay outside their range: each was %2 as "
                      "the nearest value in range.")
-                     .arg(held_);
+                     .arg(held_)
+                     .arg(sent);
     if (notNumbers_ == 1)
         lines << QStringLiteral(
-            "1 value of the preset file was not a number: it was sent as the number its text "
-            "begins with (0 when none), held to its range.");
+                     "1 value of the preset file was not a number: it was %1 as the number its "
+                     "text begins with (0 when none), held to its range.")
+                     .arg(sent);
     else if (notNumbers_ > 1)
         lines << QStringLiteral(
-                     "%1 values of the preset file were not numbers: each was sent as the "
+                     "%1 values of the preset file were not numbers: each was %2 as the "
                      "number its text begins with (0 when none), held to its range.")
-                     .arg(notNumbers_);
+                     .arg(notNumbers_)
+                     .arg(sent);
     const qint64 unusable = lines_ ? lines_->unusable() : 0;
     if (unusable > 0) {
         QStringList numbers;
@@ -199,13 +205,13 @@ QString PresetTransfer::fileReport() const {
                               (more > 0 ? QStringLiteral(" and %1 more").arg(more) : QString());
         lines << (unusable == 1
                       ? QStringLiteral(
-                            "1 line of the preset file could not be used and was not sent: "
-                            "line %1.")
-                            .arg(which)
+                            "1 line of the preset file could not be used and was not %1: "
+                            "line %2.")
+                            .arg(sent, which)
                       : QStringLiteral("%1 lines of the preset file could not be used and were "
-                                       "not sent: lines %2.")
+                                       "not %2: lines %3.")
                             .arg(unusable)
-                            .arg(which));
+                            .arg(sent, which));
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -367,6 +367,19 @@ TEST_F(PresetsE2E, OffLineDownloadFillsTheRecordInOneTick) {
         EXPECT_TRUE(views.calls.contains(call)) << call;
     EXPECT_TRUE(prompts.messages.isEmpty());
 
+    // A value held to its range is reported as loaded, not as sent: nothing went anywhere.
+    QByteArray hostile = zdata::singlePresetFile(source);
+    const qsizetype level = hostile.indexOf("<Int_LVL0>") + int(strlen("<Int_LVL0>"));
+    hostile.replace(level, hostile.indexOf("</Int_LVL0>") - level, "99999999999");
+    prompts.files = {writeFile("loud.zdat", hostile)};
+    m->presets().sendOnePreset();
+    m->Timer1_Action();
+    settle();
+    EXPECT_EQ(prompts.messages,
+              QStringList{"1 value of the preset file lay outside its range: it was loaded as "
+                          "the nearest value in range."});
+    prompts.messages.clear();
+
     // A file that cannot be read starts nothing.
     prompts.files = {QDir(dir.path()).filePath("missing.zdat")};
     m->presets().sendOnePreset();
