@@ -36,11 +36,7 @@ class MetersOffLine : public ::testing::TestWithParam<bool> {
         Main& m = main();
         m.setSerialPorts(&ports);
         if (serial()) {
-            m.numdevices = 1;
-            m.comtyp = 0;
-            m.online[0] = 1;
-            m.comprt[0] = 0;
-            ports.setPorts({fake.openPty()});
+            configureOverSerial(m, fake, ports);
         } else {
             ASSERT_TRUE(fake.listenTcp());
             configureOverTcp(m, fake);

@@ -251,11 +251,7 @@ class RefusalText : public ::testing::Test {
         m.setSerialPorts(&ports);
         m.setClock(&clock);  // the refusal's time goes by only when the test says so
         if (serial) {
-            m.numdevices = 1;
-            m.comtyp = 0;
-            m.online[0] = 1;
-            m.comprt[0] = 0;
-            ports.setPorts({fake.openPty()});
+            configureOverSerial(m, fake, ports);
         } else {
             ASSERT_TRUE(fake.listenTcp());
             configureOverTcp(m, fake);
