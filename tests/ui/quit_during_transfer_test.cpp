@@ -504,6 +504,28 @@ TEST_F(QuitDuringTransfer, ATransferThatEndsWhileTheQuestionIsOpenIsNotStopped) 
     EXPECT_TRUE(prompts().messages.isEmpty());
 }
 
+// A transfer that ends while the question is open tells its end; Yes shows that message
+// before the program ends, and tells nothing of its own.
+TEST_F(QuitDuringTransfer, AMessageDueWhileTheQuestionIsOpenIsShownBeforeTheEnd) {
+    begin(Kind::firmware);
+    if (HasFatalFailure()) return;
+    prompts().onQuestion = [&](const QString&) {
+        const WaitScope dialog;
+        spinUntil([&] { return !running(Kind::firmware); }, 30000);
+        spinUntil([] { return false; }, 20);  // what the end told is held by the question
+    };
+    prompts().answers = {true};
+    EXPECT_EQ(closeAndRun(), 0);
+    ASSERT_EQ(prompts().questions.size(), 1);
+    expectComplete(Kind::firmware);
+    EXPECT_EQ(prompts().messages,
+              QStringList{"Upgrading finished\nPlease turn device off then on for normal "
+                          "operation"});
+    EXPECT_EQ(settingsWrites, 1);
+    spinUntil([] { return false; }, 50);
+    EXPECT_EQ(prompts().messages.size(), 1);
+}
+
 // The main window closed inside a wait (here the firmware upgrade's own first question): the
 // quit waits for the handler, then asks, since the upgrade now runs. No brings the main
 // window back, and the upgrade ends normally; a second close later asks again.
