@@ -166,7 +166,8 @@ Reader::Line Reader::act(const QByteArray& text, bool tooLong) {
             skipPreset_ = true;
             return l;
         }
-        if (leaveOut_.contains(lineNo_)) {
+        while (nextLeftOut_ < leaveOut_.size() && leaveOut_[nextLeftOut_] < lineNo_) ++nextLeftOut_;
+        if (nextLeftOut_ < leaveOut_.size() && leaveOut_[nextLeftOut_] == lineNo_) {
             // Known to be left open: none of it is sent, so that no part of a preset reaches
             // the processor without being stored.
             countUnclosed(lineNo_, nn);

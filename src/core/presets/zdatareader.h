@@ -71,7 +71,11 @@ class Reader {
     const QList<qint64>& unclosedGroupLines() const { return unclosedLines_; }
     // The download leaves out the groups that open at these lines: a look through the file
     // found them left open, and none of their lines is sent.
-    void leaveOutGroupsAt(const QList<qint64>& lines) { leaveOut_ = lines; }
+    // (`lines` ascending, as a look through the file gives them.)
+    void leaveOutGroupsAt(const QList<qint64>& lines) {
+        leaveOut_ = lines;
+        nextLeftOut_ = 0;
+    }
     // The file has no more lines: a preset group still open is one left open.
     void endOfFile();
 
@@ -114,6 +118,7 @@ class Reader {
     QList<OpenGroup> firstUnclosed_;
     QList<qint64> unclosedLines_;
     QList<qint64> leaveOut_;
+    qsizetype nextLeftOut_ = 0;  // the first of them not yet passed
 };
 
 }  // namespace qv::zdata
