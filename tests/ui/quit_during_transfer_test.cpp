@@ -182,13 +182,22 @@ class QuitDuringTransfer : public ::testing::Test {
                 break;
             }
             case Kind::savePresets: {
-                std::array<QList<QByteArray>, 30> groups;
-                for (int p = 0; p < 30; ++p) {
-                    device held = fake.record;
-                    copyPresetData(*fake.stored[static_cast<size_t>(p)], held);
-                    groups[static_cast<size_t>(p)] = zdata::channelGroups(held);
-                }
-                saved = zdata::allPresetsFile(groups);
+                // The files carry the meter readings the processor last sent, which each meter
+                // poll changes: they stand still from the upload's opening command on (no
+                // polls meanwhile), so the presets read are taken as they are then.
+                QObject::connect(
+                    &fake, &FakeProcessor::frameReceived, &fake, [this](const Frame& f) {
+                        if (!saved.isEmpty() || f.records.isEmpty() ||
+                            f.records.first().code != "%PU0")
+                            return;
+                        std::array<QList<QByteArray>, 30> groups;
+                        for (int p = 0; p < 30; ++p) {
+                            device held = fake.record;
+                            copyPresetData(*fake.stored[static_cast<size_t>(p)], held);
+                            groups[static_cast<size_t>(p)] = zdata::channelGroups(held);
+                        }
+                        saved = zdata::allPresetsFile(groups);
+                    });
                 prompts().answers = {true};  // "Preset 1 will be recalled after the action."
                 prompts().files = {folderFile("backup.zpdt")};
                 PresetsWindow* w = presetsWindow();
