@@ -41,17 +41,16 @@ const ElementKind* exactKind(QByteArrayView code) {
     return nullptr;
 }
 
-// The element a code names: its exact spelling, or else the one element that it matches in
-// another letter case. A code that matches two elements so ("eqb0": the band width EQB0 and
-// the bypass EQb0) names none.
+// The element a code names: its exact spelling, or else the element that it matches in
+// another letter case. Only "EQB0" itself is the band width: any other case of those letters
+// fits both it and the bypass EQb0, and is the bypass, as the reply parser reads it too.
 const ElementKind* kindOf(QByteArrayView code, bool* respelled = nullptr) {
     if (respelled) *respelled = false;
     if (const ElementKind* k = exactKind(code)) return k;
     const ElementKind* found = nullptr;
     for (const ElementKind& k : kKinds) {
         if (code.compare(QByteArrayView(k.code), Qt::CaseInsensitive) != 0) continue;
-        if (found) return nullptr;
-        found = &k;
+        found = found ? exactKind("EQb0") : &k;
     }
     if (found && respelled) *respelled = true;
     return found;

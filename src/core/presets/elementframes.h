@@ -33,8 +33,8 @@ inline constexpr qsizetype kFlushLength = 300;
 // ">"), for a channel of side `io` (0 inputs, 1 outputs). Nothing when the line carries no
 // element that may be sent: too short for its tags, a code that is not an element of the
 // format or belongs to the other side, more values than the element has. A code matches an
-// element in its exact spelling; failing that, in another letter case when that fits exactly
-// one element ("lvl0" is LVL0; "eqb0" fits both EQB0 and EQb0, and so none). A value's text is a
+// element in its exact spelling; failing that, in another letter case ("lvl0" is LVL0; only
+// "EQB0" itself is the band width, so "eqb0" is the bypass EQb0). A value's text is a
 // number when it is decimal digits with an optional sign (blanks around them allowed); any
 // other text is read as the number it begins with (0 when none) and marked as no number.
 std::optional<Element> parseElement(QByteArrayView line, int io);

@@ -1322,9 +1322,8 @@ TEST_F(PresetsE2E, AShortLineStoresOnlyTheSlotsItCarries) {
 }
 
 // The processor's codes tell letter case apart: a code written in another case goes out in
-// the processor's spelling when it can mean one element only, and is counted; one that could
-// mean two ("eqb0": band width EQB0 or bypass EQb0) is not sent at all; EQB0 and EQb0 as
-// written stay two elements.
+// the processor's spelling, and is counted; only "EQB0" itself is the band width, so "eqb0"
+// goes out as the bypass EQb0; EQB0 and EQb0 as written stay two elements.
 TEST_F(PresetsE2E, ACodeInAnotherLetterCaseIsSentOnlyInTheProcessorsSpelling) {
     connectFakes(1);
     FakeProcessor& a = *fakes[0];
@@ -1347,7 +1346,7 @@ TEST_F(PresetsE2E, ACodeInAnotherLetterCaseIsSentOnlyInTheProcessorsSpelling) {
     EXPECT_EQ(a.record.delay[0], 700);
     for (int b = 0; b < 8; ++b) {
         EXPECT_EQ(a.record.peq[0].bw[b], 9) << b;
-        EXPECT_EQ(a.record.peq[0].bp[b], 1 - b % 2) << b;
+        EXPECT_EQ(a.record.peq[0].bp[b], b % 2) << b;  // line 9 after line 8
     }
     EXPECT_EQ(differences(m->cur(), a.record), "");
     QList<QByteArray> codes;  // the download's, the meter polls after it aside
@@ -1358,10 +1357,9 @@ TEST_F(PresetsE2E, ACodeInAnotherLetterCaseIsSentOnlyInTheProcessorsSpelling) {
         << codes.join(' ').toStdString();
     EXPECT_EQ(status(), "Downsync done: the preset file was not sent as written");
     EXPECT_EQ(prompts.messages,
-              QStringList{"2 lines of the preset file wrote their element codes in another "
+              QStringList{"3 lines of the preset file wrote their element codes in another "
                           "letter case: each was sent under the code's own spelling: lines 5, "
-                          "6.\n1 line of the preset file could not be used and was not sent: "
-                          "line 9."});
+                          "6, 9."});
 }
 
 // A preset group of an all-presets file left open (another group opens, or the file ends,

@@ -60,15 +60,15 @@ TEST(ElementFrames, LinesThatGiveAnElement) {
 
 // The processor's codes tell letter case apart. A code is taken in its exact spelling, or in
 // another case only when it fits one element: it then goes out in the processor's spelling,
-// marked. One that fits two elements (EQB0, the band width, and EQb0, the bypass) is none.
+// marked. Only "EQB0" itself is the band width: any other case of it is the bypass EQb0.
 TEST(ElementFrames, CodesAreTakenOnlyInTheProcessorsSpelling) {
     const struct {
         const char* code;
         const char* taken;  // nullptr: the line is passed over
         bool respelled;
     } cases[] = {
-        {"EQB0", "EQB0", false},  {"EQb0", "EQb0", false},  {"eqb0", nullptr, false},
-        {"Eqb0", nullptr, false}, {"eQB0", nullptr, false}, {"lvl0", "LVL0", true},
+        {"EQB0", "EQB0", false},  {"EQb0", "EQb0", false},  {"eqb0", "EQb0", true},
+        {"Eqb0", "EQb0", true},   {"eQB0", "EQb0", true}, {"lvl0", "LVL0", true},
         {"Lvl0", "LVL0", true},   {"dly3", "DLY3", true},   {"EQB1", "EQb1", true},
         {"eqb1", "EQb1", true},   {"EQb1", "EQb1", false},  {"mtr0", "MTR0", true},
     };
