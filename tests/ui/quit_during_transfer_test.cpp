@@ -1,8 +1,9 @@
 // Closing the main window while a transfer runs (a preset file sent, all presets sent or saved,
 // a firmware upgrade, the wall panel programmed or upgraded) asks first, naming what runs and
 // what stopping it leaves behind. No: the transfer goes on to its end, byte for byte. Yes: it
-// stops as a lost link stops it, and the program quits, writing its settings once. With
-// nothing running the program quits without a question.
+// stops as a lost link stops it, and the program quits, writing its settings once, after
+// showing what was told before. With nothing running the program quits without a question.
+// Each of those transfers that stops on its own before its end says what was sent.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -181,13 +182,22 @@ class QuitDuringTransfer : public ::testing::Test {
                 break;
             }
             case Kind::savePresets: {
-                std::array<QList<QByteArray>, 30> groups;
-                for (int p = 0; p < 30; ++p) {
-                    device held = fake.record;
-                    copyPresetData(*fake.stored[static_cast<size_t>(p)], held);
-                    groups[static_cast<size_t>(p)] = zdata::channelGroups(held);
-                }
-                saved = zdata::allPresetsFile(groups);
+                // The files carry the meter readings the processor last sent, which each meter
+                // poll changes: they stand still from the upload's opening command on (no
+                // polls meanwhile), so the presets read are taken as they are then.
+                QObject::connect(
+                    &fake, &FakeProcessor::frameReceived, &fake, [this](const Frame& f) {
+                        if (!saved.isEmpty() || f.records.isEmpty() ||
+                            f.records.first().code != "%PU0")
+                            return;
+                        std::array<QList<QByteArray>, 30> groups;
+                        for (int p = 0; p < 30; ++p) {
+                            device held = fake.record;
+                            copyPresetData(*fake.stored[static_cast<size_t>(p)], held);
+                            groups[static_cast<size_t>(p)] = zdata::channelGroups(held);
+                        }
+                        saved = zdata::allPresetsFile(groups);
+                    });
                 prompts().answers = {true};  // "Preset 1 will be recalled after the action."
                 prompts().files = {folderFile("backup.zpdt")};
                 PresetsWindow* w = presetsWindow();
@@ -478,6 +488,155 @@ INSTANTIATE_TEST_SUITE_P(EachTransfer, QuitQuestion,
                                     (std::get<1>(info.param) ? "_Yes" : "_No");
                          });
 
+// Each kind of transfer that stops before its end, because its link is lost, the other end
+// falls silent, or the processor ends it, says so in exactly one message after the step,
+// naming what was sent (what the processor or panel now holds).
+namespace {
+
+enum class Cause { lost, silent, byDevice };
+
+const char* causeName(Cause c) {
+    switch (c) {
+        case Cause::lost:
+            return "LinkLost";
+        case Cause::silent:
+            return "Silent";
+        case Cause::byDevice:
+            return "EndedByTheDevice";
+    }
+    return "";
+}
+
+class TransferEnd : public QuitDuringTransfer,
+                    public ::testing::WithParamInterface<std::tuple<Kind, Cause>> {};
+
+}  // namespace
+
+TEST_P(TransferEnd, SaysWhatWasSentInOneMessage) {
+    const auto [kind, cause] = GetParam();
+    begin(kind);
+    if (HasFatalFailure()) return;
+    Main& m = main();
+    int sent = -1;  // blocks, for the firmware and the panel
+    switch (cause) {
+        case Cause::lost:
+            switch (kind) {
+                case Kind::firmware:
+                    sent = fake.bootBlocks();
+                    fake.stop();
+                    break;
+                case Kind::panel:
+                    panel.dropAfterBlocks = static_cast<int>(panel.blocks().size()) + 1;
+                    break;
+                case Kind::panelFirmware:
+                    loader.hangUp();
+                    break;
+                default:
+                    fake.dropConnections();
+            }
+            break;
+        case Cause::silent:
+            m.presets().answerLimit = 30;
+            m.firmwareAckLimit = 30;
+            if (program) {
+                program->programmer().ackLimitTicks = 30;
+                program->programmer().loaderLimitTicks = 30;
+            }
+            fake.behaviour = FakeProcessor::Behaviour::Silent;
+            fake.bootAckLimit = fake.bootBlocks();
+            panel.ackLimit = panel.acks;
+            loader.requestLimit = loader.blockCount();
+            break;
+        case Cause::byDevice:
+            fake.answerWith = [&](const Frame& f, int dev) -> QByteArray {
+                if (f.records.first().code.startsWith('%')) return {};
+                return ReplyWriter::block(kind == Kind::onePreset ? "%SD0" : "%PD0",
+                                          {valueRecord(0, 0, 0, 0)}, dev, true);
+            };
+            break;
+    }
+    ASSERT_TRUE(spinUntil([&] { return !running(kind); }, 20000));
+    ASSERT_TRUE(spinUntil([&] { return !prompts().messages.isEmpty(); }));
+    spinUntil([] { return false; }, 200);
+    ASSERT_EQ(prompts().messages.size(), 1) << prompts().messages.join('|').toStdString();
+    const QString told = prompts().messages[0];
+    const QString how = cause == Cause::lost     ? "The connection to the device was lost\\. "
+                        : cause == Cause::silent ? "The device does not answer\\. "
+                                                 : "The device ended the preset transfer\\. ";
+    QString expected;
+    switch (kind) {
+        case Kind::onePreset:
+            expected = how +
+                       "(The preset transfer was stopped\\. )?(In|Out) \\d.* of the preset "
+                       "file other\\.zdat (was|were) sent(; (In|Out) \\d may have been sent "
+                       "only in part)?\\. The device keeps its own values for the rest\\.";
+            break;
+        case Kind::allPresets:
+            expected = how +
+                       "(The preset transfer was stopped\\. )?Presets? 1.* of the presets "
+                       "file show\\.zpdt (was|were) stored on the device(; preset \\d+ .*)?"
+                       "\\. The device keeps its other presets as they were\\.";
+            break;
+        case Kind::savePresets:
+            expected = how +
+                       "The preset transfer was stopped\\. Presets 1 to \\d+ were read; "
+                       "backup\\.zpdt was not written\\. The device's presets are "
+                       "unchanged; it may be left on preset \\d+ instead of preset 1\\.";
+            break;
+        case Kind::firmware:
+            expected = QStringLiteral("WARNING\n") +
+                       (cause == Cause::lost ? "The connection to the device was lost"
+                                             : "The device stopped answering") +
+                       " during the firmware upgrade \\((\\d+) of 128 blocks sent\\)\\. The "
+                       "upgrade was stopped\\.";
+            break;
+        case Kind::panel:
+            expected = cause == Cause::lost
+                           ? "The connection to the Zplate was lost: programming stopped after "
+                             "(\\d+) of 32 blocks\\."
+                           : "The Zplate did not answer: programming stopped after (\\d+) of 32 "
+                             "blocks\\..*";
+            sent = static_cast<int>(panel.blocks().size());
+            break;
+        case Kind::panelFirmware:
+            expected = cause == Cause::lost
+                           ? "The serial port failed during the firmware upgrade \\((\\d+) of "
+                             "128 blocks sent\\)\\. The upgrade was stopped\\."
+                           : "The Zplate boot loader stopped asking for blocks \\((\\d+) of 128 "
+                             "sent\\)\\..*";
+            sent = loader.blockCount();
+            break;
+    }
+    const QRegularExpressionMatch match =
+        QRegularExpression("^" + expected + "$", QRegularExpression::DotMatchesEverythingOption)
+            .match(told);
+    ASSERT_TRUE(match.hasMatch()) << told.toStdString() << "\n" << expected.toStdString();
+    if (sent >= 0) {
+        EXPECT_EQ(match.captured(1).toInt(), sent);
+    }
+    EXPECT_FALSE(m.sequenceRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachTransfer, TransferEnd,
+                         ::testing::Values(std::make_tuple(Kind::onePreset, Cause::lost),
+                                           std::make_tuple(Kind::onePreset, Cause::silent),
+                                           std::make_tuple(Kind::onePreset, Cause::byDevice),
+                                           std::make_tuple(Kind::allPresets, Cause::lost),
+                                           std::make_tuple(Kind::allPresets, Cause::silent),
+                                           std::make_tuple(Kind::allPresets, Cause::byDevice),
+                                           std::make_tuple(Kind::savePresets, Cause::lost),
+                                           std::make_tuple(Kind::savePresets, Cause::silent),
+                                           std::make_tuple(Kind::firmware, Cause::lost),
+                                           std::make_tuple(Kind::firmware, Cause::silent),
+                                           std::make_tuple(Kind::panel, Cause::lost),
+                                           std::make_tuple(Kind::panel, Cause::silent),
+                                           std::make_tuple(Kind::panelFirmware, Cause::lost),
+                                           std::make_tuple(Kind::panelFirmware, Cause::silent)),
+                         [](const ::testing::TestParamInfo<std::tuple<Kind, Cause>>& info) {
+                             return std::string(kindName(std::get<0>(info.param))) + "_" +
+                                    causeName(std::get<1>(info.param));
+                         });
+
 // With nothing running the program quits at once, asking nothing.
 TEST_F(QuitDuringTransfer, NothingRunningQuitsWithoutAQuestion) {
     start(false);
@@ -502,6 +661,28 @@ TEST_F(QuitDuringTransfer, ATransferThatEndsWhileTheQuestionIsOpenIsNotStopped) 
     expectComplete(Kind::panel);
     EXPECT_EQ(settingsWrites, 1);
     EXPECT_TRUE(prompts().messages.isEmpty());
+}
+
+// A transfer that ends while the question is open tells its end; Yes shows that message
+// before the program ends, and tells nothing of its own.
+TEST_F(QuitDuringTransfer, AMessageDueWhileTheQuestionIsOpenIsShownBeforeTheEnd) {
+    begin(Kind::firmware);
+    if (HasFatalFailure()) return;
+    prompts().onQuestion = [&](const QString&) {
+        const WaitScope dialog;
+        spinUntil([&] { return !running(Kind::firmware); }, 30000);
+        spinUntil([] { return false; }, 20);  // what the end told is held by the question
+    };
+    prompts().answers = {true};
+    EXPECT_EQ(closeAndRun(), 0);
+    ASSERT_EQ(prompts().questions.size(), 1);
+    expectComplete(Kind::firmware);
+    EXPECT_EQ(prompts().messages,
+              QStringList{"Upgrading finished\nPlease turn device off then on for normal "
+                          "operation"});
+    EXPECT_EQ(settingsWrites, 1);
+    spinUntil([] { return false; }, 50);
+    EXPECT_EQ(prompts().messages.size(), 1);
 }
 
 // The main window closed inside a wait (here the firmware upgrade's own first question): the

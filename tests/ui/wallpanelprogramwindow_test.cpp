@@ -7,8 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTest>
 
+#include "model/clock.h"
 #include "model/main.h"
 #include "shell_fixture.h"
 #include "support/fake_processor.h"
@@ -223,6 +225,150 @@ TEST_F(ZplateProgramming, ASecondStartWhileProgrammingIsRefusedAndSaysWhy) {
     EXPECT_TRUE(w->programmer().programming());
     EXPECT_TRUE(shell.main().sequenceRunning());
 
+    shell.prompts.answers = {true};  // "... Close anyway?"
     w->close();
     EXPECT_FALSE(shell.main().sequenceRunning());
+}
+
+// Closing the window while the panel is programmed or upgraded asks first, as quitting does,
+// naming what stopping leaves behind: No keeps the window and the transfer, which goes on to
+// its end; Yes stops it and says what the panel now holds. Escape is the window's "OK": it
+// hides the window while programming goes on, and asks first during a firmware upgrade,
+// which the closed port would end. A second close while the question is open changes nothing.
+TEST_F(ZplateProgramming, ClosingTheWindowWhileATransferRunsAsksFirst) {
+    enum Kind { programming, firmware };
+    enum How { closeBox, escape };
+    struct Case {
+        const char* what;
+        Kind kind;
+        How how;
+        bool yes;
+    };
+    const Case cases[] = {
+        {"programming, close box, No", programming, closeBox, false},
+        {"programming, close box, Yes", programming, closeBox, true},
+        {"programming, Escape", programming, escape, false},
+        {"firmware, close box, No", firmware, closeBox, false},
+        {"firmware, close box, Yes", firmware, closeBox, true},
+        {"firmware, Escape, No", firmware, escape, false},
+        {"firmware, Escape, Yes", firmware, escape, true},
+    };
+    QFile hex(QDir(shell.dir.path()).filePath("zplatev2.hex"));
+    ASSERT_TRUE(hex.open(QIODevice::WriteOnly));
+    hex.write(intelHex(QByteArray(8192, char(0x2C))));
+    hex.close();
+    WallPanelSetupWindow* setup = openSetup();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeWallPanel panel;
+        FakeBootLoader loader;
+        // The panel answers 4 blocks in the Yes cases, all of them otherwise; the loader asks
+        // for 3 blocks in the Yes cases, all otherwise. Nothing runs out of time meanwhile.
+        if (c.yes) panel.ackLimit = 4;
+        if (c.yes) loader.requestLimit = 3;
+        ASSERT_TRUE(panel.listen());
+        ports.setPorts({loader.open()});
+        const QPointer<WallPanelProgramWindow> w = openProgram(setup);
+        ASSERT_FALSE(w.isNull());
+        w->programmer().ackLimitTicks = w->programmer().loaderLimitTicks = 60 * 600;
+        w->programmer().firmwareDir = shell.dir.path();
+        shell.prompts.messages.clear();
+        shell.prompts.questions.clear();
+        if (c.kind == programming) {
+            typeAddress(w, panel);
+            click(w->PushButton1);
+            ASSERT_TRUE(spinUntil([&] { return panel.blocks().size() >= (c.yes ? 4 : 2); }));
+        } else {
+            choose(w->PopupMenu1, 0);
+            shell.prompts.answers = {true};
+            click(w->PushButton2);
+            loader.powerOn();
+            ASSERT_TRUE(spinUntil([&] { return loader.blockCount() >= (c.yes ? 3 : 2); }));
+            shell.prompts.messages.clear();   // "Please power cycle the Zplate ..."
+            shell.prompts.questions.clear();  // "Upgrading Firmware will erase ..."
+        }
+        const PanelProgrammer& p = w->programmer();
+        const int sent = c.kind == programming ? p.counter : p.blockptr;
+
+        if (c.kind == programming && c.how == escape) {
+            // "OK": hidden, and the transfer goes on to its end.
+            QTest::keyClick(w, Qt::Key_Escape);
+            EXPECT_TRUE(shell.prompts.questions.isEmpty());
+            EXPECT_FALSE(w->isVisible());
+            ASSERT_TRUE(spinUntil([&] { return w.isNull(); }, 20000));
+            EXPECT_EQ(panel.received.size(), 32813);
+            EXPECT_TRUE(shell.prompts.messages.isEmpty());
+            continue;
+        }
+        int closesInside = 0;
+        shell.prompts.onQuestion = [&](const QString&) {
+            if (!c.yes && c.how == closeBox)
+                saveShot(w, c.kind == programming ? "wallpanel_close_asked_programming.png"
+                                                  : "wallpanel_close_asked_firmware.png");
+            const WaitScope dialog;
+            ++closesInside;
+            w->close();  // the question open decides
+            QTest::keyClick(w, Qt::Key_Escape);
+        };
+        shell.prompts.answers = {c.yes};
+        if (c.how == closeBox)
+            w->close();
+        else
+            QTest::keyClick(w, Qt::Key_Escape);
+        shell.prompts.onQuestion = nullptr;
+        ASSERT_EQ(shell.prompts.questions.size(), 1);
+        EXPECT_EQ(closesInside, 1);
+        EXPECT_EQ(shell.prompts.questions[0],
+                  c.kind == programming
+                      ? QStringLiteral("The Zplate is being programmed (%1 of 32 blocks sent). "
+                                       "Closing this window now leaves the Zplate with an "
+                                       "incomplete menu set. Close anyway?")
+                            .arg(sent)
+                      : QStringLiteral("A Zplate firmware upgrade is running (%1 of 128 blocks). "
+                                       "Closing this window now leaves the Zplate without "
+                                       "working firmware. Close anyway?")
+                            .arg(sent));
+        if (!c.yes) {
+            ASSERT_FALSE(w.isNull());
+            EXPECT_TRUE(w->isVisible());
+            if (c.kind == programming) {
+                ASSERT_TRUE(spinUntil([&] { return w.isNull(); }, 20000));  // its own end
+                EXPECT_EQ(panel.received.size(), 32813);
+                EXPECT_TRUE(shell.prompts.messages.isEmpty());
+            } else {
+                ASSERT_TRUE(spinUntil([&] { return w->programmer().mode == 0; }, 30000));
+                EXPECT_EQ(loader.blockCount(), 128);
+                ASSERT_TRUE(spinUntil([&] { return !shell.prompts.messages.isEmpty(); }));
+                EXPECT_TRUE(shell.prompts.messages.last().startsWith("Upgrading finished"));
+                w->close();  // nothing runs: no question
+                EXPECT_EQ(shell.prompts.questions.size(), 1);
+            }
+        } else {
+            ASSERT_TRUE(spinUntil([&] { return !shell.prompts.messages.isEmpty(); }));
+            spinUntil([] { return false; }, 50);
+            EXPECT_EQ(
+                shell.prompts.messages,
+                QStringList{
+                    c.kind == programming
+                        ? QStringLiteral("Programming was stopped after %1 of 32 blocks: the "
+                                         "Zplate holds an incomplete menu set. Program it "
+                                         "again before use.")
+                              .arg(sent)
+                        : QStringLiteral("The Zplate firmware upgrade was stopped after %1 of "
+                                         "128 blocks: the Zplate may be left without working "
+                                         "firmware. Power cycle it and run the upgrade again.")
+                              .arg(sent)});
+            if (!w.isNull()) {
+                EXPECT_FALSE(w->isVisible());
+                EXPECT_FALSE(w->programmer().programming() || w->programmer().upgrading());
+            }
+            EXPECT_EQ(c.kind == programming ? panel.blocks().size() : loader.blockCount(), sent);
+        }
+        EXPECT_FALSE(shell.main().sequenceRunning());
+        if (!w.isNull()) {
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        spinUntil([] { return false; }, 20);
+    }
 }

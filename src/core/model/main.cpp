@@ -414,6 +414,9 @@ bool Main::Event_Close() {
         });
         return true;
     }
+    // What was told and not yet shown (held by the question, or queued behind the close) is
+    // shown before the program ends; what the stops below tell is not: the user chose them.
+    QStringList due;
     if (const QString question = quitQuestion(); !question.isEmpty()) {
         bool yes = false;
         {
@@ -429,11 +432,14 @@ bool Main::Event_Close() {
             emit quitDeclined();
             return false;
         }
+        due = std::exchange(toldMessages_, {});
         // What still runs stops as a lost link stops it; what ended meanwhile is left as it
         // ended. (Copied: a stop may change the list.)
         const auto transfers = transfers_;
         for (const auto& [key, t] : transfers)
             if (t.running && t.stop && !t.running().isEmpty()) t.stop();
+    } else {
+        due = std::exchange(toldMessages_, {});
     }
     quitDone_ = true;
     WaitScope::removeListener(&quitDone_);
@@ -455,6 +461,8 @@ bool Main::Event_Close() {
         TCPSocket1.close();
     }
     Timer1.stop();
+    toldMessages_.clear();
+    for (const QString& text : due) prompts().message(text);
     QCoreApplication::exit(0);
     return true;
 }

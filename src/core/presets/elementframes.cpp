@@ -21,24 +21,39 @@ struct ElementKind {
     Side side;
 };
 
-// The elements of the format (the codes compare without regard to letter case; "EQB0" and
-// "EQb0" share a row).
+// The elements of the format, each in the processor's spelling.
 constexpr ElementKind kKinds[] = {
-    {"NCH0", 6, 6, Both},        {"MUT0", 1, 1, Both},        {"MTR0", 2, 0, Both},
-    {"MIC0", 1, 1, InputsOnly},  {"LVL0", 1, 1, Both},        {"POL0", 1, 1, Both},
-    {"DLY3", 1, 1, Both},        {"EQT0", 8, 8, Both},        {"EQF0", 8, 8, Both},
-    {"EQL0", 8, 8, Both},        {"EQB0", 8, 8, Both},        {"EQL1", 31, 32, InputsOnly},
-    {"EQb1", 1, 1, InputsOnly},  {"CMT0", 1, 1, InputsOnly},  {"CMA0", 1, 1, InputsOnly},
-    {"CMR0", 1, 1, InputsOnly},  {"CMX0", 1, 1, InputsOnly},  {"XRT0", 2, 2, Both},
-    {"XRF0", 2, 2, Both},        {"XRS0", 2, 2, Both},        {"LMT0", 1, 1, OutputsOnly},
-    {"LMA0", 1, 1, OutputsOnly}, {"LMR0", 1, 1, OutputsOnly}, {"MIX0", 8, 8, OutputsOnly},
-    {"XFE0", 2, 2, OutputsOnly}, {"XFF0", 2, 2, OutputsOnly}, {"XTP0", 2, 0, OutputsOnly},
+    {"NCH0", 6, 6, Both},         {"MUT0", 1, 1, Both},        {"MTR0", 2, 0, Both},
+    {"MIC0", 1, 1, InputsOnly},   {"LVL0", 1, 1, Both},        {"POL0", 1, 1, Both},
+    {"DLY3", 1, 1, Both},         {"EQT0", 8, 8, Both},        {"EQF0", 8, 8, Both},
+    {"EQL0", 8, 8, Both},         {"EQB0", 8, 8, Both},        {"EQb0", 8, 8, Both},
+    {"EQL1", 31, 32, InputsOnly}, {"EQb1", 1, 1, InputsOnly},  {"CMT0", 1, 1, InputsOnly},
+    {"CMA0", 1, 1, InputsOnly},   {"CMR0", 1, 1, InputsOnly},  {"CMX0", 1, 1, InputsOnly},
+    {"XRT0", 2, 2, Both},         {"XRF0", 2, 2, Both},        {"XRS0", 2, 2, Both},
+    {"LMT0", 1, 1, OutputsOnly},  {"LMA0", 1, 1, OutputsOnly}, {"LMR0", 1, 1, OutputsOnly},
+    {"MIX0", 8, 8, OutputsOnly},  {"XFE0", 2, 2, OutputsOnly}, {"XFF0", 2, 2, OutputsOnly},
+    {"XTP0", 2, 0, OutputsOnly},
 };
 
-const ElementKind* kindOf(QByteArrayView code) {
+const ElementKind* exactKind(QByteArrayView code) {
     for (const ElementKind& k : kKinds)
-        if (code.compare(QByteArrayView(k.code), Qt::CaseInsensitive) == 0) return &k;
+        if (code == QByteArrayView(k.code)) return &k;
     return nullptr;
+}
+
+// The element a code names: its exact spelling, or else the element that it matches in
+// another letter case. Only "EQB0" itself is the band width: any other case of those letters
+// fits both it and the bypass EQb0, and is the bypass, as the reply parser reads it too.
+const ElementKind* kindOf(QByteArrayView code, bool* respelled = nullptr) {
+    if (respelled) *respelled = false;
+    if (const ElementKind* k = exactKind(code)) return k;
+    const ElementKind* found = nullptr;
+    for (const ElementKind& k : kKinds) {
+        if (code.compare(QByteArrayView(k.code), Qt::CaseInsensitive) != 0) continue;
+        found = found ? exactKind("EQb0") : &k;
+    }
+    if (found && respelled) *respelled = true;
+    return found;
 }
 
 bool sameText(QByteArrayView a, const char* b) {
@@ -74,8 +89,8 @@ Piece valueOf(QByteArrayView piece) {
 std::optional<Element> parseElement(QByteArrayView line, int io) {
     // "<Int_" (5) + code (4) + ">" (1) + values + "</Int_" code ">" (11).
     if (line.size() < 21 || !sameText(line.sliced(1, 4), "Int_")) return std::nullopt;
-    const QByteArrayView code = line.sliced(5, 4);
-    const ElementKind* kind = kindOf(code);
+    bool respelled = false;
+    const ElementKind* kind = kindOf(line.sliced(5, 4), &respelled);
     if (!kind) return std::nullopt;
     if ((kind->side == InputsOnly && io != 0) || (kind->side == OutputsOnly && io != 1))
         return std::nullopt;
@@ -83,7 +98,8 @@ std::optional<Element> parseElement(QByteArrayView line, int io) {
     if (text.count(',') + 1 > kind->values) return std::nullopt;
 
     Element e;
-    e.code = code.toByteArray();
+    e.code = QByteArray(kind->code);
+    e.respelled = respelled;
     qsizetype from = 0;
     for (;;) {
         const qsizetype comma = text.indexOf(',', from);
@@ -203,6 +219,11 @@ QByteArray elementRecords(const Element& e, bool startFrame, int dev, int io, in
 int storedSlots(const QByteArray& code) {
     const ElementKind* kind = kindOf(code);
     return kind ? kind->stored : 0;
+}
+
+int elementValues(const QByteArray& code) {
+    const ElementKind* kind = kindOf(code);
+    return kind ? kind->values : 0;
 }
 
 }  // namespace qv::presetframes

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <functional>
 
 #include "model/filetypes.h"
 #include "model/main.h"
@@ -40,6 +42,45 @@ bool awaitsDevice(Int32 mode) {
 constexpr Win kValueWindows[] = {Win::window1, Win::Window2, Win::Window3, Win::Window4,
                                  Win::Livewin, Win::mic,     Win::FIR,     Win::Delay,
                                  Win::limiter, Win::compressor};
+
+// "5, 6, 7 and 3 more": the numbers named, and how many more were counted.
+QString named(const QList<qint64>& first, qint64 count) {
+    QStringList numbers;
+    for (qint64 n : first) numbers << QString::number(n);
+    const qint64 more = count - numbers.size();
+    return numbers.join(QStringLiteral(", ")) +
+           (more > 0 ? QStringLiteral(" and %1 more").arg(more) : QString());
+}
+
+// Runs of numbers that follow each other, as "1 to 4, 7": `label` names one number.
+QString runs(const QList<int>& numbers, const std::function<QString(int)>& label,
+             const std::function<bool(int, int)>& follows) {
+    QStringList out;
+    for (qsizetype i = 0; i < numbers.size();) {
+        qsizetype j = i;
+        while (j + 1 < numbers.size() && follows(numbers[j], numbers[j + 1])) ++j;
+        out << (j == i ? label(numbers[i])
+                       : QStringLiteral("%1 to %2").arg(label(numbers[i]), label(numbers[j])));
+        i = j + 1;
+    }
+    return out.join(QStringLiteral(", "));
+}
+
+// Channel groups (side * 8 + channel): "In 1 to In 6, Out 2".
+QString channelText(int c) {
+    return (c < 8 ? QStringLiteral("In %1") : QStringLiteral("Out %1")).arg(c % 8 + 1);
+}
+QString channelRuns(const QList<int>& channels) {
+    return runs(channels, channelText, [](int a, int b) { return b == a + 1 && a / 8 == b / 8; });
+}
+
+// Presets (0..29): "Presets 1 to 4, 7", "Preset 3".
+QString presetRuns(const QList<int>& presets) {
+    return (presets.size() == 1 ? QStringLiteral("Preset ") : QStringLiteral("Presets ")) +
+           runs(
+               presets, [](int p) { return QString::number(p + 1); },
+               [](int a, int b) { return b == a + 1; });
+}
 
 const QString kIncomplete = QStringLiteral(
     "The preset file ends before its closing line: it may be incomplete. What it held was "
@@ -122,6 +163,8 @@ void PresetTransfer::restoreSelection() {
 // how it ended.
 void PresetTransfer::end(End how) {
     if (!running()) return;
+    // Named while the transfer's state still stands.
+    const QString stopped = stopText(flow_, how);
     const Flow flow = flow_;
     flow_ = Flow::none;
     closing_ = false;
@@ -142,6 +185,7 @@ void PresetTransfer::end(End how) {
     const bool download = flow == Flow::single || flow == Flow::all;
     // The overview drawn first: drawing it writes the device's own line into the status line.
     if (how == End::finished && download) main_.views().refresh(Win::window1);
+    const QString report = download ? fileReport() : QString();
     switch (how) {
         case End::finished:
             if (download && fileCut_)
@@ -149,17 +193,16 @@ void PresetTransfer::end(End how) {
             else if (flow == Flow::single && !wasConnected_)
                 status(QStringLiteral(
                     "Preset file loaded: the device is off line, nothing was sent"));
-            else if (flow == Flow::single && fileReport().isEmpty())
-                status(QStringLiteral("Downsync OK"));
-            else if (flow == Flow::single)
+            else if (download && !report.isEmpty())
                 status(QStringLiteral("Downsync done: the preset file was not sent as written"));
+            else if (flow == Flow::single)
+                status(QStringLiteral("Downsync OK"));
             break;
         case End::byDevice:
             status(QStringLiteral("Downsync ended by the device"));
             break;
         case End::silent:
             status(QStringLiteral("Preset transfer stopped: the device does not answer"));
-            notes_ << QStringLiteral("The device does not answer. The preset transfer was stopped.");
             break;
         case End::linkClosed:
             status(QStringLiteral("Preset transfer stopped: the connection to the device was lost"));
@@ -167,7 +210,114 @@ void PresetTransfer::end(End how) {
         case End::quit:
             return;
     }
-    if (download && !fileReport().isEmpty()) notes_ << fileReport();
+    // One message for the end: how it stopped and what the processor now holds, then what
+    // the file did not carry as written.
+    QStringList told;
+    if (!stopped.isEmpty()) told << stopped;
+    if (!report.isEmpty()) told << report;
+    if (!told.isEmpty()) notes_ << told.join(QLatin1Char('\n'));
+}
+
+QString PresetTransfer::stopText(Flow flow, End how) const {
+    QString why;
+    switch (how) {
+        case End::silent:
+            why = QStringLiteral("The device does not answer. The preset transfer was stopped.");
+            break;
+        case End::linkClosed:
+            why = QStringLiteral(
+                "The connection to the device was lost. The preset transfer was stopped.");
+            break;
+        case End::byDevice:
+            why = QStringLiteral("The device ended the preset transfer.");
+            break;
+        case End::finished:
+        case End::quit:
+            return {};
+    }
+    if (!wasConnected_) return {};
+    switch (flow) {
+        case Flow::none:
+            return {};
+        case Flow::recall:
+        case Flow::store:
+            // Nothing of a file: a recall or store that the device leaves unanswered.
+            return how == End::silent ? why : QString();
+        case Flow::single: {
+            if (closing_)
+                return why + QStringLiteral(" The whole preset file %1 was sent.").arg(fileName_);
+            const int part = channelAwaited_ >= 0 ? channelAwaited_
+                             : channelWritten_    ? channelOpen_
+                                                  : -1;
+            if (channelsSent_.isEmpty() && part < 0)
+                return why + QStringLiteral(
+                                 " Nothing of the preset file %1 was sent. The device "
+                                 "keeps its own values.")
+                                 .arg(fileName_);
+            QString held = channelsSent_.isEmpty()
+                               ? QStringLiteral(" No channel of the preset file %1 was sent whole")
+                                     .arg(fileName_)
+                               : QStringLiteral(" %1 of the preset file %2 %3 sent")
+                                     .arg(channelRuns(channelsSent_), fileName_,
+                                          channelsSent_.size() == 1 ? QStringLiteral("was")
+                                                                    : QStringLiteral("were"));
+            if (part >= 0)
+                held +=
+                    QStringLiteral("; %1 may have been sent only in part").arg(channelText(part));
+            return why + held + QStringLiteral(". The device keeps its own values for the rest.");
+        }
+        case Flow::all: {
+            const QString stored =
+                presetsStored_.isEmpty()
+                    ? QStringLiteral(" No preset of the presets file %1 was stored on the device")
+                          .arg(fileName_)
+                    : QStringLiteral(" %1 of the presets file %2 %3 stored on the device")
+                          .arg(presetRuns(presetsStored_), fileName_,
+                               presetsStored_.size() == 1 ? QStringLiteral("was")
+                                                          : QStringLiteral("were"));
+            if (closing_)
+                return why + stored +
+                       QStringLiteral(
+                           "; the recall of preset 1 that ends the transfer did not finish, so "
+                           "the device's current settings may not be those of preset 1.");
+            QString held = stored;
+            if (storeAwaited_ >= 0)
+                held += QStringLiteral(
+                            "; preset %1 was sent, but whether the device stored it "
+                            "is not known")
+                            .arg(storeAwaited_ + 1);
+            else if (presetWritten_)
+                held += QStringLiteral("; preset %1 was sent only in part and not stored")
+                            .arg(presetOpen_ + 1);
+            return why + held +
+                   (presetsStored_.isEmpty()
+                        ? QStringLiteral(". The device keeps its presets as they were.")
+                        : QStringLiteral(". The device keeps its other presets as they were."));
+        }
+        case Flow::upload: {
+            if (main_.mode != modeupload)
+                return why + QStringLiteral(
+                                 " All 30 presets were read; the recall of preset 1 that ends "
+                                 "the transfer did not finish, so the device may not be on "
+                                 "preset 1.");
+            const QString read =
+                presetsRead_ == 0 ? QStringLiteral(" No preset was read")
+                : presetsRead_ == 1
+                    ? QStringLiteral(" Preset 1 was read")
+                    : QStringLiteral(" Presets 1 to %1 were read").arg(presetsRead_);
+            QString text =
+                why + read + QStringLiteral("; %1 was not written.").arg(fileName(main_.ff));
+            if (!unsaved_.isEmpty())
+                text += QStringLiteral(" These preset files could not be written: %1.")
+                            .arg(unsaved_.join(QStringLiteral(", ")));
+            const Int32 on = main_.curpst + 1;
+            return text + (on == 1 ? QStringLiteral(" The device's presets are unchanged.")
+                                   : QStringLiteral(" The device's presets are unchanged; it may "
+                                                    "be left on preset %1 instead of preset 1.")
+                                         .arg(on));
+        }
+    }
+    return {};
 }
 
 QString PresetTransfer::fileReport() const {
@@ -196,13 +346,53 @@ QString PresetTransfer::fileReport() const {
                      "number its text begins with (0 when none), held to its range.")
                      .arg(notNumbers_)
                      .arg(sent);
-    const qint64 unusable = lines_ ? lines_->unusable() : 0;
-    if (unusable > 0) {
-        QStringList numbers;
-        for (qint64 n : lines_->firstUnusable()) numbers << QString::number(n);
-        const qint64 more = unusable - numbers.size();
-        const QString which = numbers.join(QStringLiteral(", ")) +
+    if (!lines_) return lines.join(QLatin1Char('\n'));
+    if (const qint64 n = lines_->shortLines(); n > 0) {
+        const QString which = named(lines_->firstShortLines(), n);
+        lines << (n == 1 ? QStringLiteral("1 line of the preset file carried fewer values than "
+                                          "its element has: only those were %1, the others "
+                                          "were left as they were: line %2.")
+                               .arg(sent, which)
+                         : QStringLiteral("%1 lines of the preset file carried fewer values than "
+                                          "their elements have: only those were %2, the others "
+                                          "were left as they were: lines %3.")
+                               .arg(n)
+                               .arg(sent, which));
+    }
+    if (const qint64 n = lines_->respelledLines(); n > 0) {
+        const QString which = named(lines_->firstRespelledLines(), n);
+        lines << (n == 1 ? QStringLiteral("1 line of the preset file wrote its element's code in "
+                                          "another letter case: it was %1 under the code's own "
+                                          "spelling: line %2.")
+                               .arg(sent, which)
+                         : QStringLiteral("%1 lines of the preset file wrote their element codes "
+                                          "in another letter case: each was %2 under the code's "
+                                          "own spelling: lines %3.")
+                               .arg(n)
+                               .arg(sent, which));
+    }
+    if (const qint64 n = lines_->unclosedGroups(); n > 0) {
+        QStringList groups;
+        for (const zdata::Reader::OpenGroup& g : lines_->firstUnclosedGroups())
+            groups << QStringLiteral("Preset%1_ at line %2")
+                          .arg(QString::fromLatin1(g.tag))
+                          .arg(g.line);
+        const qint64 more = n - groups.size();
+        const QString which = groups.join(QStringLiteral(", ")) +
                               (more > 0 ? QStringLiteral(" and %1 more").arg(more) : QString());
+        lines << (n == 1 ? QStringLiteral("1 preset group of the file has no closing line: it was "
+                                          "left out, and the device keeps that preset as it "
+                                          "was: %1.")
+                               .arg(which)
+                         : QStringLiteral("%1 preset groups of the file have no closing line: "
+                                          "they were left out, and the device keeps those "
+                                          "presets as they were: %2.")
+                               .arg(n)
+                               .arg(which));
+    }
+    const qint64 unusable = lines_->unusable();
+    if (unusable > 0) {
+        const QString which = named(lines_->firstUnusable(), unusable);
         lines << (unusable == 1
                       ? QStringLiteral(
                             "1 line of the preset file could not be used and was not %1: "
@@ -405,22 +595,27 @@ bool PresetTransfer::openFile(const QString& path, Kind kind) {
                                 QStringLiteral(" is too large to be a preset file."));
         return false;
     }
+    QList<qint64> leftOpen;
     // The whole file is looked through first: one with nothing the processor would keep
     // (empty, binary, no element in a channel group, no preset group that ends) sends
     // nothing at all, not even the opening and closing commands.
     {
+        // An all-presets file is looked through to its end: a preset group left open is
+        // found before anything is sent, and none of it is sent then.
         LineReader scan(file.get());
         zdata::Reader look(kind == Kind::All);
-        while (!look.ended() && !look.holdsData())
+        while (!look.ended() && (kind == Kind::All || !look.holdsData()))
             if (const auto line = scan.next())
                 look.take(line->text, line->tooLong);
             else
                 break;
+        look.endOfFile();
         if (!look.holdsData()) {
             main_.tellLater(fileName(path) +
                             QStringLiteral(" holds no preset data. Nothing was sent."));
             return false;
         }
+        leftOpen = look.unclosedGroupLines();
     }
     if (!file->seek(0)) {  // a pipe, read once already
         main_.tellLater(fileName(path) + QStringLiteral(" could not be read."));
@@ -429,10 +624,16 @@ bool PresetTransfer::openFile(const QString& path, Kind kind) {
     textinput_ = std::move(file);
     reader_ = std::make_unique<LineReader>(textinput_.get());
     lines_ = std::make_unique<zdata::Reader>(kind == Kind::All);
+    lines_->leaveOutGroupsAt(leftOpen);
     kind_ = kind;
     pstring.clear();
     firstcmd = false;
     held_ = notNumbers_ = 0;
+    fileName_ = fileName(path);
+    channelsSent_.clear();
+    presetsStored_.clear();
+    channelAwaited_ = channelOpen_ = storeAwaited_ = presetOpen_ = -1;
+    channelWritten_ = presetWritten_ = false;
     return true;
 }
 
@@ -487,6 +688,7 @@ bool PresetTransfer::upload(const QString& path) {
     main_.ff = path;
     unsaved_.clear();
     groups_ = {};
+    presetsRead_ = 0;
     begin(Flow::upload);
     main_.writevalue(QStringLiteral("%PU0"), 0, 0, 0, 0, 1);
     main_.writevalue(QStringLiteral("%PR0"), 0, 0, 0, 0, 0);
@@ -507,6 +709,7 @@ void PresetTransfer::continuesend() {
         if (!downloading() && main_.mode == modedownload) main_.mode = modeidle;
         return;
     }
+    answered();  // a step runs once the device has answered the frame before
     for (int n = 0; n < kLinesPerStep; ++n) {
         const std::optional<LineReader::Line> line = reader_->next();
         if (!line) {
@@ -530,7 +733,13 @@ bool PresetTransfer::handle(const LineReader::Line& line) {
         case zdata::Reader::Line::Act::element:
             sendpreset(l.element);
             break;
+        case zdata::Reader::Line::Act::closeChannel:
+            channelDone();
+            break;
         case zdata::Reader::Line::Act::openChannel:
+            channelDone();  // a group before it without its closing line
+            channelOpen_ = l.io * 8 + l.ch;
+            channelWritten_ = false;
             main_.chnlselect = l.ch;
             main_.ioselect = l.io;
             firstcmd = true;
@@ -539,13 +748,21 @@ bool PresetTransfer::handle(const LineReader::Line& line) {
                    QChar(l.ch + '1'));
             break;
         case zdata::Reader::Line::Act::openPreset:
+            channelDone();
+            presetOpen_ = l.preset;
+            presetWritten_ = false;
             main_.curpst = l.preset;
             status(QStringLiteral("Downsync preset ") + QString::fromLatin1(l.tag));
             break;
         case zdata::Reader::Line::Act::closePreset:
+            channelDone();
             main_.writevalue(QStringLiteral("%PS0"), 0, 0, 0, 0, main_.curpst);
+            if (main_.sendcmd == 1) storeAwaited_ = main_.curpst;
+            presetOpen_ = -1;
+            presetWritten_ = false;
             break;
         case zdata::Reader::Line::Act::end:
+            channelDone();
             fileDone(true);
             return true;
     }
@@ -563,11 +780,28 @@ void PresetTransfer::sendpreset(const presetframes::Element& element) {
         pstring = presetframes::elementRecords(e, true, d, io, ch);
     else
         pstring += presetframes::elementRecords(e, false, d, io, ch);
-    const int kept = presetframes::storedSlots(e.code);
+    // Only the slots the line carries: the processor keeps the others as they are, and so
+    // does the record.
+    const qsizetype kept = std::min<qsizetype>(presetframes::storedSlots(e.code), e.values.size());
     const QString code = QString::fromLatin1(e.code);
-    for (int k = 0; k < kept; ++k)
-        main_.storeChannelValue(d, code, ch, io, k, k < e.values.size() ? e.values[k] : 0);
+    for (int k = 0; k < kept; ++k) main_.storeChannelValue(d, code, ch, io, k, e.values[k]);
     checksend(false);
+}
+
+// The open channel group has been sent: done once the device has answered its last frame.
+void PresetTransfer::channelDone() {
+    if (channelOpen_ < 0) return;
+    if (main_.sendcmd == 1)
+        channelAwaited_ = channelOpen_;
+    else
+        channelsSent_ << channelOpen_;
+    channelOpen_ = -1;
+    channelWritten_ = false;
+}
+
+void PresetTransfer::answered() {
+    if (channelAwaited_ >= 0) channelsSent_ << std::exchange(channelAwaited_, -1);
+    if (storeAwaited_ >= 0) presetsStored_ << std::exchange(storeAwaited_, -1);
 }
 
 void PresetTransfer::checksend(bool force) {
@@ -579,6 +813,8 @@ void PresetTransfer::checksend(bool force) {
             if (frameWatch) frameWatch(pstring);
             main_.sendstring(pstring);
             pstring.clear();
+            channelWritten_ = channelOpen_ >= 0;
+            presetWritten_ = presetOpen_ >= 0;
         }
     } else {
         firstcmd = false;
@@ -593,6 +829,7 @@ void PresetTransfer::fileDone(bool complete) {
     // What follows the closing line is read too, to be told when it is more than a line end.
     if (complete && reader_)
         while (const auto line = reader_->next()) lines_->take(line->text, line->tooLong);
+    if (!complete) lines_->endOfFile();
     closeFile();
     checksend(true);
     fileCut_ = !complete;
@@ -670,6 +907,7 @@ void PresetTransfer::save_1pst() {
     const int p = main_.curpst + 1;
     if (p < 1 || p > 30 || !main_.dev.inBounds(main_.curdev)) return;
     const device& d = main_.cur();
+    ++presetsRead_;
     groups_[static_cast<size_t>(p - 1)] = zdata::channelGroups(d);
     const QString path = presetFilePath(p);
     if (path.isEmpty() || !writeWholeFile(path, zdata::singlePresetFile(d)).isEmpty())

@@ -136,9 +136,17 @@ class PresetTransfer {
     void closeFile();
     bool handle(const LineReader::Line& line);
     // What the end of a download has to tell about the file: values held to their range,
-    // values that were no number, lines that could not be used; empty when it went as
-    // written.
+    // values that were no number, lines that carried fewer values or their code in another
+    // letter case, preset groups left open, lines that could not be used; empty when it went
+    // as written.
     QString fileReport() const;
+    // What a transfer that stops before its end leaves on the processor, as the message says
+    // it (`how`: silent, linkClosed or byDevice); empty for a flow that has nothing to name.
+    QString stopText(Flow flow, End how) const;
+    // The download's progress, for that message: a channel group or a preset's store whose
+    // last frame was answered is done; one that ends its step awaits the answer.
+    void channelDone();
+    void answered();
     void fileDone(bool complete);
     void end(End how);
     void begin(Flow flow);
@@ -171,6 +179,19 @@ class PresetTransfer {
     Int32 savedSide_ = 0;
     int held_ = 0;        // numbers of the file sent held to their range
     int notNumbers_ = 0;  // values of the file that were no number
+
+    // What the processor holds of the file so far (channels as side * 8 + channel, presets
+    // 0..29): what was sent and answered, what awaits its answer, what is under way.
+    QString fileName_;
+    QList<int> channelsSent_;
+    int channelAwaited_ = -1;
+    int channelOpen_ = -1;
+    bool channelWritten_ = false;  // a frame of the open channel group has gone out
+    QList<int> presetsStored_;
+    int storeAwaited_ = -1;
+    int presetOpen_ = -1;
+    bool presetWritten_ = false;  // a frame of the open preset group has gone out
+    int presetsRead_ = 0;         // the upload: presets read so far
     QStringList notes_;  // messages of an ended flow, shown on the next tick
 
     // The upload: the channel groups of each preset as read, and the per-preset files that

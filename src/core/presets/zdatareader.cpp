@@ -49,6 +49,22 @@ Reader::Line Reader::take(const QByteArray& text, bool tooLong) {
     return l;
 }
 
+void Reader::countUnclosed(qint64 line, const QByteArray& tag) {
+    ++unclosed_;
+    unclosedLines_ << line;
+    if (firstUnclosed_.size() < kNamedLines) firstUnclosed_ << OpenGroup{line, tag};
+}
+
+void Reader::groupLeftOpen() {
+    if (!inPreset_) return;
+    inPreset_ = false;
+    countUnclosed(presetLine_, presetTag_);
+}
+
+void Reader::endOfFile() {
+    if (!ended_) groupLeftOpen();
+}
+
 Reader::Line Reader::afterEnd(const QByteArray& text, bool tooLong) {
     Line l;
     if (!tooLong && blank(text)) return l;
@@ -70,9 +86,16 @@ Reader::Line Reader::act(const QByteArray& text, bool tooLong) {
         return l;
     }
     const QByteArray t = stripspaces(text);
+    const bool opensPreset = all_ && at(t, 1, "Preset");
     const bool closesPreset = at(t, 1, "/Preset");
     const bool closesRoot = at(t, 1, "/Root");
-    if (skipPreset_ && !closesPreset && !closesRoot) return l;
+    // A group left out is passed over whole (it is told as one group); the next group that
+    // opens ends it, as it ends any group left open.
+    if (leavingOut_ && !opensPreset && !closesPreset && !closesRoot) {
+        l.unusable = false;
+        return l;
+    }
+    if (skipPreset_ && !opensPreset && !closesPreset && !closesRoot) return l;
 
     // The header lines: at the head of the file, each once.
     for (unsigned i = 0; i < std::size(kHeaders); ++i) {
@@ -89,6 +112,8 @@ Reader::Line Reader::act(const QByteArray& text, bool tooLong) {
         if (!inChannel_) return l;
         auto e = presetframes::parseElement(t, io_);
         if (!e) return l;
+        if (e->values.size() < presetframes::elementValues(e->code)) short_.add(lineNo_);
+        if (e->respelled) respelled_.add(lineNo_);
         l.unusable = false;
         l.act = Line::Act::element;
         l.element = std::move(*e);
@@ -116,6 +141,7 @@ Reader::Line Reader::act(const QByteArray& text, bool tooLong) {
         l.flush = true;
         const int io = closesOut ? 1 : 0;
         l.unusable = !inChannel_ || io != io_ || channelDigit(t, closesOut ? 5 : 4) != ch_;
+        if (!l.unusable) l.act = Line::Act::closeChannel;
         inChannel_ = false;
         return l;
     }
@@ -130,16 +156,28 @@ Reader::Line Reader::act(const QByteArray& text, bool tooLong) {
         if (!all_) return l;
         l.flush = true;
         inChannel_ = false;
+        groupLeftOpen();  // the group before has no closing line
+        skipPreset_ = leavingOut_ = false;
         const QByteArray nn = t.mid(7, 2);
         const bool digits = nn.size() == 2 && std::isdigit(static_cast<unsigned char>(nn[0])) &&
                             std::isdigit(static_cast<unsigned char>(nn[1]));
         const int p = digits ? nn.toInt() : 0;
         if (p < 1 || p > 30) {
-            inPreset_ = false;
             skipPreset_ = true;
             return l;
         }
+        while (nextLeftOut_ < leaveOut_.size() && leaveOut_[nextLeftOut_] < lineNo_) ++nextLeftOut_;
+        if (nextLeftOut_ < leaveOut_.size() && leaveOut_[nextLeftOut_] == lineNo_) {
+            // Known to be left open: none of it is sent, so that no part of a preset reaches
+            // the processor without being stored.
+            countUnclosed(lineNo_, nn);
+            leavingOut_ = true;
+            l.unusable = false;
+            return l;
+        }
         inPreset_ = true;
+        presetLine_ = lineNo_;
+        presetTag_ = nn;
         groupElements_ = 0;
         l.unusable = false;
         l.act = Line::Act::openPreset;
@@ -150,7 +188,14 @@ Reader::Line Reader::act(const QByteArray& text, bool tooLong) {
     if (closesPreset) {
         if (!all_) return l;
         const bool store = inPreset_;
-        inPreset_ = skipPreset_ = inChannel_ = false;
+        const bool leftOut = leavingOut_;
+        inPreset_ = skipPreset_ = leavingOut_ = inChannel_ = false;
+        // (A group left out has no closing line, unless the file changed since it was looked
+        // through: the group stays left out, told as such.)
+        if (leftOut) {
+            l.unusable = false;
+            return l;
+        }
         if (!store) return l;
         if (groupElements_ > 0) ++storedPresets_;
         l.unusable = false;
@@ -159,6 +204,7 @@ Reader::Line Reader::act(const QByteArray& text, bool tooLong) {
         return l;
     }
     if (closesRoot) {
+        groupLeftOpen();
         l.unusable = false;
         l.act = Line::Act::end;
         ended_ = rootSeen_ = true;

@@ -15,7 +15,7 @@ namespace qv::zdata {
 class Reader {
   public:
     struct Line {
-        enum class Act { none, element, openChannel, openPreset, closePreset, end };
+        enum class Act { none, element, openChannel, closeChannel, openPreset, closePreset, end };
         Act act = Act::none;
         bool unusable = false;          // a line the reader cannot use: counted, and not acted on
         bool flush = false;             // what is pending goes out first (a group line)
@@ -49,9 +49,50 @@ class Reader {
     qint64 unusable() const { return unusable_; }
     const QList<qint64>& firstUnusable() const { return firstUnusable_; }
 
+    // Element lines that carry fewer values than their element has (only those are sent and
+    // stored), and element lines whose code the file wrote in another letter case (sent under
+    // the processor's spelling): how many, and the numbers of the first few.
+    qint64 shortLines() const { return short_.count; }
+    const QList<qint64>& firstShortLines() const { return short_.first; }
+    qint64 respelledLines() const { return respelled_.count; }
+    const QList<qint64>& firstRespelledLines() const { return respelled_.first; }
+
+    // A preset group of an all-presets file that has no closing line: another preset group
+    // opens, or the file ends, while it is open. Nothing of it is stored as a preset.
+    struct OpenGroup {
+        qint64 line = 0;  // its opening line
+        QByteArray tag;   // its two digits as they stand
+    };
+    // The groups that were left open: how many, and the first few.
+    qint64 unclosedGroups() const { return unclosed_; }
+    const QList<OpenGroup>& firstUnclosedGroups() const { return firstUnclosed_; }
+    // The opening lines of every group left open so far (a look through the whole file gives
+    // them all).
+    const QList<qint64>& unclosedGroupLines() const { return unclosedLines_; }
+    // The download leaves out the groups that open at these lines: a look through the file
+    // found them left open, and none of their lines is sent.
+    // (`lines` ascending, as a look through the file gives them.)
+    void leaveOutGroupsAt(const QList<qint64>& lines) {
+        leaveOut_ = lines;
+        nextLeftOut_ = 0;
+    }
+    // The file has no more lines: a preset group still open is one left open.
+    void endOfFile();
+
   private:
+    struct Counted {
+        qint64 count = 0;
+        QList<qint64> first;
+        void add(qint64 line) {
+            ++count;
+            if (first.size() < kNamedLines) first << line;
+        }
+    };
     Line act(const QByteArray& text, bool tooLong);
     Line afterEnd(const QByteArray& text, bool tooLong);
+    // The valid preset group that is open has no closing line.
+    void groupLeftOpen();
+    void countUnclosed(qint64 line, const QByteArray& tag);
 
     bool all_;
     qint64 lineNo_ = 0;
@@ -63,11 +104,21 @@ class Reader {
     int io_ = 0, ch_ = 0;
     bool inPreset_ = false;    // a valid preset group is open
     bool skipPreset_ = false;  // inside a preset group whose number is not 01..30
+    bool leavingOut_ = false;  // inside a preset group that is left out (it has no end)
+    qint64 presetLine_ = 0;    // the open group's opening line and digits
+    QByteArray presetTag_;
     qint64 elements_ = 0;
     qint64 groupElements_ = 0;  // elements of the open preset group
     qint64 storedPresets_ = 0;
     qint64 unusable_ = 0;
     QList<qint64> firstUnusable_;
+    Counted short_;
+    Counted respelled_;
+    qint64 unclosed_ = 0;
+    QList<OpenGroup> firstUnclosed_;
+    QList<qint64> unclosedLines_;
+    QList<qint64> leaveOut_;
+    qsizetype nextLeftOut_ = 0;  // the first of them not yet passed
 };
 
 }  // namespace qv::zdata

@@ -236,24 +236,49 @@ void PanelProgrammer::failedPort() {
                     .arg(qMax(blockptr, 0)));
 }
 
-QString PanelProgrammer::runningText() const {
+QString PanelProgrammer::runningText(const QString& now) const {
     if (programming_ && counter + recvd <= kBlocks)
         return QStringLiteral(
-                   "The Zplate is being programmed (%1 of %2 blocks sent). Quitting now leaves "
-                   "the Zplate with an incomplete menu set.")
+                   "The Zplate is being programmed (%1 of %2 blocks sent). %3 leaves the Zplate "
+                   "with an incomplete menu set.")
             .arg(qBound(0, counter, kBlocks))
-            .arg(kBlocks);
+            .arg(kBlocks)
+            .arg(now);
     if (upgrading())
         return QStringLiteral(
-                   "A Zplate firmware upgrade is running (%1 of 128 blocks). Quitting now "
-                   "leaves the Zplate without working firmware.")
-            .arg(mode == modeSending ? qMax(blockptr, 0) : 0);
+                   "A Zplate firmware upgrade is running (%1 of 128 blocks). %2 leaves the "
+                   "Zplate without working firmware.")
+            .arg(mode == modeSending ? qMax(blockptr, 0) : 0)
+            .arg(now);
     return {};
+}
+
+QString PanelProgrammer::runningText() const { return runningText(QStringLiteral("Quitting now")); }
+
+QString PanelProgrammer::closeQuestion() const {
+    const QString running = runningText(QStringLiteral("Closing this window now"));
+    return running.isEmpty() ? QString() : running + QStringLiteral(" Close anyway?");
 }
 
 void PanelProgrammer::stopAsLinkLost() {
     lostConnection();
     failedPort();
+}
+
+void PanelProgrammer::stopByUser() {
+    if (programming_ && counter + recvd <= kBlocks) {
+        stopProgramming(QStringLiteral("Programming stopped"),
+                        QStringLiteral("Programming was stopped after %1 of %2 blocks: the Zplate "
+                                       "holds an incomplete menu set. Program it again before "
+                                       "use.")
+                            .arg(qBound(0, counter, kBlocks))
+                            .arg(kBlocks));
+    } else if (upgrading()) {
+        stopUpgrade(QStringLiteral("The Zplate firmware upgrade was stopped after %1 of 128 "
+                                   "blocks: the Zplate may be left without working firmware. "
+                                   "Power cycle it and run the upgrade again.")
+                        .arg(mode == modeSending ? qMax(blockptr, 0) : 0));
+    }
 }
 
 // ---- the tick ----

@@ -106,6 +106,12 @@ class PanelProgrammer : public QObject {
     // Ends what runs as a lost link ends it: programming as the panel's connection lost,
     // an upgrade as its port failing.
     void stopAsLinkLost();
+    // The question that closing the window asks while a transfer runs, as quitting asks it:
+    // what runs and what stopping it leaves behind; empty when nothing runs.
+    QString closeQuestion() const;
+    // Ends what runs because the user chose to (the window's close answered Yes): as a lost
+    // link ends it, with a message that says what the panel now holds.
+    void stopByUser();
 
     void TCPSocket1_DataAvailable();
     // Bytes from the panel: while programming, every complete acknowledgement counts once,
@@ -133,6 +139,8 @@ class PanelProgrammer : public QObject {
     void finished();
 
   private:
+    // What runs and what stopping it `now` ("Quitting now") leaves behind.
+    QString runningText(const QString& now) const;
     void loaderStep();
     void blockStep();
     void stopProgramming(const QString& status, const QString& message);

@@ -104,7 +104,14 @@ WallPanelProgramWindow::WallPanelProgramWindow(Main& main, WindowRegistry& regis
     connect(programmer_.get(), &PanelProgrammer::progressChanged, ProgressBar1,
             &QProgressBar::setValue);
     connect(programmer_.get(), &PanelProgrammer::titleChanged, this, &QWidget::setWindowTitle);
-    connect(programmer_.get(), &PanelProgrammer::finished, this, [this] { close(); });
+    // The panel took the last block: the window closes, or once the close question that is
+    // open has been answered.
+    connect(programmer_.get(), &PanelProgrammer::finished, this, [this] {
+        if (asking_)
+            finishedWhileAsking_ = true;
+        else
+            close();
+    });
 
     connect(PushButton1, &QPushButton::clicked, this,
             [this] { guarded("zpltprog program", &WallPanelProgramWindow::PushButton1_Action); });
@@ -145,16 +152,50 @@ void WallPanelProgramWindow::PushButton2_Action() {
     programmer_->PushButton2_Action(PopupMenu1->currentIndex());
 }
 
+// "OK" closes the serial port: during a firmware upgrade it asks first, as the close box
+// does. Programming goes on while the window is hidden.
 void WallPanelProgramWindow::PushButton4_Action() {
+    if (asking_) return;  // the question that is open decides
+    if (programmer_->upgrading() && !mayClose()) return;
     programmer_->PushButton4_Action();
     hide();
 }
 
-void WallPanelProgramWindow::reject() { PushButton4_Action(); }
+void WallPanelProgramWindow::reject() {
+    guarded("zpltprog Escape", &WallPanelProgramWindow::PushButton4_Action);
+}
+
+bool WallPanelProgramWindow::mayClose() {
+    if (asking_) return false;
+    const QString question = programmer_->closeQuestion();
+    if (question.isEmpty()) return true;
+    bool yes = false;
+    {
+        // The question is a wait: the transfer goes on under it and may end meanwhile.
+        struct Asking {
+            bool& flag;
+            ~Asking() { flag = false; }
+        } asking{asking_};
+        asking_ = true;
+        finishedWhileAsking_ = false;
+        yes = main_.prompts().askYesNo(question);
+    }
+    if (std::exchange(finishedWhileAsking_, false)) return true;
+    if (!yes) return false;
+    programmer_->stopByUser();  // (nothing, when it ended meanwhile)
+    return true;
+}
 
 void WallPanelProgramWindow::closeEvent(QCloseEvent* e) {
-    programmer_->Event_Close();
-    e->accept();
+    bool close = false;
+    main_.guarded("zpltprog close", [&] {
+        close = mayClose();
+        if (close) programmer_->Event_Close();
+    });
+    if (close)
+        e->accept();
+    else
+        e->ignore();
 }
 
 }  // namespace qv

@@ -2,8 +2,9 @@
 // "Program Zplate": loads the menu set of "Zplate Setup" into a wall panel over Ethernet and
 // upgrades the panel's firmware over a serial port. The transfers live in the window's
 // PanelProgrammer and end with the window: "OK" only hides it (a programming transfer goes
-// on and closes the window when the panel has taken the last block), the close box ends
-// everything.
+// on and closes the window when the panel has taken the last block; an upgrade, which needs
+// the port that "OK" closes, is asked about first), the close box ends everything, after the
+// question quitting asks while a transfer runs.
 
 #include <QComboBox>
 #include <QDialog>
@@ -67,6 +68,14 @@ class WallPanelProgramWindow : public QDialog, public ModelView {
 
   private:
     void guarded(const char* where, void (WallPanelProgramWindow::*handler)());
+    // While a transfer runs that closing the window (or, for an upgrade, "OK") would end:
+    // asks first, as quitting does. True when the window may close (nothing runs, or Yes,
+    // which has stopped the transfer and told what the panel now holds, or the transfer
+    // finished while the question was open); false keeps the window and the transfer.
+    bool mayClose();
+
+    bool asking_ = false;               // the close question is open
+    bool finishedWhileAsking_ = false;  // the panel took the last block meanwhile
 
     Main& main_;
     std::unique_ptr<PanelProgrammer> programmer_;

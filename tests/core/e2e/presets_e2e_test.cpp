@@ -609,8 +609,11 @@ TEST_F(PresetsE2E, SilentProcessorEndsTheTransfer) {
         pump(20);
         EXPECT_EQ(m->mode, modeidle);
         EXPECT_FALSE(m->presets().fileOpen());
-        EXPECT_EQ(prompts.messages,
-                  QStringList{"The device does not answer. The preset transfer was stopped."});
+        // One message: the transfer stopped, and (for a file) what the device now holds.
+        ASSERT_EQ(prompts.messages.size(), 1) << prompts.messages.join('|').toStdString();
+        EXPECT_TRUE(prompts.messages[0].startsWith(
+            "The device does not answer. The preset transfer was stopped."))
+            << prompts.messages[0].toStdString();
         EXPECT_EQ(status(), "Preset transfer stopped: the device does not answer");
         EXPECT_FALSE(m->sequenceRunning());
 
@@ -706,6 +709,10 @@ TEST_F(PresetsE2E, EveryEndOfATransferLeavesTheProgramFree) {
     const qsizetype cutLine = allText.left(cutAt).count('\n') + 1;
     const QByteArray cutText = allText.left(cutAt).mid(allText.left(cutAt).lastIndexOf('\n') + 1);
     ASSERT_TRUE(cutText.startsWith("      <Int_") && !cutText.endsWith('>')) << cutText.data();
+    // The preset group it cuts is left open.
+    const qsizetype cutGroupAt = allText.lastIndexOf("  <Preset", cutAt);
+    const QByteArray cutGroup = allText.mid(cutGroupAt + 2, 10);
+    const qsizetype cutGroupLine = allText.left(cutGroupAt).count('\n') + 1;
     const QString upload = QDir(dir.path()).filePath("up.zpdt");
 
     enum Flow { recall, store, single, all, upload_ };
@@ -714,32 +721,50 @@ TEST_F(PresetsE2E, EveryEndOfATransferLeavesTheProgramFree) {
         Flow flow;
         Cause cause;
         const char* status;  // nullptr: not looked at
+        QString told;        // the one message, or none
     };
     const char* byDevice = "Downsync ended by the device";
     const char* noAnswer = "Preset transfer stopped: the device does not answer";
     const char* lost = "Preset transfer stopped: the connection to the device was lost";
+    const QString endedBy = "The device ended the preset transfer. ";
+    const QString silence = "The device does not answer. The preset transfer was stopped.";
+    const QString linkLost =
+        "The connection to the device was lost. The preset transfer was stopped. ";
+    const QString noPreset = "No preset of the presets file all.zpdt was stored on the device";
+    const QString keptPresets = ". The device keeps its presets as they were.";
+    const QString firstInPart = "; preset 1 was sent only in part and not stored" + keptPresets;
+    const QString in2InPart =
+        "In 1 of the preset file one.zdat was sent; In 2 may have been sent only in part. The "
+        "device keeps its own values for the rest.";
     const Case cases[] = {
-        {recall, finished, "Connection OK"},
-        {recall, silent, noAnswer},
-        {recall, linkClosed, lost},
-        {store, finished, "Connection OK"},
-        {store, silent, noAnswer},
-        {store, linkClosed, lost},
-        {single, finished, "Downsync OK"},
-        {single, sd0, byDevice},
-        {single, pd0, byDevice},
-        {single, silent, noAnswer},
-        {single, linkClosed, lost},
-        {single, quit, nullptr},
-        {all, finished, "Connection OK"},
-        {all, sd0, byDevice},
-        {all, pd0, byDevice},
-        {all, silent, noAnswer},
-        {all, linkClosed, lost},
-        {all, fileCut, "Downsync ended early: the preset file is incomplete"},
-        {upload_, silent, noAnswer},
-        {upload_, linkClosed, lost},
-        {upload_, quit, nullptr},
+        {recall, finished, "Connection OK", {}},
+        {recall, silent, noAnswer, silence},
+        {recall, linkClosed, lost, {}},
+        {store, finished, "Connection OK", {}},
+        {store, silent, noAnswer, silence},
+        {store, linkClosed, lost, {}},
+        {single, finished, "Downsync OK", {}},
+        {single, sd0, byDevice, endedBy + in2InPart},
+        {single, pd0, byDevice, endedBy + in2InPart},
+        {single, silent, noAnswer,
+         silence + " Nothing of the preset file one.zdat was sent. The device keeps its own "
+                   "values."},
+        {single, linkClosed, lost,
+         linkLost + "No channel of the preset file one.zdat was sent whole; In 1 may have been "
+                    "sent only in part. The device keeps its own values for the rest."},
+        {single, quit, nullptr, {}},
+        {all, finished, "Connection OK", {}},
+        {all, sd0, byDevice, endedBy + noPreset + firstInPart},
+        {all, pd0, byDevice, endedBy + noPreset + keptPresets},
+        {all, silent, noAnswer, silence + " " + noPreset + keptPresets},
+        {all, linkClosed, lost, linkLost + noPreset + firstInPart},
+        {all, fileCut, "Downsync ended early: the preset file is incomplete", {}},
+        {upload_, silent, noAnswer,
+         silence + " No preset was read; up.zpdt was not written. The device's presets are "
+                   "unchanged."},
+        // (how many presets were read before the link went is not fixed here)
+        {upload_, linkClosed, lost, linkLost},
+        {upload_, quit, nullptr, {}},
     };
     const char* flowNames[] = {"recall", "store", "single", "all", "upload"};
     const char* causeNames[] = {"finished", "sd0", "pd0", "silent", "link closed", "file cut",
@@ -838,17 +863,27 @@ TEST_F(PresetsE2E, EveryEndOfATransferLeavesTheProgramFree) {
             EXPECT_EQ(m->ioselect, 1);
             EXPECT_TRUE(views.calls.contains("refresh Window2"));
         }
-        const QStringList told =
-            c.cause == silent
-                ? QStringList{"The device does not answer. The preset transfer was stopped."}
-            : c.cause == fileCut
-                ? QStringList{"The preset file ends before its closing line: it may be "
-                              "incomplete. What it held was sent.",
-                              QStringLiteral("1 line of the preset file could not be used and "
-                                             "was not sent: line %1.")
-                                  .arg(cutLine)}
-                : QStringList{};
-        EXPECT_EQ(prompts.messages, told);
+        QStringList told = c.told.isEmpty() ? QStringList{} : QStringList{c.told};
+        if (c.cause == fileCut)
+            told = QStringList{
+                "The preset file ends before its closing line: it may be incomplete. What it "
+                "held was sent.",
+                QStringLiteral("1 preset group of the file has no closing line: it was left out, "
+                               "and the device keeps that preset as it was: Preset%1_ at line "
+                               "%2.\n1 line of the preset file could not be used and was not "
+                               "sent: line %3.")
+                    .arg(QString::fromLatin1(cutGroup.mid(7, 2)))
+                    .arg(cutGroupLine)
+                    .arg(cutLine)};
+        if (c.flow == upload_ && c.cause == linkClosed) {
+            ASSERT_EQ(prompts.messages.size(), 1);
+            EXPECT_TRUE(prompts.messages[0].startsWith(c.told));
+            EXPECT_TRUE(prompts.messages[0].contains(
+                "; up.zpdt was not written. The device's presets are unchanged"))
+                << prompts.messages[0].toStdString();
+        } else {
+            EXPECT_EQ(prompts.messages, told) << prompts.messages.join('|').toStdString();
+        }
 
         // Free again: Synchronize reads the device, a recall runs, the device list may switch.
         a.behaviour = FakeProcessor::Behaviour::Normal;
@@ -1058,7 +1093,10 @@ TEST_F(PresetsE2E, PresetFileValuesAreHeldToTheirRange) {
     EXPECT_EQ(status(), "Downsync done: the preset file was not sent as written");
     EXPECT_EQ(prompts.messages,
               QStringList{"7 values of the preset file lay outside their range: each was sent "
-                          "as the nearest value in range."});
+                          "as the nearest value in range.\n2 lines of the preset file carried "
+                          "fewer values than their elements have: only those were sent, the "
+                          "others were left as they were: lines 7, 13."})
+        << prompts.messages.join('|').toStdString();
 }
 
 // What a valid file puts on the wire, from its opening command to its closing one, as a
@@ -1227,4 +1265,264 @@ TEST_F(PresetsE2E, HostileValuesAndLinesAreCountedAsSent) {
                           "number its text begins with (0 when none), held to its range.\n"
                           "20002 lines of the preset file could not be used and were not sent: "
                           "lines 10, 11, 14, 15, 16 and 19997 more."});
+}
+
+// A line with fewer values than its element has: the wire carries the values it holds (as it
+// always did), the processor keeps its other slots, and so does the program's record; each
+// such line is counted by number in the end's report, which is not "Downsync OK".
+TEST_F(PresetsE2E, AShortLineStoresOnlyTheSlotsItCarries) {
+    connectFakes(1);
+    FakeProcessor& a = *fakes[0];
+    const QByteArray head =
+        "<?xml version='1.0'?>\r\n<Root xmlns:id='ZData_v1.00'>\r\n  <Audio>\r\n";  // 1-3
+    struct Case {
+        const char* what;
+        QByteArray group;  // lines 4 to 6
+        QByteArray code;
+        int sent;  // values on the wire
+    };
+    const Case cases[] = {
+        {"EQF0 2 of 8", "    <In1>\r\n      <Int_EQF0>500,510</Int_EQF0>\r\n    </In1>\r\n", "EQF0",
+         2},
+        {"NCH0 3 of 6", "    <In2>\r\n      <Int_NCH0>40,41,42</Int_NCH0>\r\n    </In2>\r\n",
+         "NCH0", 3},
+        {"MIX0 1 of 8", "    <Out3>\r\n      <Int_MIX0>150</Int_MIX0>\r\n    </Out3>\r\n", "MIX0",
+         1},
+    };
+    QByteArray all = head;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(differences(m->cur(), a.record), "");
+        a.frames.clear();
+        prompts.messages.clear();
+        prompts.files = {writeFile("short.zdat", head + c.group + "  </Audio>\r\n</Root>\r\n")};
+        m->presets().sendOnePreset();
+        ASSERT_TRUE(pumpUntil([&] { return !m->presets().running(); }, 100));
+        pump(20);
+        EXPECT_EQ(recordsWith(a, c.code).size(), c.sent);
+        EXPECT_EQ(differences(m->cur(), a.record), "");
+        EXPECT_EQ(status(), "Downsync done: the preset file was not sent as written");
+        EXPECT_EQ(prompts.messages,
+                  QStringList{"1 line of the preset file carried fewer values than its element "
+                              "has: only those were sent, the others were left as they were: "
+                              "line 5."});
+        all += c.group;
+    }
+    // The three in one file: each counted and named.
+    prompts.messages.clear();
+    prompts.files = {writeFile("short.zdat", all + "  </Audio>\r\n</Root>\r\n")};
+    m->presets().sendOnePreset();
+    ASSERT_TRUE(pumpUntil([&] { return !m->presets().running(); }, 100));
+    pump(20);
+    EXPECT_EQ(differences(m->cur(), a.record), "");
+    EXPECT_EQ(prompts.messages,
+              QStringList{"3 lines of the preset file carried fewer values than their elements "
+                          "have: only those were sent, the others were left as they were: "
+                          "lines 5, 8, 11."});
+}
+
+// The processor's codes tell letter case apart: a code written in another case goes out in
+// the processor's spelling, and is counted; only "EQB0" itself is the band width, so "eqb0"
+// goes out as the bypass EQb0; EQB0 and EQb0 as written stay two elements.
+TEST_F(PresetsE2E, ACodeInAnotherLetterCaseIsSentOnlyInTheProcessorsSpelling) {
+    connectFakes(1);
+    FakeProcessor& a = *fakes[0];
+    const QByteArray file =
+        "<?xml version='1.0'?>\r\n<Root xmlns:id='ZData_v1.00'>\r\n  <Audio>\r\n"  // 1-3
+        "    <In1>\r\n"                                                            // 4
+        "      <Int_lvl0>154</Int_lvl0>\r\n"                                       // 5
+        "      <Int_Dly3>700</Int_Dly3>\r\n"                                       // 6
+        "      <Int_EQB0>9,9,9,9,9,9,9,9</Int_EQB0>\r\n"                           // 7
+        "      <Int_EQb0>1,0,1,0,1,0,1,0</Int_EQb0>\r\n"                           // 8
+        "      <Int_eqb0>0,1,0,1,0,1,0,1</Int_eqb0>\r\n"                           // 9
+        "    </In1>\r\n  </Audio>\r\n</Root>\r\n";
+    a.frames.clear();
+    prompts.files = {writeFile("case.zdat", file)};
+    m->presets().sendOnePreset();
+    ASSERT_TRUE(pumpUntil([&] { return !m->presets().running(); }, 100));
+    pump(20);
+
+    EXPECT_EQ(a.record.gain[0], 154);
+    EXPECT_EQ(a.record.delay[0], 700);
+    for (int b = 0; b < 8; ++b) {
+        EXPECT_EQ(a.record.peq[0].bw[b], 9) << b;
+        EXPECT_EQ(a.record.peq[0].bp[b], b % 2) << b;  // line 9 after line 8
+    }
+    EXPECT_EQ(differences(m->cur(), a.record), "");
+    QList<QByteArray> codes;  // the download's, the meter polls after it aside
+    for (const Frame& f : a.frames)
+        for (const Record& r : f.records)
+            if (!codes.contains(r.code) && r.code != "MTR0") codes << r.code;
+    EXPECT_EQ(codes, (QList<QByteArray>{"%SD0", "LVL0", "DLY3", "EQB0", "EQb0"}))
+        << codes.join(' ').toStdString();
+    EXPECT_EQ(status(), "Downsync done: the preset file was not sent as written");
+    EXPECT_EQ(prompts.messages,
+              QStringList{"3 lines of the preset file wrote their element codes in another "
+                          "letter case: each was sent under the code's own spelling: lines 5, "
+                          "6, 9."});
+}
+
+// A preset group of an all-presets file left open (another group opens, or the file ends,
+// before its closing line): nothing of it reaches the processor, neither stored nor into the
+// processor's current settings; the groups that close are stored as usual, and the end names
+// the open group by its line and says the file was not sent as written.
+TEST_F(PresetsE2E, APresetGroupLeftOpenIsLeftOutAndNamed) {
+    connectFakes(1);
+    FakeProcessor& a = *fakes[0];
+    for (int p = 0; p < 30; ++p) a.stored[static_cast<size_t>(p)] = distinctRecord(60 + p, {});
+    const auto kept = a.stored;
+    const QByteArray head = "<?xml version='1.0'?>\r\n<Root xmlns:id='ZData_v1.00'>\r\n";  // 1-2
+    auto group = [](int gain) {
+        return "    <In1>\r\n      <Int_LVL0>" + QByteArray::number(gain) +
+               "</Int_LVL0>\r\n    </In1>\r\n";
+    };
+    struct Case {
+        const char* what;
+        QByteArray text;
+        QList<int> stores;
+        QString named;
+    };
+    const Case cases[] = {
+        {"another group opens",
+         head + "  <Preset01_>\r\n" + group(11) + "  <Preset02_>\r\n" + group(22) +
+             "  </Preset02_>\r\n</Root>\r\n",
+         {1},
+         "Preset01_ at line 3"},
+        {"the file's closing line comes",
+         head + "  <Preset02_>\r\n" + group(22) + "  </Preset02_>\r\n  <Preset03_>\r\n" +
+             group(11) + "</Root>\r\n",
+         {1},
+         "Preset03_ at line 8"},
+        {"the file ends",
+         head + "  <Preset02_>\r\n" + group(22) + "  </Preset02_>\r\n  <Preset03_>\r\n" + group(11),
+         {1},
+         "Preset03_ at line 8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        a.stored = kept;
+        a.stores.clear();
+        a.frames.clear();
+        prompts.messages.clear();
+        prompts.files = {writeFile("open.zpdt", c.text)};
+        m->presets().sendAllPresets();
+        ASSERT_TRUE(pumpUntil([&] { return !m->presets().running(); }, 200));
+        pump(20);
+        EXPECT_EQ(a.stores, c.stores);
+        EXPECT_EQ(recordsWith(a, "LVL0").size(), 1);
+        for (const Record& r : recordsWith(a, "LVL0")) EXPECT_EQ(r.value, 22);
+        EXPECT_EQ(a.stored[0]->gain[0], kept[0]->gain[0]);
+        EXPECT_EQ(a.stored[1]->gain[0], 22);
+        EXPECT_EQ(a.recalls.last(), 0);  // the closing recall
+        const bool cut = c.text.endsWith("</In1>\r\n");
+        EXPECT_EQ(status(), cut ? "Downsync ended early: the preset file is incomplete"
+                                : "Downsync done: the preset file was not sent as written");
+        QStringList told{
+            "1 preset group of the file has no closing line: it was left out, and "
+            "the device keeps that preset as it was: " +
+            c.named + "."};
+        if (cut)
+            told.prepend(
+                "The preset file ends before its closing line: it may be incomplete. "
+                "What it held was sent.");
+        EXPECT_EQ(prompts.messages, told) << prompts.messages.join('|').toStdString();
+    }
+}
+
+// A transfer that stops before its end (the link lost, the processor silent, the processor
+// ending it) says so in one message after the step, naming what the processor now holds: the
+// channels of a preset file sent, the presets of a presets file stored, the presets read.
+TEST_F(PresetsE2E, AStoppedTransferSaysWhatTheDeviceNowHolds) {
+    connectFakes(1);
+    FakeProcessor& a = *fakes[0];
+    for (int p = 0; p < 30; ++p) a.stored[static_cast<size_t>(p)] = distinctRecord(60 + p, {});
+    const QString one = writeFile("one.zdat", zdata::singlePresetFile(distinctRecord(77, {})));
+    std::array<QList<QByteArray>, 30> groups;
+    for (int p = 0; p < 6; ++p)
+        groups[size_t(p)] = zdata::channelGroups(distinctRecord(80 + p, {}));
+    const QString all = writeFile("all.zpdt", zdata::allPresetsFile(groups));
+    const QString upload = QDir(dir.path()).filePath("up.zpdt");
+
+    enum Flow { single, allPresets, upload_ };
+    enum Cause { lost, silent, byDevice };
+    const QString how[] = {
+        "The connection to the device was lost. The preset transfer was stopped. ",
+        "The device does not answer. The preset transfer was stopped. ",
+        "The device ended the preset transfer. "};
+    const QString held[] = {
+        "In 1 to In 6 of the preset file one.zdat were sent; In 7 may have been sent only in "
+        "part. The device keeps its own values for the rest.",
+        "Presets 1 to 3 of the presets file all.zpdt were stored on the device; preset 4 was "
+        "sent only in part and not stored. The device keeps its other presets as they were.",
+        "Presets 1 to 4 were read; up.zpdt was not written. The device's presets are "
+        "unchanged; it may be left on preset 5 instead of preset 1."};
+    const std::pair<Flow, Cause> cases[] = {
+        {single, lost},       {single, silent},       {single, byDevice}, {allPresets, lost},
+        {allPresets, silent}, {allPresets, byDevice}, {upload_, lost},    {upload_, silent},
+    };
+    const char* flowNames[] = {"send 1 preset", "send all presets", "save all presets"};
+    const char* causeNames[] = {"link lost", "silent", "ended by the device"};
+    for (const auto& [flow, cause] : cases) {
+        SCOPED_TRACE(std::string(flowNames[flow]) + " / " + causeNames[cause]);
+        a.behaviour = FakeProcessor::Behaviour::Normal;
+        a.answerWith = nullptr;
+        if (m->cur().connected != 1) {  // the link lost last time: connected again
+            ASSERT_TRUE(m->_ToolsSYNCHRONIZE_Action());
+            ASSERT_TRUE(sequenceDone());
+        }
+        settle(100);
+        a.stores.clear();
+        a.recalls.clear();
+        prompts.messages.clear();
+        // The moment it stops: the first frame of input 7; the first frame of preset 4 after
+        // three stores; the read request after the recall of preset 5.
+        bool triggered = false;
+        QObject context;
+        QObject::connect(&a, &FakeProcessor::frameReceived, &context, [&](const Frame& f) {
+            if (triggered || f.records.isEmpty()) return;
+            const Record& r = f.records.first();
+            const bool element = !r.code.startsWith('%');
+            const bool due = flow == single       ? element && r.io == 0 && r.ch == 6
+                             : flow == allPresets ? element && a.stores.size() == 3
+                                                  : f.op == 'R' && a.recalls.size() == 5;
+            if (!due) return;
+            triggered = true;
+            if (cause == byDevice) {
+                a.answerWith = [&, flow](const Frame&, int dev) {
+                    a.answerWith = nullptr;
+                    return ReplyWriter::block(flow == single ? "%SD0" : "%PD0",
+                                              {valueRecord(0, 0, 0, 0)}, dev, true);
+                };
+            } else {
+                a.behaviour = FakeProcessor::Behaviour::Silent;  // this frame goes unanswered
+            }
+        });
+        switch (flow) {
+            case single:
+                prompts.files = {one};
+                m->presets().sendOnePreset();
+                break;
+            case allPresets:
+                prompts.files = {all};
+                m->presets().sendAllPresets();
+                break;
+            case upload_:
+                prompts.answers = {true};
+                prompts.files = {upload};
+                m->presets().saveAllPresets();
+                break;
+        }
+        ASSERT_TRUE(pumpUntil([&] { return triggered; }, 2000));
+        if (cause == lost) a.dropConnections();
+        if (cause == silent) {
+            pump(20);
+            clock.advance(m->presets().answerLimit);
+        }
+        ASSERT_TRUE(pumpUntil([&] { return !m->presets().running(); }, 100));
+        pump(20);  // the tick that tells
+        settle();
+        EXPECT_EQ(prompts.messages, QStringList{how[cause] + held[flow]})
+            << prompts.messages.join('|').toStdString();
+        EXPECT_FALSE(m->sequenceRunning());
+    }
 }

@@ -56,7 +56,35 @@ TEST(ElementFrames, LinesThatGiveAnElement) {
             EXPECT_EQ(e->notNumber, c.notNumber) << c.line;
         }
     }
-    EXPECT_EQ(parseElement(QByteArray("<Int_eqb0>1</Int_eqb0>"), 0)->code, "eqb0");
+}
+
+// The processor's codes tell letter case apart. A code is taken in its exact spelling, or in
+// another case only when it fits one element: it then goes out in the processor's spelling,
+// marked. Only "EQB0" itself is the band width: any other case of it is the bypass EQb0.
+TEST(ElementFrames, CodesAreTakenOnlyInTheProcessorsSpelling) {
+    const struct {
+        const char* code;
+        const char* taken;  // nullptr: the line is passed over
+        bool respelled;
+    } cases[] = {
+        {"EQB0", "EQB0", false},  {"EQb0", "EQb0", false},  {"eqb0", "EQb0", true},
+        {"Eqb0", "EQb0", true},   {"eQB0", "EQb0", true}, {"lvl0", "LVL0", true},
+        {"Lvl0", "LVL0", true},   {"dly3", "DLY3", true},   {"EQB1", "EQb1", true},
+        {"eqb1", "EQb1", true},   {"EQb1", "EQb1", false},  {"mtr0", "MTR0", true},
+    };
+    for (const auto& c : cases) {
+        const QByteArray line = QByteArray("<Int_") + c.code + ">1</Int_" + c.code + ">";
+        const auto e = parseElement(line, 0);
+        ASSERT_EQ(e.has_value(), c.taken != nullptr) << c.code;
+        if (!e) continue;
+        EXPECT_EQ(e->code, c.taken) << c.code;
+        EXPECT_EQ(e->respelled, c.respelled) << c.code;
+        EXPECT_EQ(elementRecords(*e, false, 0, 0, 0), bytes({3, c.taken, 16, 33, 31})) << c.code;
+    }
+    EXPECT_EQ(storedSlots("EQB0"), 8);
+    EXPECT_EQ(storedSlots("EQb0"), 8);
+    EXPECT_EQ(elementValues("EQL1"), 31);
+    EXPECT_EQ(elementValues("EQb0"), 8);
 }
 
 TEST(ElementFrames, RecordsOfTheWorkedExamples) {

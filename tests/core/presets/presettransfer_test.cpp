@@ -46,31 +46,37 @@ TEST(PresetTransfer, FrameIsSentOncePastThreeHundredCharacters) {
     EXPECT_TRUE(c.m.sendstr.isEmpty());
 }
 
-TEST(PresetTransfer, ElementsStoreEverySlotAndSkipMetersAndTaps) {
+TEST(PresetTransfer, ElementsStoreTheSlotsTheyCarryAndSkipMetersAndTaps) {
     Connected c;
     device& d = c.m.cur();
     d.tap[1] = 5;
     d.meter[10] = 44;
+    for (int b = 0; b < 8; ++b) {
+        d.peq[10].typ[b] = 4;
+        d.peq[10].bp[b] = 1;
+        d.peq[10].bw[b] = 50;
+        d.mix[2].lvl[b] = 99;
+    }
     c.m.ioselect = 1;
     c.m.chnlselect = 2;
     PresetTransfer& t = c.m.presets();
     t.firstcmd = true;
     for (const char* line :
-         {"<Int_EQT0>1,2,3</Int_EQT0>", "<Int_eqb0>1,1</Int_eqb0>", "<Int_EQB0>7</Int_EQB0>",
+         {"<Int_EQT0>1,2,3</Int_EQT0>", "<Int_EQb0>0,0</Int_EQb0>", "<Int_EQB0>7</Int_EQB0>",
           "<Int_MUT0>256</Int_MUT0>", "<Int_MUT0>257</Int_MUT0>", "<Int_MTR0>1,2</Int_MTR0>",
           "<Int_XTP0>9,0</Int_XTP0>", "<Int_MIX0>3</Int_MIX0>"})
         t.sendpreset(*presetframes::parseElement(QByteArray(line), 1));
     const peqstrct& p = d.peq[10];
     for (int b = 0; b < 8; ++b) {
-        EXPECT_EQ(p.typ[b], b < 3 ? b + 1 : 0) << b;  // missing values store 0
-        EXPECT_EQ(p.bp[b], b < 2 ? 1 : 0) << b;       // any other case of EQB0: bypass
-        EXPECT_EQ(p.bw[b], b == 0 ? 7 : 0) << b;
+        EXPECT_EQ(p.typ[b], b < 3 ? b + 1 : 4) << b;  // a missing value keeps the slot's
+        EXPECT_EQ(p.bp[b], b < 2 ? 0 : 1) << b;
+        EXPECT_EQ(p.bw[b], b == 0 ? 7 : 50) << b;
     }
     EXPECT_TRUE(d.mute[10]);  // the low eight bits of 257
     EXPECT_EQ(d.meter[10], 44);
     EXPECT_EQ(d.tap[1], 5);
     EXPECT_EQ(d.mix[2].lvl[0], 3);
-    EXPECT_EQ(d.mix[2].lvl[1], 0);
+    EXPECT_EQ(d.mix[2].lvl[1], 99);
 }
 
 TEST(PresetTransfer, SendnameStoresAndSendsAllThirteenCharacters) {

@@ -149,3 +149,90 @@ TEST(ZDataReader, LinesItCannotUse) {
     EXPECT_EQ(r.unusable, 1000);
     EXPECT_EQ(r.named, (QList<qint64>{9, 10, 11, 12, 13}));
 }
+
+// Element lines that carry fewer values than their element has, and codes written in another
+// letter case: used (sent as far as they go), and counted and named by line.
+TEST(ZDataReader, ShortLinesAndCodesInAnotherCaseAreNamed) {
+    QByteArray text = "<Root>\r\n  <Audio>\r\n    <In1>\r\n";  // lines 1-3
+    text += "      <Int_EQF0>500,510</Int_EQF0>\r\n";          // 4: short
+    text += "      <Int_lvl0>154</Int_lvl0>\r\n";              // 5: another case
+    text += "      <Int_EQL1>" + QByteArray("1,").repeated(30) + "1</Int_EQL1>\r\n";  // 6: whole
+    text += "      <Int_nch0>1,2</Int_nch0>\r\n";                                     // 7: both
+    text += "    </In1>\r\n  </Audio>\r\n";
+    QBuffer buf;
+    buf.setData(text);
+    buf.open(QIODevice::ReadOnly);
+    LineReader lines(&buf);
+    zdata::Reader r(false);
+    while (const auto line = lines.next()) r.take(line->text, line->tooLong);
+    EXPECT_EQ(r.unusable(), 0);
+    EXPECT_EQ(r.shortLines(), 2);
+    EXPECT_EQ(r.firstShortLines(), (QList<qint64>{4, 7}));
+    EXPECT_EQ(r.respelledLines(), 2);
+    EXPECT_EQ(r.firstRespelledLines(), (QList<qint64>{5, 7}));
+}
+
+// A preset group left open (another group opens, the file's closing line comes, the file
+// ends) stores nothing and is named by its opening line, once. A download that knows the
+// group from a look through the file leaves it out whole: none of its lines gives an act,
+// and none is counted on its own. A group whose number is no preset, left open, does not take
+// the next group with it.
+TEST(ZDataReader, PresetGroupsLeftOpen) {
+    const QByteArray in1 = "    <In1>\r\n      <Int_LVL0>5</Int_LVL0>\r\n    </In1>\r\n";
+    struct Case {
+        const char* what;
+        QByteArray text;
+        QList<qint64> open;
+        int stored;  // elements acted on in the download
+    };
+    const Case cases[] = {
+        {"another group opens",
+         "<Root>\r\n  <Preset01_>\r\n" + in1 + "  <Preset02_>\r\n" + in1 +
+             "  </Preset02_>\r\n</Root>\r\n",
+         {2},
+         1},
+        {"the closing line comes", "<Root>\r\n  <Preset07_>\r\n" + in1 + "</Root>\r\n", {2}, 0},
+        {"the file ends", "<Root>\r\n  <Preset07_>\r\n" + in1, {2}, 0},
+        {"two left open",
+         "<Root>\r\n  <Preset01_>\r\n" + in1 + "  <Preset02_>\r\n" + in1 + "  <Preset03_>\r\n" +
+             in1 + "  </Preset03_>\r\n</Root>\r\n",
+         {2, 6},
+         1},
+        {"a group that is no preset, left open",
+         "<Root>\r\n  <Preset31_>\r\n" + in1 + "  <Preset02_>\r\n" + in1 +
+             "  </Preset02_>\r\n</Root>\r\n",
+         {},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<qint64> open;
+        for (bool download : {false, true}) {
+            QBuffer buf;
+            buf.setData(c.text);
+            buf.open(QIODevice::ReadOnly);
+            LineReader lines(&buf);
+            zdata::Reader r(true);
+            if (download) r.leaveOutGroupsAt(open);
+            int elements = 0;
+            while (const auto line = lines.next())
+                if (r.take(line->text, line->tooLong).act == zdata::Reader::Line::Act::element)
+                    ++elements;
+            r.endOfFile();
+            EXPECT_EQ(r.unclosedGroupLines(), c.open);
+            EXPECT_EQ(r.unclosedGroups(), c.open.size());
+            if (!download) {
+                open = r.unclosedGroupLines();
+                continue;
+            }
+            EXPECT_EQ(elements, c.stored);
+            EXPECT_EQ(r.unusable(), c.open.isEmpty() ? 4 : 0);  // the bad group's own lines
+            ASSERT_EQ(r.firstUnclosedGroups().size(), c.open.size());
+            if (!c.open.isEmpty()) {
+                EXPECT_EQ(r.firstUnclosedGroups()[0].line, c.open[0]);
+                EXPECT_EQ(r.firstUnclosedGroups()[0].tag,
+                          c.text.mid(c.text.indexOf("Preset") + 6, 2));
+            }
+        }
+    }
+}
