@@ -361,6 +361,58 @@ TEST_F(GraphEdits, ALostReleaseEndsTheDrag) {
     }
 }
 
+// The editor is not the active window (the overview is), and the press on band 1's centre
+// reaches it first; the window system then activates the editor, as it does for a press on an
+// inactive window. The drag that press starts takes like any other.
+TEST_F(GraphEdits, ThePressThatActivatesTheEditorTakesItsDrag) {
+    ChannelEditorWindow* w = openGraph(12);  // output 5
+    ASSERT_NE(w, nullptr);
+    GraphCanvas* c = w->Canvas1;
+    const GraphMouse& gm = c->mouse();
+    overview->activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(w->isActiveWindow());
+    struct Activations : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::ActivationChange) ++count;
+            return false;
+        }
+    } activations;
+    w->installEventFilter(&activations);
+
+    const QPoint band(GraphMouse::frequencyColumn(80), gm.levelRow(120));  // 100 Hz, 0 dB
+    const int before = frames("EQL0");
+    press(c, band);
+    ASSERT_EQ(c->graph().nEQCtlNum, 0);
+    w->activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w->isActiveWindow());
+    ASSERT_GE(activations.count, 1) << "the activation came within the press";
+    EXPECT_EQ(c->graph().nEQCtlNum, 0) << "the band the press took stays taken";
+    EXPECT_EQ(main().fadermode, 1);
+
+    const QPoint to(band.x() + 60, gm.levelRow(140));
+    dragTo(c, to);
+    EXPECT_EQ(record().peq[12].lvl[0], 140);
+    EXPECT_NE(record().peq[12].frq[0], 80);
+    const Int32 frq = record().peq[12].frq[0];
+    QList<Frame> got = newFrames("EQL0", before);
+    ASSERT_EQ(got.size(), 1);
+    expectBandFrame(got[0], 4, 1, 0, 140, frq);
+    release(c, to);
+    EXPECT_EQ(main().fadermode, 0);
+    got = newFrames("EQL0", before + 1);
+    ASSERT_EQ(got.size(), 1);
+    expectBandFrame(got[0], 4, 1, 0, 140, frq);
+    EXPECT_TRUE(spinUntil([&] {
+        return fake().record.peq[12].lvl[0] == 140 && fake().record.peq[12].frq[0] == frq;
+    }));
+    EXPECT_EQ(w->eqlvl[0]->text(), units::eqLevelText(140));
+    EXPECT_TRUE(w->grab().save(QDir(artifactsDir()).filePath("editor_drag_after_activation.png")));
+    w->removeEventFilter(&activations);
+}
+
 namespace {
 
 // Two processors; input 1 of both devices share a link group that carries the equaliser.

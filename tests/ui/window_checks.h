@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QCheckBox>
 #include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QList>
 #include <QPair>
 #include <QRect>
+#include <QStringList>
 #include <QWidget>
 
 namespace qv::test {
@@ -47,14 +51,44 @@ inline void expectCheckBoxCaptionsWhole(QWidget* window, int px = 0) {
         for (QCheckBox* other : parent->findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly))
             EXPECT_EQ(QFontInfo(b->font()).pixelSize(), QFontInfo(other->font()).pixelSize())
                 << "beside " << other->text().toStdString();
-        if (px > 0) EXPECT_EQ(QFontInfo(b->font()).pixelSize(), px);
+        if (px > 0) {
+            EXPECT_EQ(QFontInfo(b->font()).pixelSize(), px);
+        }
         EXPECT_LE(b->sizeHint().width(), b->width());
         EXPECT_TRUE(parent->rect().contains(b->geometry()));
-        for (QWidget* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (other != b && !other->isWindow() && !other->isHidden())
+        for (QWidget* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (other != b && !other->isWindow() && !other->isHidden()) {
                 EXPECT_FALSE(other->geometry().intersects(b->geometry()))
                     << "lies under " << other->objectName().toStdString();
+            }
+        }
     }
+}
+
+// What a window shows, control by control in the order the window made them: its title, then
+// each shown button's caption (and whether it is down or carries its icon), label's text,
+// slider's position and field's text. Two windows of one kind that show the same record give
+// the same list.
+inline QStringList shownValues(const QWidget* window) {
+    QStringList out{window->windowTitle()};
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window)) continue;
+        QString value;
+        if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
+            value = b->text() + (b->isChecked() ? QStringLiteral(" [down]") : QString()) +
+                    (b->icon().isNull() ? QString() : QStringLiteral(" [icon]"));
+        } else if (const auto* l = qobject_cast<const QLabel*>(w)) {
+            value = l->text();
+        } else if (const auto* s = qobject_cast<const QAbstractSlider*>(w)) {
+            value = QString::number(s->value());
+        } else if (const auto* e = qobject_cast<const QLineEdit*>(w)) {
+            value = e->text();
+        } else {
+            continue;
+        }
+        out << w->objectName() + QStringLiteral(": ") + value;
+    }
+    return out;
 }
 
 }  // namespace qv::test

@@ -102,8 +102,7 @@ bool Main::_ToolsSYNCHRONIZE_Action() {
     views().hide(Win::Window6);
     switchdevice(0);
     mode = modeidle;
-    for (Win w : {Win::window1, Win::Window2, Win::Livewin})
-        if (views().isVisible(w)) views().refresh(w);
+    refreshDeviceWindows();
     return true;
 }
 
@@ -203,8 +202,7 @@ void Main::finishConnectSequence() {
     closewindows();
     switchdevice(0);
     mode = modeidle;
-    for (Win w : {Win::window1, Win::Window2, Win::Livewin})
-        if (views().isVisible(w)) views().refresh(w);
+    refreshDeviceWindows();
     endSequence(Sequence::connect);
 }
 

@@ -139,7 +139,8 @@ bool Main::storeRecord(Reply kind, const QString& code, Int32 devno, Int32 ch, I
         // ---- sequence codes ----
         case Reply::SU0:
             if (value == 1) break;
-            if (mode != moderead) views().refresh(Win::window1);
+            // A connect read draws its windows as the connection completes.
+            if (mode != moderead) refreshDeviceWindows();
             status(QStringLiteral("Connection OK"));
             if (mode == moderead) {
                 mode = modereaddone;
@@ -164,9 +165,9 @@ bool Main::storeRecord(Reply kind, const QString& code, Int32 devno, Int32 ch, I
             if (value == 1) break;
             // The answer that closes a download, or the processor ending one early.
             if (presets_ && presets_->downloadEndAnswered()) break;
+            refreshDeviceWindows();
             status(QStringLiteral("Downsync OK"));
             mode = modeidle;
-            views().refresh(Win::window1);
             break;
         case Reply::PS0:
             if (mode != modepreset) break;

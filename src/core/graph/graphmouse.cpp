@@ -116,6 +116,15 @@ Target GraphMouse::held() const {
     return Target::none;
 }
 
+void GraphMouse::activate() {
+    const bool holding = held() != Target::none;
+    const Int32 band = graph_.nEQCtlNum, side = graph_.nxselect;
+    graph_.activate();
+    if (!holding) return;
+    graph_.nEQCtlNum = band;
+    graph_.nxselect = side;
+}
+
 bool GraphMouse::stillEditable(Target t) const {
     return main_.curdev == heldDevice_ && main_.chnlselect == heldChannel_ && sectionOpen(t);
 }

@@ -122,6 +122,11 @@ class GraphMouse {
     // lock or loss has ended the drag since.
     Target held() const;
 
+    // The editor's activation (ResponseGraph::activate): nothing stays selected on the graph,
+    // except what a drag under way holds. A press that activates the window is a press like
+    // any other: the band or crossover side it has just taken stays taken.
+    void activate();
+
     // Queues the commands for the current device, in order, as Main::writerqst does: when
     // Main::fadermode is 0 as the call begins, each also goes to the linked channels, after
     // all of them are queued (whatever sets fadermode during those sends' waits). Touches

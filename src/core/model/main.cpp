@@ -136,8 +136,7 @@ bool Main::refuseEdit() {
     // sequence or the waiting step left in it, and once the handler has returned the shown
     // windows show it.
     if (heldDev_ >= 0 && heldDev_ == curdev && dev.inBounds(curdev)) cur() = heldRecord_;
-    for (Win w : {Win::window1, Win::Window2, Win::Window3, Win::Window4, Win::Livewin, Win::Delay,
-                  Win::limiter, Win::compressor, Win::mic, Win::FIR}) {
+    for (Win w : kDeviceWindows) {
         if (!pendingRefresh_.contains(std::pair{w, false})) pendingRefresh_.append({w, false});
     }
     if (!refreshQueued_) {
@@ -268,6 +267,13 @@ void Main::refreshShown(Win w, bool meters) {
     }
     const std::pair<Win, bool> item{w, meters};
     if (!pendingRefresh_.contains(item)) pendingRefresh_.append(item);
+}
+
+void Main::refreshDeviceWindows() {
+    for (Win w : kDeviceWindows) pendingRefresh_.removeAll(std::pair{w, false});
+    views().refresh(Win::window1);
+    for (Win w : kDeviceWindows)
+        if (w != Win::window1) refreshNow(w, false);
 }
 
 // The windows that the reply blocks of one data event (or a refused edit) asked for, each

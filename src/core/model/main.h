@@ -542,6 +542,21 @@ class Main : public QObject {
     // Refreshes window `w` when it is shown, or, inside a data event, once at its end
     // however many reply blocks ask for it. `meters` refreshes its meter displays only.
     void refreshShown(Win w, bool meters = false);
+    // The windows that show the current device's values: the overview, the channel editor
+    // (with its graph), the gain and mixer faders, the live mixer (with its equaliser), the
+    // microphone and FIR windows, the delay, limiter and compressor windows and the meters.
+    // Every window shows the current device.
+    static constexpr Win kDeviceWindows[] = {
+        Win::window1, Win::Window2, Win::Window3, Win::Window4,    Win::Livewin, Win::mic,
+        Win::FIR,     Win::Delay,   Win::limiter, Win::compressor, Win::meters};
+    // After a read of the current device's whole state (a connect, a recall's or store's
+    // re-read, the end of a preset file sent or of all presets saved) every open window of
+    // the device is drawn again from its record, the overview even when hidden. They are
+    // drawn now, also inside a data event, and a refresh of them still due at its end is
+    // dropped: the status text that the caller writes next (how the read ended, the next
+    // step of an upload) must stand over the device's own line, which drawing the overview
+    // writes (directly, or through the gain and mixer windows, which draw it too).
+    void refreshDeviceWindows();
 
     // The presets of the current device: recall, store, preset files to and from it.
     PresetTransfer& presets() { return *presets_; }

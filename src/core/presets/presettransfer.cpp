@@ -38,11 +38,6 @@ bool awaitsDevice(Int32 mode) {
     }
 }
 
-// The windows that show a channel's values.
-constexpr Win kValueWindows[] = {Win::window1, Win::Window2, Win::Window3, Win::Window4,
-                                 Win::Livewin, Win::mic,     Win::FIR,     Win::Delay,
-                                 Win::limiter, Win::compressor};
-
 // "5, 6, 7 and 3 more": the numbers named, and how many more were counted.
 QString named(const QList<qint64>& first, qint64 count) {
     QStringList numbers;
@@ -154,8 +149,7 @@ void PresetTransfer::restoreSelection() {
     selectionSaved_ = false;
     main_.chnlselect = savedChannel_;
     main_.ioselect = savedSide_;
-    for (Win w : kValueWindows)
-        if (main_.views().isVisible(w)) main_.views().refresh(w);
+    main_.refreshDeviceWindows();
 }
 
 // Every way a transfer ends comes here: the file is closed, nothing is left pending, the
@@ -183,8 +177,9 @@ void PresetTransfer::end(End how) {
         main_.endSequence(Sequence::presetTransfer);
     }
     const bool download = flow == Flow::single || flow == Flow::all;
-    // The overview drawn first: drawing it writes the device's own line into the status line.
-    if (how == End::finished && download) main_.views().refresh(Win::window1);
+    // A download's end draws every window of the device again, the overview first: drawing
+    // it writes the device's own line into the status line.
+    if (how == End::finished && download) main_.refreshDeviceWindows();
     const QString report = download ? fileReport() : QString();
     switch (how) {
         case End::finished:

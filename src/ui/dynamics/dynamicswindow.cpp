@@ -121,10 +121,7 @@ void DynamicsWindow::Event_Activate() {
     for (ValueButton* b : valueButtons()) all << b;
     // The buttons of a row are made in column order, eight to a row.
     for (int k = 0; k < all.size(); ++k) all[k]->setVisible(k % kColumns < shown_);
-    for (int c = 0; c < shown_; ++c)
-        caption(names_[c],
-                QString::number(c + 1) + QStringLiteral(":") + main_.nameconvert(c + 8 * side()),
-                true);
+    showNames();
     // Nothing is being edited: no button stays down.
     if (Rectangle1->isHidden() && (!Listbox4 || Listbox4->isHidden())) {
         oldbtn = 0;
@@ -133,7 +130,18 @@ void DynamicsWindow::Event_Activate() {
     updatescreen();
 }
 
-void DynamicsWindow::refresh() { updatescreen(); }
+void DynamicsWindow::showNames() {
+    for (int c = 0; c < shown_; ++c)
+        caption(names_[c],
+                QString::number(c + 1) + QStringLiteral(":") + main_.nameconvert(c + 8 * side()),
+                true);
+}
+
+// The channel names too: a preset recalled or a device read again brings its own.
+void DynamicsWindow::refresh() {
+    showNames();
+    updatescreen();
+}
 
 void DynamicsWindow::beforeShow() { Event_Activate(); }
 

@@ -45,6 +45,8 @@ class DynamicsWindow : public QWidget, public ModelView {
     void Event_Activate();
     // The number of columns shown.
     int columnsShown() const;
+    // Captions the name button of every column shown from the channel names.
+    void showNames();
     // Releases what `code` (a value of oldbtn) names: codes 1..10 the threshold or delay
     // button of column code - 1, 11..20 the attack button of column code - 11, 21..30 the
     // release list, 31..40 the ratio button of column code - 31; any other code nothing.

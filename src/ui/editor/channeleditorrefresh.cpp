@@ -38,9 +38,10 @@ void ChannelEditorWindow::hideEvent(QHideEvent* e) {
 }
 
 void ChannelEditorWindow::Event_Activate() {
-    // The graph's GEQ band centres, and nothing selected on it. Nothing is released: a
-    // button drawn pressed and an open panel stay as they are.
-    Canvas1->graph().activate();
+    // The graph's GEQ band centres, and nothing selected on it but what a drag holds (the
+    // press that activated the window takes its drag). Nothing is released: a button drawn
+    // pressed and an open panel stay as they are.
+    Canvas1->mouse().activate();
     oldbtn = 0;
     if (!main_.dev.inBounds(main_.curdev)) return;
     {

@@ -431,6 +431,52 @@ TEST_F(Parser, HiddenWindowsAreNotRefreshed) {
     EXPECT_EQ(views.calls, QStringList({"refresh Window2"}));
 }
 
+// The end of a read of the device's whole state draws every shown window of the device once,
+// within the data event that ends it, and then writes how the read ended: a refresh asked for
+// by an earlier block of the event is not made again at its end, where it would write the
+// device's own line over that text.
+TEST_F(Parser, TheEndOfAWholeReadDrawsEveryShownWindowOnceBeforeItsStatus) {
+    const QList<Win> shown = {Win::Window2, Win::Window3, Win::Window4,    Win::Livewin,
+                              Win::Delay,   Win::limiter, Win::compressor, Win::meters};
+    const QStringList drawn = {"refresh window1", "refresh Window2",    "refresh Window3",
+                               "refresh Window4", "refresh Livewin",    "refresh Delay",
+                               "refresh limiter", "refresh compressor", "refresh meters"};
+    const QByteArray gain = ReplyWriter::block("LVL0", {r(1, 0, 0, 99)}, 0);
+    struct Case {
+        const char* what;
+        Int32 mode;
+        QByteArray blocks;
+        QStringList texts;  // written after the windows
+    } cases[] = {
+        {"a recall's re-read",
+         modepreset,
+         gain + ReplyWriter::block("%SU0", {r(0, 0, 0, 0)}, 0),
+         {"Connection OK"}},
+        {"one preset of an upload",
+         modeupload,
+         gain + ReplyWriter::block("%SU0", {r(0, 0, 0, 0)}, 0),
+         {"Connection OK", "Upload: upsyncing preset 5", "Recall Preset 5"}},
+        {"a preset file's end",
+         modeidle,
+         gain + ReplyWriter::block("%SD0", {r(0, 0, 0, 0)}, 0),
+         {"Downsync OK"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        views.visible = shown;
+        views.calls.clear();
+        m.mode = c.mode;
+        m.curpst = 3;
+        feed(c.blocks);
+        // The windows that the gain's echo asked for before the end are drawn by the end, and
+        // not again after its text.
+        QStringList expected = drawn;
+        for (const QString& t : c.texts) expected << "text window1Status " + t;
+        EXPECT_EQ(views.calls.join(" | ").toStdString(), expected.join(" | ").toStdString());
+        EXPECT_EQ(m.dev[0].gain[8], 99);
+    }
+}
+
 // ---- completing a connection ----
 
 TEST_F(Parser, TheEndOfAReadListsTheDeviceWithItsName) {

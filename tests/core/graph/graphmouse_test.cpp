@@ -747,6 +747,47 @@ TEST(GraphRelease, ReadsTheHeldValueBackFromTheRecord) {
     }
 }
 
+// The editor's activation clears the selection on the graph, but not what a drag under way
+// holds: the press that activated the window keeps its target, and its drag goes on.
+TEST(GraphActivation, KeepsWhatTheDragHoldsAndClearsTheRestAfterTheRelease) {
+    struct Case {
+        const char* what;
+        Int32 ch;
+        int selectBand, selectSide;  // what an earlier press left selected, -1 none
+        int x, y;
+        Target target;
+    };
+    const Case cases[] = {
+        {"band centre", 12, -1, -1, 514, kZeroDbRow, Target::peqCentre},
+        {"crossover point", 11, -1, -1, 839, kCrossoverRow, Target::crossover},
+        {"width handle", 2, 3, -1, 589, kZeroDbRow, Target::widthHandle},
+        {"slope handle", 8, -1, 1, 759, kCrossoverRow, Target::slopeHandle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f(c.ch);
+        f.d().peq[c.ch].bw[3] = 100;
+        f.d().xover[c.ch].slope[1] = 2;
+        f.draw();
+        f.g.nEQCtlNum = c.selectBand;
+        f.g.nxselect = c.selectSide;
+        ASSERT_EQ(f.mouse.press(c.x, c.y).target, c.target);
+        const Int32 band = f.g.nEQCtlNum, side = f.g.nxselect;
+        const device before = f.d();
+        f.mouse.activate();
+        EXPECT_EQ(f.mouse.held(), c.target);
+        EXPECT_EQ(f.g.nEQCtlNum, band);
+        EXPECT_EQ(f.g.nxselect, side);
+        f.mouse.drag(c.x + 30, c.y + 20);
+        EXPECT_FALSE(f.d() == before) << "the drag stores";
+        f.mouse.release();
+        f.mouse.activate();
+        EXPECT_EQ(f.g.nEQCtlNum, -1);
+        EXPECT_EQ(f.g.nxselect, -1);
+        EXPECT_EQ(f.g.ngeqfreq[0], kGeqCentres[0]);
+    }
+}
+
 TEST(GraphRelease, OnlyTheReleaseReachesLinkedChannels) {
     Fixture f;
     f.linkDevice2();
