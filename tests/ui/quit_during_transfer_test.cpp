@@ -522,6 +522,10 @@ TEST_P(TransferEnd, SaysWhatWasSentInOneMessage) {
         case Cause::lost:
             switch (kind) {
                 case Kind::firmware:
+                    // The device takes one more block and answers it no more: no block is on
+                    // its way when the link goes, so the count sent is the count it holds.
+                    fake.bootAckLimit = fake.bootBlocks() + 1;
+                    ASSERT_TRUE(spinUntil([&] { return fake.bootBlocks() >= fake.bootAckLimit; }));
                     sent = fake.bootBlocks();
                     fake.stop();
                     break;
