@@ -21,6 +21,23 @@ QString notRead(const QString& path) {
     return QFileInfo(path).fileName() + QStringLiteral(" could not be read.");
 }
 
+// Backups of an unusable settings file: NAME.bak, then NAME.bak2, NAME.bak3, … up to this.
+constexpr int kMaxBackups = 9999;
+
+QString backupName(const QString& path, int n) {
+    return path + QStringLiteral(".bak") + (n > 1 ? QString::number(n) : QString());
+}
+
+// The first backup name that no file or folder has yet, so that no backup is written over;
+// empty when every one is taken.
+QString freeBackupName(const QString& path) {
+    for (int n = 1; n <= kMaxBackups; ++n) {
+        const QString name = backupName(path, n);
+        if (!QFileInfo(name).exists() && !QFileInfo(name).isSymLink()) return name;
+    }
+    return {};
+}
+
 }  // namespace
 
 // The whole configuration as it is written.
@@ -67,33 +84,53 @@ void Main::readconfig() {
         prompts().message(notRead(path));
         return;
     }
-    const QByteArray bytes = file.readAll();
+    // Read no further than a settings file can reach: one byte more says it is longer.
+    const QByteArray bytes = file.read(kMaxSettingsBytes + 1);
     if (file.error() != QFileDevice::NoError) {
         prompts().message(notRead(path));
         return;
     }
+    file.close();
     // An empty file holds no settings yet: the start goes on with the defaults.
     if (bytes.isEmpty()) return;
-    QBuffer text;
-    text.setData(bytes);
-    text.open(QIODevice::ReadOnly);
-    const QString problem = readcheckedconfig(text);
+    const bool whole = bytes.size() <= kMaxSettingsBytes;
+    QString problem;
+    if (whole) {
+        QBuffer text;
+        text.setData(bytes);
+        text.open(QIODevice::ReadOnly);
+        problem = readcheckedconfig(text);
+    } else {
+        problem = QStringLiteral("the file is more than %1 bytes long, longer than any "
+                                 "settings file")
+                      .arg(kMaxSettingsBytes);
+    }
     if (problem.isEmpty()) return;
     // Nothing of the file was taken. Before the settings are next written the user's file is
-    // kept beside it, so what it held can still be mended by hand.
+    // kept beside it, so what it held can still be mended by hand. A backup already there is
+    // the user's too: the copy takes the next free name. A file too long to be read is moved
+    // aside instead of copied.
     const QString name = QFileInfo(path).fileName();
     QString message = QStringLiteral("%1 cannot be used:\n%2.\nThe default settings are used.")
                           .arg(name, problem);
     if (path == settingsPath()) {
-        const QString bak = path + QStringLiteral(".bak");
-        const QString why = writeWholeFile(bak, bytes);
+        const QString bak = freeBackupName(path);
+        QString why;
+        if (bak.isEmpty())
+            why = QStringLiteral("every name up to %1 is taken")
+                      .arg(QFileInfo(backupName(path, kMaxBackups)).fileName());
+        else if (whole)
+            why = writeWholeFile(bak, bytes);
+        else if (!file.rename(bak))
+            why = file.errorString();
+        const QString shown = QFileInfo(bak.isEmpty() ? backupName(path, 1) : bak).fileName();
         if (why.isEmpty()) {
-            message += QStringLiteral(" Your file is kept as %1.").arg(QFileInfo(bak).fileName());
+            message += QStringLiteral(" Your file is kept as %1.").arg(shown);
         } else {
             keepUnusableSettings_ = true;
             message += QStringLiteral(" Your file could not be kept as %1 (%2), so the settings "
                                       "will not be written over it.")
-                           .arg(QFileInfo(bak).fileName(), why);
+                           .arg(shown, why);
         }
     }
     prompts().message(message);

@@ -693,6 +693,9 @@ class Main : public QObject {
     QString firmwareRunningText() const;
 
     // ---- settings and configuration files, link propagation ----
+    // The longest settings file that is read. The program writes at most about 17 kB (6.4 kB
+    // with every value within its field), so a larger file is no settings file.
+    static constexpr qint64 kMaxSettingsBytes = 1024 * 1024;
     void readconfig();
     void writeconfig();
     void saveconfigfile();

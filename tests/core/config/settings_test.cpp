@@ -165,6 +165,78 @@ TEST_F(SettingsFile, AnUnusableFileAtStartIsNamedKeptAsBakAndTheDefaultsUsed) {
     }
 }
 
+// A backup the user has already is never written over: the new copy takes the next free
+// name, and the message names the file it wrote.
+TEST_F(SettingsFile, AnOlderBackupIsKeptAndTheNewCopyTakesTheNextFreeName) {
+    const QByteArray older = "the backup of an earlier start\r\n";
+    putFile(ini + ".bak", older);
+    putFile(ini + ".bak3", older + "3");  // a gap: the next free name is taken, not the last
+    const QByteArray bad[] = {"not settings, first\r\n", "not settings, second\r\n",
+                              "not settings, third\r\n"};
+    const char* keptAs[] = {"quorvane.ini.bak2", "quorvane.ini.bak4", "quorvane.ini.bak5"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(keptAs[i]);
+        putFile(ini, bad[i]);
+        test::ScriptedPrompts startPrompts;
+        Main start;
+        start.setPrompts(&startPrompts);
+        start.setSettingsDir(dir.path());
+        start.readconfig();
+        ASSERT_EQ(startPrompts.messages.size(), 1);
+        EXPECT_TRUE(startPrompts.messages[0].endsWith(
+            QString("The default settings are used. Your file is kept as %1.").arg(keptAs[i])))
+            << startPrompts.messages[0].toStdString();
+        EXPECT_EQ(fileBytes(dir.filePath(keptAs[i])), bad[i]);
+    }
+    EXPECT_EQ(fileBytes(ini + ".bak"), older);
+    EXPECT_EQ(fileBytes(ini + ".bak2"), bad[0]);
+    EXPECT_EQ(fileBytes(ini + ".bak3"), older + "3");
+}
+
+// The settings file is read only up to its limit, far above what the program ever writes:
+// a larger file is not read whole but named, kept beside and replaced by the defaults.
+TEST_F(SettingsFile, AFileLargerThanAnySettingsFileIsNamedKeptAndTheDefaultsUsed) {
+    Main other;
+    other.numdevices = 5;
+    const QByteArray settings = textOf(other);
+    // What follows the last line is not read: a file of exactly the limit is taken.
+    QByteArray atLimit = settings;
+    atLimit.append(QByteArray(Main::kMaxSettingsBytes - settings.size(), 'x'));
+    QByteArray over = atLimit + 'x';
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool taken;
+    } cases[] = {{"at the limit", atLimit, true}, {"one byte over", over, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(dir.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(dir.path()));
+        putFile(ini, c.bytes);
+        test::ScriptedPrompts startPrompts;
+        Main start;
+        start.setPrompts(&startPrompts);
+        start.setSettingsDir(dir.path());
+        const QByteArray defaults = textOf(start);
+        start.readconfig();
+        if (c.taken) {
+            EXPECT_EQ(startPrompts.messages, QStringList{});
+            EXPECT_EQ(start.numdevices, 5);
+            continue;
+        }
+        EXPECT_EQ(startPrompts.messages,
+                  QStringList{QString("quorvane.ini cannot be used:\nthe file is more than %1 "
+                                      "bytes long, longer than any settings file.\nThe default "
+                                      "settings are used. Your file is kept as quorvane.ini.bak.")
+                                  .arg(Main::kMaxSettingsBytes)});
+        EXPECT_EQ(textOf(start), defaults);
+        EXPECT_TRUE(fileBytes(ini + ".bak") == c.bytes);
+        start.writeconfig();
+        EXPECT_EQ(fileBytes(ini), defaults);
+        EXPECT_TRUE(fileBytes(ini + ".bak") == c.bytes);
+    }
+}
+
 TEST_F(SettingsFile, AnEmptyFileAtStartHoldsNoSettingsYet) {
     putFile(ini, "");
     Main start;
@@ -180,12 +252,13 @@ TEST_F(SettingsFile, AnEmptyFileAtStartHoldsNoSettingsYet) {
 TEST_F(SettingsFile, AnUnusableFileThatCannotBeKeptIsNeverWrittenOver) {
     const QByteArray junk = "not settings\r\n";
     putFile(ini, junk);
-    // Where the copy would go stands a folder: no copy can be made.
-    ASSERT_TRUE(QDir(dir.path()).mkdir("quorvane.ini.bak"));
     Main start;
     start.setPrompts(&prompts);
     start.setSettingsDir(dir.path());
-    start.readconfig();
+    {
+        test::FullDisk full;  // no copy can be made
+        start.readconfig();
+    }
     ASSERT_EQ(prompts.messages.size(), 1);
     EXPECT_TRUE(prompts.messages[0].contains(
         "Your file could not be kept as quorvane.ini.bak ("))
