@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStandardPaths>
 
 #include "model/filetypes.h"
@@ -67,6 +68,33 @@ QString Main::settingsPath() const {
     if (QFileInfo::exists(beside) ? writable(beside) : writable(settingsDir_)) return beside;
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
         .filePath(QStringLiteral("quorvane.ini"));
+}
+
+QString Main::lockSettings() {
+    if (settingsLock_) return {};
+    const QString path = settingsPath();
+    // A settings file written over in place lies in a folder that takes no new file: its
+    // lock goes to the user's configuration folder, where every program started from that
+    // folder looks for it.
+    QString folder = QFileInfo(path).absolutePath();
+    if (!mayWrite(writable_, folder)) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+        QDir().mkpath(folder);
+    }
+    auto lock =
+        std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral("quorvane.ini.lock")));
+    // Held for as long as the program runs: never taken over for its age, only when the
+    // program that made it has gone (crashed, or killed).
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        settingsLock_ = std::move(lock);
+        return {};
+    }
+    // No lock can be made where the settings are: neither can their file be written.
+    if (lock->error() != QLockFile::LockFailedError) return {};
+    return QStringLiteral("Quorvane is already running with the settings in %1. Only one copy "
+                          "of the program can use them at a time.")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 void Main::readconfig() {

@@ -41,6 +41,22 @@ bool ownerMayWrite(const QString& path) {
     return bool(QFileInfo(path).permissions() & QFileDevice::WriteOwner);
 }
 
+// The user's configuration folder of a test run, a name of its own, removed at the end.
+struct UserFolder {
+    QString appName = QCoreApplication::applicationName();
+    UserFolder() {
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setApplicationName(QStringLiteral("quorvane-settings-test-%1")
+                                                 .arg(QCoreApplication::applicationPid()));
+    }
+    ~UserFolder() {
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+            .removeRecursively();
+        QCoreApplication::setApplicationName(appName);
+        QStandardPaths::setTestModeEnabled(false);
+    }
+};
+
 struct Fixture : ::testing::Test {
     QTemporaryDir dir;
     test::ScriptedPrompts prompts;
@@ -433,24 +449,34 @@ TEST_F(ConfigureMenu, OpenOfAnEmptyOrForeignFileChangesNothing) {
     EXPECT_EQ(fileBytes(ini), before);
 }
 
+// One program per settings file: a second one on the same file is told, before it reads or
+// shows anything, and the first one's lock goes with it.
+TEST(SettingsLock, ASecondProgramOnTheSameSettingsIsRefusedUntilTheFirstHasGone) {
+    QTemporaryDir dir, other;
+    auto program = [](const QString& folder) {
+        auto m = std::make_unique<Main>();
+        m->setSettingsDir(folder);
+        return m;
+    };
+    auto first = program(dir.path());
+    EXPECT_EQ(first->lockSettings(), "");
+    EXPECT_EQ(first->lockSettings(), "");  // held already
+    EXPECT_TRUE(QFile::exists(dir.filePath("quorvane.ini.lock")));
+    EXPECT_EQ(program(other.path())->lockSettings(), "");  // other settings: no matter
+    const QString refused =
+        QString("Quorvane is already running with the settings in %1. Only one copy of the "
+                "program can use them at a time.")
+            .arg(QDir::toNativeSeparators(dir.filePath("quorvane.ini")));
+    EXPECT_EQ(program(dir.path())->lockSettings(), refused);
+    first.reset();
+    EXPECT_FALSE(QFile::exists(dir.filePath("quorvane.ini.lock")));
+    EXPECT_EQ(program(dir.path())->lockSettings(), "");
+}
+
 // A program installed where the user may not write keeps its settings in the user's own
 // configuration folder.
 TEST(SettingsPlace, AProgramFolderClosedToTheUserKeepsSettingsAcrossARestart) {
-    // The user's configuration folder of a test run, a name of its own, removed at the end.
-    struct UserFolder {
-        QString appName = QCoreApplication::applicationName();
-        UserFolder() {
-            QStandardPaths::setTestModeEnabled(true);
-            QCoreApplication::setApplicationName(QStringLiteral("quorvane-settings-test-%1")
-                                                     .arg(QCoreApplication::applicationPid()));
-        }
-        ~UserFolder() {
-            QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
-                .removeRecursively();
-            QCoreApplication::setApplicationName(appName);
-            QStandardPaths::setTestModeEnabled(false);
-        }
-    } userFolder;
+    UserFolder userFolder;
     const QString own = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
                             .filePath("quorvane.ini");
     QTemporaryDir programDir;
@@ -460,6 +486,7 @@ TEST(SettingsPlace, AProgramFolderClosedToTheUserKeepsSettingsAcrossARestart) {
         m->setPrompts(&prompts);
         m->setSettingsDir(programDir.path());
         m->setWritableCheck(ownerMayWrite);
+        EXPECT_EQ(m->lockSettings(), "");
         m->readconfig();
         return m;
     };
@@ -479,6 +506,12 @@ TEST(SettingsPlace, AProgramFolderClosedToTheUserKeepsSettingsAcrossARestart) {
         auto m = start(first);
         EXPECT_EQ(m->numdevices, 2);  // the shipped settings, until the user has their own
         EXPECT_EQ(m->settingsPath(), own);
+        // Locked beside the user's file, where a second program finds the lock.
+        EXPECT_TRUE(QFile::exists(own + ".lock"));
+        Main second;
+        second.setSettingsDir(programDir.path());
+        second.setWritableCheck(ownerMayWrite);
+        EXPECT_TRUE(second.lockSettings().contains(QDir::toNativeSeparators(own)));
         m->plotmin = -60;
         m->writeconfig();  // at quit: the user's file is created
         EXPECT_TRUE(first.messages.isEmpty()) << first.messages.join('|').toStdString();
@@ -518,6 +551,7 @@ TEST(SettingsPlace, AProgramFolderClosedToTheUserKeepsSettingsAcrossARestart) {
 // whole, not cut where the room ended; with room it holds the new settings, and nothing else
 // appears in the folder.
 TEST(SettingsPlace, AWritableFileInAClosedFolderIsNeverCut) {
+    UserFolder userFolder;
     QTemporaryDir programDir;
     const QString beside = QDir(programDir.path()).filePath("quorvane.ini");
     Main before;
@@ -533,6 +567,12 @@ TEST(SettingsPlace, AWritableFileInAClosedFolderIsNeverCut) {
     m.setWritableCheck(ownerMayWrite);
     m.readconfig();
     ASSERT_EQ(m.settingsPath(), beside);
+    // No lock can be made beside the file: it is locked in the user's configuration folder.
+    EXPECT_EQ(m.lockSettings(), "");
+    Main second;
+    second.setSettingsDir(programDir.path());
+    second.setWritableCheck(ownerMayWrite);
+    EXPECT_TRUE(second.lockSettings().contains(QDir::toNativeSeparators(beside)));
     for (int i = 0; i < 32; ++i) m.lnk[i].name.set(QStringLiteral("Link group %1").arg(i + 1));
     ASSERT_GT(textOf(m).size(), old.size());
 
