@@ -50,6 +50,8 @@ bool Application::start() {
     QString busy;
     main_->guarded("settings lock", [this, &busy] { busy = main_->lockSettings(); });
     if (!busy.isEmpty()) {
+        // Nothing of this program runs meanwhile, not even inside the message's wait.
+        main_->Timer1.stop();
         std::fprintf(stderr, "%s\n", busy.toLocal8Bit().constData());
         // A test's own prompts record it; the real ones show it where it can be seen.
         if (options_.prompts || showsWindows()) main_->prompts().message(busy);
