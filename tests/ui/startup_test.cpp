@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QMenuBar>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -139,7 +140,15 @@ TEST(Startup, OneProgramPerSettingsFile) {
     {
         QProcess crashed;
         installed.start(crashed);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(installed.lock); }, 30000));
+        // Once the lock names it: the program runs, past its start.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                QLockFile lock(installed.lock);
+                qint64 pid = 0;
+                QString host, app;
+                return lock.getLockInfo(&pid, &host, &app) && pid == crashed.processId();
+            },
+            30000));
         crashed.kill();
         ASSERT_TRUE(crashed.waitForFinished(30000));
     }

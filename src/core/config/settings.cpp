@@ -2,6 +2,7 @@
 // when the program's folder is closed to the user) and the configuration files of the
 // Configure menu. Files are replaced whole or not at all.
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -81,8 +82,8 @@ QString Main::lockSettings() {
         folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
         QDir().mkpath(folder);
     }
-    auto lock =
-        std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral("quorvane.ini.lock")));
+    const QString lockPath = QDir(folder).filePath(QStringLiteral("quorvane.ini.lock"));
+    auto lock = std::make_unique<QLockFile>(lockPath);
     // Held for as long as the program runs: never taken over for its age, only when the
     // program that made it has gone (crashed, or killed).
     lock->setStaleLockTime(0);
@@ -92,6 +93,17 @@ QString Main::lockSettings() {
     }
     // No lock can be made where the settings are: neither can their file be written.
     if (lock->error() != QLockFile::LockFailedError) return {};
+    // A lock that names no program was left by one that crashed while it made it (or is
+    // being made this moment: a while later it is stale).
+    constexpr qint64 kUnnamedLockMs = 5000;
+    qint64 pid = 0;
+    QString host, app;
+    if (!lock->getLockInfo(&pid, &host, &app) &&
+        QFileInfo(lockPath).lastModified().msecsTo(QDateTime::currentDateTime()) > kUnnamedLockMs &&
+        lock->removeStaleLockFile() && lock->tryLock(0)) {
+        settingsLock_ = std::move(lock);
+        return {};
+    }
     return QStringLiteral("Quorvane is already running with the settings in %1. Only one copy "
                           "of the program can use them at a time.")
         .arg(QDir::toNativeSeparators(path));

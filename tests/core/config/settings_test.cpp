@@ -3,6 +3,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -471,6 +472,24 @@ TEST(SettingsLock, ASecondProgramOnTheSameSettingsIsRefusedUntilTheFirstHasGone)
     first.reset();
     EXPECT_FALSE(QFile::exists(dir.filePath("quorvane.ini.lock")));
     EXPECT_EQ(program(dir.path())->lockSettings(), "");
+}
+
+// A lock file that names no program was left by one that crashed while it made it: taken over
+// once it is older than a moment (younger, it may be in the making by a program starting now).
+TEST(SettingsLock, ALockThatNamesNoProgramIsTakenOverOnceItIsOld) {
+    QTemporaryDir dir;
+    const QString lock = dir.filePath("quorvane.ini.lock");
+    putFile(lock, "");
+    Main m;
+    m.setSettingsDir(dir.path());
+    EXPECT_NE(m.lockSettings(), "");
+    QFile old(lock);
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                QFileDevice::FileModificationTime));
+    old.close();
+    EXPECT_EQ(m.lockSettings(), "");
+    EXPECT_GT(fileBytes(lock).size(), 0);  // now naming this program
 }
 
 // A program installed where the user may not write keeps its settings in the user's own
