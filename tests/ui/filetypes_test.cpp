@@ -5,7 +5,12 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
 #include <QTimer>
+#include <deque>
+#include <functional>
 
 #include "app/qtprompts.h"
 #include "shell_fixture.h"
@@ -127,4 +132,125 @@ TEST(FileDialogsOnScreen, StartInDocumentsOrElseTheHomeFolder) {
         const QString expected = withDocuments ? home.documents() : home.path();
         EXPECT_EQ(folders, QStringList({expected, expected}));
     }
+}
+
+TEST(FileTypes, ASavedNameEndsInItsKindsExtension) {
+    const struct {
+        const char *typed, *saved;
+    } cases[] = {
+        {"/x/hall", "/x/hall.zcfg"},
+        {"/x/hall.zcfg", "/x/hall.zcfg"},
+        {"/x/hall.ZCFG", "/x/hall.ZCFG"},
+        {"/x/hall.txt", "/x/hall.txt.zcfg"},
+        {"/x/hall.zcfg.txt", "/x/hall.zcfg.txt.zcfg"},
+        {"/x/hall.", "/x/hall.zcfg"},
+        {"/x.zcfg/hall", "/x.zcfg/hall.zcfg"},  // a folder's name is no extension
+        {"", ""},                               // cancelled
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileTypes2::Zconfig().savedName(c.typed), c.saved) << c.typed;
+        EXPECT_EQ(withExtension(c.typed, ".zcfg"), c.saved) << c.typed;
+    }
+    EXPECT_EQ(withExtension("/x/report", kPdfExtension), "/x/report.pdf");
+}
+
+namespace {
+
+// A person at a real save dialog: types a name over the one offered and presses Return, and
+// answers the question whether to replace a file (noting its text) from a script. When the
+// dialog is still open after a question, the person gives up with Escape.
+class SaveDialogPerson {
+  public:
+    explicit SaveDialogPerson(QString typed, std::deque<bool> replies = {})
+        : typed_(std::move(typed)), replies_(std::move(replies)) {
+        QObject::connect(&poll_, &QTimer::timeout, [this] { look(); });
+        poll_.start(10);
+    }
+
+    QStringList questions;
+    QImage picture;  // the first question as it was shown
+
+  private:
+    void look() {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || w == busy_) return;
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            questions << box->text();
+            if (picture.isNull()) picture = box->grab().toImage();
+            const bool yes = !replies_.empty() && replies_.front();
+            if (!replies_.empty()) replies_.pop_front();
+            QAbstractButton* b = box->button(yes ? QMessageBox::Yes : QMessageBox::No);
+            act(w, [b] { QTest::mouseClick(b, Qt::LeftButton); });
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
+            if (dialog == typedIn_) {
+                act(w, [w] { QTest::keyClick(w, Qt::Key_Escape); });
+                return;
+            }
+            typedIn_ = dialog;
+            auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+            act(w, [edit, this] {
+                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(edit, typed_);
+                QTest::keyClick(edit, Qt::Key_Return);
+            });
+        }
+    }
+
+    // From a timer of its own: a question that the input opens runs its own event loop, in
+    // which this poll goes on looking.
+    void act(QWidget* on, std::function<void()> input) {
+        busy_ = on;
+        QTimer::singleShot(0, on, [this, input = std::move(input)] {
+            input();
+            busy_ = nullptr;
+        });
+    }
+
+    QString typed_;
+    std::deque<bool> replies_;
+    QTimer poll_;
+    QPointer<QWidget> busy_;
+    QPointer<QFileDialog> typedIn_;
+};
+
+}  // namespace
+
+// The real save dialogs: a name typed without the kind's extension, with it or with another
+// one comes back with it; and the question whether to replace a file is asked of the file
+// that will be written, not of the name as typed.
+TEST(FileDialogsOnScreen, ASaveDialogAddsTheExtensionBeforeAskingToReplace) {
+    test::TemporaryHome home(true);
+    const QDir folder(home.documents());
+    QtPrompts prompts;
+    for (const FileDialogSpec* d : {&FileDialogs::savePresetFile(), &FileDialogs::saveAllPresets(),
+                                    &FileDialogs::saveConfig(), &FileDialogs::saveZplate()}) {
+        const QString ext = d->type.extension;
+        for (const QString& typed : {QString("hall"), "hall" + ext, QString("hall.txt")}) {
+            SCOPED_TRACE((d->title + ", typed " + typed).toStdString());
+            SaveDialogPerson person(typed);
+            const QString expected = typed == "hall.txt" ? "hall.txt" + ext : "hall" + ext;
+            EXPECT_EQ(prompts.fileDialog(*d), folder.filePath(expected));
+            EXPECT_EQ(person.questions, QStringList{});
+        }
+    }
+
+    // "show" where "show.zcfg" is: the question names show.zcfg. No keeps the dialog open
+    // (and the file as it was); Yes takes it.
+    const QString show = folder.filePath("show.zcfg");
+    {
+        QFile f(show);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+    }
+    for (bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "replaced" : "kept");
+        SaveDialogPerson person("show", {replace});
+        EXPECT_EQ(prompts.fileDialog(FileDialogs::saveConfig()), replace ? show : QString());
+        ASSERT_EQ(person.questions.size(), 1);
+        EXPECT_TRUE(person.questions[0].contains("show.zcfg")) << person.questions[0].toStdString();
+        if (replace) {
+            EXPECT_TRUE(person.picture.save(test::artifactsDir() + "/save_dialog_replace.png"));
+        }
+    }
+    EXPECT_EQ(folder.entryList(QDir::Files), QStringList{"show.zcfg"});
 }

@@ -89,6 +89,7 @@ class PrintDialogPerson {
         poll_.start(10);
     }
 
+    QString type;        // typed over the offered file when given
     QString offered;     // the file the print dialog offered
     QStringList boxes;   // the texts of the message boxes it showed
     QImage picture;      // the print dialog as it was shown
@@ -108,12 +109,17 @@ class PrintDialogPerson {
                 return;
             }
             printDialog_ = dialog;
-            if (auto* file = dialog->findChild<QLineEdit*>("filename")) offered = file->text();
-            picture = dialog->grab().toImage();
+            auto* file = dialog->findChild<QLineEdit*>("filename");
+            if (file) offered = file->text();
             QAbstractButton* print = nullptr;
             for (auto* buttons : dialog->findChildren<QDialogButtonBox*>())
                 if (QAbstractButton* b = buttons->button(QDialogButtonBox::Ok); b && b->isVisible())
                     print = b;
+            if (!type.isEmpty() && file) {
+                QTest::keyClick(file, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(file, type);
+            }
+            picture = dialog->grab().toImage();
             if (print) act(w, [print] { QTest::mouseClick(print, Qt::LeftButton); });
         }
     }
@@ -449,4 +455,44 @@ TEST(ReportPrintDialog, OffersThePdfFileInTheDialogFolder) {
         const QString folder = withDocuments ? home.documents() : home.path();
         EXPECT_EQ(offered.toStdString(), QDir(folder).filePath("quorvane.pdf").toStdString());
     }
+}
+
+// A PDF file named without ".pdf" is written with it, and the print dialog's question whether
+// to replace a file is asked of that file.
+TEST_F(SavePrint, APdfNamedWithoutItsExtensionIsWrittenWithIt) {
+    TemporaryHome home(true);
+    QtPrompts real;
+    shell->prompts.onPrint = [&real](const QString& html) { return real.print(html); };
+    const QDir docs(home.documents());
+    const struct {
+        const char *typed, *written;
+    } names[] = {{"report", "report.pdf"},
+                 {"report.PDF", "report.PDF"},
+                 {"report.txt", "report.txt.pdf"},
+                 {"report", "report.pdf"}};  // again: the dialog asks first
+    QStringList shown;
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.typed);
+        SavePrintWindow* d = open(true);
+        ASSERT_NE(d, nullptr);
+        shell->prompts.messages.clear();
+        const bool there = QFile::exists(docs.filePath(n.written));
+        PrintDialogPerson person;
+        person.type = docs.filePath(n.typed);
+        QTest::mouseClick(d->PushButton1, Qt::LeftButton);
+        if (n.typed == QString("report.txt")) {
+            EXPECT_TRUE(person.picture.save(artifactsDir() + "/print_dialog_typed_name.png"));
+        }
+        EXPECT_EQ(shell->prompts.messages, QStringList{});
+        EXPECT_TRUE(isWholePdf(contents(docs.filePath(n.written))));
+        if (there) {
+            ASSERT_EQ(person.boxes.size(), 1);
+            EXPECT_TRUE(person.boxes[0].startsWith(docs.filePath(n.written) + " already exists"))
+                << person.boxes[0].toStdString();
+        } else {
+            EXPECT_EQ(person.boxes, QStringList{});
+        }
+    }
+    EXPECT_EQ(docs.entryList(QDir::Files),
+              QStringList({"report.PDF", "report.pdf", "report.txt.pdf"}));
 }

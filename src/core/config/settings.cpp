@@ -2,9 +2,11 @@
 // when the program's folder is closed to the user) and the configuration files of the
 // Configure menu. Files are replaced whole or not at all.
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStandardPaths>
 
 #include "model/filetypes.h"
@@ -19,6 +21,23 @@ const QString kMissing = QStringLiteral("quorvane.ini does not exist.");
 
 QString notRead(const QString& path) {
     return QFileInfo(path).fileName() + QStringLiteral(" could not be read.");
+}
+
+// Backups of an unusable settings file: NAME.bak, then NAME.bak2, NAME.bak3, … up to this.
+constexpr int kMaxBackups = 9999;
+
+QString backupName(const QString& path, int n) {
+    return path + QStringLiteral(".bak") + (n > 1 ? QString::number(n) : QString());
+}
+
+// The first backup name that no file or folder has yet, so that no backup is written over;
+// empty when every one is taken.
+QString freeBackupName(const QString& path) {
+    for (int n = 1; n <= kMaxBackups; ++n) {
+        const QString name = backupName(path, n);
+        if (!QFileInfo(name).exists() && !QFileInfo(name).isSymLink()) return name;
+    }
+    return {};
 }
 
 }  // namespace
@@ -52,6 +71,44 @@ QString Main::settingsPath() const {
         .filePath(QStringLiteral("quorvane.ini"));
 }
 
+QString Main::lockSettings() {
+    if (settingsLock_) return {};
+    const QString path = settingsPath();
+    // A settings file written over in place lies in a folder that takes no new file: its
+    // lock goes to the user's configuration folder, where every program started from that
+    // folder looks for it.
+    QString folder = QFileInfo(path).absolutePath();
+    if (!mayWrite(writable_, folder)) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+        QDir().mkpath(folder);
+    }
+    const QString lockPath = QDir(folder).filePath(QStringLiteral("quorvane.ini.lock"));
+    auto lock = std::make_unique<QLockFile>(lockPath);
+    // Held for as long as the program runs: never taken over for its age, only when the
+    // program that made it has gone (crashed, or killed).
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        settingsLock_ = std::move(lock);
+        return {};
+    }
+    // No lock can be made where the settings are: neither can their file be written.
+    if (lock->error() != QLockFile::LockFailedError) return {};
+    // A lock that names no program was left by one that crashed while it made it (or is
+    // being made this moment: a while later it is stale).
+    constexpr qint64 kUnnamedLockMs = 5000;
+    qint64 pid = 0;
+    QString host, app;
+    if (!lock->getLockInfo(&pid, &host, &app) &&
+        QFileInfo(lockPath).lastModified().msecsTo(QDateTime::currentDateTime()) > kUnnamedLockMs &&
+        lock->removeStaleLockFile() && lock->tryLock(0)) {
+        settingsLock_ = std::move(lock);
+        return {};
+    }
+    return QStringLiteral("Quorvane is already running with the settings in %1. Only one copy "
+                          "of the program can use them at a time.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 void Main::readconfig() {
     QString path = settingsPath();
     // Until the user's own settings file exists, a read-only one beside the program (the
@@ -67,33 +124,53 @@ void Main::readconfig() {
         prompts().message(notRead(path));
         return;
     }
-    const QByteArray bytes = file.readAll();
+    // Read no further than a settings file can reach: one byte more says it is longer.
+    const QByteArray bytes = file.read(kMaxSettingsBytes + 1);
     if (file.error() != QFileDevice::NoError) {
         prompts().message(notRead(path));
         return;
     }
+    file.close();
     // An empty file holds no settings yet: the start goes on with the defaults.
     if (bytes.isEmpty()) return;
-    QBuffer text;
-    text.setData(bytes);
-    text.open(QIODevice::ReadOnly);
-    const QString problem = readcheckedconfig(text);
+    const bool whole = bytes.size() <= kMaxSettingsBytes;
+    QString problem;
+    if (whole) {
+        QBuffer text;
+        text.setData(bytes);
+        text.open(QIODevice::ReadOnly);
+        problem = readcheckedconfig(text);
+    } else {
+        problem = QStringLiteral("the file is more than %1 bytes long, longer than any "
+                                 "settings file")
+                      .arg(kMaxSettingsBytes);
+    }
     if (problem.isEmpty()) return;
     // Nothing of the file was taken. Before the settings are next written the user's file is
-    // kept beside it, so what it held can still be mended by hand.
+    // kept beside it, so what it held can still be mended by hand. A backup already there is
+    // the user's too: the copy takes the next free name. A file too long to be read is moved
+    // aside instead of copied.
     const QString name = QFileInfo(path).fileName();
     QString message = QStringLiteral("%1 cannot be used:\n%2.\nThe default settings are used.")
                           .arg(name, problem);
     if (path == settingsPath()) {
-        const QString bak = path + QStringLiteral(".bak");
-        const QString why = writeWholeFile(bak, bytes);
+        const QString bak = freeBackupName(path);
+        QString why;
+        if (bak.isEmpty())
+            why = QStringLiteral("every name up to %1 is taken")
+                      .arg(QFileInfo(backupName(path, kMaxBackups)).fileName());
+        else if (whole)
+            why = writeWholeFile(bak, bytes);
+        else if (!file.rename(bak))
+            why = file.errorString();
+        const QString shown = QFileInfo(bak.isEmpty() ? backupName(path, 1) : bak).fileName();
         if (why.isEmpty()) {
-            message += QStringLiteral(" Your file is kept as %1.").arg(QFileInfo(bak).fileName());
+            message += QStringLiteral(" Your file is kept as %1.").arg(shown);
         } else {
             keepUnusableSettings_ = true;
             message += QStringLiteral(" Your file could not be kept as %1 (%2), so the settings "
                                       "will not be written over it.")
-                           .arg(QFileInfo(bak).fileName(), why);
+                           .arg(shown, why);
         }
     }
     prompts().message(message);

@@ -11,6 +11,7 @@
 #include "config/filetext.h"
 #include "model/main.h"
 #include "setup/delaysetup.h"
+#include "setup/linkgroups.h"
 
 namespace qv {
 
@@ -282,8 +283,8 @@ namespace {
 // spaces); a list's items are split as the reader splits them, at "," and "<".
 struct FieldRule {
     enum Kind { number, list, unit, names } kind;
-    int maxItems = 1;  // lists and names: the items the table can take
-    Int32 lo = 0, hi = 0;
+    int maxItems = 1;      // lists and names: the items the file carries
+    Int32 lo = 0, hi = 0;  // names: hi is the longest name's length
     int step = 1;          // numbers: multiples of this only
     bool zeroToo = false;  // 0 also taken (an unset count or graph range)
 };
@@ -291,22 +292,24 @@ struct FieldRule {
 // The rule of element line 6..64.
 FieldRule ruleOf(int line) {
     using K = FieldRule::Kind;
-    constexpr int kDeviceTable = 17;  // elements 0..16
+    // As many items as the writer writes: one for each device, the window's four values, a
+    // colour's red, green and blue. An item beyond them would be read into a place that is
+    // never written back, and so be lost without a word.
     switch (line) {
     case 6: return {K::number, 1, 1, Main::kMaxDevices, 1, true};
     case 7: return {K::number, 1, 0, 1};
-    case 8: return {K::list, kDeviceTable, 0, 1};
-    case 9: return {K::list, kDeviceTable, -1, 255};  // a port's row, -1 none
-    case 10: case 11: case 12: case 13: return {K::list, kDeviceTable, 0, 255};
+    case 8: return {K::list, Main::kMaxDevices, 0, 1};
+    case 9: return {K::list, Main::kMaxDevices, -1, 255};  // a port's row, -1 none
+    case 10: case 11: case 12: case 13: return {K::list, Main::kMaxDevices, 0, 255};
     case 14: return {K::number, 1, -10, 40};
     case 15: return {K::unit};
-    case 16: return {K::list, 5, -32768, 32767};
+    case 16: return {K::list, 4, -32768, 32767};
     case 17: return {K::number, 1, -100, -5, 5, true};
     case 18: return {K::number, 1, 5, 40, 5, true};
-    case 35: return {K::names, kLinks};
+    case 35: return {K::names, kLinks, 0, kLinkNameLength};
     default: break;
     }
-    if (line >= 19 && line <= 34) return {K::list, 4, 0, 255};
+    if (line >= 19 && line <= 34) return {K::list, 3, 0, 255};
     if (line >= 36 && line <= 48) return {K::list, kLinks, 0, 1};
     // Lines 49..64 alternate: member devices (0 none, 1..16), then member channels (0, 1..8).
     return {K::list, kLinks, 0, line % 2 == 1 ? Main::kMaxDevices : 8};
@@ -345,6 +348,12 @@ QString itemProblem(QStringView item, const FieldRule& r) {
     return taken ? QString() : QStringLiteral("not ") + numberRange(r);
 }
 
+// Empty when the name fits a link group's name whole.
+QString nameProblem(QStringView item, const FieldRule& r) {
+    if (item.size() <= r.hi) return {};
+    return QStringLiteral("not a name of at most %1 characters").arg(r.hi);
+}
+
 // Empty when element line `line` (6..64) with this content can be read as it stands; else
 // what is wrong, naming the line, its element and the value.
 QString contentProblem(int line, const QString& name, const QString& content) {
@@ -372,9 +381,9 @@ QString contentProblem(int line, const QString& name, const QString& content) {
             .arg(where)
             .arg(items.size())
             .arg(r.maxItems);
-    if (r.kind == FieldRule::names) return {};
     for (qsizetype i = 0; i < items.size(); ++i) {
-        const QString why = itemProblem(items[i], r);
+        const QString why =
+            r.kind == FieldRule::names ? nameProblem(items[i], r) : itemProblem(items[i], r);
         if (!why.isEmpty())
             return QStringLiteral("%1 item %2 holds %3, %4")
                 .arg(where)

@@ -14,6 +14,15 @@ bool FileType::matches(const QString& path) const {
     return path.endsWith(extension, Qt::CaseInsensitive);
 }
 
+QString FileType::savedName(const QString& path) const { return withExtension(path, extension); }
+
+QString withExtension(const QString& path, const QString& extension) {
+    if (path.isEmpty() || path.endsWith(extension, Qt::CaseInsensitive)) return path;
+    // A name typed with a dot and no extension after it takes the extension's own.
+    if (path.endsWith(u'.') && extension.startsWith(u'.')) return path + extension.mid(1);
+    return path + extension;
+}
+
 namespace {
 const QString kText = QStringLiteral("text");
 const QString kAnyCreator = QStringLiteral("????");
@@ -123,7 +132,9 @@ QString dialogFolder() {
 QString Prompts::fileDialog(const FileDialogSpec& d) {
     if (d.kind == FileDialogSpec::Open)
         return openFile(d.title, d.filter(), d.prompt, d.suggestedName);
-    return saveFile(d.title, d.suggestedName, d.filter(), d.prompt);
+    // Whatever dialog answers, the file written carries its kind's extension.
+    return d.type.savedName(
+        saveFile(d.title, d.suggestedName, d.filter(), d.prompt, d.type.extension));
 }
 
 }  // namespace qv

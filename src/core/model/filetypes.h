@@ -20,7 +20,18 @@ struct FileType {
     QString filter() const;
     // True when `path` ends in the extension (ignoring letter case).
     bool matches(const QString& path) const;
+    // The file a save dialog writes for the name typed: see withExtension.
+    QString savedName(const QString& path) const;
 };
+
+// A file saved under a name as typed is found again by the Open of its kind, which lists only
+// that kind's extension: a name that ends in `extension` (any letter case) is kept, any other
+// gets it added ("hall" and "hall." become "hall.zcfg", "hall.txt" becomes "hall.txt.zcfg").
+// An empty name (a cancelled dialog) stays empty.
+QString withExtension(const QString& path, const QString& extension);
+
+// The extension of the settings report printed to a file.
+inline constexpr char kPdfExtension[] = ".pdf";
 
 // Preset data files (ZData).
 namespace FileTypes1 {

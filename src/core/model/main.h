@@ -24,6 +24,8 @@
 #include "model/records.h"
 #include "model/views.h"
 
+class QLockFile;
+
 namespace qv {
 
 class PresetTransfer;
@@ -131,6 +133,13 @@ class Main : public QObject {
     // Whether a file or folder may be written, for that choice. Tests replace it: as root
     // every folder can be written.
     void setWritableCheck(std::function<bool(const QString& path)> check);
+    // Takes the settings file for this program: a lock file beside the settings file in use
+    // (in the user's configuration folder when the settings file's folder may not be
+    // written), held until this Main goes. Empty when this program may go on (also when no
+    // lock can be made anywhere: nothing of the settings can be written then either); else
+    // the message that another program holds it. A lock left by a program that no longer
+    // runs is taken over. Asked before anything is read or shown.
+    QString lockSettings();
 
     // Runs `fn`, catching anything it throws: the edge of every event handler, slot and
     // timer tick, in the core and in the windows alike (no exception may cross Qt's event
@@ -708,6 +717,9 @@ class Main : public QObject {
     QString firmwareRunningText() const;
 
     // ---- settings and configuration files, link propagation ----
+    // The longest settings file that is read. The program writes at most about 17 kB (6.4 kB
+    // with every value within its field), so a larger file is no settings file.
+    static constexpr qint64 kMaxSettingsBytes = 1024 * 1024;
     void readconfig();
     void writeconfig();
     void saveconfigfile();
@@ -774,6 +786,7 @@ class Main : public QObject {
     // The settings file read at start could not be used and no copy of it could be kept: it
     // is not written over.
     bool keepUnusableSettings_ = false;
+    std::unique_ptr<QLockFile> settingsLock_;  // see lockSettings
     qint64 firmwareProgressAt_ = 0;
 };
 

@@ -34,9 +34,12 @@ class Prompts {
     // the dialog shows `prompt` and offers `suggestedName` when they are given.
     virtual QString openFile(const QString& title, const QString& filter,
                              const QString& prompt = {}, const QString& suggestedName = {}) = 0;
-    // Save dialog; the chosen path, or empty when cancelled.
+    // Save dialog; the chosen path, or empty when cancelled. A name typed without
+    // `extension` gets it (withExtension) before the dialog asks whether to replace a file,
+    // so that the question is about the file that will be written.
     virtual QString saveFile(const QString& title, const QString& suggestedName,
-                             const QString& filter, const QString& prompt = {}) = 0;
+                             const QString& filter, const QString& prompt = {},
+                             const QString& extension = {}) = 0;
     // The program's dialog `d`, open or save, with its title, prompt, suggested name and
     // filter.
     QString fileDialog(const FileDialogSpec& d);
@@ -57,7 +60,8 @@ class NullPrompts : public Prompts {
                      const QString& = {}) override {
         return {};
     }
-    QString saveFile(const QString&, const QString&, const QString&, const QString& = {}) override {
+    QString saveFile(const QString&, const QString&, const QString&, const QString& = {},
+                     const QString& = {}) override {
         return {};
     }
     std::optional<Rgb> pickColor(const QString&, Rgb) override { return std::nullopt; }

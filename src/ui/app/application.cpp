@@ -1,5 +1,8 @@
 #include "app/application.h"
 
+#include <QGuiApplication>
+#include <cstdio>
+
 #include "app/pictures.h"
 #include "app/windows.h"
 
@@ -32,12 +35,34 @@ Application::~Application() {
     main_.reset();
 }
 
-void Application::start() {
+namespace {
+
+// Whether a person can see the program's windows: not on a platform that draws nowhere,
+// where a message box would wait for ever.
+bool showsWindows() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+}  // namespace
+
+bool Application::start() {
+    QString busy;
+    main_->guarded("settings lock", [this, &busy] { busy = main_->lockSettings(); });
+    if (!busy.isEmpty()) {
+        // Nothing of this program runs meanwhile, not even inside the message's wait.
+        main_->Timer1.stop();
+        std::fprintf(stderr, "%s\n", busy.toLocal8Bit().constData());
+        // A test's own prompts record it; the real ones show it where it can be seen.
+        if (options_.prompts || showsWindows()) main_->prompts().message(busy);
+        return false;
+    }
     if (options_.fullScreen)
         backdrop_->showFullScreen();
     else
         backdrop_->show();
     main_->guarded("Main open", [this] { main_->Event_Open(); });
+    return true;
 }
 
 int runQuorvane(QApplication& app, const StartOptions& options) {
@@ -47,8 +72,8 @@ int runQuorvane(QApplication& app, const StartOptions& options) {
     int status = 0;
     {
         Application program(options);
-        program.start();
-        status = app.exec();
+        // Another program runs with these settings: this one ends, writing nothing.
+        status = program.start() ? app.exec() : 1;
     }
     pictures::release();
     return status;

@@ -26,8 +26,12 @@ public:
     explicit Application(const StartOptions& options = {});
     ~Application();
 
-    // Shows the backdrop and runs Main's opening (settings, defaults, connect question).
-    void start();
+    // Takes the settings file for this program, then shows the backdrop and runs Main's
+    // opening (settings, defaults, connect question). False when another program runs with
+    // the same settings: nothing is then read, shown or asked, the message says so (on the
+    // error output too, and in a box where the platform shows windows) and the program is to
+    // end without writing anything.
+    bool start();
 
     Main& main() { return *main_; }
     WindowRegistry& windows() { return *windows_; }

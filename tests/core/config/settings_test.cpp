@@ -3,6 +3,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -40,6 +41,22 @@ QByteArray textOf(Main& m) {
 bool ownerMayWrite(const QString& path) {
     return bool(QFileInfo(path).permissions() & QFileDevice::WriteOwner);
 }
+
+// The user's configuration folder of a test run, a name of its own, removed at the end.
+struct UserFolder {
+    QString appName = QCoreApplication::applicationName();
+    UserFolder() {
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setApplicationName(QStringLiteral("quorvane-settings-test-%1")
+                                                 .arg(QCoreApplication::applicationPid()));
+    }
+    ~UserFolder() {
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+            .removeRecursively();
+        QCoreApplication::setApplicationName(appName);
+        QStandardPaths::setTestModeEnabled(false);
+    }
+};
 
 struct Fixture : ::testing::Test {
     QTemporaryDir dir;
@@ -165,6 +182,78 @@ TEST_F(SettingsFile, AnUnusableFileAtStartIsNamedKeptAsBakAndTheDefaultsUsed) {
     }
 }
 
+// A backup the user has already is never written over: the new copy takes the next free
+// name, and the message names the file it wrote.
+TEST_F(SettingsFile, AnOlderBackupIsKeptAndTheNewCopyTakesTheNextFreeName) {
+    const QByteArray older = "the backup of an earlier start\r\n";
+    putFile(ini + ".bak", older);
+    putFile(ini + ".bak3", older + "3");  // a gap: the next free name is taken, not the last
+    const QByteArray bad[] = {"not settings, first\r\n", "not settings, second\r\n",
+                              "not settings, third\r\n"};
+    const char* keptAs[] = {"quorvane.ini.bak2", "quorvane.ini.bak4", "quorvane.ini.bak5"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(keptAs[i]);
+        putFile(ini, bad[i]);
+        test::ScriptedPrompts startPrompts;
+        Main start;
+        start.setPrompts(&startPrompts);
+        start.setSettingsDir(dir.path());
+        start.readconfig();
+        ASSERT_EQ(startPrompts.messages.size(), 1);
+        EXPECT_TRUE(startPrompts.messages[0].endsWith(
+            QString("The default settings are used. Your file is kept as %1.").arg(keptAs[i])))
+            << startPrompts.messages[0].toStdString();
+        EXPECT_EQ(fileBytes(dir.filePath(keptAs[i])), bad[i]);
+    }
+    EXPECT_EQ(fileBytes(ini + ".bak"), older);
+    EXPECT_EQ(fileBytes(ini + ".bak2"), bad[0]);
+    EXPECT_EQ(fileBytes(ini + ".bak3"), older + "3");
+}
+
+// The settings file is read only up to its limit, far above what the program ever writes:
+// a larger file is not read whole but named, kept beside and replaced by the defaults.
+TEST_F(SettingsFile, AFileLargerThanAnySettingsFileIsNamedKeptAndTheDefaultsUsed) {
+    Main other;
+    other.numdevices = 5;
+    const QByteArray settings = textOf(other);
+    // What follows the last line is not read: a file of exactly the limit is taken.
+    QByteArray atLimit = settings;
+    atLimit.append(QByteArray(Main::kMaxSettingsBytes - settings.size(), 'x'));
+    QByteArray over = atLimit + 'x';
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool taken;
+    } cases[] = {{"at the limit", atLimit, true}, {"one byte over", over, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(dir.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(dir.path()));
+        putFile(ini, c.bytes);
+        test::ScriptedPrompts startPrompts;
+        Main start;
+        start.setPrompts(&startPrompts);
+        start.setSettingsDir(dir.path());
+        const QByteArray defaults = textOf(start);
+        start.readconfig();
+        if (c.taken) {
+            EXPECT_EQ(startPrompts.messages, QStringList{});
+            EXPECT_EQ(start.numdevices, 5);
+            continue;
+        }
+        EXPECT_EQ(startPrompts.messages,
+                  QStringList{QString("quorvane.ini cannot be used:\nthe file is more than %1 "
+                                      "bytes long, longer than any settings file.\nThe default "
+                                      "settings are used. Your file is kept as quorvane.ini.bak.")
+                                  .arg(Main::kMaxSettingsBytes)});
+        EXPECT_EQ(textOf(start), defaults);
+        EXPECT_TRUE(fileBytes(ini + ".bak") == c.bytes);
+        start.writeconfig();
+        EXPECT_EQ(fileBytes(ini), defaults);
+        EXPECT_TRUE(fileBytes(ini + ".bak") == c.bytes);
+    }
+}
+
 TEST_F(SettingsFile, AnEmptyFileAtStartHoldsNoSettingsYet) {
     putFile(ini, "");
     Main start;
@@ -180,12 +269,13 @@ TEST_F(SettingsFile, AnEmptyFileAtStartHoldsNoSettingsYet) {
 TEST_F(SettingsFile, AnUnusableFileThatCannotBeKeptIsNeverWrittenOver) {
     const QByteArray junk = "not settings\r\n";
     putFile(ini, junk);
-    // Where the copy would go stands a folder: no copy can be made.
-    ASSERT_TRUE(QDir(dir.path()).mkdir("quorvane.ini.bak"));
     Main start;
     start.setPrompts(&prompts);
     start.setSettingsDir(dir.path());
-    start.readconfig();
+    {
+        test::FullDisk full;  // no copy can be made
+        start.readconfig();
+    }
     ASSERT_EQ(prompts.messages.size(), 1);
     EXPECT_TRUE(prompts.messages[0].contains(
         "Your file could not be kept as quorvane.ini.bak ("))
@@ -360,24 +450,52 @@ TEST_F(ConfigureMenu, OpenOfAnEmptyOrForeignFileChangesNothing) {
     EXPECT_EQ(fileBytes(ini), before);
 }
 
+// One program per settings file: a second one on the same file is told, before it reads or
+// shows anything, and the first one's lock goes with it.
+TEST(SettingsLock, ASecondProgramOnTheSameSettingsIsRefusedUntilTheFirstHasGone) {
+    QTemporaryDir dir, other;
+    auto program = [](const QString& folder) {
+        auto m = std::make_unique<Main>();
+        m->setSettingsDir(folder);
+        return m;
+    };
+    auto first = program(dir.path());
+    EXPECT_EQ(first->lockSettings(), "");
+    EXPECT_EQ(first->lockSettings(), "");  // held already
+    EXPECT_TRUE(QFile::exists(dir.filePath("quorvane.ini.lock")));
+    EXPECT_EQ(program(other.path())->lockSettings(), "");  // other settings: no matter
+    const QString refused =
+        QString("Quorvane is already running with the settings in %1. Only one copy of the "
+                "program can use them at a time.")
+            .arg(QDir::toNativeSeparators(dir.filePath("quorvane.ini")));
+    EXPECT_EQ(program(dir.path())->lockSettings(), refused);
+    first.reset();
+    EXPECT_FALSE(QFile::exists(dir.filePath("quorvane.ini.lock")));
+    EXPECT_EQ(program(dir.path())->lockSettings(), "");
+}
+
+// A lock file that names no program was left by one that crashed while it made it: taken over
+// once it is older than a moment (younger, it may be in the making by a program starting now).
+TEST(SettingsLock, ALockThatNamesNoProgramIsTakenOverOnceItIsOld) {
+    QTemporaryDir dir;
+    const QString lock = dir.filePath("quorvane.ini.lock");
+    putFile(lock, "");
+    Main m;
+    m.setSettingsDir(dir.path());
+    EXPECT_NE(m.lockSettings(), "");
+    QFile old(lock);
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                QFileDevice::FileModificationTime));
+    old.close();
+    EXPECT_EQ(m.lockSettings(), "");
+    EXPECT_GT(fileBytes(lock).size(), 0);  // now naming this program
+}
+
 // A program installed where the user may not write keeps its settings in the user's own
 // configuration folder.
 TEST(SettingsPlace, AProgramFolderClosedToTheUserKeepsSettingsAcrossARestart) {
-    // The user's configuration folder of a test run, a name of its own, removed at the end.
-    struct UserFolder {
-        QString appName = QCoreApplication::applicationName();
-        UserFolder() {
-            QStandardPaths::setTestModeEnabled(true);
-            QCoreApplication::setApplicationName(QStringLiteral("quorvane-settings-test-%1")
-                                                     .arg(QCoreApplication::applicationPid()));
-        }
-        ~UserFolder() {
-            QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
-                .removeRecursively();
-            QCoreApplication::setApplicationName(appName);
-            QStandardPaths::setTestModeEnabled(false);
-        }
-    } userFolder;
+    UserFolder userFolder;
     const QString own = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
                             .filePath("quorvane.ini");
     QTemporaryDir programDir;
@@ -387,6 +505,7 @@ TEST(SettingsPlace, AProgramFolderClosedToTheUserKeepsSettingsAcrossARestart) {
         m->setPrompts(&prompts);
         m->setSettingsDir(programDir.path());
         m->setWritableCheck(ownerMayWrite);
+        EXPECT_EQ(m->lockSettings(), "");
         m->readconfig();
         return m;
     };
@@ -406,6 +525,12 @@ TEST(SettingsPlace, AProgramFolderClosedToTheUserKeepsSettingsAcrossARestart) {
         auto m = start(first);
         EXPECT_EQ(m->numdevices, 2);  // the shipped settings, until the user has their own
         EXPECT_EQ(m->settingsPath(), own);
+        // Locked beside the user's file, where a second program finds the lock.
+        EXPECT_TRUE(QFile::exists(own + ".lock"));
+        Main second;
+        second.setSettingsDir(programDir.path());
+        second.setWritableCheck(ownerMayWrite);
+        EXPECT_TRUE(second.lockSettings().contains(QDir::toNativeSeparators(own)));
         m->plotmin = -60;
         m->writeconfig();  // at quit: the user's file is created
         EXPECT_TRUE(first.messages.isEmpty()) << first.messages.join('|').toStdString();
@@ -445,6 +570,7 @@ TEST(SettingsPlace, AProgramFolderClosedToTheUserKeepsSettingsAcrossARestart) {
 // whole, not cut where the room ended; with room it holds the new settings, and nothing else
 // appears in the folder.
 TEST(SettingsPlace, AWritableFileInAClosedFolderIsNeverCut) {
+    UserFolder userFolder;
     QTemporaryDir programDir;
     const QString beside = QDir(programDir.path()).filePath("quorvane.ini");
     Main before;
@@ -460,6 +586,12 @@ TEST(SettingsPlace, AWritableFileInAClosedFolderIsNeverCut) {
     m.setWritableCheck(ownerMayWrite);
     m.readconfig();
     ASSERT_EQ(m.settingsPath(), beside);
+    // No lock can be made beside the file: it is locked in the user's configuration folder.
+    EXPECT_EQ(m.lockSettings(), "");
+    Main second;
+    second.setSettingsDir(programDir.path());
+    second.setWritableCheck(ownerMayWrite);
+    EXPECT_TRUE(second.lockSettings().contains(QDir::toNativeSeparators(beside)));
     for (int i = 0; i < 32; ++i) m.lnk[i].name.set(QStringLiteral("Link group %1").arg(i + 1));
     ASSERT_GT(textOf(m).size(), old.size());
 
