@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/pictures.h"
+#include "app/turnlog.h"
 #include "app/windows.h"
 
 namespace qv {
@@ -46,6 +47,9 @@ int runQuorvane(QApplication& app, const StartOptions& options) {
     app.setQuitOnLastWindowClosed(false);
     int status = 0;
     {
+        // Measures the event loop's turns when asked, and writes them as the program ends
+        // (see TurnLog).
+        const TurnLog turns(qEnvironmentVariable("QUORVANE_TURN_LOG"));
         Application program(options);
         program.start();
         status = app.exec();
