@@ -363,6 +363,12 @@ bool spinUntil(const std::function<bool()>& done, int ms) {
     return true;
 }
 
+bool takeIn(Main& m, int ms) {
+    const bool done = spinUntil([&m] { return !m.receivePending(); }, ms);
+    m.drawHeldRefresh();
+    return done;
+}
+
 // ---- the processor ----
 
 struct FakeProcessor::Conn {

@@ -270,11 +270,11 @@ void Main::refreshShown(Win w, bool meters) {
     if (!pendingRefresh_.contains(item)) pendingRefresh_.append(item);
 }
 
-// The windows that the reply blocks of one data event (or a refused edit) asked for, each
-// once, in the order first asked.
+// The windows that the reply blocks since the last refresh (or a refused edit) asked for,
+// each once, in the order first asked.
 void Main::flushRefreshes() {
     refreshQueued_ = false;
-    lastFlush_.start();
+    lastFlushNs_ = clock().nanoseconds();
     const QList<std::pair<Win, bool>> list = std::exchange(pendingRefresh_, {});
     for (const auto& [w, meters] : list) refreshNow(w, meters);
 }
