@@ -369,6 +369,10 @@ bool takeIn(Main& m, int ms) {
     return done;
 }
 
+bool windowsUpToDate(Main& m, int ms) {
+    return spinUntil([&m] { return !m.receivePending() && !m.refreshHeld(); }, ms);
+}
+
 // ---- the processor ----
 
 struct FakeProcessor::Conn {

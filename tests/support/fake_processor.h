@@ -93,6 +93,11 @@ bool spinUntil(const std::function<bool()>& done, int ms = 5000);
 // clock. False when that takes longer than `ms` milliseconds.
 bool takeIn(Main& m, int ms = 5000);
 
+// Lets the event loop turn until `m` has taken in everything it received and its windows show
+// it: within a frame on the system's clock (a stepped clock is stepped by the test). False
+// when that takes longer than `ms` milliseconds.
+bool windowsUpToDate(Main& m, int ms = 5000);
+
 class FakeProcessor : public QObject {
     Q_OBJECT
   public:

@@ -281,18 +281,35 @@ void Main::continueReceiving() {
 void Main::paceStep() {
     // Run inside a wait of a slice that is still parsing: that slice arms the step as it ends.
     if (receiving_) return;
-    if (!pendingRefresh_.isEmpty() && refreshDue()) {
-        // This pass draws the windows; a slice waits for the next one.
-        flushRefreshes();
+    if (!pendingRefresh_.isEmpty() && (drawingRefresh_ || refreshDue())) {
+        // This pass draws one window of the held refresh (its repaint comes with the next
+        // pass); slices and reads wait until every window is drawn.
+        drawNextWindow();
+    } else if (std::exchange(lastWindowDrawn_, false)) {
+        // This pass repaints the last window drawn, and does nothing more.
     } else if (sliceQueued_) {
         continueReceiving();
     }
     armPace();
 }
 
+void Main::drawNextWindow() {
+    if (!drawingRefresh_) {
+        drawingRefresh_ = true;
+        lastFlushNs_ = clock().nanoseconds();
+    }
+    const auto [w, meters] = pendingRefresh_.takeFirst();
+    if (pendingRefresh_.isEmpty()) {
+        drawingRefresh_ = false;
+        lastWindowDrawn_ = true;
+    }
+    refreshNow(w, meters);
+}
+
 void Main::armPace() {
     if (receiving_) return;
-    if (sliceQueued_ || (!pendingRefresh_.isEmpty() && refreshDue())) {
+    if (sliceQueued_ || lastWindowDrawn_ ||
+        (!pendingRefresh_.isEmpty() && (drawingRefresh_ || refreshDue()))) {
         paceTimer_.start(0);
     } else if (!pendingRefresh_.isEmpty()) {
         // The held refresh, when its frame has come.

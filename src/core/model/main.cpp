@@ -274,6 +274,8 @@ void Main::refreshShown(Win w, bool meters) {
 // each once, in the order first asked.
 void Main::flushRefreshes() {
     refreshQueued_ = false;
+    drawingRefresh_ = false;
+    lastWindowDrawn_ = false;
     lastFlushNs_ = clock().nanoseconds();
     const QList<std::pair<Win, bool>> list = std::exchange(pendingRefresh_, {});
     for (const auto& [w, meters] : list) refreshNow(w, meters);

@@ -466,9 +466,11 @@ class Main : public QObject {
     //   at the first block end after `kSliceNs` of work; the next slice is the next paced
     //   step. Bytes that arrive meanwhile wait behind the rest.
     // - The windows the blocks ask for are refreshed at most once every `kRefreshEveryNs` (a
-    //   frame, on the program's clock): the end of a read marks them due, and a paced step of
-    //   their own draws them once their frame has come, at once after a quiet frame (an
-    //   echo), else by a timer, so the last value always shows within a frame.
+    //   frame, on the program's clock): the end of a read marks them due, and paced steps of
+    //   their own draw them, one window per pass (its repaint comes with the next), once
+    //   their frame has come: at once after a quiet frame (an echo), else by a timer, so the
+    //   last value always shows within a frame. No slice runs until every window is drawn
+    //   and the last one repainted.
     void received(const QByteArray& bytes, bool serialLink);
     static constexpr qsizetype kSliceMinBytes = 64 * 1024;
     static constexpr qint64 kSliceNs = 4'000'000;
@@ -616,6 +618,8 @@ class Main : public QObject {
     // Arms the paced step for what waits: a slice or read at once, the refresh when its
     // frame comes.
     void armPace();
+    // Draws the next window of the held refresh.
+    void drawNextWindow();
     void linkAnswered(bool serialLink);
     enum class Parsed { all, sliceSpent, emptied };
     Parsed parseBuffered(qsizetype& parsedBytes, const QElapsedTimer& slice);
@@ -674,8 +678,10 @@ class Main : public QObject {
     qsizetype sliceMinBytes_ = kSliceMinBytes;
     qint64 sliceNs_ = kSliceNs;
     qint64 refreshEveryNs_ = kRefreshEveryNs;
-    QTimer paceTimer_;         // runs the paced step
-    qint64 lastFlushNs_ = -1;  // clock time the windows were last refreshed; -1 never
+    QTimer paceTimer_;              // runs the paced step
+    qint64 lastFlushNs_ = -1;       // clock time the windows were last refreshed; -1 never
+    bool drawingRefresh_ = false;   // the paced steps draw a held refresh window by window
+    bool lastWindowDrawn_ = false;  // the last step drew its last window: the next only repaints
     quint64 inbufResets_ = 0;  // counts every emptying of the receive buffer
     bool inTick_ = false;
     bool readLinkDown_ = false;  // the link of the device being read went away

@@ -66,6 +66,14 @@ struct Program {
     }
 };
 
+// Runs the event loop until `m` has taken in everything it received and drawn the refreshes
+// whose frame has come, then the repaints that follow.
+void takeIn(Main& m) {
+    while (m.receivePending()) QCoreApplication::processEvents();
+    m.drawHeldRefresh();
+    QCoreApplication::processEvents();
+}
+
 // `n` gain blocks of one record each, every one of a different value.
 QByteArray smallBlocks(int n) {
     QByteArray out;
@@ -83,7 +91,7 @@ void feed(benchmark::State& state, int blocksPerEvent) {
     for (auto _ : state) {
         for (qsizetype at = 0; at < bytes.size(); at += blockSize * blocksPerEvent)
             p.main.received(bytes.mid(at, blockSize * blocksPerEvent), false);
-        QCoreApplication::processEvents();
+        takeIn(p.main);
     }
     const double blocks = double(state.iterations()) * kBlocks;
     state.counters["refreshes_per_block"] = double(p.windows.refreshes - before) / blocks;
@@ -113,6 +121,7 @@ Cost echoCost(Program& p, const QByteArray& block) {
     QElapsedTimer t;
     t.start();
     p.main.received(block, false);
+    takeIn(p.main);
     pumpGraph(p);
     QCoreApplication::processEvents();
     return {double(t.nsecsElapsed()) / 1e6, double(bench::threadCpuNs() - cpu) / 1e6};
@@ -138,6 +147,7 @@ void BM_EchoWithWindowsOpen(benchmark::State& state) {
     constexpr int kEchoes = 200;
     const bool changing = state.range(0) != 0;
     Program p;
+    p.main.setReceiveSlice(Main::kSliceMinBytes, Main::kSliceNs, 0);  // each one refreshed
     QList<QByteArray> blocks;
     for (int k = 0; k < kEchoes; ++k) {
         const int value = changing ? 100 + k % 40 : 120;
@@ -177,6 +187,7 @@ QByteArray floodPattern(int shift = 0) {
 // channel, and the repaint that follows, as one of the refreshes a flood makes once a frame.
 void BM_FloodRefreshWithWindowsOpen(benchmark::State& state) {
     Program p;
+    p.main.setReceiveSlice(Main::kSliceMinBytes, Main::kSliceNs, 0);  // each one refreshed
     QList<QByteArray> patterns;
     for (int shift = 0; shift < 8; ++shift) patterns << floodPattern(shift * 3);
     echoCost(p, patterns.back());

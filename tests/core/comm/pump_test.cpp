@@ -1,6 +1,8 @@
 // The receive buffer and the request pump, fed bytes and ticks directly (no link is up).
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "core/protocol/bytes.h"
 #include "model/main.h"
 #include "support/doubles.h"
@@ -235,6 +237,39 @@ TEST_P(Pump, WindowsAreRefreshedAtMostOnceAFrameAndShowTheLastValueWithinOne) {
         EXPECT_FALSE(m.refreshHeld());
         m.setReceiveSlice(Main::kSliceMinBytes, Main::kSliceNs, Main::kRefreshEveryNs);
     }
+    m.setViews(&views);
+}
+
+// A held refresh is drawn one window per pass of the event loop (each window repaints in the
+// pass after), and no read is taken until every window is drawn: they all show one state.
+TEST_P(Pump, ARefreshDrawsOneWindowPerPassAndNoReadComesBetweenItsWindows) {
+    class SeenGains : public test::RecordingViews {
+      public:
+        explicit SeenGains(const Main& main) : main_(main) {}
+        void refresh(Win w) override {
+            RecordingViews::refresh(w);
+            seen << main_.dev[0].gain[0];
+        }
+        QList<Int32> seen;
+
+      private:
+        const Main& main_;
+    } seen(m);
+    seen.visible << Win::window1 << Win::Window2 << Win::Livewin << Win::Window3;
+    m.setViews(&seen);
+    clock.advance(1);
+    m.received(gainBlock(0, 7), serial());
+    m.received(gainBlock(0, 8), serial());  // the next read, held back
+    qsizetype most = 0;
+    for (int pass = 0; pass < 1000 && m.receivePending(); ++pass) {
+        const qsizetype before = seen.seen.size();
+        QCoreApplication::processEvents();
+        most = std::max(most, seen.seen.size() - before);
+    }
+    EXPECT_EQ(most, 1);
+    EXPECT_EQ(seen.seen, QList<Int32>(4, 7));
+    EXPECT_EQ(m.dev[0].gain[0], 8);
+    EXPECT_TRUE(m.refreshHeld());  // the next frame shows it
     m.setViews(&views);
 }
 
