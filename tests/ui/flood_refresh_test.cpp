@@ -71,6 +71,26 @@ class FloodRefresh : public ThreeDevices {
         settle();
     }
     QList<QWidget*> windows() const { return {overview, editor, mixer}; }
+    // A picture of the three windows side by side, for a reviewer.
+    void saveWindows(const QString& name) const {
+        QList<QImage> shots;
+        int width = 0, height = 0;
+        for (QWidget* w : windows()) {
+            shots << w->grab().toImage();
+            width += shots.back().width() + 8;
+            height = std::max(height, shots.back().height());
+        }
+        QImage picture(width, height, QImage::Format_ARGB32);
+        picture.fill(QColor(0x80, 0x80, 0x88));
+        QPainter p(&picture);
+        int at = 0;
+        for (const QImage& shot : shots) {
+            p.drawImage(at, 0, shot);
+            at += shot.width() + 8;
+        }
+        p.end();
+        EXPECT_TRUE(picture.save(QDir(artifactsDir()).filePath(name)));
+    }
 
     OverviewWindow* overview = nullptr;
     ChannelEditorWindow* editor = nullptr;
@@ -87,6 +107,7 @@ TEST_F(FloodRefresh, ARefreshWithNothingChangedPaintsNothing) {
         for (Win w : {Win::window1, Win::Window2, Win::Livewin}) shell->windows().refresh(w);
     settle();
     EXPECT_EQ(paints.total(), 0) << paints.painted().toStdString();
+    saveWindows("refresh_unchanged_three_windows.png");
 }
 
 // Device 1 floods the program with blocks whose gains and mutes change from block to block,
@@ -127,24 +148,7 @@ TEST_F(FloodRefresh, TheLastValuesOfAFloodShowWithinAFrame) {
     EXPECT_EQ(editor->gain->text(), units::gainText(d.gain[0]));
     EXPECT_EQ(editor->mute->icon().isNull(), !d.mute[0]);
 
-    // The three windows side by side.
-    QList<QImage> shots;
-    int width = 0, height = 0;
-    for (QWidget* w : windows()) {
-        shots << w->grab().toImage();
-        width += shots.back().width() + 8;
-        height = std::max(height, shots.back().height());
-    }
-    QImage picture(width, height, QImage::Format_ARGB32);
-    picture.fill(QColor(0x80, 0x80, 0x88));
-    QPainter p(&picture);
-    int at = 0;
-    for (const QImage& shot : shots) {
-        p.drawImage(at, 0, shot);
-        at += shot.width() + 8;
-    }
-    p.end();
-    EXPECT_TRUE(picture.save(QDir(artifactsDir()).filePath("flood_three_windows.png")));
+    saveWindows("flood_three_windows.png");
 }
 
 }  // namespace
