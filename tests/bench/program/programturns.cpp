@@ -327,10 +327,21 @@ Figures runOnce(const Options& options) {
     const qint64 syncTo = steadyNs();
     spinFor(500);
 
-    closeWindow(backdrop);
-    if (!test::spinUntil([&] { return quorvane.state() == QProcess::NotRunning; }, 20000)) {
+    // Asked again while it has not quit: a close that comes while a wait runs quits once the
+    // wait is over, and one that comes at a bad moment may be lost.
+    bool quit = false;
+    for (int attempt = 0; attempt < 4 && !quit; ++attempt) {
+        closeWindow(backdrop);
+        quit = test::spinUntil([&] { return quorvane.state() == QProcess::NotRunning; }, 5000);
+    }
+    if (!quit) {
+        const QString shown = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                       QStringLiteral("--name"), QStringLiteral(".")});
+        QStringList names;
+        for (const QString& id : shown.split(u'\n', Qt::SkipEmptyParts))
+            names << xdotool({QStringLiteral("getwindowname"), id});
         quorvane.kill();
-        fail(QStringLiteral("the program did not quit"));
+        fail(QStringLiteral("the program did not quit; windows shown: ") + names.join(u'|'));
     }
 
     const std::vector<Turn> turns = readTurns(log);
