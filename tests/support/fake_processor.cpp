@@ -363,6 +363,16 @@ bool spinUntil(const std::function<bool()>& done, int ms) {
     return true;
 }
 
+bool takeIn(Main& m, int ms) {
+    const bool done = spinUntil([&m] { return !m.receivePending(); }, ms);
+    m.drawHeldRefresh();
+    return done;
+}
+
+bool windowsUpToDate(Main& m, int ms) {
+    return spinUntil([&m] { return !m.receivePending() && !m.refreshHeld(); }, ms);
+}
+
 // ---- the processor ----
 
 struct FakeProcessor::Conn {

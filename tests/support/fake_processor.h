@@ -22,6 +22,10 @@ class QTcpServer;
 class QTcpSocket;
 class QTimer;
 
+namespace qv {
+class Main;
+}
+
 namespace qv::test {
 
 // One record of a command frame or a reply block, with the tag values it carries (tags that
@@ -83,6 +87,16 @@ device comparable(device d);
 
 // Runs the event loop until `done` holds or `ms` milliseconds have passed.
 bool spinUntil(const std::function<bool()>& done, int ms = 5000);
+
+// Lets the event loop turn until `m` has taken in everything it received (its paced steps
+// have read the link and parsed it all), then draws the windows whose refresh has come by its
+// clock. False when that takes longer than `ms` milliseconds.
+bool takeIn(Main& m, int ms = 5000);
+
+// Lets the event loop turn until `m` has taken in everything it received and its windows show
+// it: within a frame on the system's clock (a stepped clock is stepped by the test). False
+// when that takes longer than `ms` milliseconds.
+bool windowsUpToDate(Main& m, int ms = 5000);
 
 class FakeProcessor : public QObject {
     Q_OBJECT

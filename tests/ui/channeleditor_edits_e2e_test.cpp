@@ -376,6 +376,7 @@ TEST_F(EditorEdits, CrossoverAndFirFromThePanelAndTheirLists) {
         return fake().record.xover[12].slope[0] == 4 &&
                record().xover[12] == fake().record.xover[12];
     }));
+    ASSERT_TRUE(windowsUpToDate(main()));
     EXPECT_EQ(w->xlo[2]->text(), "30dB/Oct");
 
     // FIR: the frequency by the panel, the type by its list; the type leaves ioselect alone.
@@ -453,6 +454,7 @@ TEST_F(EditorEdits, MixerLevelsTypedAndDragged) {
     EXPECT_EQ(r.last().value, 0);
     EXPECT_TRUE(
         spinUntil([&] { return fake().record.mix[5].lvl[3] == 0 && record().mix[5].lvl[3] == 0; }));
+    ASSERT_TRUE(windowsUpToDate(main()));
     EXPECT_EQ(w->mix[3]->text(), "off");
 }
 

@@ -40,10 +40,10 @@ void Main::clearInbuf() {
 }
 
 void Main::wireEngine() {
-    sliceTimer_.setSingleShot(true);
-    sliceTimer_.setInterval(0);
-    connect(&sliceTimer_, &QTimer::timeout, this,
-            [this] { guarded("Main", [this] { continueReceiving(); }); });
+    paceTimer_.setSingleShot(true);
+    paceTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&paceTimer_, &QTimer::timeout, this,
+            [this] { guarded("Main", [this] { paceStep(); }); });
     // Whatever another device answers on the second socket is not needed: read and drop it,
     // so it does not pile up in the socket.
     connect(&TCPSocket2, &TcpLink::dataAvailable, this, [this] { TCPSocket2.readAll(); });
@@ -188,9 +188,9 @@ void Main::sendPending() {
 
 // ---- receiving ----
 
-// While slices of earlier bytes are still to come, new bytes wait in the link (whose buffer
-// is capped, so that a flood is held back there): a slice reads them once the backlog is
-// parsed.
+// While slices of earlier bytes, or the next read, wait for a pass of the event loop, new
+// bytes wait in the link (whose buffer is capped, so that a flood is held back there): the
+// paced step reads them (see received()).
 void Main::TCPSocket1_DataAvailable() {
     if (sliceQueued_) return;
     received(TCPSocket1.readAll(), false);
@@ -269,19 +269,61 @@ void Main::received(const QByteArray& bytes, bool serialLink) {
 
 void Main::continueReceiving() {
     sliceQueued_ = false;
-    // Run inside a wait of a slice that is still parsing: that slice goes on with the bytes.
-    if (receiving_) return;
     if (backlogSerial_ && mode == modefirmware) {
-        // The upload has the link now: what the device said before it is not used. What
-        // the slices before stored is shown.
+        // The upload has the link now: what the device said before it is not used.
         backlog_.clear();
         backlogAt_ = 0;
-        flushRefreshes();
         return;
     }
     receiveSlice(backlogSerial_);
-    // Bytes that reached a link while the slices held new data events back.
-    if (!sliceQueued_) pollLinks();
+}
+
+void Main::paceStep() {
+    // Run inside a wait of a slice that is still parsing: that slice arms the step as it ends.
+    if (receiving_) return;
+    if (!pendingRefresh_.isEmpty() && (drawingRefresh_ || refreshDue())) {
+        // This pass draws one window of the held refresh (its repaint comes with the next
+        // pass); slices and reads wait until every window is drawn.
+        drawNextWindow();
+    } else if (std::exchange(lastWindowDrawn_, false)) {
+        // This pass repaints the last window drawn, and does nothing more.
+    } else if (sliceQueued_) {
+        continueReceiving();
+    }
+    armPace();
+}
+
+void Main::drawNextWindow() {
+    if (!drawingRefresh_) {
+        drawingRefresh_ = true;
+        lastFlushNs_ = clock().nanoseconds();
+    }
+    const auto [w, meters] = pendingRefresh_.takeFirst();
+    if (pendingRefresh_.isEmpty()) {
+        drawingRefresh_ = false;
+        lastWindowDrawn_ = true;
+    }
+    refreshNow(w, meters);
+}
+
+void Main::armPace() {
+    if (receiving_) return;
+    if (sliceQueued_ || lastWindowDrawn_ ||
+        (!pendingRefresh_.isEmpty() && (drawingRefresh_ || refreshDue()))) {
+        paceTimer_.start(0);
+    } else if (!pendingRefresh_.isEmpty()) {
+        // The held refresh, when its frame has come.
+        const qint64 left = refreshEveryNs_ - (clock().nanoseconds() - lastFlushNs_);
+        paceTimer_.start(int(std::clamp<qint64>((left + 999'999) / 1'000'000, 1, 1000)));
+    } else {
+        paceTimer_.stop();
+    }
+}
+
+void Main::drawHeldRefresh() {
+    if (receiving_ || pendingRefresh_.isEmpty() || !refreshDue()) return;
+    flushRefreshes();
+    armPace();
 }
 
 // Parses the complete blocks of the receive buffer and removes them with the bytes around
@@ -345,10 +387,11 @@ void Main::receiveSlice(bool serialLink) {
     EngineStep own(*this);
     QElapsedTimer slice;
     slice.start();
-    // The refresh that earlier slices held back, when its time has come: counted in this
-    // slice's time, so a slice and the refresh before it stay within one slice's work.
-    if (!pendingRefresh_.isEmpty() && refreshDue()) flushRefreshes();
     std::optional<FlagScope> busy(std::in_place, receiving_);
+    // One read of the link per pass: a slice that goes on with bytes already received (those
+    // its data event brought, or the rest of an earlier read) leaves the link to the next.
+    bool mayRead = backlog_.isEmpty();
+    bool took = false;  // bytes reached the buffer
     qsizetype parsed = 0;
     bool left = false;
     for (;;) {
@@ -365,19 +408,17 @@ void Main::receiveSlice(bool serialLink) {
         if (backlog_.isEmpty()) {
             // What nested events set aside, and what reached the link without a data event.
             QByteArray more = std::exchange(pendingIn_, {});
-            if (serialLink) {
-                if (mode == modefirmware) {
-                    inbuf += more;
-                    break;
-                }
-                more += Serial1.readAll();
-            } else {
-                more += TCPSocket1.readAll();
+            if (serialLink && mode == modefirmware) {
+                inbuf += more;
+                break;
             }
+            if (std::exchange(mayRead, false))
+                more += serialLink ? Serial1.readAll() : TCPSocket1.readAll();
             if (more.isEmpty()) break;
             backlog_ << more;
             backlogAt_ = 0;
         }
+        took = true;
         const QByteArray& first = backlog_.first();
         const qsizetype n = std::min(kPiece, first.size() - backlogAt_);
         inbuf.append(QByteArrayView(first).sliced(backlogAt_, n));
@@ -388,21 +429,22 @@ void Main::receiveSlice(bool serialLink) {
         }
     }
     busy.reset();
-    // The windows the blocks asked for, each once: at the end of the last slice, and while
-    // slices are still to come at the start of a later one (see received()).
-    if (!left) flushRefreshes();
     linkAnswered(serialLink);
     // A reply may have ended a preset transfer: it lets go of the sequence guard at once.
     if (presets_) presets_->releaseWhenDone();
-    if (left && !sliceQueued_) {
+    // The rest, or the next read, once the event loop has turned; the windows the blocks
+    // asked for at the refresh cadence.
+    if (left || took) {
         sliceQueued_ = true;
         backlogSerial_ = serialLink;
-        sliceTimer_.start();
     }
+    armPace();
 }
 
 bool Main::refreshDue() const {
-    return !lastFlush_.isValid() || lastFlush_.nsecsElapsed() >= refreshEveryNs_;
+    if (lastFlushNs_ < 0) return true;
+    const qint64 since = clock().nanoseconds() - lastFlushNs_;
+    return since < 0 || since >= refreshEveryNs_;
 }
 
 // ---- the request pump ----

@@ -71,6 +71,8 @@ SystemClock::SystemClock() { timer_.start(); }
 
 qint64 SystemClock::ticks() const { return timer_.elapsed() * 60 / 1000; }
 
+qint64 SystemClock::nanoseconds() const { return timer_.nsecsElapsed(); }
+
 void SystemClock::yield() {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QThread::msleep(1);

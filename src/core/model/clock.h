@@ -12,6 +12,10 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual qint64 ticks() const = 0;
+    // The same time in nanoseconds, as finely as the clock tells it (a stepped clock counts
+    // whole ticks).
+    virtual qint64 nanoseconds() const { return ticks() * kNsPerTick; }
+    static constexpr qint64 kNsPerTick = 1'000'000'000 / 60;
     // Lets queued events run (data events, timer ticks) for a moment.
     virtual void yield() = 0;
 
@@ -47,6 +51,7 @@ class SystemClock : public Clock {
 public:
     SystemClock();
     qint64 ticks() const override;
+    qint64 nanoseconds() const override;
     void yield() override;
 
 private:

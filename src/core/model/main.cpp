@@ -272,16 +272,20 @@ void Main::refreshShown(Win w, bool meters) {
 
 void Main::refreshDeviceWindows() {
     for (Win w : kDeviceWindows) pendingRefresh_.removeAll(std::pair{w, false});
+    // A held refresh that this one has drawn whole is over.
+    if (pendingRefresh_.isEmpty()) drawingRefresh_ = false;
     views().refresh(Win::window1);
     for (Win w : kDeviceWindows)
         if (w != Win::window1) refreshNow(w, false);
 }
 
-// The windows that the reply blocks of one data event (or a refused edit) asked for, each
-// once, in the order first asked.
+// The windows that the reply blocks since the last refresh (or a refused edit) asked for,
+// each once, in the order first asked.
 void Main::flushRefreshes() {
     refreshQueued_ = false;
-    lastFlush_.start();
+    drawingRefresh_ = false;
+    lastWindowDrawn_ = false;
+    lastFlushNs_ = clock().nanoseconds();
     const QList<std::pair<Win, bool>> list = std::exchange(pendingRefresh_, {});
     for (const auto& [w, meters] : list) refreshNow(w, meters);
 }

@@ -113,7 +113,10 @@ class Main : public QObject {
     // ---- the services handed in at start (defaults do nothing) ----
     void setPrompts(Prompts* p) { prompts_ = p ? p : &nullPrompts_; }
     void setViews(Views* v) { views_ = v ? v : &nullViews_; shownViews_.to = views_; }
-    void setClock(Clock* c) { clock_ = c ? c : &systemClock_; }
+    void setClock(Clock* c) {
+        clock_ = c ? c : &systemClock_;
+        lastFlushNs_ = -1;  // a time of the clock before means nothing on this one
+    }
     void setSerialPorts(SerialPortProvider* p) { serialPorts_ = p ? p : &systemPorts_; }
     Prompts& prompts() const { return *prompts_; }
     // The windows as the engine and the windows reach them (the status line as statusLine
@@ -462,27 +465,39 @@ class Main : public QObject {
     // Bytes received on the current link, as its data event hands them on: appended to
     // `inbuf` and every complete reply block parsed. `serialLink` names the link (during a
     // firmware upload serial bytes are only collected).
-    // A data event that carries much is parsed in slices: each parses at least
-    // `kSliceMinBytes` and ends at the first block end after `kSliceNs` of work, and the next
-    // one follows from a zero timer, once the repaints and the other events waiting have run
-    // (a timer, unlike a posted call, lets the event loop turn between two slices). Bytes that
-    // arrive meanwhile wait behind the rest. While slices are still to come, the windows the
-    // blocks asked for are refreshed at most once every `kRefreshEveryNs`, at the start of a
-    // slice and within its time; the last slice refreshes them as it ends, so they always
-    // show the final state, and a data event parsed in one slice (an echo) refreshes at once.
+    // What one pass of the event loop does is bounded, however much the link brings, so that
+    // timers and repaints run between the reads of a flood:
+    // - Once the bytes of a data event are parsed, the link is read again only after the event
+    //   loop has turned: the next read is the engine's next paced step, which a zero timer
+    //   runs. Data events meanwhile leave their bytes in the link (whose buffer is capped, so
+    //   that a flood is held back there).
+    // - Much in one read is parsed in slices: each parses at least `kSliceMinBytes` and ends
+    //   at the first block end after `kSliceNs` of work; the next slice is the next paced
+    //   step. Bytes that arrive meanwhile wait behind the rest.
+    // - The windows the blocks ask for are refreshed at most once every `kRefreshEveryNs` (a
+    //   frame, on the program's clock): the end of a read marks them due, and paced steps of
+    //   their own draw them, one window per pass (its repaint comes with the next), once
+    //   their frame has come: at once after a quiet frame (an echo), else by a timer, so the
+    //   last value always shows within a frame. No slice runs until every window is drawn
+    //   and the last one repainted.
     void received(const QByteArray& bytes, bool serialLink);
     static constexpr qsizetype kSliceMinBytes = 64 * 1024;
     static constexpr qint64 kSliceNs = 4'000'000;
-    static constexpr qint64 kRefreshEveryNs = 16'000'000;
-    // Sets the size of the slices and the refresh cadence between them (tests make every
-    // slice one block, each refreshing the windows, with 0, 0).
+    static constexpr qint64 kRefreshEveryNs = Clock::kNsPerTick;
+    // Sets the size of the slices and the refresh cadence (tests make every slice one block
+    // with 0, 0, and let every pass refresh the windows).
     void setReceiveSlice(qsizetype minBytes, qint64 nanoseconds, qint64 refreshEveryNs = 0) {
         sliceMinBytes_ = minBytes;
         sliceNs_ = nanoseconds;
         refreshEveryNs_ = refreshEveryNs;
     }
-    // Whether received bytes wait for a slice still to come.
+    // Whether received bytes, or a read of the link, wait for a paced step still to come.
     bool receivePending() const { return sliceQueued_; }
+    // Whether windows that reply blocks asked for wait for the refresh cadence.
+    bool refreshHeld() const { return !pendingRefresh_.isEmpty(); }
+    // Draws the held refresh when its frame has come by the program's clock (the paced step
+    // does this; a test may, after stepping its clock).
+    void drawHeldRefresh();
     // Empties the receive buffer, including bytes that a nested data event set aside.
     void clearInbuf();
     // How many devices are configured: `numdevices` within 0..16. Every walk over the
@@ -548,8 +563,9 @@ class Main : public QObject {
     // Shows the messages told so far, when nothing holds them back (the queued call runs it;
     // tests may too).
     void showToldMessages();
-    // Refreshes window `w` when it is shown, or, inside a data event, once at its end
-    // however many reply blocks ask for it. `meters` refreshes its meter displays only.
+    // Refreshes window `w` when it is shown, or, inside a data event, once at the refresh
+    // cadence however many reply blocks ask for it (see received()). `meters` refreshes its
+    // meter displays only.
     void refreshShown(Win w, bool meters = false);
     // The windows that show the current device's values: the overview, the channel editor
     // (with its graph), the gain and mixer faders, the live mixer (with its equaliser), the
@@ -620,12 +636,20 @@ class Main : public QObject {
     // One slice of the received bytes (see received()).
     void receiveSlice(bool serialLink);
     void continueReceiving();
+    // The engine's paced step: the held refresh when its frame has come, else the next slice
+    // or read; one of them per pass of the event loop.
+    void paceStep();
+    // Arms the paced step for what waits: a slice or read at once, the refresh when its
+    // frame comes.
+    void armPace();
+    // Draws the next window of the held refresh.
+    void drawNextWindow();
     void linkAnswered(bool serialLink);
     enum class Parsed { all, sliceSpent, emptied };
     Parsed parseBuffered(qsizetype& parsedBytes, const QElapsedTimer& slice);
 
     void flushRefreshes();
-    // Whether the refresh cadence of a flood lets the windows be refreshed now.
+    // Whether the refresh cadence lets the windows be refreshed now.
     bool refreshDue() const;
     // True when a told message may open now: no wait runs and no step of the engine's own
     // work (a tick, a data event, a sequence's command) is on the stack.
@@ -674,12 +698,14 @@ class Main : public QObject {
     QList<QByteArray> backlog_;  // received bytes that later slices parse, oldest first
     qsizetype backlogAt_ = 0;     // bytes of its first piece already in the buffer
     bool backlogSerial_ = false;  // the link they came from
-    bool sliceQueued_ = false;    // a slice is queued
+    bool sliceQueued_ = false;    // a slice, or the next read of the link, waits for a pass
     qsizetype sliceMinBytes_ = kSliceMinBytes;
     qint64 sliceNs_ = kSliceNs;
     qint64 refreshEveryNs_ = kRefreshEveryNs;
-    QTimer sliceTimer_;           // runs the next slice
-    QElapsedTimer lastFlush_;     // since the windows were last refreshed for reply blocks
+    QTimer paceTimer_;              // runs the paced step
+    qint64 lastFlushNs_ = -1;       // clock time the windows were last refreshed; -1 never
+    bool drawingRefresh_ = false;   // the paced steps draw a held refresh window by window
+    bool lastWindowDrawn_ = false;  // the last step drew its last window: the next only repaints
     quint64 inbufResets_ = 0;  // counts every emptying of the receive buffer
     bool inTick_ = false;
     bool readLinkDown_ = false;  // the link of the device being read went away

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/pictures.h"
+#include "app/turnlog.h"
 #include "app/windows.h"
 
 namespace qv {
@@ -71,6 +72,9 @@ int runQuorvane(QApplication& app, const StartOptions& options) {
     app.setQuitOnLastWindowClosed(false);
     int status = 0;
     {
+        // Measures the event loop's turns when asked, and writes them as the program ends
+        // (see TurnLog).
+        const TurnLog turns(qEnvironmentVariable("QUORVANE_TURN_LOG"));
         Application program(options);
         // Another program runs with these settings: this one ends, writing nothing.
         status = program.start() ? app.exec() : 1;

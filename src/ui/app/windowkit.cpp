@@ -133,6 +133,51 @@ bool fits(const QFont& f, const QString& caption, const QSize& room) {
 
 namespace {
 
+// How a caption fits a room: the text shown (elided when it does not fit at the smallest
+// size), its pixel size, and the tool tip that then shows it whole.
+struct Fit {
+    QString text;
+    int px = 0;
+    QString tip;
+};
+
+struct FitKey {
+    QString caption;
+    QFont designed;
+    QSize room;
+    bool operator==(const FitKey&) const = default;
+};
+
+size_t qHash(const FitKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.caption, k.designed, k.room.width(), k.room.height());
+}
+
+Fit measureFit(const QString& caption, const QFont& designed, const QSize& room) {
+    QFont f = designed;
+    const int designedPx = designed.pixelSize() > 0 ? designed.pixelSize() : 11;
+    for (int px = designedPx; px >= 8; --px) {
+        f.setPixelSize(px);
+        if (fits(f, caption, room)) return {caption, px, {}};
+    }
+    // Still too long at the smallest size: elide each line at its end.
+    QFontMetrics fm(f);
+    QStringList lines = caption.split(QLatin1Char('\n'));
+    for (QString& line : lines) line = fm.elidedText(line, Qt::ElideRight, room.width());
+    return {lines.join(QLatin1Char('\n')), 8, caption};
+}
+
+// Each caption is measured once for a font and a room: a value that comes back (a gain a
+// fader passes again, a mute's caption beside its lamp and without it) is fitted from here.
+// Never destroyed (see fittedCaptions()); emptied when it has grown large.
+const Fit& fitOf(const QString& caption, const QFont& designed, const QSize& room) {
+    static auto* const cache = new QHash<FitKey, Fit>;
+    FitKey key{caption, designed, room};
+    const auto hit = cache->constFind(key);
+    if (hit != cache->cend()) return *hit;
+    if (cache->size() >= 8192) cache->clear();
+    return *cache->insert(std::move(key), measureFit(caption, designed, room));
+}
+
 // What setFittedCaption() last did to a button: the caption, font and room it was asked to
 // fit, and the text, font and tool tip it set. Kept for as long as the button lives.
 struct FittedCaption {
@@ -161,28 +206,12 @@ void setFittedCaption(QAbstractButton* b, const QString& caption, const QFont& d
         was->designed == designed && b->text() == was->text && b->toolTip() == was->tip &&
         b->font() == was->font)
         return;
+    const Fit& fit = fitOf(caption, designed, room);
     QFont f = designed;
-    QString text;
-    QString tip;
-    const int designedPx = designed.pixelSize() > 0 ? designed.pixelSize() : 11;
-    bool fitted = false;
-    for (int px = designedPx; px >= 8 && !fitted; --px) {
-        f.setPixelSize(px);
-        fitted = fits(f, caption, room);
-    }
-    if (fitted) {
-        text = caption;
-    } else {
-        // Still too long at the smallest size: elide each line at its end.
-        QFontMetrics fm(f);
-        QStringList lines = caption.split(QLatin1Char('\n'));
-        for (QString& line : lines) line = fm.elidedText(line, Qt::ElideRight, room.width());
-        text = lines.join(QLatin1Char('\n'));
-        tip = caption;
-    }
+    f.setPixelSize(fit.px);
     b->setFont(f);
-    b->setText(text);
-    b->setToolTip(tip);
+    b->setText(fit.text);
+    if (b->toolTip() != fit.tip) b->setToolTip(fit.tip);
     if (!memo.contains(b))
         QObject::connect(b, &QObject::destroyed,
                          [](QObject* gone) { fittedCaptions().remove(gone); });
@@ -335,7 +364,8 @@ void ElidingComboBox::paintEvent(QPaintEvent*) {
         style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
     const QString whole = opt.currentText;
     opt.currentText = fontMetrics().elidedText(whole, Qt::ElideMiddle, field.width());
-    setToolTip(opt.currentText == whole ? QString() : whole);
+    const QString tip = opt.currentText == whole ? QString() : whole;
+    if (toolTip() != tip) setToolTip(tip);
     painter.drawControl(QStyle::CE_ComboBoxLabel, opt);
 }
 

@@ -1,17 +1,22 @@
 // Window refreshes that reply blocks cost, with the overview, the channel editor (In 1) and
 // the live mixer open: 5,000 parameter blocks (about 90 KB) as one data event and as the
 // 64-block pieces a busy link hands over; one echo per data event, as each edit's answer
-// brings; and the longest the event loop goes without turning while a flood arrives.
+// brings; and the event loop's turns while a processor sends over a real link (echoes, the
+// 64-block pieces, a 100 MB flood whose values change, a 16-device Synchronize).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/application.h"
@@ -20,6 +25,7 @@
 #include "model/main.h"
 #include "support/doubles.h"
 #include "support/fake_processor.h"
+#include "support/floods.h"
 #include "timed_application.h"
 
 using namespace qv;
@@ -60,6 +66,14 @@ struct Program {
     }
 };
 
+// Runs the event loop until `m` has taken in everything it received and drawn the refreshes
+// whose frame has come, then the repaints that follow.
+void takeIn(Main& m) {
+    while (m.receivePending()) QCoreApplication::processEvents();
+    m.drawHeldRefresh();
+    QCoreApplication::processEvents();
+}
+
 // `n` gain blocks of one record each, every one of a different value.
 QByteArray smallBlocks(int n) {
     QByteArray out;
@@ -77,7 +91,7 @@ void feed(benchmark::State& state, int blocksPerEvent) {
     for (auto _ : state) {
         for (qsizetype at = 0; at < bytes.size(); at += blockSize * blocksPerEvent)
             p.main.received(bytes.mid(at, blockSize * blocksPerEvent), false);
-        QCoreApplication::processEvents();
+        takeIn(p.main);
     }
     const double blocks = double(state.iterations()) * kBlocks;
     state.counters["refreshes_per_block"] = double(p.windows.refreshes - before) / blocks;
@@ -107,6 +121,7 @@ Cost echoCost(Program& p, const QByteArray& block) {
     QElapsedTimer t;
     t.start();
     p.main.received(block, false);
+    takeIn(p.main);
     pumpGraph(p);
     QCoreApplication::processEvents();
     return {double(t.nsecsElapsed()) / 1e6, double(bench::threadCpuNs() - cpu) / 1e6};
@@ -132,6 +147,7 @@ void BM_EchoWithWindowsOpen(benchmark::State& state) {
     constexpr int kEchoes = 200;
     const bool changing = state.range(0) != 0;
     Program p;
+    p.main.setReceiveSlice(Main::kSliceMinBytes, Main::kSliceNs, 0);  // each one refreshed
     QList<QByteArray> blocks;
     for (int k = 0; k < kEchoes; ++k) {
         const int value = changing ? 100 + k % 40 : 120;
@@ -171,6 +187,7 @@ QByteArray floodPattern(int shift = 0) {
 // channel, and the repaint that follows, as one of the refreshes a flood makes once a frame.
 void BM_FloodRefreshWithWindowsOpen(benchmark::State& state) {
     Program p;
+    p.main.setReceiveSlice(Main::kSliceMinBytes, Main::kSliceNs, 0);  // each one refreshed
     QList<QByteArray> patterns;
     for (int shift = 0; shift < 8; ++shift) patterns << floodPattern(shift * 3);
     echoCost(p, patterns.back());
@@ -206,63 +223,195 @@ void BM_MeterRefreshWithWindowsOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_MeterRefreshWithWindowsOpen)->Unit(benchmark::kMillisecond);
 
-// The event loop's turns while `feed` hands data events on, one per tick of a timer
-// `everyMs` apart, until it says it has no more and `settled` holds: every gap between the
-// ticks of a 1 ms timer (how long the loop went without turning), and the thread's processor
-// time beside the wall-clock time of the whole run. The pump's graph redraw runs at its own
-// pace meanwhile (when `p` is given). The longest single event is left in TimedApplication.
-struct Turns {
-    std::vector<double> gaps;  // ms
-    double wallMs = 0, cpuMs = 0;
-    double longest() const { return gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end()); }
+// ---- the event loop's turns while a processor sends, over a real link ----
+
+// The benchmark's processors, in a thread of their own as real processors are apart from the
+// program: what they do to send never counts in the program's turns, and the program reads
+// their bytes from its TCP link as it reads a processor's (the socket notifier, the link's
+// read buffer and the request pump all run as they do in the program).
+class ProcessorThread {
+  public:
+    using Fakes = std::vector<std::unique_ptr<test::FakeProcessor>>;
+
+    // `count` processors listening on loopback TCP, each set up by `setup` in the thread.
+    ProcessorThread(int count, const std::function<void(int, test::FakeProcessor&)>& setup) {
+        context_.moveToThread(&thread_);
+        thread_.start();
+        call([&](Fakes& fakes) {
+            for (int k = 0; k < count; ++k) {
+                auto fake = std::make_unique<test::FakeProcessor>();
+                setup(k, *fake);
+                if (!fake->listenTcp()) return;
+                addresses_.push_back(fake->address());
+                fakes.push_back(std::move(fake));
+            }
+        });
+    }
+    ~ProcessorThread() {
+        call([](Fakes& fakes) { fakes.clear(); });
+        thread_.quit();
+        thread_.wait();
+    }
+
+    bool listening(int count) const { return int(addresses_.size()) == count; }
+    const QHostAddress& address(int k) const { return addresses_[size_t(k)]; }
+
+    // Runs `fn` in the thread with the processors, and waits for it.
+    void call(const std::function<void(Fakes&)>& fn) {
+        QMetaObject::invokeMethod(
+            &context_, [&] { fn(fakes_); }, Qt::BlockingQueuedConnection);
+    }
+    // Runs `fn` in the thread with the processors, without waiting.
+    void post(std::function<void(Fakes&)> fn) {
+        QMetaObject::invokeMethod(
+            &context_, [this, fn = std::move(fn)] { fn(fakes_); }, Qt::QueuedConnection);
+    }
+
+  private:
+    QThread thread_;
+    QObject context_;
+    Fakes fakes_;  // touched in the thread only
+    std::vector<QHostAddress> addresses_;
 };
 
-Turns turnsWhile(Program* p, int everyMs, const std::function<bool()>& feed,
-                 const std::function<bool()>& settled) {
+// Every processor's record: every section in use, nothing locked.
+void fullRecord(int k, test::FakeProcessor& fake) {
+    fake.record = test::distinctRecord(k + 1, QStringLiteral("DEV %1").arg(k + 1));
+    fake.record.numin = 8;
+    fake.record.numout = 8;
+    fake.record.lock.fill(0);
+}
+
+// The whole program (its windows, menus and request pump) with `count` processors connected
+// on loopback TCP, and the overview, the channel editor (In 1) and the live mixer open.
+struct LinkedProgram {
+    ProcessorThread processors;
+    QTemporaryDir dir;
+    test::ScriptedPrompts prompts;
+    std::unique_ptr<Application> program;
+    std::string error;
+
+    explicit LinkedProgram(int count) : processors(count, fullRecord) {
+        if (!processors.listening(count)) {
+            error = "no loopback address to listen on";
+            return;
+        }
+        StartOptions options;
+        options.prompts = &prompts;
+        options.settingsDir = dir.path();
+        options.fullScreen = false;
+        program = std::make_unique<Application>(options);
+        Main& m = main();
+        m.numdevices = count;
+        m.comtyp = 1;
+        for (int k = 0; k < count; ++k) {
+            m.online[k] = 1;
+            m.ip1[k] = test::octetOf(processors.address(k), 0);
+            m.ip2[k] = test::octetOf(processors.address(k), 1);
+            m.ip3[k] = test::octetOf(processors.address(k), 2);
+            m.ip4[k] = test::octetOf(processors.address(k), 3);
+        }
+        prompts.answers = {true};
+        program->start();
+        if (!test::spinUntil([this] { return synchronized(); }, 30000)) {
+            error = "the devices were not all connected";
+            return;
+        }
+        m.chnlselect = 0;  // the editor shows In 1
+        for (Win w : {Win::window1, Win::Window2, Win::Livewin}) program->windows().show(w);
+        // Shown and painted once before anything is measured.
+        test::spinUntil([] { return false; }, 500);
+    }
+
+    Main& main() { return program->main(); }
+    bool synchronized() {
+        Main& m = main();
+        for (int k = 0; k < m.deviceCount(); ++k)
+            if (m.dev[k].connected != 1) return false;
+        return m.mode == modeidle && !m.sequenceRunning() &&
+               !program->windows().isVisible(Win::Window6);
+    }
+};
+
+qint64 steadyNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The event loop's turns while `start` (called once) sets something going, until `settled`
+// holds: every gap between the ticks of a 1 ms timer (how long the loop went without
+// turning), when each ended, and the thread's processor time beside the wall-clock time of
+// the whole run. `during`, when given, runs on every tick. The longest single event is left in
+// TimedApplication.
+struct Turns {
+    std::vector<double> gaps;  // ms
+    std::vector<qint64> ends;  // steady-clock ns
+    double wallMs = 0, cpuMs = 0;
+    double longest() const { return gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end()); }
+    // The longest turn that ended from `from` to `from` + `ms`.
+    double longestAfter(qint64 from, double ms) const {
+        double most = 0;
+        for (size_t i = 0; i < gaps.size(); ++i)
+            if (ends[i] >= from && ends[i] <= from + qint64(ms * 1e6))
+                most = std::max(most, gaps[i]);
+        return most;
+    }
+};
+
+Turns turnsWhile(const std::function<void()>& start, const std::function<bool()>& settled,
+                 const std::function<void()>& during = {}) {
     QEventLoop loop;
-    QElapsedTimer clock;
     Turns turns;
-    qint64 last = 0;
-    bool fed = false;
+    qint64 last = steadyNs();
+    bool started = false;
     QTimer beat;
     beat.setTimerType(Qt::PreciseTimer);
     beat.setInterval(1);
     QObject::connect(&beat, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
+        const qint64 now = steadyNs();
         turns.gaps.push_back(double(now - last) / 1e6);
+        turns.ends.push_back(now);
         last = now;
-        if (fed && settled()) loop.quit();
+        if (during) during();
+        if (started && settled()) loop.quit();
     });
-    QTimer feeder;
-    feeder.setTimerType(Qt::PreciseTimer);
-    feeder.setInterval(everyMs);
-    QObject::connect(&feeder, &QTimer::timeout, [&] {
-        if (feed()) return;
-        fed = true;
-        feeder.stop();
-    });
-    QTimer pump;
-    pump.setInterval(Main::kTickMs);
-    QObject::connect(&pump, &QTimer::timeout, [&] {
-        if (p) pumpGraph(*p);
+    // From a timer of its own: what it starts may wait inside it, while the heartbeat goes on.
+    QTimer::singleShot(0, [&] {
+        started = true;
+        start();
     });
     bench::TimedApplication::resetLongest();
     const qint64 cpu = bench::threadCpuNs();
-    clock.start();
+    const qint64 from = steadyNs();
     beat.start();
-    feeder.start();
-    pump.start();
     loop.exec();
-    turns.wallMs = double(clock.nsecsElapsed()) / 1e6;
+    turns.wallMs = double(steadyNs() - from) / 1e6;
     turns.cpuMs = double(bench::threadCpuNs() - cpu) / 1e6;
+    // The first turn only waited for the timer to start.
+    if (!turns.gaps.empty()) {
+        turns.gaps.erase(turns.gaps.begin());
+        turns.ends.erase(turns.ends.begin());
+    }
     return turns;
+}
+
+// The load average of the machine (1, 5 and 15 minutes) as the report gives it.
+void reportLoad(benchmark::State& state) {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly)) return;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    if (parts.size() >= 3) {
+        state.counters["load_1m"] = parts[0].toDouble();
+        state.counters["load_5m"] = parts[1].toDouble();
+    }
 }
 
 // Runs the benchmark's iterations (each one run of turnsWhile) and reports the event loop's
 // turns: the longest of all runs and the median of each run's longest (stall_*), the median
 // and 99th percentile of every turn, the turns longer than a frame (per run), the longest
-// single event in wall-clock and processor time, and the processor time the whole run took
-// beside its wall-clock time.
+// single event in wall-clock and processor time, the processor time the whole run took
+// beside its wall-clock time, and the machine's load.
 void reportLongestTurns(benchmark::State& state, const std::function<Turns()>& runOnce) {
     std::vector<double> longest, gaps;
     double eventWall = 0, eventCpu = 0, wall = 0, cpu = 0, overFrame = 0;
@@ -288,130 +437,125 @@ void reportLongestTurns(benchmark::State& state, const std::function<Turns()>& r
     state.counters["event_cpu_ms"] = eventCpu;
     state.counters["run_ms"] = wall / runs;
     state.counters["run_cpu_ms"] = cpu / runs;
+    reportLoad(state);
     bench::labelPlatform(state);
+}
+
+// Sends `writes` from processor 0 as fast as its link takes them (never more than 1 MB
+// waiting in its socket), or one write every `everyMs` milliseconds, then a delay block whose
+// value `marker` the program shows once it has taken in everything before it.
+void sendFlood(ProcessorThread& processors, const QList<QByteArray>& writes, int everyMs,
+               int marker) {
+    processors.post([writes, everyMs, marker](ProcessorThread::Fakes& fakes) {
+        test::FakeProcessor* fake = fakes.front().get();
+        auto* timer = new QTimer(fake);
+        timer->setTimerType(Qt::PreciseTimer);
+        timer->setInterval(std::max(everyMs, 1));
+        auto next = std::make_shared<qsizetype>(0);
+        QObject::connect(timer, &QTimer::timeout, fake, [=] {
+            if (everyMs > 0) {
+                if (*next < writes.size()) fake->sendRaw(writes[(*next)++]);
+            } else {
+                while (*next < writes.size() && fake->bytesToWrite() < 1024 * 1024)
+                    fake->sendRaw(writes[(*next)++]);
+            }
+            if (*next < writes.size()) return;
+            fake->sendRaw(
+                test::ReplyWriter::block("DLY3", {test::valueRecord(0, 0, 0, marker)}, 0));
+            timer->stop();
+            timer->deleteLater();
+        });
+        timer->start();
+    });
+}
+
+// The turns while processor 0 sends `writes` (see sendFlood), until the program has taken in
+// the last of them.
+void floodTurns(benchmark::State& state, const QList<QByteArray>& writes, int everyMs) {
+    LinkedProgram p(1);
+    if (!p.error.empty()) {
+        state.SkipWithError(p.error.c_str());
+        return;
+    }
+    int marker = 100;
+    reportLongestTurns(state, [&] {
+        marker = marker == 100 ? 200 : 100;
+        return turnsWhile([&] { sendFlood(p.processors, writes, everyMs, marker); },
+                          [&] { return p.main().cur().delay[0] == marker; });
+    });
+    qint64 bytes = 0;
+    for (const QByteArray& w : writes) bytes += w.size();
+    state.counters["MB"] = double(bytes) / 1e6;
 }
 
 // 5,000 gain blocks in 64-block writes 2 ms apart.
 void BM_SmallBlocksInPiecesLongestTurn(benchmark::State& state) {
-    constexpr int kBlocks = 5000;
-    constexpr int kPerWrite = 64;
-    Program p;
-    QList<QByteArray> writes;
-    QByteArray write;
-    for (int k = 0; k < kBlocks; ++k) {
-        write += test::ReplyWriter::block("LVL0", {test::valueRecord(k % 2, k % 8, 0, k % 200)}, 0);
-        if ((k + 1) % kPerWrite == 0 || k + 1 == kBlocks) writes << std::exchange(write, {});
-    }
-    reportLongestTurns(state, [&] {
-        const quint64 target = p.main.replyBlocks + kBlocks;
-        qsizetype next = 0;
-        return turnsWhile(
-            &p, 2,
-            [&] {
-                if (next == writes.size()) return false;
-                p.main.received(writes[next++], false);
-                return true;
-            },
-            [&] { return p.main.replyBlocks >= target; });
-    });
+    floodTurns(state, test::smallBlockWrites(5000, 64), 2);
 }
 BENCHMARK(BM_SmallBlocksInPiecesLongestTurn)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// 100 MB of valid parameter blocks (16 records each) in data events of a link's whole read
-// buffer, back to back; arg 1: in one data event.
+// 100 MB of 16-record blocks whose gains and mutes change from block to block, as fast as
+// the link takes them.
 void BM_FloodLongestTurn(benchmark::State& state) {
-    constexpr qsizetype kTotal = 100 * 1024 * 1024;
-    const qsizetype kPerEvent = state.range(0) != 0 ? kTotal : Main::kInbufCap;
-    Program p;
-    const QByteArray pattern = floodPattern();
-    const int blocksInPattern = 64;
-    QByteArray piece;
-    int blocksInPiece = 0;
-    while (piece.size() + pattern.size() <= kPerEvent) {
-        piece += pattern;
-        blocksInPiece += blocksInPattern;
-    }
-    const int events = int(kTotal / piece.size());
-    reportLongestTurns(state, [&] {
-        const quint64 target = p.main.replyBlocks + quint64(events) * blocksInPiece;
-        int sent = 0;
-        return turnsWhile(
-            &p, 0,
-            [&] {
-                if (sent == events) return false;
-                ++sent;
-                p.main.received(piece, false);
-                return true;
-            },
-            [&] { return p.main.replyBlocks >= target; });
-    });
-    state.counters["MB"] = double(events) * piece.size() / 1e6;
+    floodTurns(state, test::changingWrites(100 * 1024 * 1024, 64 * 1024), 0);
 }
-BENCHMARK(BM_FloodLongestTurn)->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloodLongestTurn)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// One changed gain of In 1 every 50 ms: what each costs the event loop is the longest turn
+// from its sending until 40 ms after (its refresh and repaint fall within a frame of it).
+void BM_EchoLongestTurn(benchmark::State& state) {
+    constexpr int kEchoes = 200;
+    LinkedProgram p(1);
+    if (!p.error.empty()) {
+        state.SkipWithError(p.error.c_str());
+        return;
+    }
+    std::vector<double> echoes;
+    reportLongestTurns(state, [&] {
+        std::vector<qint64> sent;
+        qint64 due = 0;
+        const Turns t = turnsWhile(
+            [] {},
+            [&] { return int(sent.size()) == kEchoes && steadyNs() > sent.back() + 60'000'000; },
+            [&] {
+                const qint64 now = steadyNs();
+                if (int(sent.size()) == kEchoes || now < due) return;
+                const int value = sent.size() % 2 == 0 ? 100 : 140;
+                sent.push_back(now);
+                due = now + 50'000'000;
+                p.processors.post([value](ProcessorThread::Fakes& fakes) {
+                    fakes.front()->sendRaw(test::echoBlock(value));
+                });
+            });
+        for (qint64 at : sent) echoes.push_back(t.longestAfter(at, 40));
+        return t;
+    });
+    state.counters["echo_median_ms"] = bench::quantile(echoes, 0.5);
+    state.counters["echo_p99_ms"] = bench::quantile(echoes, 0.99);
+    state.counters["echo_max_ms"] = bench::quantile(echoes, 1);
+}
+BENCHMARK(BM_EchoLongestTurn)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Tools > Synchronize with 16 processors on loopback TCP and the three windows open. The
 // sequence waits inside its own event, so only the heartbeat tells the longest stall.
 void BM_SynchronizeLongestTurn(benchmark::State& state) {
-    std::array<test::FakeProcessor, 16> fakes;
-    for (int k = 0; k < 16; ++k) {
-        fakes[k].record = test::distinctRecord(k + 1, QStringLiteral("DEV %1").arg(k + 1));
-        fakes[k].record.numin = 8;
-        fakes[k].record.numout = 8;
-        fakes[k].record.lock.fill(0);
-        if (!fakes[k].listenTcp()) {
-            state.SkipWithError("no loopback address to listen on");
-            return;
-        }
-    }
-    QTemporaryDir dir;
-    test::ScriptedPrompts prompts;
-    StartOptions options;
-    options.prompts = &prompts;
-    options.settingsDir = dir.path();
-    options.fullScreen = false;
-    Application program(options);
-    Main& m = program.main();
-    m.numdevices = 16;
-    m.comtyp = 1;
-    for (int k = 0; k < 16; ++k) {
-        m.online[k] = 1;
-        m.ip1[k] = fakes[k].octet(0);
-        m.ip2[k] = fakes[k].octet(1);
-        m.ip3[k] = fakes[k].octet(2);
-        m.ip4[k] = fakes[k].octet(3);
-    }
-    prompts.answers = {true};
-    program.start();
-    auto synchronized = [&] {
-        for (int k = 0; k < 16; ++k)
-            if (m.dev[k].connected != 1) return false;
-        return m.mode == modeidle && !program.windows().isVisible(Win::Window6);
-    };
-    if (!test::spinUntil(synchronized, 30000)) {
-        state.SkipWithError("the first synchronize did not end");
+    LinkedProgram p(16);
+    if (!p.error.empty()) {
+        state.SkipWithError(p.error.c_str());
         return;
     }
-    for (Win w : {Win::window1, Win::Window2, Win::Livewin}) program.windows().show(w);
-    test::spinUntil([] { return false; }, 200);
-
     auto reads = [&] {
         int n = 0;
-        for (const auto& f : fakes) n += f.readRequests();
+        p.processors.call([&](ProcessorThread::Fakes& fakes) {
+            for (const auto& f : fakes) n += f->readRequests();
+        });
         return n;
     };
     const int readsBefore = reads();
     reportLongestTurns(state, [&] {
-        bool asked = false;
         // The program's own pump runs meanwhile.
-        return turnsWhile(
-            nullptr, 1,
-            [&] {
-                if (asked) return false;
-                asked = true;
-                m._ToolsSYNCHRONIZE_Action();
-                return true;
-            },
-            synchronized);
+        return turnsWhile([&] { p.main()._ToolsSYNCHRONIZE_Action(); },
+                          [&] { return p.synchronized(); });
     });
     state.counters["reads_per_run"] = double(reads() - readsBefore) / double(state.iterations());
 }

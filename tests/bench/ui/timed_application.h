@@ -1,12 +1,13 @@
 #pragma once
-// The application of the window benchmarks. It times every event the event loop hands out
-// (an event sent inside another one counts within that one), in wall-clock time and in the
-// thread's processor time, which a busy machine does not stretch.
+// The application of the window benchmarks. It times every event the event loop of its
+// thread hands out (an event sent inside another one counts within that one), in wall-clock
+// time and in the thread's processor time, which a busy machine does not stretch.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <ctime>
@@ -42,6 +43,8 @@ class TimedApplication : public QApplication {
     using QApplication::QApplication;
 
     bool notify(QObject* receiver, QEvent* event) override {
+        // Only the program's own thread is timed (a benchmark's processors run in another).
+        if (QThread::currentThread() != thread()) return QApplication::notify(receiver, event);
         if (depth_ > 0) return nested(receiver, event);
         const qint64 cpu = threadCpuNs();
         QElapsedTimer wall;

@@ -26,13 +26,19 @@ class Parser : public ::testing::Test {
         m.numdevices = 1;
         m.online[0] = 0;  // no link is ever opened here
         m.param_init();
+        // Every data event's windows are refreshed as it is taken in, however close the next.
+        m.setReceiveSlice(Main::kSliceMinBytes, Main::kSliceNs, 0);
     }
 
     static Record r(int io, int ch, int idx, int value) {
         return test::valueRecord(io, ch, idx, value);
     }
-    // Parses every block of `b` as one data event of the TCP link.
-    void feed(const QByteArray& b) { m.received(b, false); }
+    // Parses every block of `b` as one data event of the TCP link, and lets the event loop
+    // turn until it is taken in.
+    void feed(const QByteArray& b) {
+        m.received(b, false);
+        ASSERT_TRUE(test::takeIn(m));
+    }
 
     Main m;
     test::RecordingViews views;

@@ -1,6 +1,8 @@
 // The receive buffer and the request pump, fed bytes and ticks directly (no link is up).
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "core/protocol/bytes.h"
 #include "model/main.h"
 #include "support/doubles.h"
@@ -36,7 +38,12 @@ class Pump : public ::testing::Test, public ::testing::WithParamInterface<bool> 
         m.param_init();
     }
     bool serial() const { return GetParam(); }
-    void feed(const QByteArray& b) { m.received(b, serial()); }
+    // One data event, and the passes of the event loop after it until everything it brought
+    // is taken in.
+    void feed(const QByteArray& b) {
+        m.received(b, serial());
+        ASSERT_TRUE(test::takeIn(m));
+    }
 
     Main m;
     test::RecordingViews views;
@@ -106,7 +113,7 @@ TEST_P(Pump, ABlockLongerThanTheCapStoresNothingWholeOrInPieces) {
 }
 
 // A data event of many small blocks refreshes each window the blocks ask for once, after
-// the last of them; the next data event refreshes them again.
+// the last of them; the next data event, a frame later, refreshes them again.
 TEST_P(Pump, WindowsAreRefreshedOncePerDataEvent) {
     views.visible << Win::window1 << Win::Window2 << Win::Livewin << Win::Window3 << Win::Delay;
     m.mode = modeedit;
@@ -116,6 +123,7 @@ TEST_P(Pump, WindowsAreRefreshedOncePerDataEvent) {
     blocks += ReplyWriter::block("MTR0", {gainRecord(1, 9)}, 0);
     for (int event = 1; event <= 2; ++event) {
         SCOPED_TRACE(event);
+        clock.advance(1);
         m.sendcmd = 1;
         feed(blocks);
         for (const char* call :
@@ -130,9 +138,10 @@ TEST_P(Pump, WindowsAreRefreshedOncePerDataEvent) {
 }
 
 // A data event that carries much is parsed in slices, each ending between whole blocks and
-// the next one run by a queued call, with the windows refreshed after each. Here every slice
-// is one block: what is stored, in what order, and what the buffer keeps are what one pass
-// gives, also with bytes that arrive while slices are still to come.
+// the next one run by a paced step, with the windows refreshed in a step of their own. Here
+// every slice is one block and every step may refresh: what is stored, in what order, and
+// what the buffer keeps are what one pass gives, also with bytes that arrive while slices
+// are still to come.
 TEST_P(Pump, ALongDataEventIsParsedInSlicesThatStoreWhatOnePassStores) {
     QByteArray stream;
     for (int k = 0; k < 40; ++k)
@@ -150,17 +159,18 @@ TEST_P(Pump, ALongDataEventIsParsedInSlicesThatStoreWhatOnePassStores) {
     whole.param_init();
     whole.received(stream, serial());
     whole.received(later, serial());
+    ASSERT_TRUE(test::takeIn(whole));
 
     m.setReceiveSlice(0, 0);
     m.mode = modeedit;
     views.visible << Win::window1;
-    feed(stream);
+    m.received(stream, serial());
     EXPECT_TRUE(m.receivePending());
     EXPECT_EQ(m.dev[0].gain[0], 0);  // the first block only
     EXPECT_EQ(m.dev[0].gain[1], 160);
-    feed(later);  // waits behind the rest
+    m.received(later, serial());  // waits behind the rest
     EXPECT_EQ(m.dev[0].gain[0], 0);
-    ASSERT_TRUE(test::spinUntil([&] { return !m.receivePending(); }));
+    ASSERT_TRUE(test::takeIn(m));
     EXPECT_EQ(m.dev[0], whole.dev[0]);
     EXPECT_EQ(m.dev[0].gain[0], 99);
     EXPECT_EQ(m.pname, whole.pname);
@@ -169,10 +179,23 @@ TEST_P(Pump, ALongDataEventIsParsedInSlicesThatStoreWhatOnePassStores) {
     EXPECT_EQ(views.count("refresh window1"), 42);  // one per slice with a channel block
 }
 
-// While slices are still to come the windows are refreshed at most once a cadence (here an
-// hour), and the last slice refreshes them with the final state; an echo parsed in one slice
-// refreshes at once.
-TEST_P(Pump, AFloodRefreshesTheWindowsAtTheCadenceAndAlwaysAfterItsLastSlice) {
+// Once a data event's bytes are parsed, the next read waits until the event loop has turned
+// (its timers and repaints have run): a pass never holds two reads.
+TEST_P(Pump, AReadIsTakenOnlyOnceTheEventLoopHasTurnedAfterTheOneBefore) {
+    m.received(gainBlock(0, 1), serial());
+    EXPECT_EQ(m.dev[0].gain[0], 1);
+    m.received(gainBlock(0, 2), serial());  // a second data event within the same pass
+    EXPECT_EQ(m.dev[0].gain[0], 1);
+    EXPECT_TRUE(m.receivePending());
+    ASSERT_TRUE(test::takeIn(m));
+    EXPECT_EQ(m.dev[0].gain[0], 2);
+    EXPECT_TRUE(m.inbuf.isEmpty());
+}
+
+// However the bytes come (many reads, or one read parsed in many slices), the windows are
+// refreshed at most once a frame; the first after a quiet frame at once, and the last value
+// once its frame has passed, with nothing further arriving.
+TEST_P(Pump, WindowsAreRefreshedAtMostOnceAFrameAndShowTheLastValueWithinOne) {
     class SeenGains : public test::RecordingViews {
       public:
         explicit SeenGains(const Main& main) : main_(main) {}
@@ -187,20 +210,66 @@ TEST_P(Pump, AFloodRefreshesTheWindowsAtTheCadenceAndAlwaysAfterItsLastSlice) {
     } seen(m);
     seen.visible << Win::window1;
     m.setViews(&seen);
-    m.setReceiveSlice(0, 0, qint64(3600) * 1'000'000'000);
-    QByteArray stream;
-    for (int k = 0; k < 30; ++k) stream += gainBlock(0, k);
-    feed(stream);
-    EXPECT_TRUE(seen.seen.isEmpty());  // more to come: held back
-    ASSERT_TRUE(test::spinUntil([&] { return !m.receivePending(); }));
-    ASSERT_FALSE(seen.seen.isEmpty());
-    EXPECT_LE(seen.seen.size(), 2);
-    EXPECT_EQ(seen.seen.last(), 29);
+    for (bool slices : {false, true}) {
+        SCOPED_TRACE(slices ? "one read in slices of a block" : "a read per block");
+        seen.seen.clear();
+        clock.advance(1);  // a quiet frame before
+        if (slices) {
+            m.setReceiveSlice(0, 0, Main::kRefreshEveryNs);
+            QByteArray stream;
+            for (int k = 1; k <= 30; ++k) stream += gainBlock(0, k);
+            m.received(stream, serial());
+            ASSERT_TRUE(test::takeIn(m));
+        } else {
+            for (int k = 1; k <= 30; ++k) {
+                m.received(gainBlock(0, k), serial());
+                ASSERT_TRUE(test::takeIn(m));
+                EXPECT_EQ(seen.seen, QList<Int32>{1}) << k;
+            }
+        }
+        EXPECT_EQ(seen.seen, QList<Int32>{1});
+        EXPECT_TRUE(m.refreshHeld());
+        m.drawHeldRefresh();  // its frame has not passed
+        EXPECT_EQ(seen.seen, QList<Int32>{1});
+        clock.advance(1);
+        m.drawHeldRefresh();
+        EXPECT_EQ(seen.seen, (QList<Int32>{1, 30}));
+        EXPECT_FALSE(m.refreshHeld());
+        m.setReceiveSlice(Main::kSliceMinBytes, Main::kSliceNs, Main::kRefreshEveryNs);
+    }
+    m.setViews(&views);
+}
 
-    // An echo, in one slice of the usual size: shown at once, whatever the cadence.
-    m.setReceiveSlice(Main::kSliceMinBytes, Main::kSliceNs, qint64(3600) * 1'000'000'000);
-    feed(gainBlock(0, 77));
-    EXPECT_EQ(seen.seen.last(), 77);
+// A held refresh is drawn one window per pass of the event loop (each window repaints in the
+// pass after), and no read is taken until every window is drawn: they all show one state.
+TEST_P(Pump, ARefreshDrawsOneWindowPerPassAndNoReadComesBetweenItsWindows) {
+    class SeenGains : public test::RecordingViews {
+      public:
+        explicit SeenGains(const Main& main) : main_(main) {}
+        void refresh(Win w) override {
+            RecordingViews::refresh(w);
+            seen << main_.dev[0].gain[0];
+        }
+        QList<Int32> seen;
+
+      private:
+        const Main& main_;
+    } seen(m);
+    seen.visible << Win::window1 << Win::Window2 << Win::Livewin << Win::Window3;
+    m.setViews(&seen);
+    clock.advance(1);
+    m.received(gainBlock(0, 7), serial());
+    m.received(gainBlock(0, 8), serial());  // the next read, held back
+    qsizetype most = 0;
+    for (int pass = 0; pass < 1000 && m.receivePending(); ++pass) {
+        const qsizetype before = seen.seen.size();
+        QCoreApplication::processEvents();
+        most = std::max(most, seen.seen.size() - before);
+    }
+    EXPECT_EQ(most, 1);
+    EXPECT_EQ(seen.seen, QList<Int32>(4, 7));
+    EXPECT_EQ(m.dev[0].gain[0], 8);
+    EXPECT_TRUE(m.refreshHeld());  // the next frame shows it
     m.setViews(&views);
 }
 
@@ -208,7 +277,7 @@ TEST_P(Pump, AFloodRefreshesTheWindowsAtTheCadenceAndAlwaysAfterItsLastSlice) {
 // another device) takes the bytes not yet parsed with it.
 TEST_P(Pump, BytesNotYetParsedGoWithTheBuffer) {
     m.setReceiveSlice(0, 0);
-    feed(gainBlock(1, 11) + gainBlock(1, 12) + gainBlock(1, 13));
+    m.received(gainBlock(1, 11) + gainBlock(1, 12) + gainBlock(1, 13), serial());
     EXPECT_EQ(m.dev[0].gain[1], 11);
     m.clearInbuf();
     ASSERT_TRUE(test::spinUntil([&] { return !m.receivePending(); }));
@@ -254,7 +323,7 @@ TEST_P(Pump, BytesArrivingWhileABlockIsStoredAreParsedOnceAfterIt) {
         // Storing the end of an upload's preset read writes its file: the nested event comes
         // meanwhile.
         m.save_1pst = [&] {
-            if (nested++ == 0) feed(row.nested);
+            if (nested++ == 0) m.received(row.nested, serial());
         };
         m.mode = modeupload;
         views.calls.clear();

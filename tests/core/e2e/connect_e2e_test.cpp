@@ -1,6 +1,7 @@
 // The connect sequence, editing and meters against fake processors on loopback TCP and on
 // pseudo-terminals.
 #include "engine_fixture.h"
+#include "support/floods.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -111,8 +112,10 @@ TEST_P(Connect, MetersArePolledWhileIdleAndLandInTheRecord) {
 
     for (int poll = 1; poll <= 2; ++poll) {
         SCOPED_TRACE(poll);
+        clock.advance(Main::kTickMs * 60 / 1000);  // the pump's ticks stand frames apart
         tick();
         ASSERT_TRUE(spinUntil([&] { return m->dev[0].meter == f.record.meter; }));
+        ASSERT_TRUE(takeIn(*m));
         EXPECT_EQ(f.meterPolls(), poll);
         EXPECT_EQ(m->dev[0].metercomp, f.record.metercomp);
     }
@@ -142,6 +145,35 @@ TEST_P(Connect, AnswerNoListsEveryDeviceOffLineAndOpensNothing) {
     }
     EXPECT_EQ(m->curdev, 0);
     EXPECT_TRUE(views.isVisible(Win::devlist));
+}
+
+// A device that sends faster than the program reads: what it sends is held back in the link
+// while the program takes in one read per pass of its event loop, and every block arrives,
+// whole and in order.
+TEST_P(Connect, AFloodIsTakenInWholeAndInOrder) {
+    FakeProcessor& f = addFake(serial());
+    configure(serial());
+    openAnswering(true);
+    ASSERT_TRUE(sequenceDone());
+    QList<QByteArray> writes = changingWrites(serial() ? 512 * 1024 : 4 * 1024 * 1024, 64 * 1024);
+    QList<Record> gains, mutes;
+    for (int ch = 0; ch < 16; ++ch) {
+        gains << valueRecord(ch / 8, ch % 8, 0, ch * 5 + 3);
+        mutes << valueRecord(ch / 8, ch % 8, 0, ch % 3 == 0 ? 1 : 0);
+    }
+    writes << ReplyWriter::block("LVL0", gains, 0) + ReplyWriter::block("MUT0", mutes, 0);
+    quint64 blocks = 0;
+    for (const QByteArray& w : writes) blocks += quint64(w.count(char(2)));
+    const quint64 before = m->replyBlocks;
+    for (const QByteArray& w : writes) f.sendRaw(w);
+    ASSERT_TRUE(spinUntil([&] { return m->replyBlocks >= before + blocks; }, 30000));
+    ASSERT_TRUE(takeIn(*m));
+    EXPECT_EQ(m->replyBlocks, before + blocks);
+    for (int ch = 0; ch < 16; ++ch) {
+        EXPECT_EQ(m->dev[0].gain[ch], ch * 5 + 3) << ch;
+        EXPECT_EQ(m->dev[0].mute[ch], ch % 3 == 0) << ch;
+    }
+    EXPECT_TRUE(m->inbuf.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, Connect, ::testing::Values(false, true),

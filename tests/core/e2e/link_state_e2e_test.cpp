@@ -1,6 +1,7 @@
 // The connection state shown is the true one: a device whose link closes by itself, or that
 // stops answering, is shown so at once; a device that cannot be connected says why; the
 // program's own closes (a switch, Synchronize) never count as a device lost.
+#include <QCoreApplication>
 #include <QFile>
 #include <QSerialPort>
 
@@ -84,6 +85,12 @@ TEST_P(LinkState, ALinkThatGoesAwayMarksItsDeviceAtOnceAndSynchronizeBringsItBac
     EXPECT_EQ(m->dev[0].msgbar.get(), openedText());
 }
 
+// A port name that is not there, of this test program's own: opening a port takes its lock
+// file, which another test program trying the same name at once would hold.
+QString unpluggedPort() {
+    return QStringLiteral("/dev/quorvane-unplugged-%1").arg(QCoreApplication::applicationPid());
+}
+
 // A processor that went away while another was current is found out when the user makes it
 // current again: its link does not open, and it is marked so.
 TEST_P(LinkState, SwitchingToAProcessorThatWentAwayMarksItNotConnected) {
@@ -91,7 +98,7 @@ TEST_P(LinkState, SwitchingToAProcessorThatWentAwayMarksItNotConnected) {
     fakes[0]->stop();
     // An adapter unplugged takes its port name with it. (A hung-up terminal's name may be
     // handed to another terminal at once, so the test names a port that is not there.)
-    if (serial()) ports.setPorts({"/dev/quorvane-unplugged", fakes[1]->ptyPath()});
+    if (serial()) ports.setPorts({unpluggedPort(), fakes[1]->ptyPath()});
     settle();
     EXPECT_EQ(m->dev[0].connected, 1);  // nothing could tell yet
     EXPECT_FALSE(m->switchdevice(0));
@@ -106,7 +113,7 @@ TEST_P(LinkState, SwitchingToAProcessorThatWentAwayMarksItNotConnected) {
 TEST_P(LinkState, AFailedSwitchIsTriedAgainAtTheNextSwitch) {
     ASSERT_TRUE(m->switchdevice(1));
     fakes[0]->stop();
-    if (serial()) ports.setPorts({"/dev/quorvane-unplugged", fakes[1]->ptyPath()});
+    if (serial()) ports.setPorts({unpluggedPort(), fakes[1]->ptyPath()});
     settle();
     EXPECT_FALSE(m->switchdevice(0));
     const QString refused = serial() ? "Off Line: no such port" : "Off Line: connection refused";
@@ -352,7 +359,9 @@ TEST_P(LinkState, ADeviceGivenAnotherAddressGetsNothingUntilSynchronizeReadsIt) 
         EXPECT_TRUE(m->switchdevice(0));
         settle(100);
         EXPECT_TRUE(to.frames.isEmpty()) << to.frames.size();
-        if (!serial()) EXPECT_EQ(to.connections(), connectionsBefore);
+        if (!serial()) {
+            EXPECT_EQ(to.connections(), connectionsBefore);
+        }
         // Device 1 still takes what it is sent.
         EXPECT_TRUE(spinUntil([&] {
             return fakes[0]->framesWith("MUT0").size() == mutesHere + 1;
@@ -390,7 +399,9 @@ TEST_P(LinkState, AQueuedRequestGoesToItsOwnDeviceBeforeAnotherBecomesCurrent) {
     ASSERT_TRUE(m->switchdevice(0));
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
-        if (m->curdev != step.from) ASSERT_TRUE(m->switchdevice(step.from));
+        if (m->curdev != step.from) {
+            ASSERT_TRUE(m->switchdevice(step.from));
+        }
         settle();
         const int other = 1 - step.from;
         const qsizetype here = polarities(step.from), there = polarities(other);
