@@ -334,8 +334,9 @@ TEST_F(Refusals, TheLogOnACopyTheDeviceSetUpAndADeviceListClickSayWhyWhereTheUse
                     SCOPED_TRACE(s.name);
                     s.make(*this);
                     EXPECT_EQ(s.where(*this), expected);
-                    if (!overviewShown && std::string(s.name) != "device list click")
+                    if (!overviewShown && std::string(s.name) != "device list click") {
                         EXPECT_EQ(note(*this), QString()) << "said twice";
+                    }
                 }
                 EXPECT_EQ(main().curdev, 0);
                 EXPECT_EQ(list->Listbox1->currentRow(), row);

@@ -65,7 +65,9 @@ class ThreeDevices : public ::testing::Test {
         const bool pending = !main().rqststr.isEmpty();
         const qsizetype before = fakes[0].frames.size();
         main().Timer1_Action();
-        if (pending) EXPECT_TRUE(spinUntil([&] { return fakes[0].frames.size() > before; }));
+        if (pending) {
+            EXPECT_TRUE(spinUntil([&] { return fakes[0].frames.size() > before; }));
+        }
         settle();
     }
     static void settle() {

@@ -47,13 +47,16 @@ inline void expectCheckBoxCaptionsWhole(QWidget* window, int px = 0) {
         for (QCheckBox* other : parent->findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly))
             EXPECT_EQ(QFontInfo(b->font()).pixelSize(), QFontInfo(other->font()).pixelSize())
                 << "beside " << other->text().toStdString();
-        if (px > 0) EXPECT_EQ(QFontInfo(b->font()).pixelSize(), px);
+        if (px > 0) {
+            EXPECT_EQ(QFontInfo(b->font()).pixelSize(), px);
+        }
         EXPECT_LE(b->sizeHint().width(), b->width());
         EXPECT_TRUE(parent->rect().contains(b->geometry()));
         for (QWidget* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (other != b && !other->isWindow() && !other->isHidden())
+            if (other != b && !other->isWindow() && !other->isHidden()) {
                 EXPECT_FALSE(other->geometry().intersects(b->geometry()))
                     << "lies under " << other->objectName().toStdString();
+            }
     }
 }
 

@@ -352,7 +352,9 @@ TEST_P(LinkState, ADeviceGivenAnotherAddressGetsNothingUntilSynchronizeReadsIt) 
         EXPECT_TRUE(m->switchdevice(0));
         settle(100);
         EXPECT_TRUE(to.frames.isEmpty()) << to.frames.size();
-        if (!serial()) EXPECT_EQ(to.connections(), connectionsBefore);
+        if (!serial()) {
+            EXPECT_EQ(to.connections(), connectionsBefore);
+        }
         // Device 1 still takes what it is sent.
         EXPECT_TRUE(spinUntil([&] {
             return fakes[0]->framesWith("MUT0").size() == mutesHere + 1;
@@ -390,7 +392,9 @@ TEST_P(LinkState, AQueuedRequestGoesToItsOwnDeviceBeforeAnotherBecomesCurrent) {
     ASSERT_TRUE(m->switchdevice(0));
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
-        if (m->curdev != step.from) ASSERT_TRUE(m->switchdevice(step.from));
+        if (m->curdev != step.from) {
+            ASSERT_TRUE(m->switchdevice(step.from));
+        }
         settle();
         const int other = 1 - step.from;
         const qsizetype here = polarities(step.from), there = polarities(other);
