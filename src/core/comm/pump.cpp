@@ -413,7 +413,7 @@ void Main::Timer1_Action() {
     EngineStep own(*this);
 
     // A refusal's text whose time is over gives the status line back.
-    expireRefusal();
+    refusals_.expireIfDue();
     // 0. A device that a switch had lost and found again, when the switch could not start
     // its read (a switch made outside the device list).
     readAgainIfDue();

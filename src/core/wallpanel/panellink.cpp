@@ -64,7 +64,7 @@ PanelProgrammer::~PanelProgrammer() {
 void PanelProgrammer::setStatus(const QString& text) { emit statusChanged(text); }
 
 void PanelProgrammer::release() {
-    const Sequence s = std::exchange(held_, Sequence::none);
+    const Sequence s = std::exchange(runningSequence_, Sequence::none);
     if (s != Sequence::none) main_.endSequence(s);
 }
 
@@ -182,7 +182,7 @@ void PanelProgrammer::PushButton1_Action(const std::array<QString, 4>& octets) {
     inbuf.clear();
     programming_ = true;
     sentAt_ = main_.clock().ticks();
-    held_ = Sequence::panelProgramming;
+    runningSequence_ = Sequence::panelProgramming;
     scope.keep();
 }
 
@@ -346,7 +346,7 @@ void PanelProgrammer::PushButton2_Action(int portRow) {
     comtyp = 0;
     mode = modeWaiting;
     loaderAt_ = main_.clock().ticks();
-    held_ = Sequence::panelFirmware;
+    runningSequence_ = Sequence::panelFirmware;
     scope.keep();
 }
 
@@ -405,7 +405,7 @@ void PanelProgrammer::stopUpgrade(const QString& message) {
 void PanelProgrammer::endUpgrade() {
     mode = modeIdle;
     Serial1.close();
-    if (held_ == Sequence::panelFirmware) release();
+    if (runningSequence_ == Sequence::panelFirmware) release();
 }
 
 // ---- OK and close ----

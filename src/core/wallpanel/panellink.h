@@ -150,7 +150,7 @@ class PanelProgrammer : public QObject {
 
     Main& main_;
     bool programming_ = false;
-    Sequence held_ = Sequence::none;  // the guard a running transfer holds
+    Sequence runningSequence_ = Sequence::none;  // the guard a running transfer holds
     qint64 sentAt_ = 0;               // when the last frame or block went to the panel
     qint64 loaderAt_ = 0;             // when the boot loader last asked
     QByteArray image_;                // the 32 blocks of the transfer that runs
