@@ -669,8 +669,6 @@ class Main : public QObject {
     bool _UpgradeFirmware_Action();
     // One step of a running upload; the request pump calls it every tick in modefirmware.
     void firmwarestep();
-    // True while an upload runs; then says in the overview why `what` was not done.
-    bool firmwareBusy();
     // What quitting would cut off while an upload runs (see addTransfer); empty otherwise.
     QString firmwareRunningText() const;
 

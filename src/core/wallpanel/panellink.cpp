@@ -68,11 +68,6 @@ void PanelProgrammer::release() {
     if (s != Sequence::none) main_.endSequence(s);
 }
 
-void PanelProgrammer::refused() {
-    setStatus(main_.sequenceRunning() ? Main::sequenceBusyText(main_.sequence())
-                                      : Main::stepBusyText());
-}
-
 // ---- ports ----
 
 QString PanelProgrammer::portInUse(const QString& name) const {
@@ -142,7 +137,7 @@ void PanelProgrammer::PushButton1_Action(const std::array<QString, 4>& octets) {
     // clicks run, and each is refused by the gate.
     Main::SequenceScope scope(main_, Sequence::panelProgramming);
     if (!scope) {
-        refused();
+        emit refused(main_.refusalText());
         return;
     }
     QStringList parts;
@@ -301,7 +296,7 @@ void PanelProgrammer::PushButton2_Action(int portRow) {
     // Held from the question to the last block (or an early end below).
     Main::SequenceScope scope(main_, Sequence::panelFirmware);
     if (!scope) {
-        refused();
+        emit refused(main_.refusalText());
         return;
     }
     const std::shared_ptr<bool> alive = alive_;
