@@ -258,8 +258,8 @@ TEST_F(SerialPorts, OpeningLeavesTheLiveLinkAndARunningTransferAlone) {
     // Nothing is stored under the transfer; the window stays for another try.
     choose(w->PopupMenu1, 1);
     QTest::mouseClick(w->PushButton1, Qt::LeftButton);
-    EXPECT_EQ(shell->prompts.messages,
-              QStringList{Main::sequenceBusyText(Sequence::presetTransfer)});
+    EXPECT_TRUE(shell->prompts.messages.isEmpty()) << "a box";
+    EXPECT_EQ(shownReason(w), Main::sequenceBusyText(Sequence::presetTransfer));
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(m.comtyp, 0);
     EXPECT_FALSE(QFile::exists(m.settingsPath()));

@@ -397,6 +397,8 @@ TEST_F(DynamicsWindows, AWindowClosedDuringALinkedSendIsLeftAlone) {
     });
     first->Listbox4_Change(2);
     ASSERT_TRUE(closed) << "the linked send did not wait";
-    if (w) EXPECT_EQ(w->limitratio[1]->text(), "closed");
+    if (w) {
+        EXPECT_EQ(w->limitratio[1]->text(), "closed");
+    }
     expectOnBoth([](const device& d) { return d.lmr[1] == 2; });
 }

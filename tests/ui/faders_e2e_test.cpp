@@ -393,7 +393,9 @@ TEST_F(FaderWindows, AClickDuringALinkedSendIsNotMadeAndAClosedWindowIsLeftAlone
     QTest::mouseClick(first->add1[1], Qt::LeftButton);
     ASSERT_TRUE(closed) << "the linked send did not wait";
     // gone, or left as it was at its close
-    if (w) EXPECT_EQ(w->valgain[1]->text(), "closed");
+    if (w) {
+        EXPECT_EQ(w->valgain[1]->text(), "closed");
+    }
     settle();
     tick();
     EXPECT_EQ(values(1, "LVL0"), QList<int>{101});

@@ -15,6 +15,7 @@
 #include "setup/copywindow.h"
 #include "twodevices_fixture.h"
 #include "ui_input.h"
+#include "window_checks.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -184,7 +185,8 @@ TEST_F(LinkStateWindows, AnAddressChangedDuringADownloadIsRefusedAndTheDownloadF
     QTest::keyClick(setup->PopupMenu2, Qt::Key_Down);  // device 2's row
     EXPECT_EQ(setup->PopupMenu2->currentIndex(), 0);
     EXPECT_EQ(setup->EditField4->text(), stored);
-    EXPECT_EQ(shell->prompts.messages, QStringList{"Downsync in progress: please wait"});
+    EXPECT_TRUE(shell->prompts.messages.isEmpty()) << "a box";
+    EXPECT_EQ(shownReason(setup), "Downsync in progress: please wait");
     EXPECT_EQ(QString::number(m.ip4[0]), stored);
     EXPECT_EQ(m.dev[0].connected, 1);
     setup->grab().save(artifactsDir() + "/address_refused_during_download.png");

@@ -9,17 +9,21 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 
+#include "dialogs/connectionsetupwindow.h"
 #include "dialogs/devicelistwindow.h"
 #include "dialogs/devicesetupwindow.h"
+#include "dialogs/firtapswindow.h"
 #include "dialogs/microphonewindow.h"
 #include "faders/gainwindow.h"
 #include "overview/overviewwindow.h"
 #include "presets/presetswindow.h"
 #include "presets/presettransfer.h"
+#include "presets/saveprintwindow.h"
 #include "presets/zdata.h"
 #include "security/access.h"
 #include "security/lockswindow.h"
@@ -28,9 +32,14 @@
 #include "setup/copywindow.h"
 #include "twodevices_fixture.h"
 #include "ui_input.h"
+#include "wallpanel/wallpanelprogramwindow.h"
+#include "wallpanel/wallpanelsetupwindow.h"
+#include "window_checks.h"
 
 using namespace qv;
 using namespace qv::test;
+
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -44,13 +53,6 @@ QString nameOf(const device& d) {
 
 void saveShot(QWidget* w, const QString& name) {
     EXPECT_TRUE(w->grab().save(QDir(artifactsDir()).filePath(name))) << name.toStdString();
-}
-
-// The line at a dialog's foot; nullptr when the dialog has none.
-QLabel* reasonOf(QWidget* w) { return w->findChild<QLabel*>(QStringLiteral("ReasonLine")); }
-QString shownReason(QWidget* w) {
-    const QLabel* line = reasonOf(w);
-    return line && line->isVisible() ? line->text() : QString();
 }
 
 // The note by the pointer, while it shows.
@@ -334,8 +336,9 @@ TEST_F(Refusals, TheLogOnACopyTheDeviceSetUpAndADeviceListClickSayWhyWhereTheUse
                     SCOPED_TRACE(s.name);
                     s.make(*this);
                     EXPECT_EQ(s.where(*this), expected);
-                    if (!overviewShown && std::string(s.name) != "device list click")
+                    if (!overviewShown && std::string(s.name) != "device list click") {
                         EXPECT_EQ(note(*this), QString()) << "said twice";
+                    }
                 }
                 EXPECT_EQ(main().curdev, 0);
                 EXPECT_EQ(list->Listbox1->currentRow(), row);
@@ -373,5 +376,165 @@ TEST_F(Refusals, TheLogOnACopyTheDeviceSetUpAndADeviceListClickSayWhyWhereTheUse
             if (!overviewShown) overview();
             settle();
         }
+    }
+}
+
+// Every window's step refused while a download runs and while a linked send waits, each
+// clicked twice with a press that activates its window: each says the very text the gate
+// gives, where the user looks (a dialog at its foot, the device list's click on the
+// overview's status line), and no window shows a box or a text of its own.
+TEST_F(Refusals, EveryWindowSaysTheGatesTextWhereTheUserLooks) {
+    auto* list = qobject_cast<DeviceListWindow*>(shell->windows().existing(Win::devlist));
+    ASSERT_NE(list, nullptr);
+    const auto existing = [](Refusals& t, Win w) { return t.shell->windows().existing(w); };
+    struct Row {
+        const char* name;
+        std::function<QWidget*(Refusals&)> open;    // as a person opens it
+        std::function<QWidget*(QWidget*)> refused;  // the control whose step is refused
+        std::function<QString(Refusals&, QWidget*)> says = [](Refusals&, QWidget* w) {
+            return shownReason(w);
+        };
+    };
+    const Row rows[] = {
+        {"panel programming: Program Zplate",
+         [existing](Refusals& t) {
+             t.shell->program->menuBar().entry("ZplateHelp")->trigger();
+             auto* setup = qobject_cast<WallPanelSetupWindow*>(existing(t, Win::Zplate));
+             QTest::mouseClick(setup->PushButton3, Qt::LeftButton);
+             return existing(t, Win::zpltprog);
+         },
+         [](QWidget* w) { return static_cast<WallPanelProgramWindow*>(w)->PushButton1; }},
+        {"panel programming: Firmware upgrade",
+         [existing](Refusals& t) { return existing(t, Win::zpltprog); },
+         [](QWidget* w) { return static_cast<WallPanelProgramWindow*>(w)->PushButton2; }},
+        {"connection set-up: OK",
+         [existing](Refusals& t) {
+             t.shell->program->menuBar().entry("SetupPortConnection")->trigger();
+             return existing(t, Win::Window7);
+         },
+         [](QWidget* w) { return static_cast<ConnectionSetupWindow*>(w)->PushButton1; }},
+        {"save current data: Ok",
+         [existing](Refusals& t) {
+             QTest::mouseClick(t.overview()->BevelButton36, Qt::LeftButton);
+             auto* presets = qobject_cast<PresetsWindow*>(existing(t, Win::Window5));
+             QTest::mouseClick(presets->PushButton3, Qt::LeftButton);
+             return existing(t, Win::pstsave);
+         },
+         [](QWidget* w) { return static_cast<SavePrintWindow*>(w)->PushButton1; }},
+        {"lock controls",
+         [existing](Refusals& t) {
+             t.shell->program->menuBar().entry("SecurityLockcontrols")->trigger();
+             return existing(t, Win::locks);
+         },
+         [](QWidget* w) { return static_cast<LocksWindow*>(w)->PushButton2; }},
+        {"microphones",
+         [existing](Refusals& t) {
+             QTest::mouseClick(t.overview()->BevelButton40, Qt::LeftButton);
+             return existing(t, Win::mic);
+         },
+         [](QWidget* w) { return static_cast<MicrophoneWindow*>(w)->PushButton2; }},
+        {"FIR taps",
+         [existing](Refusals& t) {
+             QTest::mouseClick(t.overview()->BevelButton39, Qt::LeftButton);
+             return existing(t, Win::FIR);
+         },
+         [](QWidget* w) { return static_cast<FirTapsWindow*>(w)->PushButton2; }},
+        {"device setup",
+         [existing](Refusals& t) {
+             QTest::mouseClick(t.overview()->BevelButton37, Qt::LeftButton);
+             return existing(t, Win::devsetup);
+         },
+         [](QWidget* w) { return static_cast<DeviceSetupWindow*>(w)->PushButton2; }},
+        {"password",
+         [existing](Refusals& t) {
+             t.shell->prompts.answers = {true};
+             t.shell->program->menuBar().entry("SecurityPassword")->trigger();
+             auto* p = qobject_cast<PasswordWindow*>(existing(t, Win::pwdwin));
+             QTest::keyClicks(p->EditField1, "ab12");
+             QTest::keyClicks(p->EditField2, "ab12");
+             return p;
+         },
+         [](QWidget* w) { return static_cast<PasswordWindow*>(w)->PushButton1; }},
+        {"log-on",
+         [existing](Refusals& t) {
+             t.shell->program->menuBar().entry("Startlogin")->trigger();
+             auto* l = qobject_cast<LogOnWindow*>(existing(t, Win::logonwindow));
+             QTest::keyClicks(l->EditField1, "ab");
+             return l;
+         },
+         [](QWidget* w) { return static_cast<LogOnWindow*>(w)->PushButton2; }},
+        {"copy",
+         [existing](Refusals& t) {
+             t.shell->program->menuBar().entry("SetupCopy")->trigger();
+             auto* c = qobject_cast<CopyWindow*>(existing(t, Win::copywin));
+             choose(c->ComboBox3, 1);
+             qv::test::tick(c->CheckBox1[copyMute]);
+             return c;
+         },
+         [](QWidget* w) { return static_cast<CopyWindow*>(w)->PushButton1; }},
+        {"device list click", [list](Refusals&) { return list; },
+         [](QWidget* w) { return static_cast<DeviceListWindow*>(w)->Listbox1->viewport(); },
+         [](Refusals& t, QWidget*) { return t.overview()->StaticText1->text(); }},
+    };
+    QList<QWidget*> windows;
+    for (const Row& r : rows) {
+        QWidget* w = r.open(*this);
+        ASSERT_NE(w, nullptr) << r.name;
+        ASSERT_TRUE(w->isVisible()) << r.name;
+        windows << w;
+    }
+    const QPoint secondRow = list->Listbox1->visualItemRect(list->Listbox1->item(1)).center();
+
+    for (const bool download : {true, false}) {
+        SCOPED_TRACE(download ? "download" : "linked send");
+        const QString expected = download ? kDownloading : Main::stepBusyText();
+        shell->prompts.messages.clear();
+        shell->prompts.questions.clear();
+        const qsizetype copied = fakes[1].framesWith("MUT0").size();
+        const auto refuseEach = [&] {
+            for (qsizetype i = 0; i < qsizetype(std::size(rows)); ++i) {
+                const Row& r = rows[i];
+                SCOPED_TRACE(r.name);
+                QWidget* w = windows[i];
+                QWidget* control = r.refused(w);
+                const QPoint at = std::string(r.name) == "device list click"
+                                      ? secondRow
+                                      : control->rect().center();
+                for (int click = 0; click < 2; ++click) {
+                    // The window is not the active one: the press activates it.
+                    overview()->activateWindow();
+                    w->activateWindow();
+                    QTest::mousePress(control, Qt::LeftButton, {}, at);
+                    QTest::mouseRelease(control, Qt::LeftButton, {}, at);
+                    EXPECT_EQ(main().refusalText(), expected) << "click " << click + 1;
+                    EXPECT_EQ(r.says(*this, w), expected) << "click " << click + 1;
+                }
+                EXPECT_TRUE(w->isVisible()) << "closed as if its step were made";
+                // The device list's click is said on the overview's status line.
+                const bool onOverview = std::string(r.name) == "device list click";
+                QString file = QString::fromLatin1(r.name).toLower();
+                file.replace(QRegularExpression("[^a-z]+"), "_");
+                saveShot(onOverview ? static_cast<QWidget*>(overview()) : w->window(),
+                         QStringLiteral("refused_window_%1_%2.png")
+                             .arg(file, download ? "download" : "linked_send"));
+            }
+        };
+        if (download) {
+            startDownload();
+            refuseEach();
+        } else {
+            linkedSend(refuseEach);
+        }
+        EXPECT_TRUE(shell->prompts.messages.isEmpty())
+            << "a box: " << shell->prompts.messages.join('|').toStdString();
+        EXPECT_TRUE(shell->prompts.questions.isEmpty())
+            << "a question: " << shell->prompts.questions.join('|').toStdString();
+        if (download) finishDownload();
+        EXPECT_EQ(main().curdev, 0);
+        EXPECT_EQ(list->Listbox1->currentRow(), 0);
+        EXPECT_TRUE(fakes[0].framesWith("%ND0").isEmpty());
+        EXPECT_EQ(fakes[1].framesWith("MUT0").size(), copied) << "the copy went out";
+        if (QWidget* presets = shell->windows().existing(Win::Window5)) presets->hide();
+        settle();
     }
 }

@@ -18,6 +18,7 @@
 #include "ui_input.h"
 #include "wallpanel/panelfirmware.h"
 #include "wallpanel/wallpanelsetupwindow.h"
+#include "window_checks.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -200,7 +201,7 @@ TEST_F(ZplateProgramming, AFirmwareFileReachesTheBootLoader) {
 }
 
 // While the panel is programmed, a second "Program Zplate" and a firmware upgrade are refused
-// by the program's one gate, and the window's status says why; its close box ends the
+// by the program's one gate, and the window says why at its foot; its close box ends the
 // transfer and frees the gate.
 TEST_F(ZplateProgramming, ASecondStartWhileProgrammingIsRefusedAndSaysWhy) {
     FakeWallPanel panel;
@@ -212,11 +213,13 @@ TEST_F(ZplateProgramming, ASecondStartWhileProgrammingIsRefusedAndSaysWhy) {
     click(w->PushButton1);
     ASSERT_TRUE(spinUntil([&] { return panel.blocks().size() >= 3; }));
 
+    const QString status = w->StaticText7->text();
     click(w->PushButton1);
-    EXPECT_EQ(w->StaticText7->text(), "Programming the Zplate: please wait");
+    EXPECT_EQ(shownReason(w), "Programming the Zplate: please wait");
     shell.prompts.answers = {true};
     click(w->PushButton2);
-    EXPECT_EQ(w->StaticText7->text(), "Programming the Zplate: please wait");
+    EXPECT_EQ(shownReason(w), "Programming the Zplate: please wait");
+    EXPECT_EQ(w->StaticText7->text(), status) << "a text of its own";
     EXPECT_TRUE(shell.prompts.questions.isEmpty());
     EXPECT_TRUE(shell.prompts.messages.isEmpty());
     saveShot(w, "wallpanel_program_refused.png");

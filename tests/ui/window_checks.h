@@ -17,6 +17,16 @@
 
 namespace qv::test {
 
+// The line at a dialog's foot that says why its step was refused; nullptr when it has none.
+inline QLabel* reasonOf(QWidget* dialog) {
+    return dialog->findChild<QLabel*>(QStringLiteral("ReasonLine"));
+}
+// What that line says while it shows; empty otherwise.
+inline QString shownReason(QWidget* dialog) {
+    const QLabel* line = reasonOf(dialog);
+    return line && line->isVisible() ? line->text() : QString();
+}
+
 // Where a control lies in its window's coordinates.
 inline QRect inWindow(const QWidget* w) {
     return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());

@@ -208,7 +208,8 @@ void Main::finishConnectSequence() {
 
 bool Main::switchdevice(Int32 n) {
     if (n < 0 || n >= deviceCount()) return false;
-    if (n != curdev && firmwareBusy()) return false;
+    // An upload keeps its link to the end (the user's switch is refused by the gate).
+    if (n != curdev && mode == modefirmware) return false;
     if (n != curdev) {
         sendPending();  // made for the device before: it goes out there, never to this one
         Serial1.close();

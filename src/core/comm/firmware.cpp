@@ -86,13 +86,6 @@ QString Main::firmwareImageProblem(const QByteArray& image) {
     return {};
 }
 
-bool Main::firmwareBusy() {
-    if (mode != modefirmware) return false;
-    views().setText(Text::window1Status,
-                    QStringLiteral("Firmware upgrade in progress: the change was not sent"));
-    return true;
-}
-
 QString Main::firmwareRunningText() const {
     if (mode != modefirmware) return {};
     return QStringLiteral(

@@ -167,7 +167,7 @@ void Main::showCurrentStatus(const QString& text) {
 void Main::sendstring(const QByteArray& frame) {
     if (refuseEdit()) return;
     // While an upload runs, the link carries only the upload (and its own reset frame).
-    if (mode == modefirmware && frame.mid(4, 4) != "%RS0" && firmwareBusy()) return;
+    if (mode == modefirmware && frame.mid(4, 4) != "%RS0") return;
     sendstr = proto::withTrailer(frame);
     if (!dev.inBounds(curdev) || cur().connected != 1) return;
     sendcmd = 1;
@@ -455,7 +455,7 @@ void Main::Timer1_Action() {
     EngineStep own(*this);
 
     // A refusal's text whose time is over gives the status line back.
-    expireRefusal();
+    refusals_.expireIfDue();
     // 0. A device that a switch had lost and found again, when the switch could not start
     // its read (a switch made outside the device list).
     readAgainIfDue();

@@ -5,7 +5,8 @@ namespace qv {
 
 void Main::writevalue(const QString& code, Int32 ch, Int32 io, Int32 idx, Int32 nolink,
                       Int32 value) {
-    if (refuseEdit() || firmwareBusy()) return;
+    // A running upload is never ended by an edit (the user's is refused by the gate).
+    if (refuseEdit() || mode == modefirmware) return;
     if (mode != modedownload && mode != modepreset && mode != modeupload) mode = modeedit;
     const QByteArray frame = fillvalue(curdev, code, ch, io, idx, nolink, value);
     // A code without a frame has nothing to send; a bare trailer would only confuse the device.
@@ -58,7 +59,7 @@ void Main::senddevicestring(Int32 d, const QByteArray& frame) {
     if (!step) return;
     if (!dev.inBounds(d) || d >= deviceCount()) return;
     if (dev.at(d).connected != 1) return;
-    if (d == curdev && firmwareBusy()) return;
+    if (d == curdev && mode == modefirmware) return;  // the link carries the upload alone
 
     if (linkType() == 1) {
         if (d == curdev) {

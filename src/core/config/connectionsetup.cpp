@@ -74,12 +74,6 @@ bool ConnectionSetup::changes(int n, int devices, const ConnectionDetails& d) co
     return qBound(1, devices, Main::kMaxDevices) != main_.numdevices;
 }
 
-QString ConnectionSetup::busyText() const {
-    // The refusal's text as the gate showed it (a transfer names what it does).
-    const QString shown = main_.refusalText();
-    return shown.isEmpty() ? main_.busyText() : shown;
-}
-
 void ConnectionSetup::storeChecked(int n, int devices, const ConnectionDetails& d) {
     const auto before = main_.deviceAddresses();
     Checked<Int32, 16>* const tables[4] = {&main_.ip1, &main_.ip2, &main_.ip3, &main_.ip4};
@@ -93,29 +87,29 @@ void ConnectionSetup::storeChecked(int n, int devices, const ConnectionDetails& 
     main_.dropMovedDevices(before);
 }
 
-QString ConnectionSetup::store(int n, int devices, const ConnectionDetails& d, int comtyp) {
+Applied ConnectionSetup::store(int n, int devices, const ConnectionDetails& d, int comtyp) {
     const QString why = check(n, d, comtyp);
-    if (!why.isEmpty()) return why;
+    if (!why.isEmpty()) return Applied::invalid(why);
     // Details as they are stored already change nothing, also while a sequence runs.
-    if (!changes(n, devices, d)) return {};
+    if (!changes(n, devices, d)) return Applied::done();
     // A change is stored as OK stores it: never under a running sequence, whose device it
     // could move away (a transfer would lose its link).
     Main::SequenceScope scope(main_, Sequence::connectionSetup);
-    if (!scope) return busyText();
+    if (!scope) return Applied::refused(main_.refusalText());
     storeChecked(n, devices, d);
-    return {};
+    return Applied::done();
 }
 
-QString ConnectionSetup::apply(int n, int devices, const ConnectionDetails& d, int comtyp) {
+Applied ConnectionSetup::apply(int n, int devices, const ConnectionDetails& d, int comtyp) {
     Main::SequenceScope scope(main_, Sequence::connectionSetup);
-    if (!scope) return busyText();
+    if (!scope) return Applied::refused(main_.refusalText());
     const int type = comtyp == 1 ? 1 : 0;
     const QString why = check(n, d, type);
-    if (!why.isEmpty()) return why;
+    if (!why.isEmpty()) return Applied::invalid(why);
     storeChecked(n, devices, d);
     main_.comtyp = type;
     main_.writeconfig();
-    return {};
+    return Applied::done();
 }
 
 QStringList ConnectionSetup::portRows(bool probe) const {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+#include "model/applied.h"
 #include "model/records.h"
 
 namespace qv {
@@ -55,18 +56,19 @@ class ConnectionSetup {
     // would change anything Main holds. Changes nothing.
     bool changes(int n, int devices, const ConnectionDetails& d) const;
 
-    // Stores device n's details and the number of devices (1..16); stores nothing and
-    // returns the reason when check() refuses them, or when they change something while
-    // another of the engine's sequences runs (as apply() refuses). A connected device given
-    // another address is marked not connected (Main::dropMovedDevices).
-    [[nodiscard]] QString store(int n, int devices, const ConnectionDetails& d, int comtyp);
+    // Stores device n's details and the number of devices (1..16). Stores nothing when
+    // check() finds them invalid (its text the reason), or when they change something while
+    // another of the engine's sequences runs or another step's sends wait (refused by the
+    // engine's gate, as apply() is). A connected device given another address is marked not
+    // connected (Main::dropMovedDevices).
+    Applied store(int n, int devices, const ConnectionDetails& d, int comtyp);
 
     // "OK": stores device n's details, the number of devices and the connection type, then
-    // rewrites the settings file. Stores nothing and returns the reason when the details are
-    // refused, or while another of the engine's sequences runs (a connect sequence, a
-    // transfer, an upload). The engine goes on over the link it connected with until the
-    // next Synchronize, so a new type never cuts off the devices connected now.
-    [[nodiscard]] QString apply(int n, int devices, const ConnectionDetails& d, int comtyp);
+    // rewrites the settings file. Stores nothing when the details are invalid, or when the
+    // engine's gate refuses it (a connect sequence, a transfer, an upload runs, or another
+    // step's sends wait). The engine goes on over the link it connected with until the next
+    // Synchronize, so a new type never cuts off the devices connected now.
+    Applied apply(int n, int devices, const ConnectionDetails& d, int comtyp);
 
     // The rows of the serial port list, row i for port i of the system's list: with
     // `probe`, "i name" for a port that opens and "i not available: name" for one that does
@@ -76,8 +78,6 @@ class ConnectionSetup {
     static QString octetMessage(int n, const QString& text);
 
   private:
-    // What a refused store or apply says: the sequence that runs, or the step that waits.
-    QString busyText() const;
     // Stores details that check() has accepted.
     void storeChecked(int n, int devices, const ConnectionDetails& d);
     Main& main_;

@@ -104,7 +104,7 @@ bool GraphMouse::sectionOpen(Target t) const {
 }
 
 Target GraphMouse::held() const {
-    if (!holding_) return Target::none;
+    if (!dragging_) return Target::none;
     if (heldKind_ == 1) {
         if (graph_.curin >= 0) return Target::geqBand;
         if (graph_.nEQCtlNum >= 0) return Target::peqCentre;
@@ -130,7 +130,7 @@ bool GraphMouse::stillEditable(Target t) const {
 }
 
 void GraphMouse::endDrag() {
-    holding_ = false;
+    dragging_ = false;
     main_.fadermode = 0;
     graph_.curin = -1;
 }
@@ -210,7 +210,7 @@ GraphMouse::Hit GraphMouse::hitTest(int x, int y) const {
 
 GraphMouse::Press GraphMouse::press(int x, int y) {
     Press out;
-    holding_ = false;
+    dragging_ = false;
     if (drawn()) {
         const Int32 ch = main_.chnlselect;
         const device& d = main_.cur();
@@ -281,7 +281,7 @@ GraphMouse::Press GraphMouse::press(int x, int y) {
         out.target = h.target;
         if (h.target != Target::none) {
             main_.plotupd = 1;
-            holding_ = true;
+            dragging_ = true;
             heldKind_ = main_.fadermode;
             heldDevice_ = main_.curdev;
             heldChannel_ = ch;
@@ -447,7 +447,7 @@ std::vector<GraphCommand> GraphMouse::release() {
     const Target t = held();
     const bool send = t != Target::none && drawn() && stillEditable(t);
     main_.fadermode = 0;
-    holding_ = false;
+    dragging_ = false;
     std::vector<GraphCommand> out;
     if (send) {
         const device& d = main_.cur();
@@ -482,7 +482,7 @@ std::vector<GraphCommand> GraphMouse::release() {
 }
 
 void GraphMouse::abandon() {
-    if (holding_) endDrag();
+    if (dragging_) endDrag();
 }
 
 void GraphMouse::queue(Main& m, const std::vector<GraphCommand>& commands) {

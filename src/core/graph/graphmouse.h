@@ -149,7 +149,7 @@ class GraphMouse {
 
     Main& main_;
     ResponseGraph& graph_;
-    bool holding_ = false;  // a press took a target and its drag has not ended
+    bool dragging_ = false;  // a press took a target and its drag has not ended
     Int32 heldKind_ = 0;    // the drag kind the press set: 1 point, 2 handle
     Int32 heldDevice_ = -1, heldChannel_ = -1;
 };

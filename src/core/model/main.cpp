@@ -44,6 +44,8 @@ Main::Main(QObject* parent) : QObject(parent) {
             noteRecord();
     });
     shownViews_.to = views_;
+    refusals_.setViews(views_);
+    refusals_.setClock(clock_);
     shownViews_.statusLine = [this](const QString& wanted) { return statusLine(wanted); };
     wireEngine();
     presets_ = std::make_unique<PresetTransfer>(*this);
@@ -61,7 +63,6 @@ Main::~Main() {
     WaitScope::removeListener(this);
     WaitScope::removeListener(&stepDepth_);
     WaitScope::removeListener(&quitDone_);
-    WaitScope::removeListener(&refusalSettled_);
 }
 
 bool Main::locked(Int32 flag) const {
@@ -79,11 +80,11 @@ bool Main::beginSequence(Sequence s, bool quiet) {
     // A command that starts a sequence is a step of the user's too: never inside the wait
     // of another one's sends.
     if (stepWaiting()) {
-        if (!quiet) showRefusal(stepBusyText());
+        if (!quiet) refusals_.show(stepBusyText());
         return false;
     }
     sequence_ = s;
-    if (!ownWork() && refusalSettled_) clearRefusal();  // the user's next step
+    if (!ownWork()) refusals_.stepWentAhead();  // the user's next step
     noteRecord();
     return true;
 }
@@ -93,7 +94,7 @@ void Main::endSequence(Sequence s) {
         sequence_ = Sequence::none;
         // The meter polls start again: a silence is counted from here.
         lastAnswerAt_ = clock().ticks();
-        clearRefusal();
+        refusals_.clear();
         // A device that the switch found again is read at once, before any edit reaches it.
         if (s == Sequence::switchDevice) readAgainIfDue();
     }
@@ -101,7 +102,7 @@ void Main::endSequence(Sequence s) {
 
 bool Main::refuseWhileSequence() {
     if (sequence_ == Sequence::none) return false;
-    showRefusal(busyText());
+    refusals_.show(busyText());
     return true;
 }
 
@@ -129,10 +130,10 @@ bool Main::refuseEdit() {
     if (why.isEmpty()) {
         // The user's next step goes ahead; the rest of a step that was running when the
         // refusal came leaves its text.
-        if (refusalSettled_) clearRefusal();
+        refusals_.stepWentAhead();
         return false;
     }
-    showRefusal(why);
+    refusals_.show(why);
     // A window may have stored the value before it asked: the record goes back to what the
     // sequence or the waiting step left in it, and once the handler has returned the shown
     // windows show it.
@@ -152,61 +153,6 @@ void Main::noteRecord() {
     if ((sequence_ == Sequence::none && stepDepth_ < 0) || !dev.inBounds(curdev)) return;
     heldRecord_ = cur();
     heldDev_ = curdev;
-}
-
-QString Main::statusLine(const QString& wanted) {
-    wantedStatus_ = wanted;
-    if (!refusal_.isEmpty() && clock().ticks() >= refusalUntil_) dropRefusal();
-    return refusal_.isEmpty() ? wanted : refusal_;
-}
-
-void Main::showRefusal(const QString& text) {
-    refusal_ = text;
-    refusalUntil_ = clock().ticks() + kRefusalTicks;
-    refusalSettled_ = false;
-    WaitScope::removeListener(&refusalSettled_);
-    queueCall(&Main::settleRefusal);
-    views_->setText(Text::window1Status, text);
-    // Where the status line is not shown, the user reads the reason by the pointer.
-    const bool note = !views_->isVisible(Win::window1);
-    if (note || refusalNoted_) views_->setRefusalNote(note ? text : QString());
-    refusalNoted_ = note;
-}
-
-void Main::dropRefusal() {
-    if (refusal_.isEmpty()) return;
-    refusal_.clear();
-    refusalSettled_ = false;
-    WaitScope::removeListener(&refusalSettled_);
-    if (refusalNoted_) {
-        refusalNoted_ = false;
-        views_->setRefusalNote({});
-    }
-}
-
-void Main::clearRefusal() {
-    if (refusal_.isEmpty()) return;
-    dropRefusal();
-    views_->setText(Text::window1Status, wantedStatus_);
-}
-
-void Main::expireRefusal() {
-    if (!refusal_.isEmpty() && clock().ticks() >= refusalUntil_) clearRefusal();
-}
-
-void Main::settleRefusal() {
-    if (refusal_.isEmpty() || refusalSettled_) return;
-    if (WaitScope::depth() > 0) {
-        // Run inside a wait: the code that waits is still on the stack. Asked again once
-        // the outermost wait has ended and that code has returned.
-        WaitScope::removeListener(&refusalSettled_);
-        WaitScope::onOutermostEnd(&refusalSettled_, [this] {
-            WaitScope::removeListener(&refusalSettled_);
-            queueCall(&Main::settleRefusal);
-        });
-        return;
-    }
-    refusalSettled_ = true;
 }
 
 void Main::queueCall(void (Main::*fn)()) {

@@ -4,8 +4,8 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
-#include <QList>
 #include <QIODevice>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -22,6 +22,7 @@
 #include "model/clock.h"
 #include "model/prompts.h"
 #include "model/records.h"
+#include "model/refusalreason.h"
 #include "model/views.h"
 
 class QLockFile;
@@ -112,9 +113,14 @@ class Main : public QObject {
 
     // ---- the services handed in at start (defaults do nothing) ----
     void setPrompts(Prompts* p) { prompts_ = p ? p : &nullPrompts_; }
-    void setViews(Views* v) { views_ = v ? v : &nullViews_; shownViews_.to = views_; }
+    void setViews(Views* v) {
+        views_ = v ? v : &nullViews_;
+        shownViews_.to = views_;
+        refusals_.setViews(views_);
+    }
     void setClock(Clock* c) {
         clock_ = c ? c : &systemClock_;
+        refusals_.setClock(clock_);
         lastFlushNs_ = -1;  // a time of the clock before means nothing on this one
     }
     void setSerialPorts(SerialPortProvider* p) { serialPorts_ = p ? p : &systemPorts_; }
@@ -267,18 +273,12 @@ class Main : public QObject {
     // refuses nothing here: what the dialog then stores or sends asks the gate itself.
     bool refuseWhileStepWaits() { return stepWaiting() && refuseEdit(); }
 
-    // The overview's status line. A refusal's text stands there for kRefusalTicks (a later
-    // refusal starts them again), or until the user's next step that goes ahead, or the end
-    // of the sequence, whichever comes first: what else asks for the line meanwhile (a
-    // refresh showing the device's status, a sequence's progress) is kept and shown once the
-    // refusal's text goes. `wanted` is the text asked for; the result is what the line
-    // shows. When the overview is not shown, the refusal's text is said by the pointer
-    // instead (Views::setRefusalNote), for as long.
-    QString statusLine(const QString& wanted);
-    static constexpr qint64 kRefusalTicks = 180;  // 3 s
+    // The overview's status line: `wanted` is the text asked for; the result is what the
+    // line shows, a refusal's text while it stands (see RefusalReason).
+    QString statusLine(const QString& wanted) { return refusals_.statusLine(wanted); }
     // The refusal's text while it stands (empty otherwise): a dialog whose "OK" was refused
     // shows it as its own.
-    QString refusalText() const { return refusal_; }
+    QString refusalText() const { return refusals_.text(); }
 
     // Holds the guard for the length of a scope, or refuses. Converts to false when
     // refused; let go when the scope ends unless keep() handed it on. While the scope holds
@@ -286,23 +286,22 @@ class Main : public QObject {
     class SequenceScope {
       public:
         SequenceScope(Main& main, Sequence s, bool quiet = false)
-            : main_(main), s_(s), held_(main.beginSequence(s, quiet)) {
-            if (held_) step_.emplace(main);
+            : main_(main), s_(s), ownsGuard_(main.beginSequence(s, quiet)) {
+            if (ownsGuard_) step_.emplace(main);
         }
         ~SequenceScope() {
-            if (held_) main_.endSequence(s_);
+            if (ownsGuard_) main_.endSequence(s_);
         }
         SequenceScope(const SequenceScope&) = delete;
         SequenceScope& operator=(const SequenceScope&) = delete;
-        explicit operator bool() const { return held_; }
-        bool held() const { return held_; }
+        explicit operator bool() const { return ownsGuard_; }
         // The sequence goes on after the scope; whoever ends it calls endSequence.
-        void keep() { held_ = false; }
+        void keep() { ownsGuard_ = false; }
 
       private:
         Main& main_;
         Sequence s_;
-        bool held_;
+        bool ownsGuard_;  // this scope lets go of the guard when it ends
         std::optional<EngineStep> step_;
     };
 
@@ -616,21 +615,6 @@ class Main : public QObject {
     bool reaches(const TcpLink& link, int d) const;
     // Whether the code that runs now is the engine's own work (see EngineStep).
     bool ownWork() const { return ownDepth_ >= 0 && ownDepth_ == WaitScope::depth(); }
-    // Shows a refusal's text on the status line, or by the pointer when the overview is not
-    // shown, and keeps it there (see statusLine).
-    void showRefusal(const QString& text);
-    // The refusal's text goes and the line shows what it was last asked to show.
-    void clearRefusal();
-    // The refusal's text goes without writing the line (its caller writes it).
-    void dropRefusal();
-    // Once the program is back at rest after a refusal (no wait runs, the handler that was
-    // refused inside another one's wait and that one have returned), a step that goes ahead
-    // is the user's next one, and takes the refusal's text away; until then a step that goes
-    // ahead is what was already running (the rest of a link propagation, the rest of a
-    // handler), and leaves it.
-    void settleRefusal();
-    // The pump's tick: a refusal's text whose time is over goes.
-    void expireRefusal();
     QString portName(Int32 index) const;
 
     // One slice of the received bytes (see received()).
@@ -681,11 +665,7 @@ class Main : public QObject {
     bool receiving_ = false;   // a data event is parsing; nested ones only set bytes aside
     int ownDepth_ = -1;        // wait depth of the engine's own work running; -1 none
     int stepDepth_ = -1;       // wait depth at which the user's step began; -1 none runs
-    QString refusal_;          // the refusal's text standing on the status line
-    qint64 refusalUntil_ = 0;  // the tick at which it goes
-    bool refusalSettled_ = false;  // back at rest since it was shown (see settleRefusal)
-    bool refusalNoted_ = false;    // it is said by the pointer too
-    QString wantedStatus_;     // what the status line was last asked to show
+    RefusalReason refusals_;   // why the user's latest step was refused, while it stands
     bool quitDone_ = false;    // the program has quit (the settings are written once)
     bool quitAsking_ = false;  // the quit's question is open
     QList<std::pair<const void*, RunningTransfer>> transfers_;  // see addTransfer
@@ -737,8 +717,6 @@ class Main : public QObject {
     bool _UpgradeFirmware_Action();
     // One step of a running upload; the request pump calls it every tick in modefirmware.
     void firmwarestep();
-    // True while an upload runs; then says in the overview why `what` was not done.
-    bool firmwareBusy();
     // What quitting would cut off while an upload runs (see addTransfer); empty otherwise.
     QString firmwareRunningText() const;
 

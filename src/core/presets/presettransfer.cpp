@@ -109,10 +109,10 @@ void PresetTransfer::status(const QString& text) {
 // sequence (a connect read, a device switch, a firmware upload, another preset transfer) has
 // the device, and nothing else starts while it runs. Each button takes the guard before its
 // questions and dialogs; a flow that starts keeps it until the transfer has ended.
-void PresetTransfer::hold(Main::SequenceScope& scope) {
+void PresetTransfer::keepGuard(Main::SequenceScope& scope) {
     if (!running()) return;  // it has ended already: the scope lets go
     scope.keep();
-    holding_ = true;
+    ownsGuard_ = true;
 }
 
 void PresetTransfer::begin(Flow flow) {
@@ -129,8 +129,8 @@ void PresetTransfer::begin(Flow flow) {
 
 void PresetTransfer::releaseWhenDone() {
     if (!running()) {
-        if (holding_) {
-            holding_ = false;
+        if (ownsGuard_) {
+            ownsGuard_ = false;
             main_.endSequence(Sequence::presetTransfer);
         }
         return;
@@ -172,8 +172,8 @@ void PresetTransfer::end(End how) {
     // (a single-preset download names it in its progress), however this one ended.
     if (flow == Flow::all || flow == Flow::upload) main_.curpst = 0;
     restoreSelection();
-    if (holding_) {
-        holding_ = false;
+    if (ownsGuard_) {
+        ownsGuard_ = false;
         main_.endSequence(Sequence::presetTransfer);
     }
     const bool download = flow == Flow::single || flow == Flow::all;
@@ -319,16 +319,16 @@ QString PresetTransfer::fileReport() const {
     // Off line the file only fills the record: nothing goes to the device.
     const QString sent = wasConnected_ ? QStringLiteral("sent") : QStringLiteral("loaded");
     QStringList lines;
-    if (held_ == 1)
+    if (heldToRange_ == 1)
         lines << QStringLiteral(
                      "1 value of the preset file lay outside its range: it was %1 as the "
                      "nearest value in range.")
                      .arg(sent);
-    else if (held_ > 1)
+    else if (heldToRange_ > 1)
         lines << QStringLiteral(
                      "%1 values of the preset file lay outside their range: each was %2 as "
                      "the nearest value in range.")
-                     .arg(held_)
+                     .arg(heldToRange_)
                      .arg(sent);
     if (notNumbers_ == 1)
         lines << QStringLiteral(
@@ -510,7 +510,7 @@ void PresetTransfer::recall(Int32 preset) {
     begin(Flow::recall);
     main_.writevalue(QStringLiteral("%PR0"), 0, 0, 0, 0, preset);
     status(QStringLiteral("Preset recall in progress..."));
-    hold(scope);
+    keepGuard(scope);
 }
 
 bool PresetTransfer::rereadAfterRecall() {
@@ -522,7 +522,7 @@ bool PresetTransfer::rereadAfterRecall() {
     reread_ = true;
     main_.mode = modepreset;
     main_.writevalue(QStringLiteral("%SU0"), 0, 0, 0, 0, 0);
-    hold(scope);
+    keepGuard(scope);
     return true;
 }
 
@@ -538,7 +538,7 @@ void PresetTransfer::store(Int32 preset, const QString& name) {
     main_.mode = modepreset;
     main_.writevalue(QStringLiteral("%PS0"), 0, 0, 0, 0, preset);
     status(QStringLiteral("Preset store in progress..."));
-    hold(scope);
+    keepGuard(scope);
 }
 
 void PresetTransfer::sendname(Int32 preset, const QString& name) {
@@ -556,7 +556,7 @@ void PresetTransfer::sendOnePreset() {
     Main::SequenceScope scope(main_, Sequence::presetTransfer);
     if (!scope || refused(Flow::single)) return;
     const QString path = main_.prompts().fileDialog(FileDialogs::sendPresetFile());
-    if (!path.isEmpty() && singleDownload(path)) hold(scope);
+    if (!path.isEmpty() && singleDownload(path)) keepGuard(scope);
 }
 
 void PresetTransfer::sendAllPresets() {
@@ -564,7 +564,7 @@ void PresetTransfer::sendAllPresets() {
     Main::SequenceScope scope(main_, Sequence::presetTransfer);
     if (!scope || refused(Flow::all)) return;
     const QString path = main_.prompts().fileDialog(FileDialogs::sendAllPresets());
-    if (!path.isEmpty() && allDownload(path)) hold(scope);
+    if (!path.isEmpty() && allDownload(path)) keepGuard(scope);
 }
 
 void PresetTransfer::saveAllPresets() {
@@ -576,7 +576,7 @@ void PresetTransfer::saveAllPresets() {
         return;
     main_.views().hide(Win::Window5);
     main_.ff = main_.prompts().fileDialog(FileDialogs::saveAllPresets());
-    if (!main_.ff.isEmpty() && upload(main_.ff)) hold(scope);
+    if (!main_.ff.isEmpty() && upload(main_.ff)) keepGuard(scope);
 }
 
 bool PresetTransfer::openFile(const QString& path, Kind kind) {
@@ -623,7 +623,7 @@ bool PresetTransfer::openFile(const QString& path, Kind kind) {
     kind_ = kind;
     pstring.clear();
     firstcmd = false;
-    held_ = notNumbers_ = 0;
+    heldToRange_ = notNumbers_ = 0;
     fileName_ = fileName(path);
     channelsSent_.clear();
     presetsStored_.clear();
@@ -652,7 +652,7 @@ bool PresetTransfer::startUpload(const QString& path) {
 bool PresetTransfer::startWith(const std::function<bool()>& start) {
     Main::SequenceScope scope(main_, Sequence::presetTransfer);
     if (!scope || !start()) return false;
-    hold(scope);
+    keepGuard(scope);
     return true;
 }
 
@@ -692,10 +692,6 @@ bool PresetTransfer::upload(const QString& path) {
 }
 
 // ---- the download ----
-
-QByteArray PresetTransfer::stripspaces(const QByteArray& line) {
-    return zdata::Reader::stripspaces(line);
-}
 
 void PresetTransfer::continuesend() {
     if (!reader_) {
@@ -766,7 +762,7 @@ bool PresetTransfer::handle(const LineReader::Line& line) {
 
 void PresetTransfer::sendpreset(const presetframes::Element& element) {
     presetframes::Element e = element;
-    held_ += presetframes::holdToRange(e);
+    heldToRange_ += presetframes::holdToRange(e);
     notNumbers_ += presetframes::notNumbers(e);
     const Int32 d = main_.curdev;
     const Int32 io = main_.ioselect;

@@ -61,8 +61,6 @@ class PresetTransfer {
     void checksend(bool force);
     // The preset name into the name table and to the device, 13 characters.
     void sendname(Int32 preset, const QString& name);
-    // The line from its first "<" on; the empty text when it holds none.
-    static QByteArray stripspaces(const QByteArray& line);
 
     // ---- the current data ----
     // Asks for a file and saves the current device's data into it as a single-preset file,
@@ -159,7 +157,7 @@ class PresetTransfer {
     bool allDownload(const QString& path);
     bool upload(const QString& path);
     bool startWith(const std::function<bool()>& start);
-    void hold(Main::SequenceScope& scope);
+    void keepGuard(Main::SequenceScope& scope);
     void status(const QString& text);
 
     Main& main_;
@@ -168,7 +166,7 @@ class PresetTransfer {
     std::unique_ptr<LineReader> reader_;
     std::unique_ptr<zdata::Reader> lines_;  // the file's lines as the download takes them
     Kind kind_ = Kind::Single;
-    bool holding_ = false;     // a transfer started here holds the sequence guard
+    bool ownsGuard_ = false;  // a transfer started here holds the sequence guard
     Flow flow_ = Flow::none;
     bool closing_ = false;         // the file is done; the device's closing answer is awaited
     bool fileCut_ = false;         // the file ended (or could not be read) before its closing line
@@ -177,7 +175,7 @@ class PresetTransfer {
     bool selectionSaved_ = false;  // a download keeps the user's channel to give it back
     Int32 savedChannel_ = 0;
     Int32 savedSide_ = 0;
-    int held_ = 0;        // numbers of the file sent held to their range
+    int heldToRange_ = 0;  // numbers of the file sent held to their range
     int notNumbers_ = 0;  // values of the file that were no number
 
     // What the processor holds of the file so far (channels as side * 8 + channel, presets

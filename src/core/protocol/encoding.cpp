@@ -62,7 +62,8 @@ QByteArray Main::fillvalue(Int32 d, const QString& code, Int32 ch, Int32 io, Int
 
 void Main::writerqst(const QString& code, Int32 ch, Int32 io, Int32 idx, Int32 nolink,
                      Int32 value) {
-    if (refuseEdit() || firmwareBusy()) return;
+    // A running upload is never ended by an edit (the user's is refused by the gate).
+    if (refuseEdit() || mode == modefirmware) return;
     if (mode != modedownload && mode != modepreset && mode != modeupload) mode = modeedit;
     if (const proto::CodeRow* row = proto::findCode(code, false)) {
         proto::CommandArgs a{curdev, ch, io, idx, value, {}};

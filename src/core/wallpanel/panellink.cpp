@@ -64,13 +64,8 @@ PanelProgrammer::~PanelProgrammer() {
 void PanelProgrammer::setStatus(const QString& text) { emit statusChanged(text); }
 
 void PanelProgrammer::release() {
-    const Sequence s = std::exchange(held_, Sequence::none);
+    const Sequence s = std::exchange(runningSequence_, Sequence::none);
     if (s != Sequence::none) main_.endSequence(s);
-}
-
-void PanelProgrammer::refused() {
-    setStatus(main_.sequenceRunning() ? Main::sequenceBusyText(main_.sequence())
-                                      : Main::stepBusyText());
 }
 
 // ---- ports ----
@@ -142,7 +137,7 @@ void PanelProgrammer::PushButton1_Action(const std::array<QString, 4>& octets) {
     // clicks run, and each is refused by the gate.
     Main::SequenceScope scope(main_, Sequence::panelProgramming);
     if (!scope) {
-        refused();
+        emit refused(main_.refusalText());
         return;
     }
     QStringList parts;
@@ -182,7 +177,7 @@ void PanelProgrammer::PushButton1_Action(const std::array<QString, 4>& octets) {
     inbuf.clear();
     programming_ = true;
     sentAt_ = main_.clock().ticks();
-    held_ = Sequence::panelProgramming;
+    runningSequence_ = Sequence::panelProgramming;
     scope.keep();
 }
 
@@ -326,7 +321,7 @@ void PanelProgrammer::PushButton2_Action(int portRow) {
     // Held from the question to the last block (or an early end below).
     Main::SequenceScope scope(main_, Sequence::panelFirmware);
     if (!scope) {
-        refused();
+        emit refused(main_.refusalText());
         return;
     }
     const std::shared_ptr<bool> alive = alive_;
@@ -371,7 +366,7 @@ void PanelProgrammer::PushButton2_Action(int portRow) {
     comtyp = 0;
     mode = modeWaiting;
     loaderAt_ = main_.clock().ticks();
-    held_ = Sequence::panelFirmware;
+    runningSequence_ = Sequence::panelFirmware;
     scope.keep();
 }
 
@@ -430,7 +425,7 @@ void PanelProgrammer::stopUpgrade(const QString& message) {
 void PanelProgrammer::endUpgrade() {
     mode = modeIdle;
     Serial1.close();
-    if (held_ == Sequence::panelFirmware) release();
+    if (runningSequence_ == Sequence::panelFirmware) release();
 }
 
 // ---- OK and close ----

@@ -15,7 +15,7 @@
 // A transfer holds the engine's sequence guard (Sequence::panelProgramming or
 // Sequence::panelFirmware) from its button to its end, the connect wait and the questions
 // included: a second start, the other transfer, any other sequence and every edit of the
-// user's are refused by that one gate meanwhile, which says why (here in the window's status
+// user's are refused by that one gate meanwhile, which says why (the window shows its text
 // too). A serial port that the processor links hold is not taken. A panel or loader that
 // stops answering ends its transfer after a time limit; what a transfer's end has to tell
 // goes through the engine's deferred messages, never a box inside the tick or a link's
@@ -137,6 +137,9 @@ class PanelProgrammer : public QObject {
     void titleChanged(const QString& text);
     // The 33rd acknowledgement: the window closes.
     void finished();
+    // A button was refused by the engine's gate: `why` is the gate's text, for the window to
+    // show where the user looks.
+    void refused(const QString& why);
 
   private:
     // What runs and what stopping it `now` ("Quitting now") leaves behind.
@@ -151,14 +154,12 @@ class PanelProgrammer : public QObject {
     void endUpgrade();
     // Lets go of the engine's guard that a running transfer holds.
     void release();
-    // A button refused by the gate: the window's status says why too.
-    void refused();
     void setStatus(const QString& text);
     QString portInUse(const QString& name) const;
 
     Main& main_;
     bool programming_ = false;
-    Sequence held_ = Sequence::none;  // the guard a running transfer holds
+    Sequence runningSequence_ = Sequence::none;  // the guard a running transfer holds
     qint64 sentAt_ = 0;               // when the last frame or block went to the panel
     qint64 loaderAt_ = 0;             // when the boot loader last asked
     QByteArray image_;                // the 32 blocks of the transfer that runs

@@ -212,12 +212,12 @@ bool ValuePanel::scrollbar1_MouseDown(int, int) {
     if (main_.refuseEdit()) return true;
     main_.fadermode = 1;
     oldval = -1;
-    holding_ = true;
+    sliderPressed_ = true;
     return true;
 }
 
 void ValuePanel::scrollbar1_MouseDrag(int x, int) {
-    if (!holding_) return;
+    if (!sliderPressed_) return;
     {
         const BlockedSignals blocked({scrollbar1});
         scrollbar1->setValue(units::sliderStep(x, scrollbar1->width(), scrollbar1->minimum(),
@@ -233,8 +233,8 @@ void ValuePanel::scrollbar1_MouseDrag(int x, int) {
 }
 
 void ValuePanel::scrollbar1_MouseUp(int, int) {
-    if (!holding_) return;
-    holding_ = false;
+    if (!sliderPressed_) return;
+    sliderPressed_ = false;
     main_.fadermode = 0;
     entervalue_(1);
 }
@@ -242,8 +242,8 @@ void ValuePanel::scrollbar1_MouseUp(int, int) {
 void ValuePanel::hideEvent(QHideEvent* event) {
     // A hold that ends without its release (the window closed under the mouse) must not
     // leave the whole program in drag mode, where no change reaches linked channels.
-    if (holding_) {
-        holding_ = false;
+    if (sliderPressed_) {
+        sliderPressed_ = false;
         main_.fadermode = 0;
     }
     QFrame::hideEvent(event);

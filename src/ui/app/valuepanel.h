@@ -102,7 +102,7 @@ class ValuePanel : public QFrame {
     std::function<bool(int)> entervalue_;
     std::function<void()> closed_;
     QPushButton* ok_ = nullptr;
-    bool holding_ = false;  // the slider is held with the mouse
+    bool sliderPressed_ = false;  // the slider is held with the mouse
     bool closing_ = false;
 };
 

@@ -425,4 +425,9 @@ void ReasonLine::say(const QString& text) {
     raise();
 }
 
+bool ReasonLine::saysWhyRefused(const Applied& applied) {
+    say(applied.isRefused() ? applied.why : QString());
+    return applied.isRefused();
+}
+
 }  // namespace qv

@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "model/applied.h"
 #include "model/main.h"
 
 namespace qv {
@@ -152,6 +153,10 @@ class ReasonLine : public QLabel {
     explicit ReasonLine(QWidget* dialog);
     // Shows `text`; an empty text takes the line away.
     void say(const QString& text);
+    // What the dialog's step came to: when it was refused, the line says why and the result
+    // is true (the dialog stays open with what was typed; nothing was stored); otherwise the
+    // line goes and the dialog acts on the result.
+    bool saysWhyRefused(const Applied& applied);
 
   private:
     QWidget* dialog_;

@@ -24,8 +24,6 @@ WindowRegistry::~WindowRegistry() {
     delete note_;
 }
 
-QWidget* WindowRegistry::refusalNote() const { return note_; }
-
 void WindowRegistry::setRefusalNote(const QString& text) {
     if (!note_) {
         if (text.isEmpty()) return;

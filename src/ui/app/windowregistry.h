@@ -59,9 +59,6 @@ public:
     // Closed windows waiting for the outermost wait to end before they are destroyed.
     int pendingDeletes() const;
 
-    // The note that says why a step was refused, by the pointer (nullptr before the first).
-    QWidget* refusalNote() const;
-
     // Views
     bool isVisible(Win w) const override;
     void show(Win w) override;

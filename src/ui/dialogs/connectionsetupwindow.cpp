@@ -105,6 +105,7 @@ ConnectionSetupWindow::ConnectionSetupWindow(Main& main, QWidget* parent)
     PushButton1->setObjectName(QStringLiteral("PushButton1"));
     PushButton1->setGeometry(200, 335, 80, 20);
     PushButton1->setDefault(true);
+    reasonLine = new ReasonLine(this);
 
     // Bound last, and to the user's choices only: a row the window selects itself runs no
     // handler.
@@ -143,6 +144,7 @@ void ConnectionSetupWindow::showEvent(QShowEvent* e) {
     if (e->spontaneous()) return;
     loaded_ = false;
     showActivation_ = true;
+    reasonLine->say({});
     main_.guarded("Window7 activate", [this] { Event_Activate(); });
 }
 
@@ -234,9 +236,10 @@ void ConnectionSetupWindow::numdevs_Change() {
 }
 
 void ConnectionSetupWindow::PushButton1_Action() {
-    const QString why = setup_.apply(curprt, deviceRows(), shown(), type_);
-    if (!why.isEmpty()) {
-        main_.prompts().message(why);
+    const Applied applied = setup_.apply(curprt, deviceRows(), shown(), type_);
+    if (reasonLine->saysWhyRefused(applied)) return;  // nothing stored: what was typed stays
+    if (!applied.wentAhead()) {
+        main_.prompts().message(applied.why);
         return;
     }
     main_.views().close(Win::Window7);
@@ -268,12 +271,15 @@ ConnectionDetails ConnectionSetupWindow::shown() const {
 }
 
 bool ConnectionSetupWindow::storedata(Int32 n) {
-    const QString why = setup_.store(n, deviceRows(), shown(), type_);
-    if (why.isEmpty()) return true;
-    // Details that check but may not be stored now (a sequence runs) are dropped: the fields
-    // show what the device holds. Details that do not check stay, to be mended.
-    if (setup_.check(n, shown(), type_).isEmpty()) filldata(n);
-    main_.prompts().message(why);
+    const Applied applied = setup_.store(n, deviceRows(), shown(), type_);
+    if (reasonLine->saysWhyRefused(applied)) {
+        // Details that may not be stored now (a sequence runs) are dropped: the fields show
+        // what the device holds.
+        filldata(n);
+        return false;
+    }
+    if (applied.wentAhead()) return true;
+    main_.prompts().message(applied.why);  // details that do not check stay, to be mended
     return false;
 }
 

@@ -21,6 +21,7 @@
 namespace qv {
 
 class Main;
+class ReasonLine;
 
 class ConnectionSetupWindow : public QDialog {
     Q_OBJECT
@@ -43,6 +44,7 @@ class ConnectionSetupWindow : public QDialog {
     QLineEdit* EditField3 = nullptr;
     QLineEdit* EditField4 = nullptr;
     QPushButton* PushButton1 = nullptr;  // "OK"
+    ReasonLine* reasonLine = nullptr;    // why "OK" or a change of device was refused
 
     // The device (0-based) whose details the fields show and into which they are stored.
     Int32 curprt = 0;
@@ -58,7 +60,8 @@ class ConnectionSetupWindow : public QDialog {
     // Shows device n's details.
     void filldata(Int32 n);
     // Stores the details shown into device n, and the number of devices; false (and the
-    // user told why) when they are refused.
+    // user told why: a box for invalid details, the line at the foot for a refusal) when
+    // they are not stored.
     bool storedata(Int32 n);
     // Stores the details shown into device `old`, then shows device `next`.
     bool swapmenu(Int32 old, Int32 next);

@@ -117,11 +117,7 @@ void DeviceSetupWindow::PushButton2_Action() {
     DeviceSetup::Octets octets;
     for (int m = 0; m < DeviceSetup::kOctets; ++m) octets[size_t(m)] = ip[size_t(m)]->text();
     const Applied applied = DeviceSetup(main_).writedevparams(EditField1->text(), octets);
-    if (applied.isRefused()) {
-        reasonLine->say(applied.why);  // nothing stored: what was typed stays
-        return;
-    }
-    reasonLine->say({});
+    if (reasonLine->saysWhyRefused(applied)) return;  // nothing stored: what was typed stays
     if (applied.result == Applied::Result::invalid) {
         main_.prompts().message(applied.why);
         return;

@@ -70,11 +70,7 @@ void FirTapsWindow::PushButton2_Action() {
     FirTaps::Rows chosen{};
     for (int p = 0; p < FirTaps::kPairs; ++p) chosen[size_t(p)] = Taps[size_t(p)]->currentIndex();
     const Applied applied = FirTaps(main_).apply(chosen);
-    if (applied.isRefused()) {
-        reasonLine->say(applied.why);  // nothing stored: the choices stay
-        return;
-    }
-    reasonLine->say({});
+    if (reasonLine->saysWhyRefused(applied)) return;  // nothing stored: the choices stay
     if (applied.result == Applied::Result::invalid) {
         main_.prompts().questionMessage(applied.why);  // the window stays open with the choices
         return;

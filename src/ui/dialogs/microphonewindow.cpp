@@ -107,11 +107,7 @@ void MicrophoneWindow::PushButton2_Action() {
         chosen[size_t(i)].phantom = Check[size_t(i)]->isChecked();
     }
     const Applied applied = MicrophoneSetup(main_).micsettings(chosen);
-    if (applied.isRefused()) {
-        reasonLine->say(applied.why);  // nothing stored: the choices stay
-        return;
-    }
-    reasonLine->say({});
+    if (reasonLine->saysWhyRefused(applied)) return;  // nothing stored: the choices stay
     hide();
 }
 

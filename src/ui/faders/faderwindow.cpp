@@ -115,18 +115,18 @@ void FaderWindow::startHold(int i, bool locked) {
     if (locked || main_.refuseEdit()) return;
     main_.fadermode = 1;
     oldval = -1;
-    held_ = i;
+    pressedStrip_ = i;
 }
 
 bool FaderWindow::newDragStep(int i, int y) {
-    if (held_ != i || main_.fadermode != 1 || y == oldval) return false;
+    if (pressedStrip_ != i || main_.fadermode != 1 || y == oldval) return false;
     oldval = y;
     return true;
 }
 
 bool FaderWindow::endHold(int i) {
-    if (held_ != i) return false;
-    held_ = -1;
+    if (pressedStrip_ != i) return false;
+    pressedStrip_ = -1;
     main_.fadermode = 0;
     return true;
 }
@@ -134,8 +134,8 @@ bool FaderWindow::endHold(int i) {
 void FaderWindow::endAnyHold() {
     // A hold that ends without its release (the window hidden or closed under the mouse)
     // must not leave the program in drag mode, where no change reaches linked channels.
-    if (held_ >= 0) {
-        held_ = -1;
+    if (pressedStrip_ >= 0) {
+        pressedStrip_ = -1;
         main_.fadermode = 0;
     }
 }

@@ -64,7 +64,7 @@ class FaderWindow : public QWidget, public ModelView {
     bool newDragStep(int i, int y);
     // Ends the hold of strip i; false when strip i was not held.
     bool endHold(int i);
-    int held() const { return held_; }
+    int held() const { return pressedStrip_; }
     // Ends a hold without its release: the release then changes nothing.
     void endAnyHold();
 
@@ -91,7 +91,7 @@ class FaderWindow : public QWidget, public ModelView {
     // Closed, though perhaps not yet destroyed (that comes at a later turn of the event
     // loop): a change that waited leaves it alone.
     bool closed_ = false;
-    int held_ = -1;  // the strip whose fader is held
+    int pressedStrip_ = -1;  // the strip whose fader is held
 };
 
 }  // namespace qv

@@ -99,6 +99,7 @@ SavePrintWindow::SavePrintWindow(Main& main, WindowRegistry& registry, QWidget* 
     EditField1->setObjectName(QStringLiteral("EditField1"));
     EditField1->setGeometry(128, 133, 73, 156);
     EditField1->setVisible(false);
+    reasonLine = new ReasonLine(this);
 
     connect(CheckBox1, &QCheckBox::clicked, this,
             [this] { handle("pstsave select all", [this] { CheckBox1_Action(); }); });
@@ -118,7 +119,9 @@ bool SavePrintWindow::event(QEvent* e) {
 
 void SavePrintWindow::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (!e->spontaneous()) handle("pstsave show", [this] { Event_Activate(); });
+    if (e->spontaneous()) return;
+    reasonLine->say({});
+    handle("pstsave show", [this] { Event_Activate(); });
 }
 
 void SavePrintWindow::Event_Activate() {
@@ -143,9 +146,13 @@ zdata::Selection SavePrintWindow::selection() const {
 
 void SavePrintWindow::PushButton1_Action() {
     // Both jobs read the current record: never while a sequence or another step's waiting
-    // send has it half made. Refused, the dialog stays open with its ticks; OK works once
-    // that is over.
-    if (main_.refuseEdit()) return;
+    // send has it half made. Refused, the dialog stays open with its ticks and says why at
+    // its foot; OK works once that is over.
+    if (main_.refuseEdit()) {
+        reasonLine->say(main_.refusalText());
+        return;
+    }
+    reasonLine->say({});
     // The dialog hides whatever the job did, also when its own dialog was cancelled.
     const QPointer<SavePrintWindow> self(this);
     if (smode == 1)

@@ -21,6 +21,7 @@
 namespace qv {
 
 class Main;
+class ReasonLine;
 
 class SavePrintWindow : public QDialog, public ModelView {
     Q_OBJECT
@@ -40,6 +41,7 @@ class SavePrintWindow : public QDialog, public ModelView {
     QList<QCheckBox*> CheckBox3;           // module boxes, in the order of zdata::Module
     QPushButton* PushButton1 = nullptr;    // "Ok"
     QPlainTextEdit* EditField1 = nullptr;  // the last report text; never shown
+    ReasonLine* reasonLine = nullptr;      // why "Ok" was refused
 
     void CheckBox1_Action();
     void PushButton1_Action();

@@ -68,11 +68,7 @@ void LocksWindow::PushButton2_Action() {
     for (int k = 0; k < LockSettings::kBoxes; ++k)
         ticked[size_t(k)] = Check[size_t(k)]->isChecked();
     const Applied applied = LockSettings(main_).apply(ticked);
-    if (applied.isRefused()) {
-        reasonLine->say(applied.why);  // nothing stored: the boxes stay as ticked
-        return;
-    }
-    reasonLine->say({});
+    if (reasonLine->saysWhyRefused(applied)) return;  // nothing stored: the boxes stay as ticked
     hide();
 }
 

@@ -77,13 +77,8 @@ void LogOnWindow::PushButton2_Action() {
     const QPointer<LogOnWindow> self(this);
     const Applied applied = LogOn(main_).evaluate_enter(typed);
     if (!self) return;
-    if (applied.isRefused()) {
-        // Nothing was sent: what was typed is back for an "Ok" once the engine is free.
-        EditField1->setText(typed);
-        reasonLine->say(applied.why);
-        return;
-    }
-    reasonLine->say({});
+    // Refused, nothing was sent: what was typed is back for an "Ok" once the engine is free.
+    if (reasonLine->saysWhyRefused(applied)) EditField1->setText(typed);
 }
 
 void LogOnWindow::reject() { PushButton1_Action(); }

@@ -90,12 +90,8 @@ void PasswordWindow::PushButton1_Action() {
     const QString entry = EditField1->text();
     const QString confirmation = EditField2->text();
     const Applied applied = PasswordSetting(main_).apply(entry, confirmation);
-    if (applied.isRefused()) {
-        // Nothing was stored: the entries stay for an "OK" once the engine is free.
-        reasonLine->say(applied.why);
-        return;
-    }
-    reasonLine->say({});
+    // Refused, nothing was stored: the entries stay for an "OK" once the engine is free.
+    if (reasonLine->saysWhyRefused(applied)) return;
     clearFields();
     if (applied.result == Applied::Result::invalid) {
         EditField1->setFocus();

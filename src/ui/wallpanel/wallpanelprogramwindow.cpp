@@ -93,6 +93,7 @@ WallPanelProgramWindow::WallPanelProgramWindow(Main& main, WindowRegistry& regis
     PushButton4 = button(this, QStringLiteral("PushButton4"), QStringLiteral("OK"), 356, 319, 65);
     PushButton4->setAutoDefault(true);
     PushButton4->setDefault(true);
+    reasonLine = new ReasonLine(this);
 
     // The image is taken once, when programming starts, from the set-up window as it is
     // then (created hidden with a new set when it has been closed).
@@ -112,6 +113,7 @@ WallPanelProgramWindow::WallPanelProgramWindow(Main& main, WindowRegistry& regis
         else
             close();
     });
+    connect(programmer_.get(), &PanelProgrammer::refused, reasonLine, &ReasonLine::say);
 
     connect(PushButton1, &QPushButton::clicked, this,
             [this] { guarded("zpltprog program", &WallPanelProgramWindow::PushButton1_Action); });
@@ -128,6 +130,7 @@ void WallPanelProgramWindow::guarded(const char* where, void (WallPanelProgramWi
 }
 
 void WallPanelProgramWindow::beforeShow() {
+    reasonLine->say({});
     ProgressBar1->setValue(0);
     setupports();
 }
@@ -142,13 +145,16 @@ void WallPanelProgramWindow::setupports() {
 }
 
 // The transfers' handlers wait (a connect, questions and messages) and may see the window
-// closed meanwhile: nothing of the window is touched after them.
+// closed meanwhile: nothing of the window is touched after them. A refusal says why at the
+// window's foot before anything waits.
 void WallPanelProgramWindow::PushButton1_Action() {
+    reasonLine->say({});
     programmer_->PushButton1_Action(
         {EditField1->text(), EditField2->text(), EditField3->text(), EditField4->text()});
 }
 
 void WallPanelProgramWindow::PushButton2_Action() {
+    reasonLine->say({});
     programmer_->PushButton2_Action(PopupMenu1->currentIndex());
 }
 

@@ -51,6 +51,7 @@ class WallPanelProgramWindow : public QDialog, public ModelView {
     QLabel* StaticText6 = nullptr;       // "100%"
     QLabel* StaticText7 = nullptr;       // the status text
     QPushButton* PushButton4 = nullptr;  // "OK"
+    ReasonLine* reasonLine = nullptr;    // why a button was refused
 
     void PushButton1_Action();
     void PushButton2_Action();

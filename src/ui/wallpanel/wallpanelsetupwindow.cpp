@@ -320,13 +320,13 @@ void WallPanelSetupWindow::enablecolumns(Int32 enable, Int32 device, Int32 inout
 }
 
 void WallPanelSetupWindow::showPosition(QComboBox* box, Int32 value) {
-    held_[box] = value;
+    unlistedPositions_[box] = value;
     select(box, value >= 0 && value < box->count() ? value : -1);
 }
 
 Int32 WallPanelSetupWindow::position(const QComboBox* box) const {
     const int row = box->currentIndex();
-    return row >= 0 ? row : held_.value(box, 0);
+    return row >= 0 ? row : unlistedPositions_.value(box, 0);
 }
 
 void WallPanelSetupWindow::filldata(Int32 i) {

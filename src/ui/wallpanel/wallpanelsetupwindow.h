@@ -123,7 +123,7 @@ class WallPanelSetupWindow : public QDialog {
     Main& main_;
     WindowRegistry& registry_;
     MenuSet set_;
-    QHash<const QComboBox*, Int32> held_;  // stored positions a list could not show
+    QHash<const QComboBox*, Int32> unlistedPositions_;  // stored positions a list could not show
     int typeShown_ = -1;  // the function type whose rule set up the lists last
 };
 

@@ -13,6 +13,11 @@
 using namespace qv;
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+namespace qv {
+static void PrintTo(const Applied& a, std::ostream* os) {
+    *os << "result " << static_cast<int>(a.result) << " \"" << a.why.toStdString() << '"';
+}
+}  // namespace qv
 
 namespace {
 
@@ -98,7 +103,7 @@ TEST_F(Setup, DetailsAreReadFromTheDevicesOwnEntries) {
 }
 
 TEST_F(Setup, StoreWritesOnlyThatDeviceAndTheCount) {
-    ASSERT_EQ(setup.store(2, 5, details("127", "0", " 0", "9", 2, false), 1), "");
+    ASSERT_EQ(setup.store(2, 5, details("127", "0", " 0", "9", 2, false), 1), Applied::done());
     EXPECT_EQ(m.ip1[2], 127);
     EXPECT_EQ(m.ip2[2], 0);
     EXPECT_EQ(m.ip3[2], 0);
@@ -121,7 +126,9 @@ TEST_F(Setup, StoreWritesOnlyThatDeviceAndTheCount) {
 TEST_F(Setup, OverEthernetAnAddressFieldThatIsNoOctetIsRefusedAndNothingIsStored) {
     for (const char* bad : {"300", "abc", "", "-4"}) {
         SCOPED_TRACE(bad);
-        const QString why = setup.store(1, 7, details("127", "0", bad, "2", 2, false), 1);
+        const Applied stored = setup.store(1, 7, details("127", "0", bad, "2", 2, false), 1);
+        EXPECT_EQ(stored.result, Applied::Result::invalid);
+        const QString why = stored.why;
         EXPECT_EQ(why, ConnectionSetup::octetMessage(1, bad));
         EXPECT_TRUE(why.contains("device 2"));
         EXPECT_EQ(m.ip1[1], 10);
@@ -134,7 +141,7 @@ TEST_F(Setup, OverEthernetAnAddressFieldThatIsNoOctetIsRefusedAndNothingIsStored
 }
 
 TEST_F(Setup, OverSerialTheUnusedAddressFieldsKeepTheirOctetWhenTheyHoldNoNumber) {
-    ASSERT_EQ(setup.store(1, 2, details("300", "abc", "5", "", 1), 0), "");
+    ASSERT_EQ(setup.store(1, 2, details("300", "abc", "5", "", 1), 0), Applied::done());
     EXPECT_EQ(m.ip1[1], 10);
     EXPECT_EQ(m.ip2[1], 0);
     EXPECT_EQ(m.ip3[1], 5);
@@ -144,16 +151,16 @@ TEST_F(Setup, OverSerialTheUnusedAddressFieldsKeepTheirOctetWhenTheyHoldNoNumber
 
 TEST_F(Setup, APortThatIsNotInTheListKeepsTheDevicesPort) {
     m.comprt[0] = 7;  // an adapter that is unplugged at the moment
-    ASSERT_EQ(setup.store(0, 2, details("1", "2", "3", "4", 7), 0), "");
+    ASSERT_EQ(setup.store(0, 2, details("1", "2", "3", "4", 7), 0), Applied::done());
     EXPECT_EQ(m.comprt[0], 7);
-    ASSERT_EQ(setup.store(0, 2, details("1", "2", "3", "4", -1), 0), "");
+    ASSERT_EQ(setup.store(0, 2, details("1", "2", "3", "4", -1), 0), Applied::done());
     EXPECT_EQ(m.comprt[0], 7);
-    ASSERT_EQ(setup.store(0, 2, details("1", "2", "3", "4", 2), 0), "");
+    ASSERT_EQ(setup.store(0, 2, details("1", "2", "3", "4", 2), 0), Applied::done());
     EXPECT_EQ(m.comprt[0], 2);
 }
 
 TEST_F(Setup, ApplyStoresTheTypeAndRewritesTheSettingsFile) {
-    ASSERT_EQ(setup.apply(1, 2, details("127", "0", "0", "12"), 1), "");
+    ASSERT_EQ(setup.apply(1, 2, details("127", "0", "0", "12"), 1), Applied::done());
     EXPECT_EQ(m.comtyp, 1);
     const QByteArray file = settingsFile();
     EXPECT_TRUE(file.contains("<Int_DevMax>2</Int_DevMax>"));
@@ -164,7 +171,8 @@ TEST_F(Setup, ApplyStoresTheTypeAndRewritesTheSettingsFile) {
 
     // Refused details write nothing.
     ASSERT_TRUE(QFile::remove(m.settingsPath()));
-    EXPECT_FALSE(setup.apply(1, 2, details("127", "0", "0", "256"), 1).isEmpty());
+    EXPECT_EQ(setup.apply(1, 2, details("127", "0", "0", "256"), 1).result,
+              Applied::Result::invalid);
     EXPECT_FALSE(QFile::exists(m.settingsPath()));
 }
 
@@ -173,7 +181,8 @@ TEST_F(Setup, OkIsRefusedWhileAnotherSequenceRuns) {
                        Sequence::presetTransfer, Sequence::firmwareUpload}) {
         SCOPED_TRACE(static_cast<int>(s));
         ASSERT_TRUE(m.beginSequence(s));
-        EXPECT_EQ(setup.apply(0, 3, details("1", "2", "3", "4"), 1), Main::sequenceBusyText(s));
+        EXPECT_EQ(setup.apply(0, 3, details("1", "2", "3", "4"), 1),
+                  Applied::refused(Main::sequenceBusyText(s)));
         EXPECT_EQ(m.comtyp, 0);
         EXPECT_EQ(m.numdevices, 2);
         EXPECT_EQ(m.ip1[0], 10);
@@ -181,7 +190,7 @@ TEST_F(Setup, OkIsRefusedWhileAnotherSequenceRuns) {
         EXPECT_EQ(m.sequence(), s);  // the running one keeps the guard
         m.endSequence(s);
     }
-    EXPECT_EQ(setup.apply(0, 3, details("1", "2", "3", "4"), 1), "");
+    EXPECT_EQ(setup.apply(0, 3, details("1", "2", "3", "4"), 1), Applied::done());
     EXPECT_EQ(m.numdevices, 3);
     EXPECT_FALSE(m.sequenceRunning());
 }
@@ -205,7 +214,7 @@ TEST_F(Setup, AChangeIsNotStoredWhileAnotherSequenceRuns) {
     for (const Case& c : changes) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(setup.store(0, c.devices, c.d, 1),
-                  Main::sequenceBusyText(Sequence::presetTransfer));
+                  Applied::refused(Main::sequenceBusyText(Sequence::presetTransfer)));
         EXPECT_EQ(setup.details(0).octets, details("10", "0", "0", "1").octets);
         EXPECT_EQ(m.comprt[0], 0);
         EXPECT_EQ(m.online[0], 1);
@@ -213,13 +222,13 @@ TEST_F(Setup, AChangeIsNotStoredWhileAnotherSequenceRuns) {
         EXPECT_EQ(m.sequence(), Sequence::presetTransfer);
     }
     // The details as stored (a field that is no number keeps its octet over serial).
-    EXPECT_EQ(setup.store(0, 2, details("10", "0", "0", "1", 0), 1), "");
-    EXPECT_EQ(setup.store(0, 2, details("10", "x", "", "1", 0), 0), "");
+    EXPECT_EQ(setup.store(0, 2, details("10", "0", "0", "1", 0), 1), Applied::done());
+    EXPECT_EQ(setup.store(0, 2, details("10", "x", "", "1", 0), 0), Applied::done());
     // Details that do not check say so first.
     EXPECT_EQ(setup.store(0, 2, details("10", "0", "0", "300", 0), 1),
-              ConnectionSetup::octetMessage(0, "300"));
+              Applied::invalid(ConnectionSetup::octetMessage(0, "300")));
     m.endSequence(Sequence::presetTransfer);
-    EXPECT_EQ(setup.store(0, 2, details("10", "0", "0", "9", 0), 1), "");
+    EXPECT_EQ(setup.store(0, 2, details("10", "0", "0", "9", 0), 1), Applied::done());
     EXPECT_EQ(m.ip4[0], 9);
     EXPECT_FALSE(m.sequenceRunning());
 }

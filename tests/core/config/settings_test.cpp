@@ -352,7 +352,7 @@ TEST_F(SettingsFile, OnAFullDiskEachWriteKeepsTheOldFileAndSaysWhich) {
          [&] {
              ConnectionDetails d;
              d.octets = {"10", "0", "0", "7"};
-             EXPECT_EQ(setup.apply(0, 3, d, 1), QString());
+             EXPECT_EQ(setup.apply(0, 3, d, 1), Applied::done());
          }},
         {"Configure > Save",
          zcfg,

@@ -387,8 +387,9 @@ static QString checkedRead(Main& m, QStringList lines,
     file.open(QIODevice::ReadOnly);
     const QByteArray before = writeText(m);
     const QString problem = m.readcheckedconfig(file);
-    if (!problem.isEmpty())
+    if (!problem.isEmpty()) {
         EXPECT_EQ(writeText(m), before) << "a file refused changed the settings";
+    }
     return problem;
 }
 
@@ -543,7 +544,9 @@ TEST(ConfigText, CheckedReadRefusesAValueOutsideItsFieldNamingTheLine) {
         const QByteArray before = writeText(m);
         const QString problem = checkedRead(m, richLines(), c.edit);
         EXPECT_EQ(problem, c.problem ? QString::fromUtf8(c.problem) : QString());
-        if (!c.problem) EXPECT_NE(writeText(m), before);
+        if (!c.problem) {
+            EXPECT_NE(writeText(m), before);
+        }
     }
 }
 

@@ -298,7 +298,7 @@ TEST_P(LinkState, ADeviceGivenAnotherAddressGetsNothingUntilSynchronizeReadsIt) 
             details.port = static_cast<Int32>(ports.ports().indexOf(f.ptyPath()));
         else
             for (int k = 0; k < 4; ++k) details.octets[size_t(k)] = QString::number(f.octet(k));
-        ASSERT_EQ(setup.apply(1, 2, details, m->comtyp), "");
+        ASSERT_EQ(setup.apply(1, 2, details, m->comtyp), Applied::done());
     };
     auto byFile = [&](const FakeProcessor& f) {
         Main other;

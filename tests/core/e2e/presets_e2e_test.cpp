@@ -2,10 +2,10 @@
 // processor and sent to another, the upload of all 30 presets and their download, recall and
 // store, hostile files, and processors that stop answering.
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 
 #include "engine_fixture.h"
 #include "presets/presettransfer.h"
@@ -1099,42 +1099,113 @@ TEST_F(PresetsE2E, PresetFileValuesAreHeldToTheirRange) {
         << prompts.messages.join('|').toStdString();
 }
 
-// What a valid file puts on the wire, from its opening command to its closing one, as a
-// digest: the bytes a processor receives from a preset file must never change.
+// What a valid file puts on the wire, from its opening command to its closing one: each
+// element of the file reaches the processor with its code, its channel, its slots and its
+// values as the file writes them, in the file's order, and each preset group that ends is
+// stored as its preset.
 TEST_F(PresetsE2E, AValidFilesWireStaysAsItWas) {
     connectFakes(1);
     FakeProcessor& a = *fakes[0];
-    auto wire = [&](const QByteArray& closing) {
-        QByteArray bytes;
-        for (const Frame& f : a.frames) {
-            bytes += f.bytes;
-            const Record& r = f.records.first();
-            if (r.code == closing && r.value == 0) break;
+    // The file's elements and stores as lines, read from its text.
+    const auto fileSteps = [](const QByteArray& file) {
+        static const QRegularExpression group(QStringLiteral("^<(In|Out)([1-8])>$"));
+        static const QRegularExpression element(
+            QStringLiteral("^<Int_(\\w{4})>([^<]*)</Int_\\1>$"));
+        static const QRegularExpression presetEnd(QStringLiteral("^</Preset(\\d\\d)_>$"));
+        QStringList steps;
+        QString channel;
+        for (const QByteArray& raw : file.split('\n')) {
+            const QString line = QString::fromLatin1(raw).trimmed();
+            if (const auto g = group.match(line); g.hasMatch()) {
+                channel = g.captured(1) + g.captured(2);
+            } else if (const auto e = element.match(line); e.hasMatch()) {
+                const QStringList values = e.captured(2).split(',');
+                QStringList slotsOf;
+                if (values.size() > 1)
+                    for (qsizetype k = 0; k < values.size(); ++k) slotsOf << QString::number(k);
+                steps << QStringLiteral("%1 %2 slots {%3} values {%4}")
+                             .arg(channel, e.captured(1), slotsOf.join(','), values.join(','));
+            } else if (const auto p = presetEnd.match(line); p.hasMatch()) {
+                steps << QStringLiteral("store preset %1").arg(p.captured(1).toInt());
+            }
         }
-        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
+        return steps;
+    };
+    // The same, decoded from the frames the processor received after the opening command,
+    // up to the closing one.
+    const auto wireSteps = [&](const QByteArray& opening) {
+        QStringList steps;
+        for (const Frame& f : a.frames) {
+            EXPECT_TRUE(f.checksumOk) << f.bytes.toHex().toStdString();
+            const QList<Record>& rs = f.records;
+            if (rs.isEmpty()) continue;
+            if (rs.first().code == opening) {
+                if (rs.first().value == 0) break;  // the closing command
+                continue;
+            }
+            if (rs.first().code == "%PS0") {
+                steps << QStringLiteral("store preset %1").arg(rs.first().value + 1);
+                continue;
+            }
+            // An element's records follow each other; each slot of one with several names
+            // its slot.
+            for (qsizetype i = 0; i < rs.size();) {
+                qsizetype j = i + 1;
+                while (j < rs.size() && rs[j].code == rs[i].code) ++j;
+                QStringList slotsOf, values;
+                for (qsizetype k = i; k < j; ++k) {
+                    if (j - i > 1) slotsOf << QString::number(rs[k].idx);
+                    values << QString::number(rs[k].value);
+                }
+                steps << QStringLiteral("%1%2 %3 slots {%4} values {%5}")
+                             .arg(rs[i].io == 0 ? "In" : "Out")
+                             .arg(rs[i].ch + 1)
+                             .arg(QString::fromLatin1(rs[i].code), slotsOf.join(','),
+                                  values.join(','));
+                i = j;
+            }
+        }
+        return steps;
+    };
+    // Names the first step in which the wire differs from the file.
+    const auto expectSame = [](const QStringList& wire, const QStringList& file) {
+        for (qsizetype i = 0; i < qMax(wire.size(), file.size()); ++i) {
+            if (wire.value(i) == file.value(i)) continue;
+            ADD_FAILURE() << "step " << i + 1 << " of " << file.size() << ": the file has \""
+                          << file.value(i).toStdString() << "\", the wire \""
+                          << wire.value(i).toStdString() << '"';
+            break;
+        }
+        EXPECT_EQ(wire.size(), file.size());
     };
 
     // One preset, every element of every channel.
-    const QString one = writeFile("one.zdat", zdata::singlePresetFile(distinctRecord(77, {})));
+    const QByteArray single = zdata::singlePresetFile(distinctRecord(77, {}));
+    const QString one = writeFile("one.zdat", single);
     a.frames.clear();
     prompts.files = {one};
     m->presets().sendOnePreset();
     ASSERT_TRUE(pumpUntil([&] { return !m->presets().running(); }, 400));
     settle();
     EXPECT_EQ(status(), "Downsync OK");
-    EXPECT_EQ(wire("%SD0"), "7d1f12ce6a5d6d529a81fea6039506127850697b4ae6e6cb67e8287d039faf93");
+    const QStringList singleSteps = fileSteps(single);
+    ASSERT_GT(singleSteps.size(), 16) << "the file's elements were not read";
+    expectSame(wireSteps("%SD0"), singleSteps);
 
     // Presets 1, 7 and 30 with data, the others empty groups.
     std::array<QList<QByteArray>, 30> groups;
     for (int p : {0, 6, 29}) groups[size_t(p)] = zdata::channelGroups(distinctRecord(300 + p, {}));
-    const QString all = writeFile("all.zpdt", zdata::allPresetsFile(groups));
+    const QByteArray allFile = zdata::allPresetsFile(groups);
+    const QString all = writeFile("all.zpdt", allFile);
     a.frames.clear();
     prompts.files = {all};
     m->presets().sendAllPresets();
     ASSERT_TRUE(pumpUntil([&] { return !m->presets().running(); }, 2000));
     settle();
     EXPECT_EQ(a.stores.size(), 30);
-    EXPECT_EQ(wire("%PD0"), "748f045cda6cc3d209457fedebed2c6c35cdb51e1afc3715a0d73495f35c97c5");
+    const QStringList allSteps = fileSteps(allFile);
+    ASSERT_EQ(allSteps.filter(QRegularExpression("^store ")).size(), 30);
+    expectSame(wireSteps("%PD0"), allSteps);
     EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join('|').toStdString();
 }
 

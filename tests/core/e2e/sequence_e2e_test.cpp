@@ -114,7 +114,7 @@ TEST_F(Sequences, TheEngineKeepsItsLinkUntilSynchronize) {
 
     ConnectionSetup setup(*m);
     ConnectionDetails serialPort = setup.details(0);
-    ASSERT_EQ(setup.apply(0, 1, serialPort, 0), "");
+    ASSERT_EQ(setup.apply(0, 1, serialPort, 0), Applied::done());
     EXPECT_EQ(m->comtyp, 0);
     EXPECT_EQ(m->linkType(), 1);
 

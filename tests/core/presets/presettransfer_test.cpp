@@ -90,15 +90,6 @@ TEST(PresetTransfer, SendnameStoresAndSendsAllThirteenCharacters) {
     EXPECT_TRUE(c.m.sendstr.contains(QByteArray() + char(11) + char(32 + 12)));
 }
 
-TEST(PresetTransfer, Stripspaces) {
-    EXPECT_EQ(PresetTransfer::stripspaces("      <Int_LVL0>1</Int_LVL0>"),
-              "<Int_LVL0>1</Int_LVL0>");
-    EXPECT_EQ(PresetTransfer::stripspaces("ab<In1>"), "<In1>");
-    EXPECT_EQ(PresetTransfer::stripspaces("<x>"), "<x>");
-    EXPECT_EQ(PresetTransfer::stripspaces(""), "");
-    EXPECT_EQ(PresetTransfer::stripspaces("no tag"), "");
-}
-
 TEST(PresetTransfer, SavingTheCurrentDataSaysWhenItCannot) {
     Connected c;
     test::ScriptedPrompts prompts;

@@ -41,6 +41,14 @@ device defaults() {
 
 }  // namespace
 
+TEST(ZDataReader, Stripspaces) {
+    EXPECT_EQ(zdata::Reader::stripspaces("      <Int_LVL0>1</Int_LVL0>"), "<Int_LVL0>1</Int_LVL0>");
+    EXPECT_EQ(zdata::Reader::stripspaces("ab<In1>"), "<In1>");
+    EXPECT_EQ(zdata::Reader::stripspaces("<x>"), "<x>");
+    EXPECT_EQ(zdata::Reader::stripspaces(""), "");
+    EXPECT_EQ(zdata::Reader::stripspaces("no tag"), "");
+}
+
 TEST(ZDataReader, EveryLineOfAWrittenFileIsUsed) {
     const device d = defaults();
     zdata::Selection some;

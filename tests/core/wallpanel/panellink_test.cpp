@@ -64,6 +64,8 @@ class PanelLink : public ::testing::Test {
         QObject::connect(p.get(), &PanelProgrammer::progressChanged,
                          [this](int v) { progress << v; });
         QObject::connect(p.get(), &PanelProgrammer::finished, [this] { ++finished; });
+        QObject::connect(p.get(), &PanelProgrammer::refused,
+                         [this](const QString& why) { refusals << why; });
     }
 
     // One tick of the programmer's timer; `inTick` says that it runs.
@@ -103,6 +105,7 @@ class PanelLink : public ::testing::Test {
     std::unique_ptr<PanelProgrammer> p;
     PanelSource source = knownSource();
     QStringList statuses;
+    QStringList refusals;  // what the gate said when a button was refused
     QList<int> progress;
     int finished = 0;
     bool inTick = false;
@@ -364,7 +367,7 @@ TEST_F(PanelLink, FirmwareStartsThatCannotGoOnSendNothing) {
         p->PushButton2_Action(1);
         EXPECT_TRUE(prompts.messages.isEmpty());
         EXPECT_TRUE(prompts.questions.isEmpty());
-        EXPECT_EQ(statuses.value(statuses.size() - 1),
+        EXPECT_EQ(refusals.value(refusals.size() - 1),
                   Main::sequenceBusyText(Sequence::firmwareUpload));
     }
     EXPECT_EQ(p->setupports()[1], "1 not available: " + held);
@@ -415,7 +418,7 @@ TEST_F(PanelLink, ATransferHoldsTheGateFromItsButtonToItsEnd) {
     clock.onYield = [&] {
         if (std::exchange(clicked, true)) return;
         p->PushButton1_Action(octets(panel));
-        EXPECT_EQ(statuses.value(statuses.size() - 1), programmingText);  // the window says why
+        EXPECT_EQ(refusals.value(refusals.size() - 1), programmingText);  // the window says why
         EXPECT_TRUE(editRefused());
         EXPECT_EQ(shown(), programmingText);
     };
@@ -427,8 +430,10 @@ TEST_F(PanelLink, ATransferHoldsTheGateFromItsButtonToItsEnd) {
 
     // While it runs: a second start, a firmware upgrade, an edit.
     statuses.clear();
+    refusals.clear();
     p->PushButton1_Action(octets(panel));
-    EXPECT_EQ(statuses, QStringList{programmingText});
+    EXPECT_TRUE(statuses.isEmpty()) << "a status of its own";
+    EXPECT_EQ(refusals, QStringList{programmingText});
     prompts.answers = {true};
     p->PushButton2_Action(0);
     EXPECT_TRUE(prompts.questions.isEmpty());
@@ -457,8 +462,10 @@ TEST_F(PanelLink, ATransferHoldsTheGateFromItsButtonToItsEnd) {
     prompts.onQuestion = nullptr;
     ASSERT_EQ(p->mode, PanelProgrammer::modeWaiting);
     statuses.clear();
+    refusals.clear();
     p->PushButton1_Action(octets(panel));
-    EXPECT_EQ(statuses, QStringList{upgradeText});
+    EXPECT_TRUE(statuses.isEmpty()) << "a status of its own";
+    EXPECT_EQ(refusals, QStringList{upgradeText});
     EXPECT_FALSE(p->programming());
     EXPECT_TRUE(editRefused());
     spinUntil([] { return false; }, 30);
