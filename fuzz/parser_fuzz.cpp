@@ -13,6 +13,8 @@
 // cap among them.
 #include <memory>
 
+#include <QCoreApplication>
+
 #include "fuzz_common.h"
 #include "model/main.h"
 
@@ -71,6 +73,11 @@ struct Engine {
 
     void feed(const QByteArray& bytes, bool serial) {
         m.received(bytes, serial);
+        // What the event loop does before the link's next data event: the engine's paced
+        // steps parse what its read left for them.
+        for (int pass = 0; m.receivePending() && pass < 100000; ++pass)
+            QCoreApplication::processEvents();
+        QV_FUZZ_CHECK(!m.receivePending(), "received bytes parsed by the passes that follow");
         QV_FUZZ_CHECK(m.inbuf.size() <= Main::kInbufCap, "receive buffer within its cap");
         QV_FUZZ_CHECK(m.curdev >= 0 && m.curdev < m.deviceCount(),
                       "current device is a configured one");

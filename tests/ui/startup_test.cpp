@@ -98,8 +98,9 @@ struct InstalledProgram {
 
     InstalledProgram() {
         const QByteArray from = QFile::encodeName(QStringLiteral(QUORVANE_PROGRAM));
-        if (::link(from.constData(), QFile::encodeName(binary).constData()) != 0)
+        if (::link(from.constData(), QFile::encodeName(binary).constData()) != 0) {
             EXPECT_TRUE(QFile::copy(QStringLiteral(QUORVANE_PROGRAM), binary));
+        }
     }
 
     // Started offscreen, as a test can run it.
