@@ -65,7 +65,10 @@ class OverviewWithDevice : public ::testing::Test {
     // Waits until the program has taken the fake's latest meter reply.
     bool metersTaken(int polls) {
         return spinUntil([&] {
-            if (fake.meterPolls() < polls) return false;
+            // the record holds the poll's levels, and the windows have been drawn from it
+            if (fake.meterPolls() < polls || shell->main().receivePending() ||
+                shell->main().refreshHeld())
+                return false;
             for (int k = 0; k < 16; ++k)
                 if (shell->main().dev[0].meter[k] != fake.record.meter[k] ||
                     shell->main().dev[0].metercomp[k] != fake.record.metercomp[k])
