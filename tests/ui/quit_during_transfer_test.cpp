@@ -533,6 +533,11 @@ TEST_P(TransferEnd, SaysWhatWasSentInOneMessage) {
                     panel.dropAfterBlocks = static_cast<int>(panel.blocks().size()) + 1;
                     break;
                 case Kind::panelFirmware:
+                    // As with the device: the loader takes one more block and asks for no
+                    // other, so none is on its way when the port goes.
+                    loader.requestLimit = loader.blockCount() + 1;
+                    ASSERT_TRUE(
+                        spinUntil([&] { return loader.blockCount() >= loader.requestLimit; }));
                     loader.hangUp();
                     break;
                 default:
