@@ -38,13 +38,16 @@ bool awaitsDevice(Int32 mode) {
     }
 }
 
-// "5, 6, 7 and 3 more": the numbers named, and how many more were counted.
+// "5, 6, 7 and 3 more": the first ones named, and how many more were counted.
+QString named(const QStringList& first, qint64 count) {
+    const qint64 more = count - first.size();
+    return first.join(QStringLiteral(", ")) +
+           (more > 0 ? QStringLiteral(" and %1 more").arg(more) : QString());
+}
 QString named(const QList<qint64>& first, qint64 count) {
     QStringList numbers;
     for (qint64 n : first) numbers << QString::number(n);
-    const qint64 more = count - numbers.size();
-    return numbers.join(QStringLiteral(", ")) +
-           (more > 0 ? QStringLiteral(" and %1 more").arg(more) : QString());
+    return named(numbers, count);
 }
 
 // Runs of numbers that follow each other, as "1 to 4, 7": `label` names one number.
@@ -372,9 +375,7 @@ QString PresetTransfer::fileReport() const {
             groups << QStringLiteral("Preset%1_ at line %2")
                           .arg(QString::fromLatin1(g.tag))
                           .arg(g.line);
-        const qint64 more = n - groups.size();
-        const QString which = groups.join(QStringLiteral(", ")) +
-                              (more > 0 ? QStringLiteral(" and %1 more").arg(more) : QString());
+        const QString which = named(groups, n);
         lines << (n == 1 ? QStringLiteral("1 preset group of the file has no closing line: it was "
                                           "left out, and the device keeps that preset as it "
                                           "was: %1.")
