@@ -1,6 +1,7 @@
 #include "wallpanel/wallpanelprogramwindow.h"
 
 #include <QCloseEvent>
+#include <QScopedValueRollback>
 
 #include "model/main.h"
 #include "wallpanel/wallpanelsetupwindow.h"
@@ -178,11 +179,7 @@ bool WallPanelProgramWindow::mayClose() {
     bool yes = false;
     {
         // The question is a wait: the transfer goes on under it and may end meanwhile.
-        struct Asking {
-            bool& flag;
-            ~Asking() { flag = false; }
-        } asking{asking_};
-        asking_ = true;
+        const QScopedValueRollback<bool> asking(asking_, true);
         finishedWhileAsking_ = false;
         yes = main_.prompts().askYesNo(question);
     }
