@@ -154,7 +154,11 @@ inline OverviewWindow* pickFirstDevice(Shell& shell) {
 // The current device answers a meter poll: it is connected and its meters are live, so the
 // meter displays show the readings its record holds (which a test may then set there). The
 // reply carries input 1's reading as the record holds it.
+// No link stands behind the device: the pump is stopped, or its next poll would find no
+// link, mark the device not connected and so open the device list, which closes the windows
+// under test (on a slow machine a test can outlast a tick).
 inline void metersAnswer(Main& m) {
+    m.Timer1.stop();
     m.cur().connected = 1;
     const QByteArray reply =
         ReplyWriter::block("MTR0", {valueRecord(0, 0, 0, m.cur().meter[0])}, m.curdev);
