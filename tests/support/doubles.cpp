@@ -48,6 +48,13 @@ PrintResult ScriptedPrompts::print(const QString& html) {
     return printResult;
 }
 
+QList<OpenWindow> RecordingViews::openWindows() const {
+    QList<OpenWindow> open;
+    for (int k = 0; k < kWindowCount; ++k)
+        if (visible.contains(Win(k)) && any(contentOf(Win(k)))) open.append({Win(k)});
+    return open;
+}
+
 void RecordingViews::show(Win w) {
     calls << "show " + winName(w);
     if (!visible.contains(w)) visible << w;

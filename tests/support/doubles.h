@@ -68,6 +68,8 @@ class RecordingViews : public Views {
     QHash<QString, bool> menu;
 
     bool isVisible(Win w) const override { return visible.contains(w); }
+    // The visible windows that show device values, each showing the current device.
+    QList<OpenWindow> openWindows() const override;
     void show(Win w) override;
     void showAt(Win w, int left, int top) override;
     void hide(Win w) override;

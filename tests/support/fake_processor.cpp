@@ -364,13 +364,11 @@ bool spinUntil(const std::function<bool()>& done, int ms) {
 }
 
 bool takeIn(Main& m, int ms) {
-    const bool done = spinUntil([&m] { return !m.receivePending(); }, ms);
-    m.drawHeldRefresh();
-    return done;
+    return spinUntil([&m] { return !m.receivePending() && !m.redraws().due(); }, ms);
 }
 
 bool windowsUpToDate(Main& m, int ms) {
-    return spinUntil([&m] { return !m.receivePending() && !m.refreshHeld(); }, ms);
+    return spinUntil([&m] { return !m.receivePending() && !m.drawsPending(); }, ms);
 }
 
 // ---- the processor ----

@@ -89,7 +89,7 @@ device comparable(device d);
 bool spinUntil(const std::function<bool()>& done, int ms = 5000);
 
 // Lets the event loop turn until `m` has taken in everything it received (its paced steps
-// have read the link and parsed it all), then draws the windows whose refresh has come by its
+// have read the link and parsed it all) and has drawn the windows whose frame has come by its
 // clock. False when that takes longer than `ms` milliseconds.
 bool takeIn(Main& m, int ms = 5000);
 

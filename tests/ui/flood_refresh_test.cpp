@@ -129,8 +129,8 @@ TEST_F(FloodRefresh, TheLastValuesOfAFloodShowWithinAFrame) {
 
     // A frame later, with nothing more arriving.
     clock.advance(1);
-    main().drawHeldRefresh();
-    EXPECT_FALSE(main().refreshHeld());
+    ASSERT_TRUE(takeIn(main()));
+    EXPECT_FALSE(main().drawsPending());
     settle();
     const device& d = main().cur();
     for (int i = 0; i < 8; ++i) {

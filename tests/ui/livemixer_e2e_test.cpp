@@ -112,7 +112,7 @@ TEST_F(LiveMixerWithDevice, MetersFollowTheProcessorsLevels) {
         const int polls = fake.meterPolls() + 1;
         ASSERT_TRUE(spinUntil([&] {
             // the record holds the poll's levels, and the windows have been drawn from it
-            if (fake.meterPolls() < polls || m.receivePending() || m.refreshHeld()) return false;
+            if (fake.meterPolls() < polls || m.receivePending() || m.drawsPending()) return false;
             for (int k = 0; k < 16; ++k)
                 if (m.dev[0].meter[k] != fake.record.meter[k]) return false;
             return true;

@@ -67,7 +67,7 @@ class OverviewWithDevice : public ::testing::Test {
         return spinUntil([&] {
             // the record holds the poll's levels, and the windows have been drawn from it
             if (fake.meterPolls() < polls || shell->main().receivePending() ||
-                shell->main().refreshHeld())
+                shell->main().drawsPending())
                 return false;
             for (int k = 0; k < 16; ++k)
                 if (shell->main().dev[0].meter[k] != fake.record.meter[k] ||

@@ -102,7 +102,8 @@ bool Main::_ToolsSYNCHRONIZE_Action() {
     views().hide(Win::Window6);
     switchdevice(0);
     mode = modeidle;
-    refreshDeviceWindows();
+    showDeviceStatus();
+    markOutOfDate(curdev, Content::all);
     return true;
 }
 
@@ -202,7 +203,8 @@ void Main::finishConnectSequence() {
     closewindows();
     switchdevice(0);
     mode = modeidle;
-    refreshDeviceWindows();
+    showDeviceStatus();
+    markOutOfDate(curdev, Content::all);
     endSequence(Sequence::connect);
 }
 

@@ -140,7 +140,7 @@ bool Main::storeRecord(Reply kind, const QString& code, Int32 devno, Int32 ch, I
         case Reply::SU0:
             if (value == 1) break;
             // A connect read draws its windows as the connection completes.
-            if (mode != moderead) refreshDeviceWindows();
+            if (mode != moderead) markOutOfDate(devno, Content::all);
             status(QStringLiteral("Connection OK"));
             if (mode == moderead) {
                 mode = modereaddone;
@@ -165,7 +165,7 @@ bool Main::storeRecord(Reply kind, const QString& code, Int32 devno, Int32 ch, I
             if (value == 1) break;
             // The answer that closes a download, or the processor ending one early.
             if (presets_ && presets_->downloadEndAnswered()) break;
-            refreshDeviceWindows();
+            markOutOfDate(devno, Content::all);
             status(QStringLiteral("Downsync OK"));
             mode = modeidle;
             break;
@@ -392,12 +392,10 @@ Int32 Main::evaluatestring(const QByteArray& buf, Int32 pos) {
         codeAt < end ? b.mid(codeAt, qMin<qsizetype>(4, end - codeAt)) : QByteArray();
     const QString codeText = QString::fromLatin1(code);
     const Reply kind = replyKind(code);
-    // While a drag holds a control, the processor's echoes of channel values are not stored:
-    // the record already holds every value the drag sent, and the echo of an earlier step
-    // arriving after a later one would pull the held value back, so that the release would
-    // send the stale value as the final one. Meter answers and system replies still land.
-    const bool heldEcho = fadermode != 0 && (mode == modeidle || mode == modeedit) &&
-                          !code.startsWith('%') && kind != Reply::MTR0 && kind != Reply::NCH0;
+    // While a control is held, the processor's echoes of the values it sent are not stored
+    // (see HeldControl); meter answers, system replies and every other value still land.
+    const bool holdMayEcho = fadermode != 0 && (mode == modeidle || mode == modeedit) &&
+                             !code.startsWith('%') && kind != Reply::MTR0 && kind != Reply::NCH0;
 
     // Record state, carried from record to record; `bad` marks fields read from a digit that
     // is no base-96 digit.
@@ -459,6 +457,8 @@ Int32 Main::evaluatestring(const QByteArray& buf, Int32 pos) {
             else
                 bad |= 1u << target;
         } else if (tag == kRecEnd) {
+            const bool heldEcho =
+                holdMayEcho && fadermode.isEcho(code, field[Ch], field[Io], field[Idx]);
             if (bad == 0 && !heldEcho) {
                 try {
                     // The device being read is making progress. Only a read counts: records
@@ -485,30 +485,18 @@ void Main::afterBlock(const QByteArray& code) {
     answerSeen();
     // The current device's meters answer: what they read is shown.
     if (sameCode(code, "MTR0") && dev.inBounds(curdev)) metersLive_.at(size_t(curdev)) = true;
-    // Inside a data event the windows are refreshed once at its end, however many blocks
-    // ask for them.
-    auto refreshIfShown = [this](Win w) { refreshShown(w); };
     switch (mode) {
         case modeidle:
         case modeedit:
-            if (sameCode(code, "MTR0")) {
-                refreshMeterDisplays();
-                return;
+            // The windows that show what the block changed are drawn again within a frame,
+            // however many blocks come meanwhile; the processor's own commands draw nothing.
+            if (code.startsWith('%')) {
+                mode = modeidle;
+                break;
             }
-            if (sameCode(code, "DLY3")) refreshIfShown(Win::Delay);
-            if (sameCode(code, "LMT0") || sameCode(code, "LMA0") || sameCode(code, "LMR0"))
-                refreshIfShown(Win::limiter);
-            if (sameCode(code, "CMT0") || sameCode(code, "CMA0") || sameCode(code, "CMR0") ||
-                sameCode(code, "CMX0"))
-                refreshIfShown(Win::compressor);
-            if (sameCode(code, "LVL0") || sameCode(code, "MUT0")) refreshIfShown(Win::Window3);
-            if (sameCode(code, "MIX0")) refreshIfShown(Win::Window4);
-            if (!code.startsWith('%')) {
-                refreshIfShown(Win::window1);
-                refreshIfShown(Win::Window2);
-                refreshIfShown(Win::Livewin);
-            }
-            mode = modeidle;
+            markOutOfDate(curdev, contentOfCode(code));
+            // A meter answer leaves the mode as it is.
+            if (!sameCode(code, "MTR0")) mode = modeidle;
             break;
         case modepresetdone:
             mode = modeidle;

@@ -40,10 +40,7 @@ void Main::clearInbuf() {
 }
 
 void Main::wireEngine() {
-    paceTimer_.setSingleShot(true);
-    paceTimer_.setTimerType(Qt::PreciseTimer);
-    connect(&paceTimer_, &QTimer::timeout, this,
-            [this] { guarded("Main", [this] { paceStep(); }); });
+    redraws_->setWork([this] { continueReceiving(); });
     // Whatever another device answers on the second socket is not needed: read and drop it,
     // so it does not pile up in the socket.
     connect(&TCPSocket2, &TcpLink::dataAvailable, this, [this] { TCPSocket2.readAll(); });
@@ -95,8 +92,9 @@ void Main::markNotConnected(int d, LinkFault why) {
     tcpack1 = 0;
     // A connect sequence shows its outcome when it ends.
     if (sequence_ == Sequence::connect) return;
-    refreshMeterDisplays();
-    for (Win w : {Win::window1, Win::Window2, Win::Livewin}) refreshShown(w);
+    showDeviceStatus();
+    // Its meters show no level any more.
+    markOutOfDate(d, Content::meters | Content::channel);
 }
 
 bool Main::metersLive(int d) const {
@@ -107,10 +105,6 @@ Int32 Main::meterShown(int d, int k) const { return metersLive(d) ? dev.at(d).me
 
 Int32 Main::meterCompShown(int d, int k) const {
     return metersLive(d) ? dev.at(d).metercomp.at(k) : 0;
-}
-
-void Main::refreshMeterDisplays() {
-    for (Win w : {Win::meters, Win::window1, Win::Livewin}) refreshShown(w, true);
 }
 
 bool Main::writeCurrent(const QByteArray& bytes) {
@@ -159,7 +153,7 @@ void Main::answerSeen() {
 
 void Main::showCurrentStatus(const QString& text) {
     cur().msgbar.set(text);
-    if (views().isVisible(Win::window1)) views().setText(Text::window1Status, text);
+    showDeviceStatus();
 }
 
 // ---- sending ----
@@ -192,12 +186,12 @@ void Main::sendPending() {
 // bytes wait in the link (whose buffer is capped, so that a flood is held back there): the
 // paced step reads them (see received()).
 void Main::TCPSocket1_DataAvailable() {
-    if (sliceQueued_) return;
+    if (receivePending()) return;
     received(TCPSocket1.readAll(), false);
 }
 
 void Main::Serial1_DataAvailable() {
-    if (sliceQueued_ && mode != modefirmware) return;
+    if (receivePending() && mode != modefirmware) return;
     received(Serial1.readAll(), true);
 }
 
@@ -258,7 +252,7 @@ void Main::received(const QByteArray& bytes, bool serialLink) {
         return;
     }
     if (!bytes.isEmpty()) backlog_ << bytes;
-    if (sliceQueued_) {
+    if (receivePending()) {
         // Slices of earlier bytes are still to come: these follow them.
         linkAnswered(serialLink);
         return;
@@ -268,7 +262,6 @@ void Main::received(const QByteArray& bytes, bool serialLink) {
 }
 
 void Main::continueReceiving() {
-    sliceQueued_ = false;
     if (backlogSerial_ && mode == modefirmware) {
         // The upload has the link now: what the device said before it is not used.
         backlog_.clear();
@@ -278,52 +271,12 @@ void Main::continueReceiving() {
     receiveSlice(backlogSerial_);
 }
 
-void Main::paceStep() {
-    // Run inside a wait of a slice that is still parsing: that slice arms the step as it ends.
-    if (receiving_) return;
-    if (!pendingRefresh_.isEmpty() && (drawingRefresh_ || refreshDue())) {
-        // This pass draws one window of the held refresh (its repaint comes with the next
-        // pass); slices and reads wait until every window is drawn.
-        drawNextWindow();
-    } else if (std::exchange(lastWindowDrawn_, false)) {
-        // This pass repaints the last window drawn, and does nothing more.
-    } else if (sliceQueued_) {
-        continueReceiving();
-    }
-    armPace();
-}
+bool Main::receivePending() const { return redraws_->workQueued(); }
 
-void Main::drawNextWindow() {
-    if (!drawingRefresh_) {
-        drawingRefresh_ = true;
-        lastFlushNs_ = clock().nanoseconds();
-    }
-    const auto [w, meters] = pendingRefresh_.takeFirst();
-    if (pendingRefresh_.isEmpty()) {
-        drawingRefresh_ = false;
-        lastWindowDrawn_ = true;
-    }
-    refreshNow(w, meters);
-}
-
-void Main::armPace() {
-    if (receiving_) return;
-    if (sliceQueued_ || lastWindowDrawn_ ||
-        (!pendingRefresh_.isEmpty() && (drawingRefresh_ || refreshDue()))) {
-        paceTimer_.start(0);
-    } else if (!pendingRefresh_.isEmpty()) {
-        // The held refresh, when its frame has come.
-        const qint64 left = refreshEveryNs_ - (clock().nanoseconds() - lastFlushNs_);
-        paceTimer_.start(int(std::clamp<qint64>((left + 999'999) / 1'000'000, 1, 1000)));
-    } else {
-        paceTimer_.stop();
-    }
-}
-
-void Main::drawHeldRefresh() {
-    if (receiving_ || pendingRefresh_.isEmpty() || !refreshDue()) return;
-    flushRefreshes();
-    armPace();
+void Main::setReceiveSlice(qsizetype minBytes, qint64 nanoseconds, qint64 refreshEveryNs) {
+    sliceMinBytes_ = minBytes;
+    sliceNs_ = nanoseconds;
+    redraws_->setFrame(refreshEveryNs);
 }
 
 // Parses the complete blocks of the receive buffer and removes them with the bytes around
@@ -432,19 +385,13 @@ void Main::receiveSlice(bool serialLink) {
     linkAnswered(serialLink);
     // A reply may have ended a preset transfer: it lets go of the sequence guard at once.
     if (presets_) presets_->releaseWhenDone();
-    // The rest, or the next read, once the event loop has turned; the windows the blocks
-    // asked for at the refresh cadence.
+    // The rest, or the next read, once the event loop has turned and the windows the blocks
+    // marked are drawn.
     if (left || took) {
-        sliceQueued_ = true;
+        redraws_->queueWork();
         backlogSerial_ = serialLink;
     }
-    armPace();
-}
-
-bool Main::refreshDue() const {
-    if (lastFlushNs_ < 0) return true;
-    const qint64 since = clock().nanoseconds() - lastFlushNs_;
-    return since < 0 || since >= refreshEveryNs_;
+    redraws_->arm();
 }
 
 // ---- the request pump ----

@@ -44,6 +44,7 @@ void Main::cleargeq(Int32 ch) {
     mode = modeAfterReset(mode);
     const QByteArray frame = proto::geqReset(curdev, ch);
     if (!frame.isEmpty()) sendstring(frame);
+    markOutOfDate(curdev, Content::channel);
 }
 
 void Main::clearpeq(Int32 ch) {
@@ -51,6 +52,7 @@ void Main::clearpeq(Int32 ch) {
     const QByteArray frame = proto::peqReset(curdev, ch);
     mode = modeAfterReset(mode);
     if (!frame.isEmpty()) sendstring(frame);
+    markOutOfDate(curdev, Content::channel);
 }
 
 void Main::sendmic() {

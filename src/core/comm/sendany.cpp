@@ -11,6 +11,7 @@ void Main::writevalue(const QString& code, Int32 ch, Int32 io, Int32 idx, Int32 
     const QByteArray frame = fillvalue(curdev, code, ch, io, idx, nolink, value);
     // A code without a frame has nothing to send; a bare trailer would only confuse the device.
     if (!frame.isEmpty()) sendstring(frame);
+    changedByUser(code, ch, io, idx);
     if (nolink == 0) checklinks(code, ch, io, idx, value);
 }
 

@@ -26,6 +26,7 @@ void CopySender::copydata(const QString& code, Int32 dev, Int32 ch, Int32 io, In
         return;
     }
     if (!main_.storeChannelValue(dev, code, ch, io, idx, value)) return;
+    main_.markOutOfDate(dev, contentOfCode(code.toLatin1()));
 
     QByteArray frame = main_.fillvalue(dev, code, ch, io, idx, nolink, value);
     if (frame.isEmpty()) return;
@@ -99,6 +100,7 @@ void CopySender::copyEQproperty(const EqProperty& property, Int32 dev, Int32 ch,
     const EqField& field = eqField(property.code);
     Checked<Int32, 7>& target = main_.dev.at(dev).peq.at(ch + 8 * io).*(field.member);
     for (int b = 0; b < 8; ++b) target[b] = property.bands[size_t(b)];
+    main_.markOutOfDate(dev, Content::channel);
 
     QByteArray frame = main_.fillvalue(dev, property.code, ch, io, 0, 0, property.bands[0]);
     if (frame.isEmpty()) return;

@@ -146,22 +146,22 @@ std::optional<Route> listRoute(ChoiceList l, Int32 ch, const Selection& sel) {
     switch (l) {
         case ChoiceList::peqType:
             if (!within(sel.peqselect, 7)) return std::nullopt;
-            r = {onSide("EQT0", ch, sel.peqselect), Section::peq, true, false, true};
+            r = {onSide("EQT0", ch, sel.peqselect), Section::peq, true, false};
             break;
         case ChoiceList::xoverType:
         case ChoiceList::xoverSlope:
             if (!within(sel.xtype, 1)) return std::nullopt;
             r = {onSide(l == ChoiceList::xoverType ? "XRT0" : "XRS0", ch, sel.xtype),
-                 Section::xover, true, false, true};
+                 Section::xover, true, false};
             break;
         case ChoiceList::firType:
             if (!within(sel.firtyp, 1)) return std::nullopt;
-            r = {onSide("XFE0", ch, sel.firtyp), Section::fir, false, false, false};
+            r = {onSide("XFE0", ch, sel.firtyp), Section::fir, false, false};
             break;
         case ChoiceList::release:
             if (!within(sel.comptyp, 1)) return std::nullopt;
-            r = sel.comptyp == 0 ? Route{onSide("CMR0", ch, 0), Section::comp, true, false, true}
-                                 : Route{onSide("LMR0", ch, 0), Section::limit, true, false, true};
+            r = sel.comptyp == 0 ? Route{onSide("CMR0", ch, 0), Section::comp, true, false}
+                                 : Route{onSide("LMR0", ch, 0), Section::limit, true, false};
             break;
     }
     if (!sideHas(r.section, ch)) return std::nullopt;

@@ -63,7 +63,6 @@ struct Route {
     Section section = Section::signal;
     bool setsIoselect = false;       // Main::ioselect := param.io before sending
     bool redrawsGraph = false;       // Main::plotupd := 1 after it
-    bool refreshesOverview = false;  // a list choice refreshes the overview too
 };
 
 // An edit type of the value panel (units::EditType) for channel ch. Nothing when the type's

@@ -19,7 +19,7 @@ SideSelection& SideSelection::operator=(Int32 side) {
     return *this;
 }
 
-Main::Main(QObject* parent) : QObject(parent) {
+Main::Main(QObject* parent) : QObject(parent), redraws_(std::make_unique<RedrawOwner>(*this)) {
     settingsDir_ =
         QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
     Timer1.setTimerType(Qt::PreciseTimer);
@@ -135,16 +135,9 @@ bool Main::refuseEdit() {
     }
     refusals_.show(why);
     // A window may have stored the value before it asked: the record goes back to what the
-    // sequence or the waiting step left in it, and once the handler has returned the shown
-    // windows show it.
+    // sequence or the waiting step left in it, and the open windows show it again.
     if (heldDev_ >= 0 && heldDev_ == curdev && dev.inBounds(curdev)) cur() = heldRecord_;
-    for (Win w : kDeviceWindows) {
-        if (!pendingRefresh_.contains(std::pair{w, false})) pendingRefresh_.append({w, false});
-    }
-    if (!refreshQueued_) {
-        refreshQueued_ = true;
-        queueCall(&Main::flushRefreshes);
-    }
+    markOutOfDate(curdev, Content::all);
     return true;
 }
 
@@ -199,41 +192,17 @@ void Main::showToldMessages() {
     while (!toldMessages_.isEmpty()) prompts().message(toldMessages_.takeFirst());
 }
 
-void Main::refreshNow(Win w, bool meters) {
-    if (!views().isVisible(w)) return;
-    if (meters)
-        views().refreshMeters(w);
-    else
-        views().refresh(w);
+void Main::markOutOfDate(int device, Content what) { redraws_->mark(device, what); }
+
+bool Main::drawsPending() const { return redraws_->pending(); }
+
+QString Main::statusShown() const {
+    if (const std::optional<QString> line = refusals_.shown()) return *line;
+    return dev.inBounds(curdev) ? dev.at(curdev).msgbar.get() : QString();
 }
 
-void Main::refreshShown(Win w, bool meters) {
-    if (!receiving_) {
-        refreshNow(w, meters);
-        return;
-    }
-    const std::pair<Win, bool> item{w, meters};
-    if (!pendingRefresh_.contains(item)) pendingRefresh_.append(item);
-}
-
-void Main::refreshDeviceWindows() {
-    for (Win w : kDeviceWindows) pendingRefresh_.removeAll(std::pair{w, false});
-    // A held refresh that this one has drawn whole is over.
-    if (pendingRefresh_.isEmpty()) drawingRefresh_ = false;
-    views().refresh(Win::window1);
-    for (Win w : kDeviceWindows)
-        if (w != Win::window1) refreshNow(w, false);
-}
-
-// The windows that the reply blocks since the last refresh (or a refused edit) asked for,
-// each once, in the order first asked.
-void Main::flushRefreshes() {
-    refreshQueued_ = false;
-    drawingRefresh_ = false;
-    lastWindowDrawn_ = false;
-    lastFlushNs_ = clock().nanoseconds();
-    const QList<std::pair<Win, bool>> list = std::exchange(pendingRefresh_, {});
-    for (const auto& [w, meters] : list) refreshNow(w, meters);
+void Main::showDeviceStatus() {
+    if (dev.inBounds(curdev)) views().setText(Text::window1Status, cur().msgbar.get());
 }
 
 QString Main::sequenceBusyText(Sequence s) {

@@ -22,6 +22,7 @@
 #include "model/clock.h"
 #include "model/prompts.h"
 #include "model/records.h"
+#include "model/redrawowner.h"
 #include "model/refusalreason.h"
 #include "model/views.h"
 
@@ -30,6 +31,7 @@ class QLockFile;
 namespace qv {
 
 class PresetTransfer;
+class RedrawOwner;
 
 // Transfer modes of the engine (there is no mode 2).
 enum Mode : Int32 {
@@ -102,6 +104,36 @@ class SideSelection {
     Int32 side_ = 0;
 };
 
+// Main::fadermode: 0 when no control is held with the mouse, 1 a slider, a fader or a graph
+// point, 2 a graph width handle; it reads and is set as an Int32. While a control is held, the
+// values it sends are noted (code, channel, side and index): the processor's records of those
+// are its echoes, which are left out of the record, since the record already holds every value
+// the drag sent and the echo of an earlier step arriving after a later one would pull it back.
+// Every other record still lands. Taking a hold or letting go forgets what was noted.
+class HeldControl {
+  public:
+    HeldControl() = default;
+    HeldControl(const HeldControl&) = delete;
+    operator Int32() const { return mode_; }
+    HeldControl& operator=(Int32 mode) {
+        if (mode == 0 || mode_ == 0) sent_.clear();
+        mode_ = mode;
+        return *this;
+    }
+    // A value the held control sends to the current device.
+    void noteSent(QByteArrayView code, Int32 ch, Int32 io, Int32 idx);
+    // Whether a record of the processor's is the echo of such a value.
+    bool isEcho(QByteArrayView code, Int32 ch, Int32 io, Int32 idx) const;
+
+  private:
+    struct Sent {
+        QByteArray code;
+        Int32 ch, io, idx;
+    };
+    QList<Sent> sent_;
+    Int32 mode_ = 0;
+};
+
 class Main : public QObject {
     Q_OBJECT
   public:
@@ -121,7 +153,7 @@ class Main : public QObject {
     void setClock(Clock* c) {
         clock_ = c ? c : &systemClock_;
         refusals_.setClock(clock_);
-        lastFlushNs_ = -1;  // a time of the clock before means nothing on this one
+        redraws_->clockChanged();
     }
     void setSerialPorts(SerialPortProvider* p) { serialPorts_ = p ? p : &systemPorts_; }
     Prompts& prompts() const { return *prompts_; }
@@ -276,6 +308,10 @@ class Main : public QObject {
     // The overview's status line: `wanted` is the text asked for; the result is what the
     // line shows, a refusal's text while it stands (see RefusalReason).
     QString statusLine(const QString& wanted) { return refusals_.statusLine(wanted); }
+    // What the status line shows now (a window drawn afresh shows it): what it was last asked
+    // to show, or a refusal's text while it stands; the current device's own status before it
+    // was ever asked anything.
+    QString statusShown() const;
     // The refusal's text while it stands (empty otherwise): a dialog whose "OK" was refused
     // shows it as its own.
     QString refusalText() const { return refusals_.text(); }
@@ -338,7 +374,7 @@ class Main : public QObject {
     Int32 serwatch = 0;
     QByteArray rqststr;
     QByteArray rqststr2;
-    Int32 fadermode = 0;
+    HeldControl fadermode;
     Int32 curdev2 = 0;
     Int32 ack1 = 0;
     Int32 tcpack1 = 0;
@@ -410,6 +446,9 @@ class Main : public QObject {
     QByteArray fillvalue(Int32 dev, const QString& code, Int32 ch, Int32 io, Int32 idx,
                          Int32 nolink, Int32 value);
     void writerqst(const QString& code, Int32 ch, Int32 io, Int32 idx, Int32 nolink, Int32 value);
+    // A value of the current device's that a step of the user's has stored and sends: the
+    // windows that show it are marked out of date, and a held control notes it.
+    void changedByUser(const QString& code, Int32 ch, Int32 io, Int32 idx);
     // Sends the queued request (`rqststr`, `rqststr2`) to the current device now and empties
     // the queue; a device that is not connected gets nothing. The request pump's tick runs
     // it, and so does every step that moves the engine to another device first: a queued
@@ -473,30 +512,26 @@ class Main : public QObject {
     // - Much in one read is parsed in slices: each parses at least `kSliceMinBytes` and ends
     //   at the first block end after `kSliceNs` of work; the next slice is the next paced
     //   step. Bytes that arrive meanwhile wait behind the rest.
-    // - The windows the blocks ask for are refreshed at most once every `kRefreshEveryNs` (a
-    //   frame, on the program's clock): the end of a read marks them due, and paced steps of
-    //   their own draw them, one window per pass (its repaint comes with the next), once
-    //   their frame has come: at once after a quiet frame (an echo), else by a timer, so the
-    //   last value always shows within a frame. No slice runs until every window is drawn
-    //   and the last one repainted.
+    // - The blocks only mark the windows that show them out of date; the redraw owner draws
+    //   them at most once every `kRefreshEveryNs` (a frame, on the program's clock), one
+    //   window per pass, and no slice runs until every window is drawn and the last one
+    //   repainted (see RedrawOwner).
     void received(const QByteArray& bytes, bool serialLink);
     static constexpr qsizetype kSliceMinBytes = 64 * 1024;
     static constexpr qint64 kSliceNs = 4'000'000;
     static constexpr qint64 kRefreshEveryNs = Clock::kNsPerTick;
-    // Sets the size of the slices and the refresh cadence (tests make every slice one block
-    // with 0, 0, and let every pass refresh the windows).
-    void setReceiveSlice(qsizetype minBytes, qint64 nanoseconds, qint64 refreshEveryNs = 0) {
-        sliceMinBytes_ = minBytes;
-        sliceNs_ = nanoseconds;
-        refreshEveryNs_ = refreshEveryNs;
-    }
+    // Sets the size of the slices and the redraw cadence (tests make every slice one block
+    // with 0, 0, and let every pass draw the windows).
+    void setReceiveSlice(qsizetype minBytes, qint64 nanoseconds, qint64 refreshEveryNs = 0);
     // Whether received bytes, or a read of the link, wait for a paced step still to come.
-    bool receivePending() const { return sliceQueued_; }
-    // Whether windows that reply blocks asked for wait for the refresh cadence.
-    bool refreshHeld() const { return !pendingRefresh_.isEmpty(); }
-    // Draws the held refresh when its frame has come by the program's clock (the paced step
-    // does this; a test may, after stepping its clock).
-    void drawHeldRefresh();
+    bool receivePending() const;
+    // Whether windows marked out of date wait to be drawn (or the last one drawn to repaint).
+    bool drawsPending() const;
+    // The one owner of window drawing.
+    const RedrawOwner& redraws() const { return *redraws_; }
+    // True while a data event parses received bytes (nested data events only set theirs
+    // aside, and nothing is drawn).
+    bool parsing() const { return receiving_; }
     // Empties the receive buffer, including bytes that a nested data event set aside.
     void clearInbuf();
     // How many devices are configured: `numdevices` within 0..16. Every walk over the
@@ -562,25 +597,14 @@ class Main : public QObject {
     // Shows the messages told so far, when nothing holds them back (the queued call runs it;
     // tests may too).
     void showToldMessages();
-    // Refreshes window `w` when it is shown, or, inside a data event, once at the refresh
-    // cadence however many reply blocks ask for it (see received()). `meters` refreshes its
-    // meter displays only.
-    void refreshShown(Win w, bool meters = false);
-    // The windows that show the current device's values: the overview, the channel editor
-    // (with its graph), the gain and mixer faders, the live mixer (with its equaliser), the
-    // microphone and FIR windows, the delay, limiter and compressor windows and the meters.
-    // Every window shows the current device.
-    static constexpr Win kDeviceWindows[] = {
-        Win::window1, Win::Window2, Win::Window3, Win::Window4,    Win::Livewin, Win::mic,
-        Win::FIR,     Win::Delay,   Win::limiter, Win::compressor, Win::meters};
-    // After a read of the current device's whole state (a connect, a recall's or store's
-    // re-read, the end of a preset file sent or of all presets saved) every open window of
-    // the device is drawn again from its record, the overview even when hidden. They are
-    // drawn now, also inside a data event, and a refresh of them still due at its end is
-    // dropped: the status text that the caller writes next (how the read ended, the next
-    // step of an upload) must stand over the device's own line, which drawing the overview
-    // writes (directly, or through the gain and mixer windows, which draw it too).
-    void refreshDeviceWindows();
+    // What device `device` shows in `what` has changed: every open window that shows it is
+    // drawn again within a frame by the one redraw owner. After a read of a device's whole
+    // state (a connect, a recall's or store's re-read, the end of a preset file sent or of
+    // all presets saved) it is Content::all. Status texts are set at once: they never wait.
+    void markOutOfDate(int device, Content what);
+    // The overview's status line shows the current device's own status (its record's
+    // message): when it becomes current, and when its status changes.
+    void showDeviceStatus();
 
     // The presets of the current device: recall, store, preset files to and from it.
     PresetTransfer& presets() { return *presets_; }
@@ -619,22 +643,12 @@ class Main : public QObject {
 
     // One slice of the received bytes (see received()).
     void receiveSlice(bool serialLink);
+    // The next slice or read, as the redraw owner's pacing runs it.
     void continueReceiving();
-    // The engine's paced step: the held refresh when its frame has come, else the next slice
-    // or read; one of them per pass of the event loop.
-    void paceStep();
-    // Arms the paced step for what waits: a slice or read at once, the refresh when its
-    // frame comes.
-    void armPace();
-    // Draws the next window of the held refresh.
-    void drawNextWindow();
     void linkAnswered(bool serialLink);
     enum class Parsed { all, sliceSpent, emptied };
     Parsed parseBuffered(qsizetype& parsedBytes, const QElapsedTimer& slice);
 
-    void flushRefreshes();
-    // Whether the refresh cadence lets the windows be refreshed now.
-    bool refreshDue() const;
     // True when a told message may open now: no wait runs and no step of the engine's own
     // work (a tick, a data event, a sequence's command) is on the stack.
     bool mayTellNow() const;
@@ -651,7 +665,6 @@ class Main : public QObject {
     int readDue_ = -1;  // the device to read again after such a switch; -1 none
     // Starts that read when the guard is free.
     void readAgainIfDue();
-    void refreshNow(Win w, bool meters);
     void queueCall(void (Main::*fn)());
     // A quit that a wait held back (see Event_Close).
     void closeQueued();
@@ -672,20 +685,12 @@ class Main : public QObject {
     Int32 readLeft_ = 0;       // pump ticks left for the read of the device being read
     QStringList toldMessages_;
     bool messagesQueued_ = false;
-    QList<std::pair<Win, bool>> pendingRefresh_;  // window, meters only; in first-asked order
-    bool refreshQueued_ = false;
     QByteArray pendingIn_;     // bytes set aside by nested data events
     QList<QByteArray> backlog_;  // received bytes that later slices parse, oldest first
     qsizetype backlogAt_ = 0;     // bytes of its first piece already in the buffer
     bool backlogSerial_ = false;  // the link they came from
-    bool sliceQueued_ = false;    // a slice, or the next read of the link, waits for a pass
     qsizetype sliceMinBytes_ = kSliceMinBytes;
     qint64 sliceNs_ = kSliceNs;
-    qint64 refreshEveryNs_ = kRefreshEveryNs;
-    QTimer paceTimer_;              // runs the paced step
-    qint64 lastFlushNs_ = -1;       // clock time the windows were last refreshed; -1 never
-    bool drawingRefresh_ = false;   // the paced steps draw a held refresh window by window
-    bool lastWindowDrawn_ = false;  // the last step drew its last window: the next only repaints
     quint64 inbufResets_ = 0;  // counts every emptying of the receive buffer
     bool inTick_ = false;
     bool readLinkDown_ = false;  // the link of the device being read went away
@@ -695,7 +700,7 @@ class Main : public QObject {
     std::array<bool, DeviceArray::kRecords> metersLive_{};
     // The meter displays of the windows shown are set again (the current device's meters
     // went live or stopped).
-    void refreshMeterDisplays();
+    void refreshMeterDisplays() { markOutOfDate(curdev, Content::meters); }
     Sequence sequence_ = Sequence::none;
 
   public:
@@ -775,6 +780,7 @@ class Main : public QObject {
   private:
     std::unique_ptr<CopySender> copywin_;
     std::unique_ptr<PresetTransfer> presets_;
+    std::unique_ptr<RedrawOwner> redraws_;
 
     NullPrompts nullPrompts_;
     NullViews nullViews_;

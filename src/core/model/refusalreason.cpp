@@ -23,6 +23,7 @@ void RefusalReason::show(const QString& text) {
 
 QString RefusalReason::statusLine(const QString& wanted) {
     wantedStatus_ = wanted;
+    asked_ = true;
     if (!text_.isEmpty() && clock_->ticks() >= until_) drop();
     return text_.isEmpty() ? wanted : text_;
 }

@@ -17,6 +17,7 @@
 
 #include <QObject>
 #include <QString>
+#include <optional>
 
 namespace qv {
 
@@ -41,6 +42,13 @@ class RefusalReason : public QObject {
     void show(const QString& text);
     // The text while it stands; empty otherwise.
     QString text() const { return text_; }
+    // What the status line shows now: the text while it stands, else what the line was last
+    // asked to show; nothing before it was ever asked.
+    std::optional<QString> shown() const {
+        if (!text_.isEmpty()) return text_;
+        if (!asked_) return std::nullopt;
+        return wantedStatus_;
+    }
     // What the status line shows when `wanted` is asked of it: the text while it stands (its
     // time over, it goes without a word), `wanted` otherwise. `wanted` is kept for when the
     // text goes.
@@ -70,6 +78,7 @@ class RefusalReason : public QObject {
     bool restedSinceShown_ = false;  // back at rest since it was shown (see above)
     bool noteShown_ = false;         // it is said by the pointer too
     QString wantedStatus_;           // what the status line was last asked to show
+    bool asked_ = false;             // it was asked to show something
 };
 
 }  // namespace qv

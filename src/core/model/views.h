@@ -3,6 +3,8 @@
 // show, hide or close a window, maintain the device list rows and menu entries.
 // The windows layer implements it; core tests record the calls.
 
+#include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -14,8 +16,50 @@ enum class Win {
     Delay, limiter, compressor, devlist, logonwindow, pstsave, Zplate, zpltprog, tempwin,
     linkwin, copywin, devsetup, locks, plotwin, pwdwin
 };
+constexpr int kWindowCount = static_cast<int>(Win::pwdwin) + 1;
 
 QString winName(Win w);
+
+// What a window shows of a device, so that a change draws again only the windows that show
+// it. A change is marked out of date by the device it is for and what it changes (see
+// Main::markOutOfDate); the windows are drawn by the one redraw owner (RedrawOwner).
+enum class Content : unsigned {
+    none = 0,
+    meters = 1u << 0,      // the level meters (MTR0)
+    gains = 1u << 1,       // channel gains, mutes and polarities (LVL0, MUT0, POL0)
+    mix = 1u << 2,         // the output mixers (MIX0)
+    delay = 1u << 3,       // channel delays (DLY3)
+    limiter = 1u << 4,     // the output limiters (LMT0, LMA0, LMR0)
+    compressor = 1u << 5,  // the input compressors (CMT0, CMA0, CMR0, CMX0)
+    names = 1u << 6,       // channel names (NCH0)
+    channel = 1u << 7,     // every other value of a channel (equalisers, crossovers, FIR, ...)
+    device = 1u << 8,      // the device's own settings: its name, presets, locks, log-on
+    display = 1u << 9,     // how values are shown: the delay unit, the graph's settings
+    selection = 1u << 10,  // the channel or output the editors edit (chnlselect, mixselect)
+    all = (1u << 11) - 1,
+};
+constexpr Content operator|(Content a, Content b) {
+    return Content(unsigned(a) | unsigned(b));
+}
+constexpr Content operator&(Content a, Content b) {
+    return Content(unsigned(a) & unsigned(b));
+}
+constexpr Content operator~(Content a) { return Content(~unsigned(a) & unsigned(Content::all)); }
+constexpr bool any(Content a) { return a != Content::none; }
+
+// What window `w` shows (Content::none for a window that shows no device value).
+Content contentOf(Win w);
+// What a record or a command of `code` changes (its letters in either case).
+Content contentOfCode(QByteArrayView code);
+
+// A window that is shown, and the device whose values it shows: a device's number, or one of
+// the two below.
+struct OpenWindow {
+    static constexpr int kCurrentDevice = -1;  // the current device, whichever it is
+    static constexpr int kEveryDevice = -2;    // every device (the device list)
+    Win win;
+    int device = kCurrentDevice;
+};
 
 // Static texts of windows that the core writes directly.
 enum class Text {
@@ -28,6 +72,8 @@ class Views {
 public:
     virtual ~Views() = default;
     virtual bool isVisible(Win w) const = 0;
+    // The windows shown now that show device values, in the order of Win.
+    virtual QList<OpenWindow> openWindows() const = 0;
     // Shows the window, creating it first when it does not exist.
     virtual void show(Win w) = 0;
     // Shows the window at a position (left, top), creating it first.
@@ -58,6 +104,7 @@ public:
 class NullViews : public Views {
 public:
     bool isVisible(Win) const override { return false; }
+    QList<OpenWindow> openWindows() const override { return {}; }
     void show(Win) override {}
     void showAt(Win, int, int) override {}
     void hide(Win) override {}
@@ -81,6 +128,7 @@ public:
     std::function<QString(const QString&)> statusLine;
 
     bool isVisible(Win w) const override { return to->isVisible(w); }
+    QList<OpenWindow> openWindows() const override { return to->openWindows(); }
     void show(Win w) override { to->show(w); }
     void showAt(Win w, int left, int top) override { to->showAt(w, left, top); }
     void hide(Win w) override { to->hide(w); }

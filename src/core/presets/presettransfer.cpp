@@ -152,7 +152,8 @@ void PresetTransfer::restoreSelection() {
     selectionSaved_ = false;
     main_.chnlselect = savedChannel_;
     main_.ioselect = savedSide_;
-    main_.refreshDeviceWindows();
+    main_.markOutOfDate(main_.curdev, Content::all);
+    main_.showDeviceStatus();
 }
 
 // Every way a transfer ends comes here: the file is closed, nothing is left pending, the
@@ -180,9 +181,12 @@ void PresetTransfer::end(End how) {
         main_.endSequence(Sequence::presetTransfer);
     }
     const bool download = flow == Flow::single || flow == Flow::all;
-    // A download's end draws every window of the device again, the overview first: drawing
-    // it writes the device's own line into the status line.
-    if (how == End::finished && download) main_.refreshDeviceWindows();
+    // A download's end draws every window of the device again, and the status line shows the
+    // device's own status unless a text below says how the transfer ended.
+    if (how == End::finished && download) {
+        main_.markOutOfDate(main_.curdev, Content::all);
+        main_.showDeviceStatus();
+    }
     const QString report = download ? fileReport() : QString();
     switch (how) {
         case End::finished:

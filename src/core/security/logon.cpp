@@ -46,7 +46,8 @@ Applied LogOn::evaluate_enter(const QString& typed) {
     followLogOnState(main_);
     views.close(Win::window1);
     views.showAt(Win::window1, 230, 38);
-    if (views.isVisible(Win::Window2)) views.refresh(Win::Window2);
+    // What the locks held back is open now in every window.
+    main_.markOutOfDate(current, Content::all);
     views.setText(Text::devlistTitle, masterTitle());
     return Applied::done();
 }

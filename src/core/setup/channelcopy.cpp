@@ -122,10 +122,6 @@ ChannelCopy::Outcome ChannelCopy::setupcopy(const CopySelection& s) {
         }
     }
 
-    if (s.dstDev == main_.curdev) {
-        if (main_.views().isVisible(Win::window1)) main_.views().refresh(Win::window1);
-        if (main_.views().isVisible(Win::Window2)) main_.views().refresh(Win::Window2);
-    }
     return Outcome::Copied;
 }
 

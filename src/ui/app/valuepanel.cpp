@@ -91,23 +91,37 @@ void ValuePanel::handle(const char* where, const std::function<void()>& body) {
 
 // ---- opening and checking ----
 
-void ValuePanel::editvalue(Int32 kind, Int32 value) {
+void ValuePanel::editvalue(Int32 kind, std::function<Int32()> standing) {
     edittype = kind;
+    standing_ = std::move(standing);
     const units::PanelRange range = units::panelRange(kind);
     {
         const BlockedSignals blocked({scrollbar1});
         scrollbar1->setRange(range.minimum, range.maximum);
         scrollbar1->setPageStep(range.pageStep);
-        scrollbar1->setValue(units::sliderPosition(kind, value));
     }
     units = range.units;
-    // The text of the slider's value as it holds it (a mixer level of 0 reads "off").
-    EditField1->setText(units::sliderText(kind, scrollbar1->value()));
-    EditField1->setCursorPosition(0);
     StaticText1->setText(units);
+    showStanding();
     setVisible(true);
     raise();
     EditField1->setFocus();
+}
+
+void ValuePanel::follow() {
+    if (isHidden() || held() || !standing_) return;
+    showStanding();
+}
+
+void ValuePanel::showStanding() {
+    {
+        const BlockedSignals blocked({scrollbar1});
+        scrollbar1->setValue(units::sliderPosition(edittype, standing_()));
+    }
+    // The text of the slider's value as it holds it (a mixer level of 0 reads "off").
+    EditField1->setText(units::sliderText(edittype, scrollbar1->value()));
+    EditField1->setCursorPosition(0);
+    typed_ = false;
 }
 
 std::optional<QString> ValuePanel::checkvalue() const {
@@ -119,6 +133,7 @@ std::optional<Int32> ValuePanel::entryStep(const QString& checked) const {
 }
 
 void ValuePanel::showEntry(const QString& text, Int32 value) {
+    typed_ = false;
     const int cursor = EditField1->cursorPosition();
     EditField1->setText(text);
     EditField1->setCursorPosition(std::min(cursor, static_cast<int>(text.size())));
@@ -138,6 +153,7 @@ std::optional<ValuePanel::Entry> ValuePanel::takeEntry(bool locked) {
 }
 
 void ValuePanel::revert() {
+    typed_ = false;
     const int cursor = EditField1->cursorPosition();
     const QString text = units::sliderText(edittype, scrollbar1->value());
     EditField1->setText(text);
@@ -146,6 +162,7 @@ void ValuePanel::revert() {
 
 void ValuePanel::close() {
     if (closing_ || !isVisible()) return;
+    typed_ = false;
     closing_ = true;
     setVisible(false);
     closing_ = false;
@@ -189,6 +206,7 @@ bool ValuePanel::EditField1_KeyDown(int key, const QString& typed) {
     const auto after = editor::overwriteQtKey({EditField1->text(), cursor}, key, typed,
                                               /*numbersOnly=*/true);
     if (after) {
+        typed_ = typed_ || after->text != EditField1->text();
         EditField1->setText(after->text);
         EditField1->setCursorPosition(after->cursor);
     }

@@ -5,7 +5,10 @@
 // hands it to its window, which stores and sends it (`entervalue`).
 //
 // The panel is the design's `Rectangle1`, hidden until a value button opens it. Its
-// controls lie at the design's window positions. The gain and mixer windows keep it open
+// controls lie at the design's window positions. While it is open it shows the record's value
+// of what it edits after every redraw of its window (follow()), unless the user holds it: its
+// slider held with the mouse, or a value typed and not yet entered. A touch never sends a
+// value that the record no longer holds. The gain and mixer windows keep it open
 // after Return and Escape; the delay, limiter and compressor windows close it.
 
 #include <QFrame>
@@ -57,8 +60,13 @@ class ValuePanel : public QFrame {
     QString units;
     Int32 oldval = 0;  // the slider value last applied in a drag
 
-    // Opens the panel for a value of `kind` whose device value is `value`.
-    void editvalue(Int32 kind, Int32 value);
+    // Opens the panel for a value of `kind`; `standing` reads the device value it edits from
+    // the record, now and at every follow().
+    void editvalue(Int32 kind, std::function<Int32()> standing);
+    // When open and not held: shows the record's value again (the window was drawn again).
+    void follow();
+    // The user holds the panel: its slider is held, or a typed value waits to be entered.
+    bool held() const { return sliderPressed_ || typed_; }
     // The field's entry brought into range and written as the field shows it; nothing when
     // it is not a number. Changes nothing.
     std::optional<QString> checkvalue() const;
@@ -95,6 +103,8 @@ class ValuePanel : public QFrame {
 
   private:
     void handle(const char* where, const std::function<void()>& body);
+    // The slider and the field show the record's value.
+    void showStanding();
     // Enters the field's value; a final key entry of the editors then closes the panel.
     void enter(int final, bool thenClose);
     Main& main_;
@@ -103,6 +113,8 @@ class ValuePanel : public QFrame {
     std::function<void()> closed_;
     QPushButton* ok_ = nullptr;
     bool sliderPressed_ = false;  // the slider is held with the mouse
+    bool typed_ = false;          // keys changed the field since it last showed a value
+    std::function<Int32()> standing_;  // the record's value of what the panel edits
     bool closing_ = false;
 };
 

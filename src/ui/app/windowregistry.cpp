@@ -123,6 +123,16 @@ bool WindowRegistry::isVisible(Win w) const {
     return x && x->isVisible();
 }
 
+QList<OpenWindow> WindowRegistry::openWindows() const {
+    QList<OpenWindow> open;
+    for (int k = 0; k < kWindowCount; ++k) {
+        const Win w = static_cast<Win>(k);
+        if (!any(contentOf(w)) || !isVisible(w)) continue;
+        if (const ModelView* v = view(w)) open.append({w, v->shownDevice()});
+    }
+    return open;
+}
+
 void WindowRegistry::show(Win w) {
     if (QWidget* x = get(w)) {
         if (ModelView* v = view(w)) v->beforeShow();

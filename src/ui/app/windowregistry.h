@@ -20,10 +20,14 @@ namespace qv {
 
 class RefusalNote;
 
-// A window that shows model state implements this to be refreshed by the core.
+// A window that shows model state implements this to be refreshed by the core. Only the
+// redraw owner draws it (through WindowRegistry::refresh), when what it shows (contentOf its
+// Win) has changed for the device it shows.
 class ModelView {
 public:
     virtual ~ModelView() = default;
+    // The device whose values the window shows: the current one, unless it says otherwise.
+    virtual int shownDevice() const { return OpenWindow::kCurrentDevice; }
     virtual void refresh() {}
     virtual void refreshMeters() {}
     virtual void setStaticText(Text, const QString&) {}
@@ -61,6 +65,7 @@ public:
 
     // Views
     bool isVisible(Win w) const override;
+    QList<OpenWindow> openWindows() const override;
     void show(Win w) override;
     void showAt(Win w, int left, int top) override;
     void hide(Win w) override;

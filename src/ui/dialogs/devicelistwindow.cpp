@@ -211,6 +211,7 @@ bool DeviceListWindow::Listbox1_MouseDown(int x, int y) {
     if (row != main_.curdev) {
         main_.closewindows();
         main_.switchdevice(row);
+        main_.showDeviceStatus();
     }
     Views& views = main_.views();
     views.close(Win::window1);

@@ -102,15 +102,22 @@ void DeviceSetupWindow::showEvent(QShowEvent* e) {
 
 void DeviceSetupWindow::Event_Activate() {
     reasonLine->say({});
+    EditField1->setModified(false);
+    for (QLineEdit* field : ip) field->setModified(false);
+    refresh();
+    EditField3->clear();
+    EditField1->setFocus();
+}
+
+void DeviceSetupWindow::refresh() {
     const DeviceSetup setup(main_);
     // The processor's own network settings are set over a serial link only.
     GroupBox2->setEnabled(setup.networkEditable());
-    EditField1->setText(setup.name());
+    if (!EditField1->isModified()) EditField1->setText(setup.name());
     const DeviceSetup::Octets octets = setup.octets();
-    for (int m = 0; m < DeviceSetup::kOctets; ++m) ip[size_t(m)]->setText(octets[size_t(m)]);
+    for (int m = 0; m < DeviceSetup::kOctets; ++m)
+        if (!ip[size_t(m)]->isModified()) ip[size_t(m)]->setText(octets[size_t(m)]);
     num->setText(setup.networkId());
-    EditField3->clear();
-    EditField1->setFocus();
 }
 
 void DeviceSetupWindow::PushButton2_Action() {
@@ -123,9 +130,6 @@ void DeviceSetupWindow::PushButton2_Action() {
         return;
     }
     hide();
-    Views& views = main_.views();
-    views.refresh(Win::window1);
-    views.refresh(Win::devlist);
 }
 
 void DeviceSetupWindow::closeEvent(QCloseEvent* e) { e->accept(); }

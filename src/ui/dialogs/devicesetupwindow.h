@@ -1,8 +1,9 @@
 #pragma once
 // The device set-up window: the current processor's name and, over a serial link, its own
 // network settings (address, gateway, subnet mask). Each showing loads them from the device
-// record; "OK" stores and sends them, hides the window and refreshes the overview and the
-// device list. The network ID shows the device's number; the MAC field stays empty. An "OK"
+// record, and a field the user has not typed in follows the record while the window is open
+// (a preset recalled on the processor, a device read again); "OK" stores and sends them and
+// hides the window. The network ID shows the device's number; the MAC field stays empty. An "OK"
 // that the engine refuses (a transfer runs, another change is being sent) keeps what was
 // typed and the window, and says why at the window's foot.
 
@@ -14,12 +15,14 @@
 #include <QPushButton>
 #include <array>
 
+#include "app/windowregistry.h"
+
 namespace qv {
 
 class Main;
 class ReasonLine;
 
-class DeviceSetupWindow : public QDialog {
+class DeviceSetupWindow : public QDialog, public ModelView {
     Q_OBJECT
   public:
     explicit DeviceSetupWindow(Main& main, QWidget* parent = nullptr);
@@ -39,6 +42,8 @@ class DeviceSetupWindow : public QDialog {
 
     void PushButton2_Action();
     void Event_Activate();
+    // The fields the user has not typed in show the record again.
+    void refresh() override;
 
   protected:
     void showEvent(QShowEvent* e) override;

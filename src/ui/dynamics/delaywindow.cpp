@@ -59,7 +59,7 @@ void DelayWindow::updatescreen() {
 
 void DelayWindow::delayms_Action(int c) {
     dslct = c;
-    pressValueButton(delayms[c], c + 1, units::editDelay, delayOf(c));
+    pressValueButton(delayms[c], c + 1, units::editDelay, [this, c] { return delayOf(c); });
 }
 
 bool DelayWindow::entervalue(int r) {
@@ -71,10 +71,7 @@ bool DelayWindow::entervalue(int r) {
             main_.cur().delay.at(side * 8 + channel) = step;
             main_.writerqst(QStringLiteral("DLY3"), channel, side, 0, 0, step);
         },
-        [&] {
-            updatescreen();
-            refreshOthers(side * 8 + channel, /*sameNumber=*/true);
-        });
+        [&] { updatescreen(); });
 }
 
 }  // namespace qv

@@ -141,6 +141,7 @@ void DynamicsWindow::showNames() {
 void DynamicsWindow::refresh() {
     showNames();
     updatescreen();
+    Rectangle1->follow();
 }
 
 void DynamicsWindow::beforeShow() { Event_Activate(); }
@@ -171,7 +172,8 @@ void DynamicsWindow::buttonup(Int32 code) {
     if (ValueButton* b = buttonOfCode(code)) b->setChecked(false);
 }
 
-void DynamicsWindow::pressValueButton(ValueButton* b, Int32 code, Int32 kind, Int32 value) {
+void DynamicsWindow::pressValueButton(ValueButton* b, Int32 code, Int32 kind,
+                                      std::function<Int32()> standing) {
     if (b->isChecked()) {
         // Typed text that was not entered is dropped.
         b->setChecked(false);
@@ -181,16 +183,16 @@ void DynamicsWindow::pressValueButton(ValueButton* b, Int32 code, Int32 kind, In
     if (valuesLocked()) return;
     buttonup(oldbtn);
     oldbtn = code;
-    openPanel(b, kind, value);
+    openPanel(b, kind, std::move(standing));
 }
 
-void DynamicsWindow::openPanel(ValueButton* b, Int32 kind, Int32 value) {
+void DynamicsWindow::openPanel(ValueButton* b, Int32 kind, std::function<Int32()> standing) {
     for (ValueButton* other : valueButtons())
         if (other != b) other->setChecked(false);
     b->setChecked(true);
     panelButton_ = b;
     panelSide_ = side();
-    Rectangle1->editvalue(kind, value);
+    Rectangle1->editvalue(kind, std::move(standing));
 }
 
 void DynamicsWindow::panelClosed() {
@@ -224,7 +226,7 @@ bool DynamicsWindow::applyEntry(bool locked, int r,
     // then left as it is.
     apply(entry->text, entry->step);
     if (!guard.ownerAlive() || !stillOpen(guard)) return false;
-    if (r == 1) afterFinal();
+    if (r == 1 && afterFinal) afterFinal();
     return true;
 }
 
@@ -239,14 +241,6 @@ bool DynamicsWindow::runChange(bool locked, const std::function<void()>& change)
     }
     change();
     return guard.ownerAlive() && stillOpen(guard);
-}
-
-void DynamicsWindow::refreshOthers(Int32 channel, bool sameNumber) {
-    Views& views = main_.views();
-    if (views.isVisible(Win::window1)) views.refresh(Win::window1);
-    const Int32 shown = main_.chnlselect;
-    const bool showsIt = shown == channel || (sameNumber && shown % 8 == channel % 8);
-    if (views.isVisible(Win::Window2) && showsIt) views.refresh(Win::Window2);
 }
 
 }  // namespace qv

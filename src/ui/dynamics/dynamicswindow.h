@@ -52,7 +52,7 @@ class DynamicsWindow : public QWidget, public ModelView {
     // release list, 31..40 the ratio button of column code - 31; any other code nothing.
     void buttonup(Int32 code);
 
-    // ModelView
+    // ModelView: the window, and an open panel that the user does not hold, show the record.
     void refresh() override;
     void beforeShow() override;
 
@@ -85,23 +85,22 @@ class DynamicsWindow : public QWidget, public ModelView {
 
     // ---- editing ----
     // A press of value button `b`, whose code for buttonup() is `code`: when it is up, the
-    // panel opens on it for a value of `kind` whose step is `value` (unless the values are
-    // locked); when it is down, it comes up and the panel closes without applying.
-    void pressValueButton(ValueButton* b, Int32 code, Int32 kind, Int32 value);
+    // panel opens on it for a value of `kind` whose step `standing` reads from the record
+    // (unless the values are locked); when it is down, it comes up and the panel closes
+    // without applying.
+    void pressValueButton(ValueButton* b, Int32 code, Int32 kind, std::function<Int32()> standing);
     // Opens the release list under `b` on `row`; oldbtn becomes `code`.
     void openReleaseList(QToolButton* b, Int32 row, Int32 code);
     // Applies the panel's entry unless `locked` or another change runs: `apply` gets the
     // entry brought into range and its step, stores, captions and sends it; a final entry
-    // (r 1) then runs `afterFinal`. False when nothing was applied (the field then shows the
-    // slider's value again) or when the window was closed while the send waited.
+    // (r 1) then runs `afterFinal` (when given). False when nothing was applied (the field
+    // then shows the slider's value again) or when the window was closed while the send
+    // waited.
     bool applyEntry(bool locked, int r, const std::function<void(const QString&, Int32)>& apply,
                     const std::function<void()>& afterFinal);
     // Runs a change (a release chosen) unless `locked` or another change runs; true when it
     // ran and the window is still open.
     bool runChange(bool locked, const std::function<void()>& change);
-    // After a final entry for `channel` (0-15): the overview when it shows, the channel
-    // editor when it shows that channel (`sameNumber`: the channel's number on either side).
-    void refreshOthers(Int32 channel, bool sameNumber = false);
     // Captions a value button to fit it.
     void caption(QAbstractButton* b, const QString& text, bool bold = false);
     void handle(const char* where, const std::function<void()>& body);
@@ -114,7 +113,7 @@ class DynamicsWindow : public QWidget, public ModelView {
     QList<QToolButton*> names_;  // the name row, for the activation's captions
 
   private:
-    void openPanel(ValueButton* b, Int32 kind, Int32 value);
+    void openPanel(ValueButton* b, Int32 kind, std::function<Int32()> standing);
     void panelClosed();
     void releaseListKey(int key);
     // Whether the window may still be touched after a change that may have waited: it exists

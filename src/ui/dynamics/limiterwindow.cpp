@@ -56,12 +56,12 @@ void LimiterWindow::updatescreen() {
 
 void LimiterWindow::limitdb_Action(int c) {
     dslct = c;
-    pressValueButton(limitdb[c], c + 1, units::editLimThreshold, main_.cur().lmt.at(c));
+    pressValueButton(limitdb[c], c + 1, units::editLimThreshold, [this, c] { return main_.cur().lmt.at(c); });
 }
 
 void LimiterWindow::limitms_Action(int c) {
     dslct = c;
-    pressValueButton(limitms[c], c + 11, units::editLimAttack, main_.cur().lma.at(c));
+    pressValueButton(limitms[c], c + 11, units::editLimAttack, [this, c] { return main_.cur().lma.at(c); });
 }
 
 void LimiterWindow::limitratio_Action(int c) {
@@ -87,7 +87,7 @@ bool LimiterWindow::entervalue(int r) {
             main_.writerqst(threshold ? QStringLiteral("LMT0") : QStringLiteral("LMA0"), output, 1,
                             0, 0, step);
         },
-        [&] { refreshOthers(output + 8); });
+        {});
 }
 
 void LimiterWindow::Listbox4_Change(int row) {
@@ -97,9 +97,7 @@ void LimiterWindow::Listbox4_Change(int row) {
         main_.ioselect = 1;
         main_.writevalue(QStringLiteral("LMR0"), output, 1, 0, 0, row);
     });
-    if (!alive) return;
-    updatescreen();
-    refreshOthers(output + 8);
+    if (alive) updatescreen();
 }
 
 }  // namespace qv

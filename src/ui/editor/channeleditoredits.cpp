@@ -167,17 +167,24 @@ void ChannelEditorWindow::editvalue(int type, Int32 value) {
     edittype = type;
     const unit::PanelRange r = unit::panelRange(type);
     {
-        const BlockedSignals blocked({scrollbar1, EditField1});
+        const BlockedSignals blocked({scrollbar1});
         scrollbar1->setRange(r.minimum, r.maximum);
         scrollbar1->setPageStep(r.pageStep);
-        units = r.units;
-        scrollbar1->setValue(unit::sliderPosition(type, value));
-        EditField1->setText(unit::sliderText(type, unit::sliderPosition(type, value)));
     }
+    units = r.units;
+    showInPanel(value);
     StaticText1->setText(units);
     Rectangle1->show();
     Rectangle1->raise();
     EditField1->setFocus(Qt::OtherFocusReason);
+}
+
+void ChannelEditorWindow::showInPanel(Int32 value) {
+    const BlockedSignals blocked({scrollbar1, EditField1});
+    const int position = unit::sliderPosition(edittype, value);
+    scrollbar1->setValue(position);
+    EditField1->setText(unit::sliderText(edittype, position));
+    panelTyped_ = false;
 }
 
 void ChannelEditorWindow::closeValuePanel() {
@@ -201,6 +208,7 @@ void ChannelEditorWindow::entervalue(bool final) {
     }
     const editor::Param& p = route->param;
     const std::optional<QString> checked = unit::checkvalue(edittype, EditField1->text());
+    panelTyped_ = false;
     if (!checked) {
         // Not a number: the field shows the stored value again.
         EditField1->setText(unit::sliderText(edittype, unit::sliderPosition(edittype, stored(p))));
@@ -230,22 +238,15 @@ void ChannelEditorWindow::entervalue(bool final) {
         const BlockedSignals blocked({scrollbar1});
         scrollbar1->setValue(unit::sliderPosition(edittype, step));
     }
-    if (!final) return;
-    screenupdate();
-    refreshOthers(
-        {Win::window1, Win::Livewin, Win::Window3, Win::Window4, Win::limiter, Win::compressor});
+    if (final) screenupdate();
 }
 
 void ChannelEditorWindow::scrollbar1_MouseDown(int) {
     // A drag is a step of the user's: while another step's sends wait (or a sequence runs)
     // it does not start, and the panel shows the value that stands. Letting go sends nothing.
     if (main_.refuseEdit()) {
-        if (const auto route = editor::editRoute(edittype, main_.chnlselect, selection())) {
-            const int position = unit::sliderPosition(edittype, stored(route->param));
-            const BlockedSignals blocked({scrollbar1});
-            scrollbar1->setValue(position);
-            EditField1->setText(unit::sliderText(edittype, position));
-        }
+        if (const auto route = editor::editRoute(edittype, main_.chnlselect, selection()))
+            showInPanel(stored(route->param));
         return;
     }
     sliderHeld_ = true;
@@ -300,7 +301,9 @@ void ChannelEditorWindow::EditField1_KeyDown(QKeyEvent* e) {
         entervalue(false);
         return;
     }
+    const QString before = EditField1->text();
     editField(EditField1, e, /*numbersOnly=*/true);
+    panelTyped_ = panelTyped_ || EditField1->text() != before;
 }
 
 void ChannelEditorWindow::EditField1_LostFocus() { Rectangle1->hide(); }
@@ -354,9 +357,7 @@ void ChannelEditorWindow::applyChoice(EditorList* list, int row) {
     if (kind == ChoiceList::peqType) caption(eqtyp[peqselect], unit::peqtype(row));
     store(*route, row);
     main_.writevalue(p.code, p.ch, p.io, p.idx, 0, row);
-    if (!guard.ownerAlive()) return;
-    screenupdate();
-    if (route->refreshesOverview) refreshOthers({Win::window1});
+    if (guard.ownerAlive()) screenupdate();
 }
 
 // A press closes the list; the row under the pointer has already been chosen (and, when
@@ -404,19 +405,10 @@ void ChannelEditorWindow::flip(editor::Toggle t, int band) {
     }
     main_.writevalue(p.code, p.ch, p.io, p.idx, 0, now);
     if (!guard.ownerAlive()) return;
-    switch (t) {
-        case editor::Toggle::peqBypass:
-        case editor::Toggle::geqBypass:
-            main_.plotupd = 1;
-            screenupdate();
-            refreshOthers({Win::window1, Win::Livewin});
-            break;
-        case editor::Toggle::mute:
-            // The editor already shows the new state.
-            refreshOthers({Win::window1, Win::Livewin, Win::Window3});
-            break;
-        case editor::Toggle::polarity:
-            break;
+    // A bypass changes the graph; the mute and the polarity already show.
+    if (t == editor::Toggle::peqBypass || t == editor::Toggle::geqBypass) {
+        main_.plotupd = 1;
+        screenupdate();
     }
 }
 
@@ -439,9 +431,7 @@ void ChannelEditorWindow::resetEqualiser(Section s, const QString& question,
     const Int32 ch = main_.chnlselect;
     reset(main_.cur(), ch);
     (main_.*clear)(ch);
-    if (!guard.ownerAlive()) return;
-    screenupdate();
-    refreshOthers({Win::window1, Win::Livewin});
+    if (guard.ownerAlive()) screenupdate();
 }
 
 void ChannelEditorWindow::eqrst_Action() {
@@ -507,9 +497,7 @@ void ChannelEditorWindow::EditField2_KeyDown(QKeyEvent* e) {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         QPointer<ChannelEditorWindow> self(this);
         entertext();
-        if (!self) return;
-        Rectangle2->hide();
-        refreshOthers({Win::window1, Win::Livewin});
+        if (self) Rectangle2->hide();
         return;
     }
     if (e->key() == Qt::Key_Escape) {
@@ -524,9 +512,7 @@ void ChannelEditorWindow::EditField2_LostFocus() { Rectangle2->hide(); }
 void ChannelEditorWindow::PushButton4_Action() {
     QPointer<ChannelEditorWindow> self(this);
     entertext();
-    if (!self) return;
-    Rectangle2->hide();
-    refreshOthers({Win::window1, Win::Livewin});
+    if (self) Rectangle2->hide();
 }
 
 void ChannelEditorWindow::PushButton3_Action() {

@@ -179,9 +179,11 @@ void ChannelEditorWindow::closeHiddenEditors() {
     }
 }
 
-void ChannelEditorWindow::refreshOthers(std::initializer_list<Win> windows) {
-    for (Win w : windows)
-        if (registry_.isVisible(w)) registry_.refresh(w);
+void ChannelEditorWindow::refresh() {
+    screenupdate();
+    if (Rectangle1->isHidden() || sliderHeld_ || panelTyped_) return;
+    if (const auto route = editor::editRoute(edittype, main_.chnlselect, selection()))
+        showInPanel(stored(route->param));
 }
 
 void ChannelEditorWindow::redrawGraph() { Canvas1->redrawGraph(); }

@@ -293,10 +293,7 @@ void ChannelEditorWindow::buildGraphArea() {
     // show the channel follow.
     Canvas1->setReadout(BevelButton1, Text2);
     connect(Canvas1, &GraphCanvas::released, this, [this] {
-        handle("Window2 Canvas1 up", [this] {
-            screenupdate();
-            refreshOthers({Win::window1, Win::Livewin});
-        });
+        handle("Window2 Canvas1 up", [this] { screenupdate(); });
     });
 }
 

@@ -167,7 +167,9 @@ class ChannelEditorWindow : public QWidget, public ModelView {
     QToolButton* buttonOf(editor::ButtonRef ref) const;
 
     // ModelView
-    void refresh() override { screenupdate(); }
+    // The window, and an open value panel that the user does not hold (its slider held, or a
+    // value typed and not yet entered), show the record.
+    void refresh() override;
     void redrawGraph() override;
     void beforeShow() override;
 
@@ -200,7 +202,6 @@ class ChannelEditorWindow : public QWidget, public ModelView {
     void setSwitch(QToolButton* b, bool on);
     void showSections();
     void closeHiddenEditors();
-    void refreshOthers(std::initializer_list<Win> windows);
 
     // edit helpers (channeleditoredits.cpp)
     void checkFirst(QToolButton* b, editor::Button family, int index);
@@ -223,6 +224,9 @@ class ChannelEditorWindow : public QWidget, public ModelView {
     WindowRegistry& registry_;
     QList<QObject*> controls_;  // everything screenupdate() writes or a list shows
     bool sliderHeld_ = false;   // a press on the value slider started a drag
+    bool panelTyped_ = false;   // keys changed the value panel's field since it showed a value
+    // The value panel's slider and field show device value `value`.
+    void showInPanel(Int32 value);
 };
 
 }  // namespace qv

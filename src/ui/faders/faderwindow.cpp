@@ -173,10 +173,7 @@ bool FaderWindow::applyEntry(bool locked, int final,
     apply(*text);
     // Applied; a window closed meanwhile (its panel with it) is left as it is.
     if (!guard.ownerAlive() || closed_) return false;
-    if (final == 1) {
-        screenupdate();
-        afterFinalEntry();
-    }
+    if (final == 1) screenupdate();
     return true;
 }
 

@@ -28,14 +28,17 @@ class FaderWindow : public QWidget, public ModelView {
     Int32 oldval = 0;                  // the fader drag's last height
     Int32 oldbtn = 0;                  // the strip the panel edits
 
-    // Reloads the window from the current device (and refreshes the windows it names).
+    // Reloads the window from the current device.
     virtual void screenupdate() = 0;
     // Applies the panel's entry to strip `oldbtn`: 1 final (refreshes), 0 a preview. False
     // when nothing was applied.
     virtual bool entervalue(int final) = 0;
 
-    // ModelView
-    void refresh() override { screenupdate(); }
+    // ModelView: the strips, and an open panel that the user does not hold, show the record.
+    void refresh() override {
+        screenupdate();
+        Rectangle1->follow();
+    }
 
   protected:
     FaderWindow(Main& main, QWidget* parent, QSize size, const QString& title);
@@ -74,9 +77,8 @@ class FaderWindow : public QWidget, public ModelView {
     // Applies the panel's entry unless `locked` or the engine refuses the step: `apply` gets
     // the entry brought into range (a text that is not a number is not applied: the field
     // shows the value again) and stores, shows and sends it. A final entry then reloads the
-    // window and calls afterFinalEntry(), when the window still exists.
+    // window, when it still exists.
     bool applyEntry(bool locked, int final, const std::function<void(const QString&)>& apply);
-    virtual void afterFinalEntry() {}
 
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;

@@ -101,18 +101,7 @@ void GainWindow::faderupdate(int i, Int32 g) {
     main_.writerqst(QStringLiteral("LVL0"), i, side, 0, 0, g);
 }
 
-void GainWindow::screenupdate() {
-    showStrips();
-
-    // The windows that show the same values; none of them refreshes this one back, and a
-    // refresh that reaches this window from theirs does not go round again.
-    if (refreshing_) return;
-    refreshing_ = true;
-    Views& views = main_.views();
-    for (Win w : {Win::window1, Win::Window2, Win::Livewin})
-        if (views.isVisible(w)) views.refresh(w);
-    refreshing_ = false;
-}
+void GainWindow::screenupdate() { showStrips(); }
 
 void GainWindow::followSide() {
     if (!isVisible()) return;  // showing it reloads it
@@ -228,7 +217,8 @@ void GainWindow::mute_Action(int i) {
 bool GainWindow::valgain_MouseDown(int i, int, int) {
     if (sideLocked()) return false;
     oldbtn = i;
-    Rectangle1->editvalue(units::editGain, main_.cur().gain.at(channel(i)));
+    Rectangle1->editvalue(units::editGain,
+                          [this, c = channel(i)] { return main_.cur().gain.at(c); });
     return false;
 }
 

@@ -65,7 +65,6 @@ class GainWindow : public FaderWindow {
     // Runs a button's change of strip i's gain.
     void step(int i, const std::function<Int32(Int32)>& next);
 
-    bool refreshing_ = false;  // screenupdate is refreshing the other windows
 };
 
 }  // namespace qv

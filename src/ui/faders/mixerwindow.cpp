@@ -93,11 +93,6 @@ void MixerWindow::screenupdate() {
                                                           dbmin[i], sub1[i]})
             w->setEnabled(open);
     }
-
-    Views& views = main_.views();
-    if (views.isVisible(Win::window1)) views.refresh(Win::window1);
-    if (views.isVisible(Win::Window2) && main_.chnlselect == main_.mixselect + 8)
-        views.refresh(Win::Window2);
 }
 
 // ---- faders ----
@@ -142,7 +137,7 @@ void MixerWindow::dbmin_Action(int i) {
 bool MixerWindow::label_MouseDown(int i, int, int) {
     if (mixLocked()) return false;
     oldbtn = i;
-    Rectangle1->editvalue(units::editMixLevel, level(i));
+    Rectangle1->editvalue(units::editMixLevel, [this, i] { return level(i); });
     return false;
 }
 
@@ -159,10 +154,6 @@ bool MixerWindow::entervalue(int final) {
         main_.ioselect = 1;
         main_.writerqst(QStringLiteral("MIX0"), output, 1, strip, 0, value);
     });
-}
-
-void MixerWindow::afterFinalEntry() {
-    if (main_.views().isVisible(Win::Livewin)) main_.views().refresh(Win::Livewin);
 }
 
 }  // namespace qv

@@ -42,7 +42,6 @@ class MixerWindow : public FaderWindow {
     bool entervalue(int final) override;
 
   protected:
-    void afterFinalEntry() override;
 
   private:
     void buildStrip(int i);

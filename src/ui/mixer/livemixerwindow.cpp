@@ -572,10 +572,6 @@ void LiveMixerWindow::faderupdate(int i, Int32 g) {
     main_.writerqst(QStringLiteral("LVL0"), i - 8 * side, side, 0, 0, g);
     if (!self) return;
     showGain(i);
-    refreshEditorOn(i);
-    if (registry_.isVisible(Win::window1)) registry_.refresh(Win::window1);
-    // The gain window shows the side just set, and refreshes this window in turn.
-    if (registry_.isVisible(Win::Window3)) registry_.refresh(Win::Window3);
 }
 
 // A step while another step's send waits (or a sequence runs) is not made: the strip shows
@@ -652,9 +648,6 @@ void LiveMixerWindow::mute_Action(int n) {
     main_.writevalue(QStringLiteral("MUT0"), n - 8 * side, side, 0, 0, v);
     if (!guard.ownerAlive()) return;
     showMute(n);
-    refreshEditorOn(n);
-    if (registry_.isVisible(Win::window1)) registry_.refresh(Win::window1);
-    if (registry_.isVisible(Win::Window3)) registry_.refresh(Win::Window3);
 }
 
 void LiveMixerWindow::chanlbl_Action(int n) {
@@ -713,11 +706,9 @@ void LiveMixerWindow::reset_Action() {
     }
     main_.cleargeq(t);
     main_.cur().geqbp.at(t) = 0;
-    // The panel and every window that shows this input follow the reset at once: no stale
-    // levels, no "Bypass" pressed on an equaliser that is active again.
+    // The panel follows the reset at once, and every window that shows this input within a
+    // frame: no stale levels, no "Bypass" pressed on an equaliser that is active again.
     updategeq(t);
-    refreshEditorOn(t);
-    if (registry_.isVisible(Win::window1)) registry_.refresh(Win::window1);
 }
 
 void LiveMixerWindow::bypass_Action() {
@@ -734,9 +725,6 @@ void LiveMixerWindow::bypass_Action() {
     // gets the command is the one that changes.
     main_.cur().geqbp.at(t) = on ? 1 : 0;
     main_.writevalue(QStringLiteral("EQb1"), t, 0, 0, 0, on ? 1 : 0);
-    if (!guard.ownerAlive()) return;
-    refreshEditorOn(t);
-    if (registry_.isVisible(Win::window1)) registry_.refresh(Win::window1);
 }
 
 bool LiveMixerWindow::geq_MouseDown(int b, int, int) {
@@ -803,16 +791,7 @@ void LiveMixerWindow::gfaderupdate(int band, int position) {
     const Int32 t = tabvalue;
     const Int32 level = units::geqLevelStep(position, range());
     main_.cur().geq.at(t).lvl.at(band) = level;
-    const QPointer<LiveMixerWindow> self(this);
     main_.writerqst(QStringLiteral("EQL1"), t, 0, band, 0, level);
-    if (!self) return;
-    refreshEditorOn(t);
-    if (registry_.isVisible(Win::window1)) registry_.refresh(Win::window1);
-}
-
-void LiveMixerWindow::refreshEditorOn(Int32 ch) {
-    if (registry_.isVisible(Win::Window2) && main_.chnlselect == ch)
-        registry_.refresh(Win::Window2);
 }
 
 }  // namespace qv

@@ -145,7 +145,6 @@ class LiveMixerWindow : public QWidget, public ModelView {
     void showGain(int i);
     void showMute(int i);
     void placeReadout(int b, int y);
-    void refreshEditorOn(Int32 ch);
 
     Main& main_;
     WindowRegistry& registry_;

@@ -283,7 +283,7 @@ void OverviewWindow::update_screen() {
 
     BevelButton40->setVisible(d.hasmic == 1);
     BevelButton39->setVisible(units::offersFir(d) || d.connected == 0);
-    StaticText1->setText(main_.statusLine(d.msgbar.get()));
+    StaticText1->setText(main_.statusShown());
 }
 
 void OverviewWindow::update_meters() {
@@ -308,7 +308,8 @@ void OverviewWindow::setStaticText(Text t, const QString& text) {
 
 void OverviewWindow::openWithRefresh(Win w, bool raise) {
     if (registry_.isVisible(w)) {
-        registry_.refresh(w);
+        // The open window shows the channel or output chosen here within a frame.
+        main_.markOutOfDate(main_.curdev, Content::selection);
         if (raise)
             if (QWidget* x = registry_.existing(w)) {
                 x->raise();
@@ -408,13 +409,6 @@ void OverviewWindow::toggleMute(int ch, int channelInSide, Int32 side) {
     if (!guard.ownerAlive()) return;
 
     update_screen();
-    if (registry_.isVisible(Win::Window2) && main_.chnlselect == ch)
-        registry_.refresh(Win::Window2);
-    // An output's mute shows in the live mixer and the gain window at their next refresh.
-    if (side == 0) {
-        if (registry_.isVisible(Win::Livewin)) registry_.refresh(Win::Livewin);
-        if (registry_.isVisible(Win::Window3)) registry_.refresh(Win::Window3);
-    }
 }
 
 // ---- bottom buttons ----

@@ -40,6 +40,7 @@ LocksWindow::LocksWindow(Main& main, QWidget* parent)
         box->setObjectName(QStringLiteral("Check%1").arg(k));
         box->setGeometry(boxRect(k).translated(-12, -5));
         Check[size_t(k)] = box;
+        connect(box, &QCheckBox::clicked, this, [this, k] { clicked_[size_t(k)] = true; });
     }
     design::fitCheckBoxes(GroupBox1);
 
@@ -59,8 +60,14 @@ void LocksWindow::showEvent(QShowEvent* e) {
 
 void LocksWindow::Event_Activate() {
     reasonLine->say({});
+    clicked_ = {};
+    refresh();
+}
+
+void LocksWindow::refresh() {
     const LockSettings::Boxes ticked = LockSettings(main_).boxes();
-    for (int k = 0; k < LockSettings::kBoxes; ++k) Check[size_t(k)]->setChecked(ticked[size_t(k)]);
+    for (int k = 0; k < LockSettings::kBoxes; ++k)
+        if (!clicked_[size_t(k)]) Check[size_t(k)]->setChecked(ticked[size_t(k)]);
 }
 
 void LocksWindow::PushButton2_Action() {

@@ -1,6 +1,7 @@
 #pragma once
 // The front-panel lock window: 17 boxes for the current processor's lock flags 0..17 ("Out-
-// Xover" stands for flags 9 and 10). Each showing loads them from the device record; "OK"
+// Xover" stands for flags 9 and 10). Each showing loads them from the device record, and a box
+// the user has not clicked follows the record while the window is open; "OK"
 // stores them, sends them in one frame and hides the window. An "OK" that the engine
 // refuses (a transfer runs, another change is being sent) keeps the boxes as ticked and the
 // window, and says why at the window's foot.
@@ -11,12 +12,14 @@
 #include <QPushButton>
 #include <array>
 
+#include "app/windowregistry.h"
+
 namespace qv {
 
 class Main;
 class ReasonLine;
 
-class LocksWindow : public QDialog {
+class LocksWindow : public QDialog, public ModelView {
     Q_OBJECT
   public:
     explicit LocksWindow(Main& main, QWidget* parent = nullptr);
@@ -28,6 +31,8 @@ class LocksWindow : public QDialog {
 
     void PushButton2_Action();
     void Event_Activate();
+    // The boxes the user has not clicked show the record again.
+    void refresh() override;
 
   protected:
     void showEvent(QShowEvent* e) override;
@@ -38,6 +43,7 @@ class LocksWindow : public QDialog {
 
   private:
     Main& main_;
+    std::array<bool, 17> clicked_{};  // boxes the user clicked since the window was shown
 };
 
 }  // namespace qv

@@ -59,10 +59,8 @@ void DelaySetupWindow::PushButton2_Action() {
     main_.dlytmp = temperatureOf(ComboBox1->currentText());
     main_.dlyunit = ComboBox2->currentText();
     hide();
-    if (main_.views().isVisible(Win::window1)) main_.views().refresh(Win::window1);
-    if (main_.views().isVisible(Win::Window2)) main_.views().refresh(Win::Window2);
-    // The delay window marks the row of the unit.
-    if (main_.views().isVisible(Win::Delay)) main_.views().refresh(Win::Delay);
+    // The delays show in the new unit (the delay window marks its row).
+    main_.markOutOfDate(main_.curdev, Content::display);
 }
 
 void DelaySetupWindow::closeEvent(QCloseEvent* e) { e->accept(); }

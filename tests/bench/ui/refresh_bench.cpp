@@ -66,11 +66,10 @@ struct Program {
     }
 };
 
-// Runs the event loop until `m` has taken in everything it received and drawn the refreshes
+// Runs the event loop until `m` has taken in everything it received and drawn the windows
 // whose frame has come, then the repaints that follow.
 void takeIn(Main& m) {
-    while (m.receivePending()) QCoreApplication::processEvents();
-    m.drawHeldRefresh();
+    while (m.receivePending() || m.redraws().due()) QCoreApplication::processEvents();
     QCoreApplication::processEvents();
 }
 

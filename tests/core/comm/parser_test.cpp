@@ -139,14 +139,17 @@ TEST_F(Parser, EndOfAFullReadByMode) {
         Int32 before, after;
         bool refreshes;
     };
+    views.visible << Win::window1;
     for (Row row : {Row{moderead, modereaddone, false}, Row{modepreset, modepresetdone, true},
                     Row{modeidle, modeidle, true}, Row{modedownload, modedownload, true}}) {
         views.calls.clear();
         m.mode = row.before;
         m.storevalue("%SU0", 0, 0, 0, 0, 0, 1);  // value 1 ends nothing
+        ASSERT_TRUE(test::takeIn(m));
         EXPECT_EQ(m.mode, row.before);
         EXPECT_TRUE(views.calls.isEmpty());
         m.storevalue("%SU0", 0, 0, 0, 0, 0, 0);
+        ASSERT_TRUE(test::takeIn(m));
         EXPECT_EQ(m.mode, row.after) << row.before;
         EXPECT_EQ(views.count("refresh window1"), row.refreshes ? 1 : 0) << row.before;
         EXPECT_EQ(views.texts.value(int(Text::window1Status)), "Connection OK");
@@ -391,7 +394,11 @@ TEST_F(Parser, AfterEachBlockTheWindowsOfItsCodeAreRefreshed) {
         m.sendcmd = 1;
         // A block without any record still clears sendcmd and runs what follows it.
         feed(bytes({1, "xyz"}) + c.code + bytes({'c', 2}));
-        EXPECT_EQ(views.calls, c.calls) << c.code << " in mode " << c.mode;
+        QStringList calls = views.calls;
+        QStringList expected = c.calls;
+        calls.sort();
+        expected.sort();
+        EXPECT_EQ(calls, expected) << c.code << " in mode " << c.mode;
         EXPECT_EQ(m.mode, c.modeAfter) << c.code << " in mode " << c.mode;
         EXPECT_EQ(m.sendcmd, 0);
     }
@@ -399,26 +406,47 @@ TEST_F(Parser, AfterEachBlockTheWindowsOfItsCodeAreRefreshed) {
 
 // A drag sends a value per step and the processor echoes each one. An echo of an earlier
 // step that arrives after a later one must not pull the held value back: the release reads
-// it to send the final value. Meters and system replies still land; once the drag ends,
-// echoes are stored again. A read is stored whatever the mouse does.
-TEST_F(Parser, EchoesDoNotPullBackAValueWhileADragHoldsIt) {
+// it to send the final value. Everything else still lands while the control is held: the
+// values the processor reports for other channels, bands and parameters (a front panel,
+// another controller), meters and system replies. Once the drag ends, echoes are stored
+// again. A read is stored whatever the mouse does.
+TEST_F(Parser, OnlyTheHeldControlsOwnEchoesAreLeftOutWhileItIsHeld) {
     m.dev[0].gain[2] = 140;  // the drag's latest step, already sent
     m.dev[0].peq[2].lvl[3] = 140;
     const QByteArray staleGain = ReplyWriter::block("LVL0", {r(0, 2, 0, 107)}, 0);
     const QByteArray staleBand = ReplyWriter::block("EQL0", {r(0, 2, 3, 107)}, 0);
+    // What the processor reports meanwhile for everything the drag does not hold.
+    const QByteArray others =
+        ReplyWriter::block("LVL0", {r(0, 3, 0, 55), r(1, 2, 0, 56)}, 0) +
+        ReplyWriter::block("EQL0", {r(0, 2, 4, 57)}, 0) +
+        ReplyWriter::block("EQF0", {r(0, 2, 3, 58)}, 0) + ReplyWriter::block("MUT0", {r(0, 2, 0, 1)}, 0);
     for (Int32 held : {1, 2}) {
         m.fadermode = held;
+        // The held control's sends (a fader on In 3, a graph point on its band 4).
+        m.writerqst("LVL0", 2, 0, 0, 1, 140);
+        m.writerqst("EQL0", 2, 0, 3, 1, 140);
         for (Int32 mode : {modeidle, modeedit}) {
             m.mode = mode;
-            feed(staleGain + staleBand);
+            m.dev[0].gain[3] = m.dev[0].gain[10] = m.dev[0].peq[2].lvl[4] = 0;
+            m.dev[0].peq[2].frq[3] = 0;
+            m.dev[0].mute[2] = false;
+            feed(staleGain + staleBand + others);
             EXPECT_EQ(m.dev[0].gain[2], 140) << "mode " << mode << ", drag " << held;
             EXPECT_EQ(m.dev[0].peq[2].lvl[3], 140) << "mode " << mode << ", drag " << held;
+            EXPECT_EQ(m.dev[0].gain[3], 55);
+            EXPECT_EQ(m.dev[0].gain[10], 56);
+            EXPECT_EQ(m.dev[0].peq[2].lvl[4], 57);
+            EXPECT_EQ(m.dev[0].peq[2].frq[3], 58);
+            EXPECT_TRUE(m.dev[0].mute[2]);
         }
         feed(ReplyWriter::block("MTR0", {r(1, 3, 0, 200)}, 0) +
              ReplyWriter::block("%PN0", {r(0, 3, 0, 7)}, 0, true));
         EXPECT_EQ(m.dev[0].meter[11], 200);
         EXPECT_EQ(m.pname.get(3, 0), 7);
+        m.fadermode = 0;
     }
+    m.fadermode = 1;
+    m.writerqst("LVL0", 2, 0, 0, 1, 140);
     m.mode = moderead;
     feed(staleGain);
     EXPECT_EQ(m.dev[0].gain[2], 107);  // a read's values land during a drag too
@@ -428,6 +456,12 @@ TEST_F(Parser, EchoesDoNotPullBackAValueWhileADragHoldsIt) {
     feed(staleGain + staleBand);
     EXPECT_EQ(m.dev[0].gain[2], 107);
     EXPECT_EQ(m.dev[0].peq[2].lvl[3], 107);
+    // A new hold starts with nothing noted: the last one's echoes land.
+    m.fadermode = 1;
+    m.writerqst("LVL0", 5, 0, 0, 1, 140);
+    feed(staleGain);
+    EXPECT_EQ(m.dev[0].gain[2], 107);
+    m.fadermode = 0;
 }
 
 TEST_F(Parser, HiddenWindowsAreNotRefreshed) {
@@ -437,16 +471,16 @@ TEST_F(Parser, HiddenWindowsAreNotRefreshed) {
     EXPECT_EQ(views.calls, QStringList({"refresh Window2"}));
 }
 
-// The end of a read of the device's whole state draws every shown window of the device once,
-// within the data event that ends it, and then writes how the read ended: a refresh asked for
-// by an earlier block of the event is not made again at its end, where it would write the
-// device's own line over that text.
+// The end of a read of the device's whole state says how the read ended at once, and every
+// shown window of the device is drawn once after it: a window that an earlier block of the
+// event marked is not drawn twice.
 TEST_F(Parser, TheEndOfAWholeReadDrawsEveryShownWindowOnceBeforeItsStatus) {
     const QList<Win> shown = {Win::Window2, Win::Window3, Win::Window4,    Win::Livewin,
                               Win::Delay,   Win::limiter, Win::compressor, Win::meters};
-    const QStringList drawn = {"refresh window1", "refresh Window2",    "refresh Window3",
-                               "refresh Window4", "refresh Livewin",    "refresh Delay",
-                               "refresh limiter", "refresh compressor", "refresh meters"};
+    const QStringList drawn = {"refresh Window2", "refresh Window3",    "refresh Window4",
+                               "refresh meters",  "meters meters",      "refresh Livewin",
+                               "meters Livewin",  "refresh Delay",      "refresh limiter",
+                               "refresh compressor"};
     const QByteArray gain = ReplyWriter::block("LVL0", {r(1, 0, 0, 99)}, 0);
     struct Case {
         const char* what;
@@ -474,10 +508,9 @@ TEST_F(Parser, TheEndOfAWholeReadDrawsEveryShownWindowOnceBeforeItsStatus) {
         m.mode = c.mode;
         m.curpst = 3;
         feed(c.blocks);
-        // The windows that the gain's echo asked for before the end are drawn by the end, and
-        // not again after its text.
-        QStringList expected = drawn;
+        QStringList expected;
         for (const QString& t : c.texts) expected << "text window1Status " + t;
+        expected += drawn;
         EXPECT_EQ(views.calls.join(" | ").toStdString(), expected.join(" | ").toStdString());
         EXPECT_EQ(m.dev[0].gain[8], 99);
     }

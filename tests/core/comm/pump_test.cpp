@@ -228,13 +228,13 @@ TEST_P(Pump, WindowsAreRefreshedAtMostOnceAFrameAndShowTheLastValueWithinOne) {
             }
         }
         EXPECT_EQ(seen.seen, QList<Int32>{1});
-        EXPECT_TRUE(m.refreshHeld());
-        m.drawHeldRefresh();  // its frame has not passed
-        EXPECT_EQ(seen.seen, QList<Int32>{1});
+        EXPECT_TRUE(m.drawsPending());
+        for (int pass = 0; pass < 20; ++pass) QCoreApplication::processEvents();
+        EXPECT_EQ(seen.seen, QList<Int32>{1}) << "drawn before its frame";
         clock.advance(1);
-        m.drawHeldRefresh();
+        ASSERT_TRUE(test::takeIn(m));
         EXPECT_EQ(seen.seen, (QList<Int32>{1, 30}));
-        EXPECT_FALSE(m.refreshHeld());
+        EXPECT_FALSE(m.drawsPending());
         m.setReceiveSlice(Main::kSliceMinBytes, Main::kSliceNs, Main::kRefreshEveryNs);
     }
     m.setViews(&views);
@@ -269,7 +269,7 @@ TEST_P(Pump, ARefreshDrawsOneWindowPerPassAndNoReadComesBetweenItsWindows) {
     EXPECT_EQ(most, 1);
     EXPECT_EQ(seen.seen, QList<Int32>(4, 7));
     EXPECT_EQ(m.dev[0].gain[0], 8);
-    EXPECT_TRUE(m.refreshHeld());  // the next frame shows it
+    EXPECT_TRUE(m.drawsPending());  // the next frame shows it
     m.setViews(&views);
 }
 

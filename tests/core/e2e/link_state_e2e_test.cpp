@@ -54,7 +54,11 @@ TEST_P(LinkState, ALinkThatGoesAwayMarksItsDeviceAtOnceAndSynchronizeBringsItBac
     EXPECT_EQ(views.rows.value(1), "Device 2: DEV2 - [Connected]");
     EXPECT_EQ(m->dev[0].msgbar.get(), "Off Line: connection lost");
     EXPECT_EQ(m->dev[0].connected, 0);
-    EXPECT_EQ(views.count("refresh window1"), 1);  // the overview shows it
+    EXPECT_EQ(status(), "Off Line: connection lost");
+    // The overview shows it within a frame.
+    clock.advance(1);
+    settle();
+    EXPECT_EQ(views.count("refresh window1"), 1);
     EXPECT_FALSE(m->Serial1.isOpen());
     EXPECT_FALSE(m->TCPSocket1.isConnected());
 
@@ -244,6 +248,8 @@ TEST_P(LinkState, MetersShowReadingsOnlyWhileTheCurrentDeviceAnswersThem) {
     ASSERT_TRUE(spinUntil([&] { return m->dev[0].connected == 0; }));
     EXPECT_EQ(m->dev[0].msgbar.get(), "Off Line: connection lost");
     EXPECT_FALSE(live(0));
+    clock.advance(1);  // the meters show it within a frame
+    settle();
     EXPECT_TRUE(metersAsked());
 }
 

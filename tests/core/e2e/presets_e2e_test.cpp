@@ -725,7 +725,9 @@ TEST_F(PresetsE2E, EveryEndOfATransferLeavesTheProgramFree) {
     };
     const char* byDevice = "Downsync ended by the device";
     const char* noAnswer = "Preset transfer stopped: the device does not answer";
-    const char* lost = "Preset transfer stopped: the connection to the device was lost";
+    // A lost link marks the device not connected after the transfer has stopped: the status
+    // line shows the device's own status, and the message says what the transfer left.
+    const char* lost = "Off Line: connection lost";
     const QString endedBy = "The device ended the preset transfer. ";
     const QString silence = "The device does not answer. The preset transfer was stopped.";
     const QString linkLost =

@@ -186,9 +186,12 @@ TEST_F(Send, APresetRecallReadsTheDeviceAgain) {
     connectAll(1, false);
     fakes[0]->record.gain[0] = 5;  // what the recalled preset holds
     views.calls.clear();
+    views.visible << Win::window1;
     m->writevalue("%PR0", 0, 0, 0, 0, 4);
     EXPECT_EQ(m->mode, modepreset);
     ASSERT_TRUE(spinUntil([&] { return m->mode == modeidle; }));
+    clock.advance(1);  // the windows show it within a frame
+    ASSERT_TRUE(takeIn(*m));
     EXPECT_EQ(m->dev[0].gain[0], 5);
     EXPECT_EQ(m->dev[0].pstnum, 4);
     EXPECT_EQ(fakes[0]->readRequests(), 2);

@@ -98,33 +98,32 @@ TEST(ChannelEdit, ListsAndSwitchesGoToTheirCodeAndAddress) {
     struct Case {
         std::optional<Route> route;
         Param param;
-        bool setsIoselect, overview;
+        bool setsIoselect;
     };
     const Case lists[] = {
-        {listRoute(ChoiceList::peqType, 9, sel), P("EQT0", 1, 1, 2), true, true},
-        {listRoute(ChoiceList::xoverType, 2, sel), P("XRT0", 2, 0, 1), true, true},
-        {listRoute(ChoiceList::xoverSlope, 12, sel), P("XRS0", 4, 1, 1), true, true},
-        {listRoute(ChoiceList::firType, 10, sel), P("XFE0", 2, 1, 1), false, false},
-        {listRoute(ChoiceList::release, 3, sel), P("CMR0", 3, 0, 0), true, true},
-        {listRoute(ChoiceList::release, 11, {.comptyp = 1}), P("LMR0", 3, 1, 0), true, true},
+        {listRoute(ChoiceList::peqType, 9, sel), P("EQT0", 1, 1, 2), true},
+        {listRoute(ChoiceList::xoverType, 2, sel), P("XRT0", 2, 0, 1), true},
+        {listRoute(ChoiceList::xoverSlope, 12, sel), P("XRS0", 4, 1, 1), true},
+        {listRoute(ChoiceList::firType, 10, sel), P("XFE0", 2, 1, 1), false},
+        {listRoute(ChoiceList::release, 3, sel), P("CMR0", 3, 0, 0), true},
+        {listRoute(ChoiceList::release, 11, {.comptyp = 1}), P("LMR0", 3, 1, 0), true},
     };
     for (const Case& c : lists) {
         SCOPED_TRACE(c.param.code.toStdString());
         ASSERT_TRUE(c.route);
         EXPECT_EQ(c.route->param, c.param);
         EXPECT_EQ(c.route->setsIoselect, c.setsIoselect);
-        EXPECT_EQ(c.route->refreshesOverview, c.overview);
     }
     EXPECT_FALSE(listRoute(ChoiceList::firType, 2, sel));
     EXPECT_EQ(listRows(ChoiceList::xoverSlope), 8);
     EXPECT_EQ(listRows(ChoiceList::firType), 2);
 
     const Case toggles[] = {
-        {toggleRoute(Toggle::peqBypass, 0, 4), P("EQb0", 0, 0, 4), true, false},
-        {toggleRoute(Toggle::peqBypass, 8, 4), P("EQb0", 0, 1, 4), true, false},
-        {toggleRoute(Toggle::geqBypass, 5, 0), P("EQb1", 5, 0, 0), false, false},
-        {toggleRoute(Toggle::mute, 10, 0), P("MUT0", 2, 1, 0), false, false},
-        {toggleRoute(Toggle::polarity, 10, 0), P("POL0", 2, 1, 0), false, false},
+        {toggleRoute(Toggle::peqBypass, 0, 4), P("EQb0", 0, 0, 4), true},
+        {toggleRoute(Toggle::peqBypass, 8, 4), P("EQb0", 0, 1, 4), true},
+        {toggleRoute(Toggle::geqBypass, 5, 0), P("EQb1", 5, 0, 0), false},
+        {toggleRoute(Toggle::mute, 10, 0), P("MUT0", 2, 1, 0), false},
+        {toggleRoute(Toggle::polarity, 10, 0), P("POL0", 2, 1, 0), false},
     };
     for (const Case& c : toggles) {
         SCOPED_TRACE(c.param.code.toStdString());

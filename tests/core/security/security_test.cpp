@@ -8,6 +8,7 @@
 #include "security/logon.h"
 #include "security/passwordsetting.h"
 #include "support/doubles.h"
+#include "support/fake_processor.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -116,9 +117,11 @@ TEST(LogOn, AMatchLogsOnOnlyTheDevicesItIsThePasswordOf) {
                                  "menu UpgradeMenu show",
                                  "close window1",
                                  "show window1 at 230,38",
-                                 "refresh Window2",
                                  "text devlistTitle Device List {Master}",
                              }));
+    // What the locks held back is open now: the open windows are drawn again.
+    ASSERT_TRUE(test::spinUntil([&] { return !p.m.drawsPending(); }));
+    EXPECT_EQ(p.views.calls.last(), "refresh Window2");
 
     // Device 0's own password still opens it.
     p.m.curdev = 0;

@@ -248,11 +248,14 @@ TEST_F(Copying, OnlyTheVisibleWindowsOfTheCurrentDeviceAreRefreshed) {
     views.visible = {Win::Window2};
     m.curdev = 1;
     copy.setupcopy(s);
+    ASSERT_TRUE(test::spinUntil([&] { return !m.drawsPending(); }));
     EXPECT_EQ(views.calls, QStringList{"refresh Window2"});
     views.visible = {Win::Window2, Win::window1};
     copy.setupcopy(s);
+    ASSERT_TRUE(test::spinUntil([&] { return !m.drawsPending(); }));
     EXPECT_EQ(views.calls, (QStringList{"refresh Window2", "refresh window1", "refresh Window2"}));
     m.curdev = 0;
     copy.setupcopy(s);
+    ASSERT_TRUE(test::spinUntil([&] { return !m.drawsPending(); }));
     EXPECT_EQ(views.calls.size(), 3);
 }
