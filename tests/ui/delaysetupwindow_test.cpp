@@ -74,6 +74,7 @@ TEST(DelaySetupWindow, OkStoresTheChoiceAndTheOverviewShowsTheNewUnit) {
     EXPECT_TRUE(w->grab().save(artifactsDir() + "/tempwin.png"));
     QTest::keyClick(w->ComboBox2, Qt::Key_Return);  // "OK"
     EXPECT_FALSE(w->isVisible());
+    ASSERT_TRUE(windowsUpToDate(m));  // the windows show the new unit within a frame
     EXPECT_EQ(m.dlytmp, -5);
     EXPECT_EQ(m.dlyunit, "ft");
     EXPECT_EQ(overview->delayin[0]->text(), "112.49ft");
@@ -85,6 +86,7 @@ TEST(DelaySetupWindow, OkStoresTheChoiceAndTheOverviewShowsTheNewUnit) {
     w = open(shell);
     choose(w->ComboBox2, 1);
     QTest::mouseClick(w->PushButton2, Qt::LeftButton);
+    ASSERT_TRUE(windowsUpToDate(m));
     EXPECT_EQ(m.dlyunit, "m ");
     EXPECT_EQ(m.dlytmp, -5);
     EXPECT_EQ(overview->delayin[0]->text(), "34.26m");

@@ -135,6 +135,7 @@ TEST(DelayWindowDesign, ColumnsOfTheSideWithAllThreeUnits) {
     ASSERT_NE(setup, nullptr);
     setup->ComboBox2->setCurrentIndex(setup->ComboBox2->findText("ft"));
     setup->PushButton2_Action();
+    ASSERT_TRUE(test::windowsUpToDate(m));
     EXPECT_EQ(m.dlyunit, "ft");
     EXPECT_TRUE(w->delayft[1]->font().bold());
     EXPECT_FALSE(w->delayms[1]->font().bold());

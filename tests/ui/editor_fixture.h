@@ -61,6 +61,8 @@ class EditorWithDevice : public ::testing::Test {
     ChannelEditorWindow* open(Int32 ch) {
         QAbstractButton* block = ch < 8 ? overview->Inchan[ch] : overview->Outchan[ch - 8];
         QTest::mouseClick(block, Qt::LeftButton);
+        // An editor already open shows the channel within a frame.
+        EXPECT_TRUE(windowsUpToDate(main()));
         auto* w = qobject_cast<ChannelEditorWindow*>(shell->windows().existing(Win::Window2));
         if (w) {
             w->activateWindow();

@@ -81,6 +81,7 @@ TEST_F(LiveMixerWithDevice, FadersAndEqualiserSlidersReachTheProcessor) {
     EXPECT_EQ(w->label[10]->text(), "-23.75dB");
     EXPECT_EQ(m.ioselect, 1);
     EXPECT_EQ(gains->windowTitle(), "Gain Dev1 Out");
+    ASSERT_TRUE(windowsUpToDate(m));  // the gain window follows within a frame
     EXPECT_EQ(gains->fadin[2]->value(), 155);
     EXPECT_EQ(gains->valgain[2]->text(), "-23.75dB");
 

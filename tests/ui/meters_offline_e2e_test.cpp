@@ -175,6 +175,8 @@ TEST_P(MetersOffLine, APulledPlugEmptiesTheMetersAtOnceAndSynchronizeBringsThemB
     // TCP tells at once; a hung-up serial line when the next tick writes to it.
     if (serial()) tick();
     ASSERT_TRUE(spinUntil([&] { return status() == "Off Line: connection lost"; }, 2000));
+    clock.advance(1);  // the meters are drawn within a frame
+    ASSERT_TRUE(takeIn(main()));
     EXPECT_EQ(shown(), noLevel());
     saveShots("connection_lost");
     tick();

@@ -200,7 +200,8 @@ TEST(Overview, CaptionsTitleAndStatusFromTheDevice) {
     EXPECT_FALSE(w->BevelButton39->isHidden());
 
     // a refresh follows the record: the delay unit, the mute, the locks of the summaries,
-    // the optional buttons; the engine writes the status line directly in between
+    // the optional buttons; the engine writes the status line directly, and a refresh leaves
+    // it as the engine wrote it last
     m.dlyunit = "M ";
     d.mute[2] = false;
     d.lock[lockInGeq] = 1;
@@ -217,7 +218,7 @@ TEST(Overview, CaptionsTitleAndStatusFromTheDevice) {
     d.connected = 0;
     m.views().refresh(Win::window1);
     EXPECT_FALSE(w->BevelButton39->isHidden());
-    EXPECT_EQ(w->StaticText1->text(), "Connection OK");
+    EXPECT_EQ(w->StaticText1->text(), "Recall Preset 3");
 
     // a device that now reports more channels than were built: the rows built are written
     d.numin = 8;
@@ -246,14 +247,18 @@ TEST(Overview, BlocksSelectAndOpenTheirEditors) {
     w->Inchan[2]->click();
     EXPECT_EQ(m.chnlselect, 2);
     EXPECT_TRUE(s.shown(Win::Window2));
+    ASSERT_TRUE(test::windowsUpToDate(m));
     EXPECT_EQ(s.refreshed(Win::Window2), 0);  // shown: it refreshes itself
     w->Outchan[0]->click();
     EXPECT_EQ(m.chnlselect, 8);
-    EXPECT_EQ(s.refreshed(Win::Window2), 1);  // already showing: refreshed
+    ASSERT_TRUE(test::windowsUpToDate(m));
+    EXPECT_EQ(s.refreshed(Win::Window2), 1);  // already showing: drawn again within a frame
     w->filterin[1]->click();
     EXPECT_EQ(m.chnlselect, 1);
+    ASSERT_TRUE(test::windowsUpToDate(m));
     w->filterout[3]->click();
     EXPECT_EQ(m.chnlselect, 11);
+    ASSERT_TRUE(test::windowsUpToDate(m));
     EXPECT_EQ(s.refreshed(Win::Window2), 3);
 
     struct Case {
@@ -330,20 +335,18 @@ TEST(Overview, MuteClicksToggleStoreAndRefreshTheWindowsThatShowThem) {
 
     w->mutin[1]->click();  // input 2, muted: unmuted
     EXPECT_FALSE(m.cur().mute[1]);
-    EXPECT_TRUE(w->mutin[1]->icon().isNull());
+    EXPECT_TRUE(w->mutin[1]->icon().isNull());  // at once
+    // The windows that show mutes, within a frame.
+    ASSERT_TRUE(test::windowsUpToDate(m));
     EXPECT_EQ(s.refreshed(Win::Window2), 1);
     EXPECT_EQ(s.refreshed(Win::Livewin), 1);
     EXPECT_EQ(s.refreshed(Win::Window3), 1);
 
-    w->mutin[2]->click();  // input 3: the editor shows input 2 and is left alone
-    EXPECT_TRUE(m.cur().mute[2]);
-    EXPECT_FALSE(w->mutin[2]->icon().isNull());
-    EXPECT_EQ(s.refreshed(Win::Window2), 1);
-
     m.chnlselect = 8;
-    w->mutout[0]->click();  // output 1: the editor, not the live mixer or the gain window
+    w->mutout[0]->click();  // output 1
     EXPECT_TRUE(m.cur().mute[8]);
     EXPECT_FALSE(w->mutout[0]->icon().isNull());
+    ASSERT_TRUE(test::windowsUpToDate(m));
     EXPECT_EQ(s.refreshed(Win::Window2), 2);
     EXPECT_EQ(s.refreshed(Win::Livewin), 2);
     EXPECT_EQ(s.refreshed(Win::Window3), 2);
@@ -353,7 +356,7 @@ TEST(Overview, MuteClicksToggleStoreAndRefreshTheWindowsThatShowThem) {
     w->mutout[0]->click();
     w->mutin[2]->click();
     EXPECT_TRUE(m.cur().mute[8]);
-    EXPECT_TRUE(m.cur().mute[2]);
+    EXPECT_FALSE(m.cur().mute[2]);
 }
 
 TEST(Overview, AMuteWhoseSendWaitsTakesNoSecondClickAndLeavesAClosedWindowAlone) {

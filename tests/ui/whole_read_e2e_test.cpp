@@ -195,9 +195,11 @@ class WholeRead : public ::testing::TestWithParam<Read> {
                 break;
         }
         ASSERT_TRUE(spinUntil([&] { return !m.presets().running() && m.mode == modeidle; }));
+        // The open windows are drawn within a frame of the read's end.
+        ASSERT_TRUE(windowsUpToDate(m));
         EXPECT_TRUE(shell->prompts.messages.isEmpty())
             << shell->prompts.messages.join('|').toStdString();
-        // How it ended stands on the status line over what drawing the windows wrote there.
+        // How it ended stands on the status line: drawing the windows leaves it.
         EXPECT_EQ(overview->StaticText1->text().toStdString(),
                   r == Read::onePresetSent ? "Downsync OK" : "Connection OK");
     }

@@ -509,6 +509,12 @@ void Main::afterBlock(const QByteArray& code) {
     }
 }
 
+void Main::showDeviceName(int d) {
+    if (!DeviceArray::inBounds(d) || dev.at(d).connected != 1) return;
+    views().devlistRemove(d);
+    views().devlistInsert(d, rowConnected(d + 1, listName(d)));
+}
+
 QString Main::listName(int d) const {
     QString name;
     for (int i = 0; i <= 13; ++i) {

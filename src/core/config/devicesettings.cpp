@@ -59,6 +59,7 @@ Applied DeviceSetup::writedevparams(const QString& name, const Octets& octets) {
         main_.cur().dname.at(i) = code;
         main_.writevalue(QStringLiteral("%ND0"), 0, 0, i, 0, code);
     }
+    main_.showDeviceName(main_.curdev);
     if (network) {
         for (int m = 0; m < kOctets; ++m) {
             main_.cur().ip.at(m) = values[size_t(m)];

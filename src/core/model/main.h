@@ -576,6 +576,8 @@ class Main : public QObject {
     static QString rowConnecting(int n);
     static QString rowNotConnected(int n);
     static QString rowConnected(int n, const QString& name);
+    // A connected device's row shows the name its record holds now (after it was renamed).
+    void showDeviceName(int d);
 
     // Steps that belong to other parts of the program and run from the request pump and the
     // value store; each does nothing until its owner installs it.

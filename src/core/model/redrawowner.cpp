@@ -63,14 +63,9 @@ void RedrawOwner::step() {
 }
 
 Content RedrawOwner::wanted(const OpenWindow& w) const {
-    Content marked = Content::none;
-    if (w.device == OpenWindow::kEveryDevice) {
-        for (Content c : round_) marked = marked | c;
-    } else {
-        const int d = w.device == OpenWindow::kCurrentDevice ? main_.curdev : w.device;
-        if (d >= 0 && d < kDevices) marked = round_[size_t(d)];
-    }
-    return marked & contentOf(w.win);
+    const int d = w.device == OpenWindow::kCurrentDevice ? main_.curdev : w.device;
+    if (d < 0 || d >= kDevices) return Content::none;
+    return round_[size_t(d)] & contentOf(w.win);
 }
 
 bool RedrawOwner::drawOne() {

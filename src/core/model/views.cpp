@@ -33,7 +33,6 @@ Content contentOf(Win w) {
             return Content::compressor | strip;
         case Win::meters:
             return Content::meters | strip;
-        case Win::devlist:
         case Win::Window5:
         case Win::devsetup:
         case Win::locks:

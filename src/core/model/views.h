@@ -52,11 +52,10 @@ Content contentOf(Win w);
 // What a record or a command of `code` changes (its letters in either case).
 Content contentOfCode(QByteArrayView code);
 
-// A window that is shown, and the device whose values it shows: a device's number, or one of
-// the two below.
+// A window that is shown, and the device whose values it shows: a device's number, or the
+// current device, whichever it is. (The device list's rows are written by the engine itself.)
 struct OpenWindow {
-    static constexpr int kCurrentDevice = -1;  // the current device, whichever it is
-    static constexpr int kEveryDevice = -2;    // every device (the device list)
+    static constexpr int kCurrentDevice = -1;
     Win win;
     int device = kCurrentDevice;
 };

@@ -110,6 +110,8 @@ void ValuePanel::editvalue(Int32 kind, std::function<Int32()> standing) {
 
 void ValuePanel::follow() {
     if (isHidden() || held() || !standing_) return;
+    // A panel that shows the record's value already keeps its text (an entry as it was typed).
+    if (scrollbar1->value() == units::sliderPosition(edittype, standing_())) return;
     showStanding();
 }
 

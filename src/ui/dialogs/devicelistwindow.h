@@ -34,8 +34,6 @@ class DeviceListWindow : public QWidget, public ModelView {
 
     // ModelView
     void refresh() override { screenupdate(); }
-    // Its rows name every device.
-    int shownDevice() const override { return OpenWindow::kEveryDevice; }
     void setStaticText(Text t, const QString& text) override;
 
     // The text of one row as screenupdate() builds it.

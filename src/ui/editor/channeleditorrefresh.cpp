@@ -9,6 +9,7 @@
 #include "units/editortext.h"
 #include "units/overviewtext.h"
 #include "units/valuenames.h"
+#include "units/valuepanel.h"
 
 namespace qv {
 
@@ -182,8 +183,11 @@ void ChannelEditorWindow::closeHiddenEditors() {
 void ChannelEditorWindow::refresh() {
     screenupdate();
     if (Rectangle1->isHidden() || sliderHeld_ || panelTyped_) return;
-    if (const auto route = editor::editRoute(edittype, main_.chnlselect, selection()))
-        showInPanel(stored(route->param));
+    const auto route = editor::editRoute(edittype, main_.chnlselect, selection());
+    // A panel that shows the record's value already keeps its text (an entry as typed).
+    if (!route || scrollbar1->value() == unit::sliderPosition(edittype, stored(route->param)))
+        return;
+    showInPanel(stored(route->param));
 }
 
 void ChannelEditorWindow::redrawGraph() { Canvas1->redrawGraph(); }

@@ -57,7 +57,7 @@ TEST_P(LinkState, ALinkThatGoesAwayMarksItsDeviceAtOnceAndSynchronizeBringsItBac
     EXPECT_EQ(status(), "Off Line: connection lost");
     // The overview shows it within a frame.
     clock.advance(1);
-    settle();
+    ASSERT_TRUE(takeIn(*m));
     EXPECT_EQ(views.count("refresh window1"), 1);
     EXPECT_FALSE(m->Serial1.isOpen());
     EXPECT_FALSE(m->TCPSocket1.isConnected());
@@ -249,7 +249,7 @@ TEST_P(LinkState, MetersShowReadingsOnlyWhileTheCurrentDeviceAnswersThem) {
     EXPECT_EQ(m->dev[0].msgbar.get(), "Off Line: connection lost");
     EXPECT_FALSE(live(0));
     clock.advance(1);  // the meters show it within a frame
-    settle();
+    ASSERT_TRUE(takeIn(*m));
     EXPECT_TRUE(metersAsked());
 }
 

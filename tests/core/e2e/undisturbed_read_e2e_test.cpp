@@ -71,9 +71,10 @@ TEST_F(UndisturbedRead, EditsDuringTheReadSendNothingAndTheReadCompletes) {
     EXPECT_EQ(status(views), Main::sequenceBusyText(Sequence::connect));
     EXPECT_EQ(m->dev[0].gain[0], before.gain[0]);
     EXPECT_EQ(m->dev[1].gain[0], 160);  // no link propagation to device 2
-    // Once the handler has returned, the window shows the record again.
+    // Once the handler has returned, the window shows the record again, within a frame.
     EXPECT_EQ(views.count("refresh Window3"), 0);
-    QCoreApplication::processEvents();
+    clock.advance(1);
+    ASSERT_TRUE(takeIn(*m));
     EXPECT_EQ(views.count("refresh Window3"), 1);
 
     for (int i = 0; i < 40 && m->sequenceRunning(); ++i) tick();
@@ -130,7 +131,8 @@ TEST_F(UndisturbedRead, AStrayRecallAnswerReReadsOnlyItsDevice) {
     fakes[0]->sendRaw(ReplyWriter::block("%PR0", {valueRecord(0, 0, 0, 4)}, 0));
     ASSERT_TRUE(spinUntil([&] { return fakes[0]->readRequests() == reads0 + 1; }));
     ASSERT_TRUE(spinUntil([&] { return !m->sequenceRunning() && m->mode == modeidle; }));
-    settle();
+    clock.advance(1);  // the windows are drawn within a frame
+    ASSERT_TRUE(takeIn(*m));
 
     EXPECT_EQ(m->dev[0].gain[3], 42);
     EXPECT_EQ(comparable(m->dev[0]), comparable(fakes[0]->record));
