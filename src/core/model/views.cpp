@@ -43,12 +43,17 @@ Content contentOf(Win w) {
 }
 
 Content contentOfCode(QByteArrayView code) {
-    if (code.startsWith('%')) return Content::device;
     auto is = [code](std::initializer_list<const char*> codes) {
         for (const char* k : codes)
             if (code.compare(QByteArrayView(k), Qt::CaseInsensitive) == 0) return true;
         return false;
     };
+    if (code.startsWith('%')) {
+        // The commands of the engine's sequences (a read, a recall, a store, a transfer, a
+        // reset) change nothing shown by themselves: the read that follows them does.
+        if (is({"%SU0", "%SD0", "%PS0", "%PR0", "%PD0", "%PU0", "%RS0"})) return Content::none;
+        return Content::device;
+    }
     if (is({"MTR0"})) return Content::meters;
     if (is({"LVL0", "MUT0", "POL0"})) return Content::gains;
     if (is({"MIX0"})) return Content::mix;
