@@ -534,8 +534,12 @@ class Main : public QObject {
     // not connected ("Off Line: address changed") and its links are closed. Its record,
     // password and locks are the old processor's; the one at the new address has not been
     // read, so nothing reaches it before the next Synchronize reads it. Devices whose
-    // address stayed stay connected.
+    // address stayed stay connected. The user is told which devices were disconnected
+    // (movedDevicesText, through tellLater).
     void dropMovedDevices(const std::array<QString, kMaxDevices>& before);
+    // The message for the devices (numbered from 1) that a change of address disconnected:
+    // "Device 1 was disconnected …", "Devices 1, 2 and 5 were disconnected …"; empty for none.
+    static QString movedDevicesText(const QList<int>& numbers);
     // Device list rows as the engine writes them (n = device number counted from 1).
     static QString rowOffLine(int n);
     static QString rowConnecting(int n);
