@@ -522,6 +522,9 @@ class Main : public QObject {
     // (connection lost, no answer, not connected). Until then its meters show no level,
     // whatever readings its record still holds.
     bool metersLive(int d) const;
+    // Whether device d is connected and has stopped answering: shown so ("Off Line: no
+    // answer", its device list row not connected) until its next reply.
+    bool notAnswering(int d) const;
     // The level and the compression reading that device d's meter of channel k (0..15)
     // shows: the record's reading while metersLive(d), 0 (no level) otherwise.
     Int32 meterShown(int d, int k) const;

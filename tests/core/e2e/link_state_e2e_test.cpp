@@ -184,9 +184,11 @@ TEST_P(LinkState, ADeviceThatStopsAnsweringIsShownSoUntilItAnswersAgain) {
     EXPECT_GE(ticks * 350, 3000);
     EXPECT_LE(ticks * 350, 3500);
     EXPECT_EQ(m->dev[0].msgbar.get(), "Off Line: no answer");
+    // The device list says so too, in its row of a device that does not answer.
+    EXPECT_EQ(views.rows,
+              (QStringList{"Device 1:  - [Not Connected]", "Device 2: DEV2 - [Connected]"}));
     // Still connected: the meters are still asked for and an edit still goes out.
     EXPECT_EQ(m->dev[0].connected, 1);
-    EXPECT_EQ(views.rows, bothConnected);
     EXPECT_GE(polls(), pollsBefore + ticks - 1);
     m->writerqst("POL0", 6, 1, 0, 1, 1);
     tickLater();
@@ -196,6 +198,7 @@ TEST_P(LinkState, ADeviceThatStopsAnsweringIsShownSoUntilItAnswersAgain) {
     tickLater();
     EXPECT_TRUE(spinUntil([&] { return status() == "Connection OK"; }));
     EXPECT_EQ(m->dev[0].msgbar.get(), "Connection OK");
+    EXPECT_EQ(views.rows, bothConnected);
 }
 
 // A device's meters show its readings only while it is current and answers them: a device
