@@ -338,3 +338,22 @@ TEST_F(EditorShows, ValuesOutsideAListSelectNoRow) {
     EXPECT_TRUE(fakes[0]->framesWith("EQT0").isEmpty());
     EXPECT_TRUE(fakes[0]->framesWith("XRT0").isEmpty());
 }
+
+// The editor's title names the device it edits, as the other windows of that device do.
+TEST_F(EditorWithDevice, TheTitleNamesTheDeviceOpenedFromItsOverview) {
+    addFake();
+    addFake();
+    start();
+    clickDeviceRow(*shell, 1);
+    overview = qobject_cast<OverviewWindow*>(shell->windows().existing(Win::window1));
+    ASSERT_NE(overview, nullptr);
+    ASSERT_EQ(main().curdev, 1);
+
+    ChannelEditorWindow* w = open(0);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Controls Window Device2  In Ch1");
+    w->grab().save(artifactsDir() + "/editor_device2.png");
+    w = open(9);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Controls Window Device2  Out Ch2");
+}

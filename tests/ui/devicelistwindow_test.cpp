@@ -134,16 +134,20 @@ TEST(DeviceList, RebuildsItsRowsFromTheDevices) {
         Int32 online, connected;
         QString name;
         QString row;
+        QString status = "Connection OK";
     };
     const Case cases[] = {
         {"online flag 2 is off line", 2, 1, "X", "Device 1:  - [Off Line]"},
         {"an all-space name", 1, 1, "", "Device 1:  - [Connected]"},
+        {"connected and not answering", 1, 1, "X", "Device 1:  - [Not Connected]",
+         "Off Line: no answer"},
         {"only 14 characters", 1, 1, "ABCDEFGHIJKLMNOP", "Device 1: ABCDEFGHIJKLMN - [Connected]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m.online[0] = c.online;
         m.dev[0].connected = c.connected;
+        m.dev[0].msgbar.set(c.status);
         setName(m.dev[0], c.name);
         EXPECT_EQ(DeviceListWindow::rowText(m, 0), c.row);
     }

@@ -158,7 +158,14 @@ TEST_P(MetersOffLine, AProcessorThatStopsAnsweringShowsNoLevelUntilItAnswersAgai
     }
     ASSERT_EQ(status(), "Off Line: no answer");
     EXPECT_EQ(shown(), noLevel());
+    // The device list tells the same as the status line.
+    auto* list = qobject_cast<DeviceListWindow*>(shell->windows().existing(Win::devlist));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Listbox1->count(), 1);
+    EXPECT_EQ(list->Listbox1->item(0)->text(), "Device 1:  - [Not Connected]");
     saveShots("no_answer");
+    list->grab().save(artifactsDir() + "/meters_offline_" + QString(serial() ? "serial" : "tcp") +
+                      "_no_answer_devlist.png");
     // Still connected and polled: the empty meters stay empty while it is silent.
     tick();
     EXPECT_EQ(main().dev[0].connected, 1);
@@ -167,6 +174,8 @@ TEST_P(MetersOffLine, AProcessorThatStopsAnsweringShowsNoLevelUntilItAnswersAgai
     fake.behaviour = FakeProcessor::Behaviour::Normal;
     expectLevels();
     EXPECT_EQ(status(), "Connection OK");
+    ASSERT_EQ(list->Listbox1->count(), 1);
+    EXPECT_EQ(list->Listbox1->item(0)->text(), "Device 1: HALL - [Connected]");
 }
 
 TEST_P(MetersOffLine, APulledPlugEmptiesTheMetersAtOnceAndSynchronizeBringsThemBack) {

@@ -124,9 +124,14 @@ const QString& noAnswerText() {
 }
 }  // namespace
 
+bool Main::notAnswering(int d) const {
+    return DeviceArray::inBounds(d) && dev.at(d).connected == 1 &&
+           dev.at(d).msgbar.get() == noAnswerText();
+}
+
 // A connected current device that is polled and has sent no reply block for the silent limit
-// is shown as not answering; its next reply shows it answering again (afterBlock). Polls and
-// edits still go out.
+// is shown as not answering, on the status line and in its device list row; its next reply
+// shows it answering again (afterBlock). Polls and edits still go out.
 void Main::watchAnswers() {
     const qint64 now = clock().ticks();
     const bool polled =
@@ -135,8 +140,10 @@ void Main::watchAnswers() {
         lastAnswerAt_ = now;  // the count starts when polling does
         return;
     }
-    if (now - lastAnswerAt_ < kSilentLimitTicks || cur().msgbar.get() == noAnswerText()) return;
+    if (now - lastAnswerAt_ < kSilentLimitTicks || notAnswering(curdev)) return;
     showCurrentStatus(noAnswerText());
+    views().devlistRemove(curdev);
+    views().devlistInsert(curdev, rowNotConnected(curdev + 1));
     // Its last readings are old: the meters show no level until it answers them again.
     metersLive_.at(size_t(curdev)) = false;
     refreshMeterDisplays();
@@ -146,9 +153,10 @@ void Main::watchAnswers() {
 // shown as not answering is shown answering.
 void Main::answerSeen() {
     lastAnswerAt_ = clock().ticks();
-    if (!dev.inBounds(curdev) || cur().connected != 1) return;
-    if (cur().msgbar.get() != noAnswerText()) return;
+    if (!notAnswering(curdev)) return;
     showCurrentStatus(QStringLiteral("Connection OK"));
+    views().devlistRemove(curdev);
+    views().devlistInsert(curdev, rowConnected(curdev + 1, listName(curdev)));
 }
 
 void Main::showCurrentStatus(const QString& text) {

@@ -240,9 +240,10 @@ void Main::splitlnkChan(const QString& cut, int slot) {
 }
 
 bool Main::savefile(QIODevice& out) {
-    // The contents of lines 6 to 64, in line order.
+    // The contents of lines 6 to 64, in line order. A count not set yet (0 before the first
+    // start) is written as the one device the start makes of it: a file the reader takes.
     QStringList contents{
-        QString::number(numdevices),
+        QString::number(std::max<Int32>(numdevices, 1)),
         QString::number(comtyp),
         combine(16, online),
         combine(16, comprt),
@@ -286,7 +287,7 @@ struct FieldRule {
     int maxItems = 1;      // lists and names: the items the file carries
     Int32 lo = 0, hi = 0;  // names: hi is the longest name's length
     int step = 1;          // numbers: multiples of this only
-    bool zeroToo = false;  // 0 also taken (an unset count or graph range)
+    bool zeroToo = false;  // 0 also taken (a graph range not set yet)
 };
 
 // The rule of element line 6..64.
@@ -296,7 +297,7 @@ FieldRule ruleOf(int line) {
     // colour's red, green and blue. An item beyond them would be read into a place that is
     // never written back, and so be lost without a word.
     switch (line) {
-    case 6: return {K::number, 1, 1, Main::kMaxDevices, 1, true};
+    case 6: return {K::number, 1, 1, Main::kMaxDevices};  // 0 and -0 are no count either
     case 7: return {K::number, 1, 0, 1};
     case 8: return {K::list, Main::kMaxDevices, 0, 1};
     case 9: return {K::list, Main::kMaxDevices, -1, 255};  // a port's row, -1 none

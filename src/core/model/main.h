@@ -557,6 +557,9 @@ class Main : public QObject {
     // (connection lost, no answer, not connected). Until then its meters show no level,
     // whatever readings its record still holds.
     bool metersLive(int d) const;
+    // Whether device d is connected and has stopped answering: shown so ("Off Line: no
+    // answer", its device list row not connected) until its next reply.
+    bool notAnswering(int d) const;
     // The level and the compression reading that device d's meter of channel k (0..15)
     // shows: the record's reading while metersLive(d), 0 (no level) otherwise.
     Int32 meterShown(int d, int k) const;
@@ -569,8 +572,12 @@ class Main : public QObject {
     // not connected ("Off Line: address changed") and its links are closed. Its record,
     // password and locks are the old processor's; the one at the new address has not been
     // read, so nothing reaches it before the next Synchronize reads it. Devices whose
-    // address stayed stay connected.
+    // address stayed stay connected. The user is told which devices were disconnected
+    // (movedDevicesText, through tellLater).
     void dropMovedDevices(const std::array<QString, kMaxDevices>& before);
+    // The message for the devices (numbered from 1) that a change of address disconnected:
+    // "Device 1 was disconnected …", "Devices 1, 2 and 5 were disconnected …"; empty for none.
+    static QString movedDevicesText(const QList<int>& numbers);
     // Device list rows as the engine writes them (n = device number counted from 1).
     static QString rowOffLine(int n);
     static QString rowConnecting(int n);

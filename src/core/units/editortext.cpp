@@ -5,9 +5,10 @@
 
 namespace qv::units {
 
-QString editorTitle(Int32 ch) {
-    return ch <= 7 ? QStringLiteral("Controls Window Device1  In Ch") + wholeText(ch + 1)
-                   : QStringLiteral("Controls Window Device1  Out Ch") + wholeText(ch - 7);
+QString editorTitle(Int32 dev, Int32 ch) {
+    return QStringLiteral("Controls Window Device") + wholeText(dev + 1) + QStringLiteral("  ") +
+           (ch <= 7 ? QStringLiteral("In Ch") + wholeText(ch + 1)
+                    : QStringLiteral("Out Ch") + wholeText(ch - 7));
 }
 
 QString editorChannelText(Int32 ch) {

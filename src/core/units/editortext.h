@@ -12,9 +12,10 @@
 
 namespace qv::units {
 
-// "Controls Window Device1  In Ch3" or "Controls Window Device1  Out Ch1": "Device1" with
-// its two blanks stands whichever device is current.
-QString editorTitle(Int32 ch);
+// The title for device `dev` (0-15, as Main::curdev) and channel `ch`: "Controls Window
+// Device1  In Ch3", "Controls Window Device2  Out Ch1" (two blanks before the side), naming
+// the device edited as the other windows of a device do.
+QString editorTitle(Int32 dev, Int32 ch);
 
 // The channel button: "In 3", "Out 1".
 QString editorChannelText(Int32 ch);

@@ -178,7 +178,8 @@ void DeviceListWindow::closeEvent(QCloseEvent* event) {
 QString DeviceListWindow::rowText(const Main& main, int i) {
     const QString n = QString::number(i + 1);
     const bool online = main.isOnline(i);
-    if (online && main.dev.at(i).connected != 0) {
+    // A device that stopped answering has the not-connected row until it answers again.
+    if (online && main.dev.at(i).connected != 0 && !main.notAnswering(i)) {
         return QStringLiteral("Device ") + n + QStringLiteral(": ") +
                units::deviceName(main.dev[i]) + QStringLiteral(" - [Connected]");
     }

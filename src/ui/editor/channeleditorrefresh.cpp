@@ -72,7 +72,7 @@ void ChannelEditorWindow::screenupdate() {
     const BlockedSignals blocked(controls_);
     const device& d = main_.cur();
     const bool output = ch > 7;
-    setWindowTitle(unit::editorTitle(ch));
+    setWindowTitle(unit::editorTitle(main_.curdev, ch));
 
     // Graphic equaliser (inputs).
     if (!output) {

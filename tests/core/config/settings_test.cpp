@@ -142,16 +142,22 @@ TEST_F(SettingsFile, ReadAtStartFillsTheSettings) {
 TEST_F(SettingsFile, AnUnusableFileAtStartIsNamedKeptAsBakAndTheDefaultsUsed) {
     Main hostile;
     hostile.numdevices = 5;
-    QByteArray text = textOf(hostile);
-    text.replace("<Int_DevMax>5</Int_DevMax>", "<Int_DevMax>99999</Int_DevMax>");
     const QByteArray written = textOf(hostile);
+    auto count = [&written](const char* value) {
+        return QByteArray(written).replace("<Int_DevMax>5</Int_DevMax>",
+                                           QByteArray("<Int_DevMax>") + value + "</Int_DevMax>");
+    };
     struct Case {
         const char* what;
         QByteArray bytes;
         const char* problem;
     } cases[] = {
-        {"a device count of 99999", text,
+        {"a device count of 99999", count("99999"),
          R"(line 6 (Int_DevMax) holds "99999", not a number from 1 to 16)"},
+        {"a device count of 0", count("0"),
+         R"(line 6 (Int_DevMax) holds "0", not a number from 1 to 16)"},
+        {"a device count of -0", count("-0"),
+         R"(line 6 (Int_DevMax) holds "-0", not a number from 1 to 16)"},
         {"binary", QByteArray("\x00\xff\x13\x37PK\x03\x04", 8).repeated(100),
          R"(it is not a configuration file (line 1 is not <?xml version='1.0'?>))"},
         {"cut short", written.left(written.indexOf("<Int_CommIP2>")),

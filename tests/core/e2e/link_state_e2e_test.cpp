@@ -12,6 +12,8 @@
 using namespace qv;
 using namespace qv::test;
 
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace {
 
 class LinkState : public EngineTest, public ::testing::WithParamInterface<bool> {
@@ -45,6 +47,17 @@ class LinkState : public EngineTest, public ::testing::WithParamInterface<bool> 
     const QStringList bothConnected{"Device 1: DEV1 - [Connected]",
                                     "Device 2: DEV2 - [Connected]"};
 };
+
+// The message after a change of the connection settings disconnected devices.
+const QString kDevice1Moved =
+    "Device 1 was disconnected because its address changed.\n"
+    "Tools > Synchronize connects it at the new address.";
+const QString kDevice2Moved =
+    "Device 2 was disconnected because its address changed.\n"
+    "Tools > Synchronize connects it at the new address.";
+const QString kBothMoved =
+    "Devices 1 and 2 were disconnected because their addresses changed.\n"
+    "Tools > Synchronize connects them at the new addresses.";
 
 TEST_P(LinkState, ALinkThatGoesAwayMarksItsDeviceAtOnceAndSynchronizeBringsItBack) {
     fakes[0]->stop();
@@ -175,9 +188,11 @@ TEST_P(LinkState, ADeviceThatStopsAnsweringIsShownSoUntilItAnswersAgain) {
     EXPECT_GE(ticks * 350, 3000);
     EXPECT_LE(ticks * 350, 3500);
     EXPECT_EQ(m->dev[0].msgbar.get(), "Off Line: no answer");
+    // The device list says so too, in its row of a device that does not answer.
+    EXPECT_EQ(views.rows,
+              (QStringList{"Device 1:  - [Not Connected]", "Device 2: DEV2 - [Connected]"}));
     // Still connected: the meters are still asked for and an edit still goes out.
     EXPECT_EQ(m->dev[0].connected, 1);
-    EXPECT_EQ(views.rows, bothConnected);
     EXPECT_GE(polls(), pollsBefore + ticks - 1);
     m->writerqst("POL0", 6, 1, 0, 1, 1);
     tickLater();
@@ -187,6 +202,7 @@ TEST_P(LinkState, ADeviceThatStopsAnsweringIsShownSoUntilItAnswersAgain) {
     tickLater();
     EXPECT_TRUE(spinUntil([&] { return status() == "Connection OK"; }));
     EXPECT_EQ(m->dev[0].msgbar.get(), "Connection OK");
+    EXPECT_EQ(views.rows, bothConnected);
 }
 
 // A device's meters show its readings only while it is current and answers them: a device
@@ -346,9 +362,14 @@ TEST_P(LinkState, ADeviceGivenAnotherAddressGetsNothingUntilSynchronizeReadsIt) 
         settle();
         const qsizetype mutesHere = fakes[0]->framesWith("MUT0").size();
 
+        prompts.messages.clear();
         move.apply(to);
         EXPECT_EQ(m->dev[1].connected, 0);
         EXPECT_EQ(m->dev[1].msgbar.get(), "Off Line: address changed");
+        // Said once the step has returned.
+        EXPECT_TRUE(prompts.messages.isEmpty());
+        settle();
+        EXPECT_EQ(prompts.messages, QStringList{kDevice2Moved});
         EXPECT_EQ(views.rows.value(1), "Device 2:  - [Not Connected]");
         EXPECT_EQ(views.rows.value(0), "Device 1: DEV1 - [Connected]");
         EXPECT_EQ(m->dev[0].connected, 1);
@@ -381,6 +402,72 @@ TEST_P(LinkState, ADeviceGivenAnotherAddressGetsNothingUntilSynchronizeReadsIt) 
         EXPECT_EQ(comparable(m->dev[1]), comparable(to.record));
         views.visible << Win::window1;
     }
+}
+
+// Configure > Open of a file that moves the current device, or both, closes their links at
+// once and says which devices were disconnected and how to connect them at the new address;
+// a file that moves none says nothing.
+TEST_P(LinkState, AConfigurationThatMovesDevicesSaysWhichWereDisconnected) {
+    FakeProcessor& spare = addFake(serial());
+    // Devices 1 and 2 at the fakes given, as a configuration file that Configure > Open reads.
+    auto open = [&](const FakeProcessor& first, const FakeProcessor& second) {
+        Main other;
+        other.Timer1.stop();
+        other.numdevices = 2;
+        other.comtyp = m->comtyp;
+        const FakeProcessor* at[2] = {&first, &second};
+        for (int d = 0; d < 2; ++d) {
+            other.online[d] = 1;
+            if (serial()) {
+                other.comprt[d] = static_cast<Int32>(ports.ports().indexOf(at[d]->ptyPath()));
+            } else {
+                other.ip1[d] = at[d]->octet(0);
+                other.ip2[d] = at[d]->octet(1);
+                other.ip3[d] = at[d]->octet(2);
+                other.ip4[d] = at[d]->octet(3);
+            }
+        }
+        const QString path = dir.filePath("site.zcfg");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(other.savefile(file));
+        file.close();
+        prompts.files = {path};
+        prompts.messages.clear();
+        m->_ConfigureOpen_Action();
+        EXPECT_TRUE(prompts.messages.isEmpty());  // not inside the step
+        settle();
+    };
+    ASSERT_EQ(m->curdev, 0);
+
+    open(*fakes[0], *fakes[1]);
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    EXPECT_EQ(views.rows, bothConnected);
+
+    open(spare, *fakes[1]);
+    EXPECT_EQ(prompts.messages, QStringList{kDevice1Moved});
+    EXPECT_EQ(views.rows.value(0), "Device 1:  - [Not Connected]");
+    EXPECT_EQ(views.rows.value(1), "Device 2: DEV2 - [Connected]");
+    EXPECT_FALSE(serial() ? m->Serial1.isOpen() : m->TCPSocket1.isConnected());
+    m->_ToolsSYNCHRONIZE_Action();
+    ASSERT_TRUE(sequenceDone());
+    ASSERT_EQ(m->dev[0].connected, 1);
+
+    open(*fakes[0], spare);
+    EXPECT_EQ(prompts.messages, QStringList{kBothMoved});
+    EXPECT_EQ(views.rows,
+              (QStringList{"Device 1:  - [Not Connected]", "Device 2:  - [Not Connected]"}));
+}
+
+// More than two devices are listed as a sentence lists them.
+TEST(MovedDevicesText, NamesEveryDevice) {
+    EXPECT_EQ(Main::movedDevicesText({}), "");
+    EXPECT_EQ(Main::movedDevicesText({16}),
+              "Device 16 was disconnected because its address changed.\n"
+              "Tools > Synchronize connects it at the new address.");
+    EXPECT_EQ(Main::movedDevicesText({1, 2, 5}),
+              "Devices 1, 2 and 5 were disconnected because their addresses changed.\n"
+              "Tools > Synchronize connects them at the new addresses.");
 }
 
 // A request still queued when another device becomes current (a device-list pick, Tools >

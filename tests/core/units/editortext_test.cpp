@@ -7,11 +7,22 @@
 using namespace qv;
 using namespace qv::units;
 
-TEST(EditorText, TitleAndChannelButton) {
-    EXPECT_EQ(editorTitle(0), "Controls Window Device1  In Ch1");
-    EXPECT_EQ(editorTitle(7), "Controls Window Device1  In Ch8");
-    EXPECT_EQ(editorTitle(8), "Controls Window Device1  Out Ch1");
-    EXPECT_EQ(editorTitle(15), "Controls Window Device1  Out Ch8");
+TEST(EditorText, TitleNamesTheDeviceAndTheChannel) {
+    struct Case {
+        Int32 dev, ch;
+        const char* title;
+    };
+    const Case cases[] = {
+        {0, 0, "Controls Window Device1  In Ch1"},   {0, 7, "Controls Window Device1  In Ch8"},
+        {0, 8, "Controls Window Device1  Out Ch1"},  {0, 15, "Controls Window Device1  Out Ch8"},
+        {1, 2, "Controls Window Device2  In Ch3"},   {1, 9, "Controls Window Device2  Out Ch2"},
+        {15, 0, "Controls Window Device16  In Ch1"}, {15, 15, "Controls Window Device16  Out Ch8"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(editorTitle(c.dev, c.ch), QString(c.title)) << c.dev << "/" << c.ch;
+}
+
+TEST(EditorText, ChannelButton) {
     EXPECT_EQ(editorChannelText(2), "In 3");
     EXPECT_EQ(editorChannelText(9), "Out 2");
 }
