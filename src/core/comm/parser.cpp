@@ -510,7 +510,7 @@ void Main::afterBlock(const QByteArray& code) {
 }
 
 void Main::showDeviceName(int d) {
-    if (!DeviceArray::inBounds(d) || dev.at(d).connected != 1) return;
+    if (!DeviceArray::inBounds(d) || dev.at(d).connected != 1 || notAnswering(d)) return;
     views().devlistRemove(d);
     views().devlistInsert(d, rowConnected(d + 1, listName(d)));
 }
