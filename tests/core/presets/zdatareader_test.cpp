@@ -29,7 +29,8 @@ Read readAll(const QByteArray& text, bool all) {
     LineReader lines(&buf);
     zdata::Reader r(all);
     while (const auto line = lines.next()) r.take(line->text, line->tooLong);
-    return {r.holdsData(), r.ended(), r.unusable(), r.firstUnusable()};
+    const zdata::Reader::Findings f = r.findings();
+    return {r.holdsData(), r.ended(), f.unusable.count, f.unusable.first};
 }
 
 device defaults() {
@@ -173,11 +174,14 @@ TEST(ZDataReader, ShortLinesAndCodesInAnotherCaseAreNamed) {
     LineReader lines(&buf);
     zdata::Reader r(false);
     while (const auto line = lines.next()) r.take(line->text, line->tooLong);
-    EXPECT_EQ(r.unusable(), 0);
-    EXPECT_EQ(r.shortLines(), 2);
-    EXPECT_EQ(r.firstShortLines(), (QList<qint64>{4, 7}));
-    EXPECT_EQ(r.respelledLines(), 2);
-    EXPECT_EQ(r.firstRespelledLines(), (QList<qint64>{5, 7}));
+    const zdata::Reader::Findings f = r.findings();
+    EXPECT_EQ(f.unusable.count, 0);
+    EXPECT_EQ(f.shortLines.count, 2);
+    EXPECT_EQ(f.shortLines.first, (QList<qint64>{4, 7}));
+    EXPECT_EQ(f.respelled.count, 2);
+    ASSERT_EQ(f.respelled.first.size(), 2);
+    EXPECT_EQ(f.respelled.first[0].line, 5);
+    EXPECT_EQ(f.respelled.first[1].line, 7);
 }
 
 // A preset group left open (another group opens, the file's closing line comes, the file
@@ -227,19 +231,19 @@ TEST(ZDataReader, PresetGroupsLeftOpen) {
                 if (r.take(line->text, line->tooLong).act == zdata::Reader::Line::Act::element)
                     ++elements;
             r.endOfFile();
+            const zdata::Reader::Findings f = r.findings();
             EXPECT_EQ(r.unclosedGroupLines(), c.open);
-            EXPECT_EQ(r.unclosedGroups(), c.open.size());
+            EXPECT_EQ(f.unclosed.count, c.open.size());
             if (!download) {
                 open = r.unclosedGroupLines();
                 continue;
             }
             EXPECT_EQ(elements, c.stored);
-            EXPECT_EQ(r.unusable(), c.open.isEmpty() ? 4 : 0);  // the bad group's own lines
-            ASSERT_EQ(r.firstUnclosedGroups().size(), c.open.size());
+            EXPECT_EQ(f.unusable.count, c.open.isEmpty() ? 4 : 0);  // the bad group's own lines
+            ASSERT_EQ(f.unclosed.first.size(), c.open.size());
             if (!c.open.isEmpty()) {
-                EXPECT_EQ(r.firstUnclosedGroups()[0].line, c.open[0]);
-                EXPECT_EQ(r.firstUnclosedGroups()[0].tag,
-                          c.text.mid(c.text.indexOf("Preset") + 6, 2));
+                EXPECT_EQ(f.unclosed.first[0].line, c.open[0]);
+                EXPECT_EQ(f.unclosed.first[0].tag, c.text.mid(c.text.indexOf("Preset") + 6, 2));
             }
         }
     }
