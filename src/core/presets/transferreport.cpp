@@ -269,16 +269,17 @@ QString fileReport(const TransferProgress& p) {
                                         "were left as they were: lines %3."))
                      .arg(sent, named(f.shortLines.first, n));
     if (const qint64 n = f.respelled.count; n > 0) {
-        QList<qint64> first;
-        for (const zdata::Reader::Respelled& r : f.respelled.first) first << r.line;
+        QStringList which;  // each line with the code it was sent as
+        for (const zdata::Reader::Respelled& r : f.respelled.first)
+            which << QStringLiteral("line %1 as %2").arg(r.line).arg(QString::fromLatin1(r.code));
         lines << counted(n,
                          QStringLiteral("1 line of the preset file wrote its element's code in "
                                         "another letter case: it was %1 under the code's own "
-                                        "spelling: line %2."),
+                                        "spelling: %2."),
                          QStringLiteral("%1 lines of the preset file wrote their element codes "
                                         "in another letter case: each was %2 under the code's "
-                                        "own spelling: lines %3."))
-                     .arg(sent, named(first, n));
+                                        "own spelling: %3."))
+                     .arg(sent, named(which, n));
     }
     if (const qint64 n = f.unclosed.count; n > 0) {
         QStringList groups;

@@ -1429,8 +1429,8 @@ TEST_F(PresetsE2E, ACodeInAnotherLetterCaseIsSentOnlyInTheProcessorsSpelling) {
     EXPECT_EQ(status(), "Downsync done: the preset file was not sent as written");
     EXPECT_EQ(prompts.messages,
               QStringList{"3 lines of the preset file wrote their element codes in another "
-                          "letter case: each was sent under the code's own spelling: lines 5, "
-                          "6, 9."});
+                          "letter case: each was sent under the code's own spelling: line 5 as "
+                          "LVL0, line 6 as DLY3, line 9 as EQb0."});
 }
 
 // A preset group of an all-presets file left open (another group opens, or the file ends,

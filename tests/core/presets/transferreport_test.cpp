@@ -163,8 +163,14 @@ TEST(TransferReport, FileReport) {
     many.heldToRange = 3;
     many.notNumbers = 2;
     many.file.shortLines = lines({4, 7}, 2);
-    many.file.respelled.add({5, "LVL0"});
-    many.file.respelled.add({9, "EQb0"});
+    for (const Reader::Respelled& r : QList<Reader::Respelled>{{5, "LVL0"},
+                                                               {9, "EQb0"},
+                                                               {10, "EQb0"},
+                                                               {11, "EQL0"},
+                                                               {12, "DLY3"},
+                                                               {13, "MUT0"},
+                                                               {14, "XRF0"}})
+        many.file.respelled.add(r);
     many.file.unclosed.add({3, "02"});
     many.file.unclosed.add({8, "03"});
     many.file.unusable = lines({9, 10, 11, 12, 13}, 1000);
@@ -185,7 +191,7 @@ TEST(TransferReport, FileReport) {
          "1 line of the preset file carried fewer values than its element has: only those were "
          "sent, the others were left as they were: line 4.\n"
          "1 line of the preset file wrote its element's code in another letter case: it was "
-         "sent under the code's own spelling: line 5.\n"
+         "sent under the code's own spelling: line 5 as LVL0.\n"
          "1 preset group of the file has no closing line: it was left out, and the device "
          "keeps that preset as it was: Preset02_ at line 3.\n"
          "1 line of the preset file could not be used and was not sent: line 9."},
@@ -196,8 +202,9 @@ TEST(TransferReport, FileReport) {
          "begins with (0 when none), held to its range.\n"
          "2 lines of the preset file carried fewer values than their elements have: only those "
          "were sent, the others were left as they were: lines 4, 7.\n"
-         "2 lines of the preset file wrote their element codes in another letter case: each "
-         "was sent under the code's own spelling: lines 5, 9.\n"
+         "7 lines of the preset file wrote their element codes in another letter case: each "
+         "was sent under the code's own spelling: line 5 as LVL0, line 9 as EQb0, line 10 as "
+         "EQb0, line 11 as EQL0, line 12 as DLY3 and 2 more.\n"
          "2 preset groups of the file have no closing line: they were left out, and the device "
          "keeps those presets as they were: Preset02_ at line 3, Preset03_ at line 8.\n"
          "1000 lines of the preset file could not be used and were not sent: lines 9, 10, 11, "

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <cctype>
 
 #include "model/main.h"
 #include "presets/linereader.h"
@@ -182,6 +183,68 @@ TEST(ZDataReader, ShortLinesAndCodesInAnotherCaseAreNamed) {
     ASSERT_EQ(f.respelled.first.size(), 2);
     EXPECT_EQ(f.respelled.first[0].line, 5);
     EXPECT_EQ(f.respelled.first[1].line, 7);
+}
+
+// A code written in another letter case is sent under the processor's spelling, and the
+// reader names, line by line, the code it was sent as. The letters of "EQB0" (band width) and
+// "EQb0" (bypass) in any case but those two are the bypass; every other element takes its
+// code in any case.
+TEST(ZDataReader, ARespelledCodeIsNamedWithTheCodeItWasSentAs) {
+    struct Row {
+        const char* written;
+        int io;
+        QByteArray sentAs;  // empty: taken as written, not named
+    };
+    QList<Row> rows = {
+        {"eqb0", 0, "EQb0"}, {"Eqb0", 1, "EQb0"}, {"eQB0", 0, "EQb0"}, {"EqB0", 1, "EQb0"},
+        {"EQB0", 0, {}},     {"EQb0", 0, {}},     {"eql0", 0, "EQL0"}, {"lvl0", 1, "LVL0"},
+        {"eqb1", 0, "EQb1"}, {"EQB1", 0, "EQb1"}, {"eql1", 0, "EQL1"},
+    };
+    // Every element of the format in mixed case, on a side it belongs to.
+    const std::pair<const char*, int> family[] = {
+        {"NCH0", 0}, {"MUT0", 0}, {"MTR0", 0}, {"MIC0", 0}, {"LVL0", 0}, {"POL0", 0}, {"DLY3", 0},
+        {"EQT0", 0}, {"EQF0", 0}, {"EQL0", 0}, {"EQb0", 0}, {"EQL1", 0}, {"EQb1", 0}, {"CMT0", 0},
+        {"CMA0", 0}, {"CMR0", 0}, {"CMX0", 0}, {"XRT0", 0}, {"XRF0", 0}, {"XRS0", 0}, {"LMT0", 1},
+        {"LMA0", 1}, {"LMR0", 1}, {"MIX0", 1}, {"XFE0", 1}, {"XFF0", 1}, {"XTP0", 1},
+    };
+    QList<QByteArray> mixed;  // kept alive for the rows
+    for (const auto& [code, io] : family) {
+        QByteArray m = code;
+        for (qsizetype i = 0; i < m.size(); i += 2) m[i] = char(std::tolower(m[i]));
+        if (m == code) m = QByteArray(code).toLower();
+        mixed << m;
+    }
+    for (qsizetype i = 0; i < mixed.size(); ++i)
+        rows << Row{mixed[i].constData(), family[i].second, family[i].first};
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.written);
+        const QByteArray side = row.io == 0 ? "In1" : "Out1";
+        const QByteArray text = "<Root>\r\n  <Audio>\r\n    <" + side + ">\r\n      <Int_" +
+                                row.written + ">1</Int_" + row.written + ">\r\n    </" + side +
+                                ">\r\n  </Audio>\r\n";  // the element at line 4
+        QBuffer buf;
+        buf.setData(text);
+        buf.open(QIODevice::ReadOnly);
+        LineReader lines(&buf);
+        zdata::Reader r(false);
+        QByteArray sent;
+        while (const auto l = lines.next()) {
+            const zdata::Reader::Line got = r.take(l->text, l->tooLong);
+            if (got.act == zdata::Reader::Line::Act::element) sent = got.element.code;
+        }
+        const zdata::Reader::Findings f = r.findings();
+        EXPECT_EQ(f.unusable.count, 0);
+        EXPECT_EQ(sent, row.sentAs.isEmpty() ? QByteArray(row.written) : row.sentAs);
+        if (row.sentAs.isEmpty()) {
+            EXPECT_EQ(f.respelled.count, 0);
+            continue;
+        }
+        EXPECT_EQ(f.respelled.count, 1);
+        ASSERT_EQ(f.respelled.first.size(), 1);
+        EXPECT_EQ(f.respelled.first[0].line, 4);
+        EXPECT_EQ(f.respelled.first[0].code, row.sentAs);
+    }
 }
 
 // A preset group left open (another group opens, the file's closing line comes, the file
