@@ -307,13 +307,14 @@ bool PresetTransfer::openFile(const QString& path, Kind kind) {
                                 QStringLiteral(" is too large to be a preset file."));
         return false;
     }
-    QList<qint64> leftOpen;
+    QList<qint64> leftOpen, replaced;
     // The whole file is looked through first: one with nothing the processor would keep
     // (empty, binary, no element in a channel group, no preset group that ends) sends
     // nothing at all, not even the opening and closing commands.
     {
-        // An all-presets file is looked through to its end: a preset group left open is
-        // found before anything is sent, and none of it is sent then.
+        // An all-presets file is looked through to its end: a preset group left open, and the
+        // earlier groups of a preset given more than once, are found before anything is sent,
+        // and none of them is sent then.
         LineReader scan(file.get());
         zdata::Reader look(kind == Kind::All);
         while (!look.ended() && (kind == Kind::All || !look.holdsData()))
@@ -328,6 +329,7 @@ bool PresetTransfer::openFile(const QString& path, Kind kind) {
             return false;
         }
         leftOpen = look.unclosedGroupLines();
+        replaced = look.replacedGroupLines();
     }
     if (!file->seek(0)) {  // a pipe, read once already
         main_.tellLater(fileName(path) + QStringLiteral(" could not be read."));
@@ -336,7 +338,7 @@ bool PresetTransfer::openFile(const QString& path, Kind kind) {
     textinput_ = std::move(file);
     reader_ = std::make_unique<LineReader>(textinput_.get());
     lines_ = std::make_unique<zdata::Reader>(kind == Kind::All);
-    lines_->leaveOutGroupsAt(leftOpen);
+    lines_->leaveOutGroupsAt(leftOpen, replaced);
     kind_ = kind;
     pstring.clear();
     firstcmd = false;

@@ -296,6 +296,19 @@ QString fileReport(const TransferProgress& p) {
                                         "they were: %2."))
                      .arg(named(groups, n));
     }
+    if (const qint64 n = f.repeated.count; n > 0) {
+        QStringList presets;
+        for (const zdata::Reader::Repeated& r : f.repeated.first)
+            presets << QStringLiteral("Preset%1_ at lines %2")
+                           .arg(QString::fromLatin1(r.tag), named(r.lines.first, r.lines.count));
+        lines << counted(n,
+                         QStringLiteral("1 preset is given more than once in the file: only its "
+                                        "last group was %1, the earlier ones were left out: %2."),
+                         QStringLiteral("%1 presets are given more than once in the file: only "
+                                        "the last group of each was %2, the earlier ones were "
+                                        "left out: %3."))
+                     .arg(sent, named(presets, n, QStringLiteral("; ")));
+    }
     if (const qint64 n = f.unusable.count; n > 0)
         lines << counted(n,
                          QStringLiteral("1 line of the preset file could not be used and was not "

@@ -222,6 +222,10 @@ Reader::Line Reader::act(const QByteArray& text, bool tooLong) {
     }
     if (closesPreset) {
         if (!all_) return l;
+        // A closing line with another preset's digits closes nothing: the group stays open
+        // (and is left open when no closing line of its own comes).
+        const QByteArray nn = t.mid(8, 2);
+        if ((inPreset_ || leavingOut_) && twoDigits(nn) && nn != presetTag_) return l;
         const bool store = inPreset_;
         const bool leftOut = leavingOut_;
         inPreset_ = skipPreset_ = leavingOut_ = inChannel_ = false;

@@ -1500,6 +1500,70 @@ TEST_F(PresetsE2E, APresetGroupLeftOpenIsLeftOutAndNamed) {
     }
 }
 
+// A preset group that only another preset's closing line follows has no closing line of its
+// own: nothing of it reaches the processor, and it is named with the closing line that could
+// not be used. A preset given twice is stored once, from its last group, and named by the
+// lines of its groups. Either way the end says the file was not sent as written.
+TEST_F(PresetsE2E, AGroupClosedByAnotherPresetsLineAndAPresetGivenTwiceAreNamed) {
+    connectFakes(1);
+    FakeProcessor& a = *fakes[0];
+    for (int p = 0; p < 30; ++p) a.stored[static_cast<size_t>(p)] = distinctRecord(60 + p, {});
+    const auto kept = a.stored;
+    const QByteArray head = "<?xml version='1.0'?>\r\n<Root xmlns:id='ZData_v1.00'>\r\n";  // 1-2
+    auto group = [](const char* open, int gain, const char* close) {
+        return QByteArray("  <") + open + ">\r\n    <In1>\r\n      <Int_LVL0>" +
+               QByteArray::number(gain) + "</Int_LVL0>\r\n    </In1>\r\n  </" + close + ">\r\n";
+    };
+    struct Case {
+        const char* what;
+        QByteArray text;
+        QList<int> stores;
+        QList<int> gains;  // the LVL0 values the processor received
+        QString told;
+    };
+    const Case cases[] = {
+        {"closed by another preset's line",
+         head + group("Preset02_", 22, "Preset03_") + group("Preset04_", 44, "Preset04_") +
+             "</Root>\r\n",
+         {3},
+         {44},
+         "1 preset group of the file has no closing line: it was left out, and the device keeps "
+         "that preset as it was: Preset02_ at line 3.\n1 line of the preset file could not be "
+         "used and was not sent: line 7."},
+        {"a preset given twice",
+         head + group("Preset04_", 11, "Preset04_") + group("Preset05_", 55, "Preset05_") +
+             group("Preset04_", 44, "Preset04_") + "</Root>\r\n",
+         {4, 3},
+         {55, 44},
+         "1 preset is given more than once in the file: only its last group was sent, the "
+         "earlier ones were left out: Preset04_ at lines 3, 13."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        a.stored = kept;
+        a.stores.clear();
+        a.frames.clear();
+        prompts.messages.clear();
+        prompts.files = {writeFile("named.zpdt", c.text)};
+        m->presets().sendAllPresets();
+        ASSERT_TRUE(pumpUntil([&] { return !m->presets().running(); }, 200));
+        pump(20);
+        EXPECT_EQ(a.stores, c.stores);
+        QList<int> gains;
+        for (const Record& r : recordsWith(a, "LVL0")) gains << r.value;
+        EXPECT_EQ(gains, c.gains);
+        for (int p : {1, 3, 4})
+            EXPECT_EQ(a.stored[size_t(p)]->gain[0], c.stores.contains(p)
+                                                        ? c.gains[c.stores.indexOf(p)]
+                                                        : kept[size_t(p)]->gain[0])
+                << p;
+        EXPECT_EQ(a.recalls.last(), 0);  // the closing recall
+        EXPECT_EQ(status(), "Downsync done: the preset file was not sent as written");
+        EXPECT_EQ(prompts.messages, QStringList{c.told})
+            << prompts.messages.join('|').toStdString();
+    }
+}
+
 // A transfer that stops before its end (the link lost, the processor silent, the processor
 // ending it) says so in one message after the step, naming what the processor now holds: the
 // channels of a preset file sent, the presets of a presets file stored, the presets read.

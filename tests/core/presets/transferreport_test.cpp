@@ -158,6 +158,7 @@ TEST(TransferReport, FileReport) {
     one.file.shortLines = lines({4}, 1);
     one.file.respelled.add({5, "LVL0"});
     one.file.unclosed.add({3, "02"});
+    one.file.repeated.add({"04", lines({2, 12}, 2)});
     one.file.unusable = lines({9}, 1);
     TransferProgress many = all({});
     many.heldToRange = 3;
@@ -173,6 +174,8 @@ TEST(TransferReport, FileReport) {
         many.file.respelled.add(r);
     many.file.unclosed.add({3, "02"});
     many.file.unclosed.add({8, "03"});
+    many.file.repeated.add({"04", lines({2, 12}, 2)});
+    many.file.repeated.add({"09", lines({20, 30, 40, 50, 60}, 8)});
     many.file.unusable = lines({9, 10, 11, 12, 13}, 1000);
     TransferProgress offLine = single({});
     offLine.wasConnected = false;
@@ -194,6 +197,8 @@ TEST(TransferReport, FileReport) {
          "sent under the code's own spelling: line 5 as LVL0.\n"
          "1 preset group of the file has no closing line: it was left out, and the device "
          "keeps that preset as it was: Preset02_ at line 3.\n"
+         "1 preset is given more than once in the file: only its last group was sent, the "
+         "earlier ones were left out: Preset04_ at lines 2, 12.\n"
          "1 line of the preset file could not be used and was not sent: line 9."},
         {"many of each", many,
          "3 values of the preset file lay outside their range: each was sent as the nearest "
@@ -207,6 +212,9 @@ TEST(TransferReport, FileReport) {
          "EQb0, line 11 as EQL0, line 12 as DLY3 and 2 more.\n"
          "2 preset groups of the file have no closing line: they were left out, and the device "
          "keeps those presets as they were: Preset02_ at line 3, Preset03_ at line 8.\n"
+         "2 presets are given more than once in the file: only the last group of each was "
+         "sent, the earlier ones were left out: Preset04_ at lines 2, 12; Preset09_ at lines "
+         "20, 30, 40, 50, 60 and 3 more.\n"
          "1000 lines of the preset file could not be used and were not sent: lines 9, 10, 11, "
          "12, 13 and 995 more."},
         {"off line", offLine,

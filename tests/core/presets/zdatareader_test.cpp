@@ -248,65 +248,104 @@ TEST(ZDataReader, ARespelledCodeIsNamedWithTheCodeItWasSentAs) {
 }
 
 // A preset group left open (another group opens, the file's closing line comes, the file
-// ends) stores nothing and is named by its opening line, once. A download that knows the
-// group from a look through the file leaves it out whole: none of its lines gives an act,
-// and none is counted on its own. A group whose number is no preset, left open, does not take
-// the next group with it.
-TEST(ZDataReader, PresetGroupsLeftOpen) {
+// ends, or only another preset's closing line comes) stores nothing and is named by its
+// opening line, once; a closing line with another preset's digits closes nothing and is a line
+// that cannot be used. A preset given by several groups that close is named with their lines,
+// and only its last group is sent. A download that knows the groups from a look through the
+// file leaves them out whole: none of their lines gives an act, and none is counted on its
+// own. A group whose number is no preset, left open, does not take the next group with it.
+TEST(ZDataReader, PresetGroupsLeftOutAndPresetsGivenTwice) {
     const QByteArray in1 = "    <In1>\r\n      <Int_LVL0>5</Int_LVL0>\r\n    </In1>\r\n";
+    auto group = [&](const char* open, const char* close) {
+        return QByteArray("  <") + open + ">\r\n" + in1 + "  </" + close + ">\r\n";
+    };
     struct Case {
         const char* what;
         QByteArray text;
-        QList<qint64> open;
-        int stored;  // elements acted on in the download
+        QList<qint64> open;      // groups left open, by their opening lines
+        QList<qint64> replaced;  // groups of a preset given again later
+        QList<int> sent;         // the presets whose groups the download sends (0..29)
+        int elements;            // element lines the download sends
+        qint64 unusable;         // lines the download cannot use
+        QList<std::pair<QByteArray, QList<qint64>>> repeated;
     };
+    // clang-format off
     const Case cases[] = {
         {"another group opens",
-         "<Root>\r\n  <Preset01_>\r\n" + in1 + "  <Preset02_>\r\n" + in1 +
-             "  </Preset02_>\r\n</Root>\r\n",
-         {2},
-         1},
-        {"the closing line comes", "<Root>\r\n  <Preset07_>\r\n" + in1 + "</Root>\r\n", {2}, 0},
-        {"the file ends", "<Root>\r\n  <Preset07_>\r\n" + in1, {2}, 0},
+         "<Root>\r\n  <Preset01_>\r\n" + in1 + group("Preset02_", "Preset02_") + "</Root>\r\n",
+         {2}, {}, {1}, 1, 0, {}},
+        {"the closing line comes", "<Root>\r\n  <Preset07_>\r\n" + in1 + "</Root>\r\n",
+         {2}, {}, {}, 0, 0, {}},
+        {"the file ends", "<Root>\r\n  <Preset07_>\r\n" + in1, {2}, {}, {}, 0, 0, {}},
         {"two left open",
-         "<Root>\r\n  <Preset01_>\r\n" + in1 + "  <Preset02_>\r\n" + in1 + "  <Preset03_>\r\n" +
-             in1 + "  </Preset03_>\r\n</Root>\r\n",
-         {2, 6},
-         1},
+         "<Root>\r\n  <Preset01_>\r\n" + in1 + "  <Preset02_>\r\n" + in1 +
+             group("Preset03_", "Preset03_") + "</Root>\r\n",
+         {2, 6}, {}, {2}, 1, 0, {}},
         {"a group that is no preset, left open",
-         "<Root>\r\n  <Preset31_>\r\n" + in1 + "  <Preset02_>\r\n" + in1 +
-             "  </Preset02_>\r\n</Root>\r\n",
-         {},
-         1},
+         "<Root>\r\n  <Preset31_>\r\n" + in1 + group("Preset02_", "Preset02_") + "</Root>\r\n",
+         {}, {}, {1}, 1, 4, {}},  // the bad group's own lines
+        {"closed by another preset's line",
+         "<Root>\r\n" + group("Preset02_", "Preset03_") + "</Root>\r\n", {2}, {}, {}, 0, 1, {}},
+        {"closed by another preset's line, another group after it",
+         "<Root>\r\n" + group("Preset02_", "Preset03_") + group("Preset03_", "Preset03_") +
+             "</Root>\r\n",
+         {2}, {}, {2}, 1, 1, {}},
+        {"another preset's closing line, then its own",
+         "<Root>\r\n" + group("Preset02_", "Preset03_") + in1 + "  </Preset02_>\r\n</Root>\r\n",
+         {}, {}, {1}, 2, 1, {}},
+        {"a closing line without digits closes the group",
+         "<Root>\r\n" + group("Preset02_", "Preset") + "</Root>\r\n", {}, {}, {1}, 1, 0, {}},
+        {"a preset given twice",
+         "<Root>\r\n" + group("Preset04_", "Preset04_") + group("Preset05_", "Preset05_") +
+             group("Preset04_", "Preset04_") + "</Root>\r\n",
+         {}, {2}, {4, 3}, 2, 0, {{"04", {2, 12}}}},
+        {"three times, and another twice, one of them left open",
+         "<Root>\r\n" + group("Preset09_", "Preset09_") + group("Preset01_", "Preset01_") +
+             group("Preset09_", "Preset09_") + group("Preset01_", "Preset02_") +
+             group("Preset09_", "Preset09_") + "</Root>\r\n",
+         {17}, {2, 12}, {0, 8}, 2, 1, {{"09", {2, 12, 22}}}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QList<qint64> open;
+        QList<qint64> open, replaced;
         for (bool download : {false, true}) {
             QBuffer buf;
             buf.setData(c.text);
             buf.open(QIODevice::ReadOnly);
             LineReader lines(&buf);
             zdata::Reader r(true);
-            if (download) r.leaveOutGroupsAt(open);
+            if (download) r.leaveOutGroupsAt(open, replaced);
+            QList<int> sent;
             int elements = 0;
-            while (const auto line = lines.next())
-                if (r.take(line->text, line->tooLong).act == zdata::Reader::Line::Act::element)
-                    ++elements;
+            while (const auto line = lines.next()) {
+                const zdata::Reader::Line l = r.take(line->text, line->tooLong);
+                if (l.act == zdata::Reader::Line::Act::openPreset) sent << l.preset;
+                if (l.act == zdata::Reader::Line::Act::element) ++elements;
+            }
             r.endOfFile();
             const zdata::Reader::Findings f = r.findings();
             EXPECT_EQ(r.unclosedGroupLines(), c.open);
             EXPECT_EQ(f.unclosed.count, c.open.size());
+            EXPECT_EQ(r.replacedGroupLines(), c.replaced);
+            ASSERT_EQ(f.repeated.count, c.repeated.size());
+            for (qsizetype i = 0; i < c.repeated.size(); ++i) {
+                EXPECT_EQ(f.repeated.first[i].tag, c.repeated[i].first);
+                EXPECT_EQ(f.repeated.first[i].lines.first, c.repeated[i].second);
+            }
             if (!download) {
                 open = r.unclosedGroupLines();
+                replaced = r.replacedGroupLines();
                 continue;
             }
-            EXPECT_EQ(elements, c.stored);
-            EXPECT_EQ(f.unusable.count, c.open.isEmpty() ? 4 : 0);  // the bad group's own lines
+            EXPECT_EQ(sent, c.sent);
+            EXPECT_EQ(elements, c.elements);
+            EXPECT_EQ(f.unusable.count, c.unusable);
             ASSERT_EQ(f.unclosed.first.size(), c.open.size());
             if (!c.open.isEmpty()) {
                 EXPECT_EQ(f.unclosed.first[0].line, c.open[0]);
-                EXPECT_EQ(f.unclosed.first[0].tag, c.text.mid(c.text.indexOf("Preset") + 6, 2));
+                const QByteArray opening = c.text.split('\n').at(c.open[0] - 1);
+                EXPECT_EQ(f.unclosed.first[0].tag, opening.mid(opening.indexOf("Preset") + 6, 2));
             }
         }
     }
