@@ -74,6 +74,7 @@ void PresetTransfer::keepGuard(Main::SequenceScope& scope) {
 
 void PresetTransfer::begin(Flow flow) {
     progress_.flow = flow;
+    inReport_ = false;
     progress_.closing = progress_.fileCut = progress_.reread = false;
     progress_.wasConnected = main_.dev.inBounds(main_.curdev) && main_.cur().connected == 1;
     seenMode_ = -1;
@@ -188,6 +189,13 @@ bool PresetTransfer::downloadAbortAnswered() {
     if (!progress_.closing) end(End::byDevice);
     return true;
 }
+
+void PresetTransfer::uploadEndAnswered() {
+    if (progress_.flow == Flow::upload && main_.mode == modeupload && !inReport_)
+        end(End::byDevice);
+}
+
+void PresetTransfer::stateReportBegins() { inReport_ = progress_.flow == Flow::upload; }
 
 // Refuses a flow that the current device's password or locks keep from it (the buttons stay
 // enabled; the flow itself checks).
@@ -614,6 +622,7 @@ void PresetTransfer::save_1pst() {
     const int p = main_.curpst + 1;
     if (p < 1 || p > 30 || !main_.dev.inBounds(main_.curdev)) return;
     const device& d = main_.cur();
+    inReport_ = false;
     ++progress_.presetsRead;
     groups_[static_cast<size_t>(p - 1)] = zdata::channelGroups(d);
     const QString path = presetFilePath(p);

@@ -105,6 +105,14 @@ class PresetTransfer {
     // is passed over); false otherwise, the answer to an all-presets download's closing
     // "%PD0" 0 among them, which starts the closing recall as usual.
     bool downloadAbortAnswered();
+    // A "%PU0" record with value 0: outside a state report (which tells the processor's
+    // upload flag among its state), while an upload still reads presets, the processor ends
+    // the upload. (The upload's own closing "%PU0" 0, and its answer, come after the last
+    // read.)
+    void uploadEndAnswered();
+    // A "%SU0" 1 record: a state report begins (it ends with the "%SU0" record that closes
+    // it, after which an upload writes the preset it read).
+    void stateReportBegins();
     // True while an all-presets download waits for the answer to its closing "%PD0" 0, which
     // starts its closing recall. A "%PD0" at any other time changes nothing.
     bool awaitsDownloadClose() const { return progress_.flow == Flow::all && progress_.closing; }
@@ -167,7 +175,8 @@ class PresetTransfer {
     bool selectionSaved_ = false;  // a download keeps the user's channel to give it back
     Int32 savedChannel_ = 0;
     Int32 savedSide_ = 0;
-    QStringList notes_;  // messages of an ended flow, shown on the next tick
+    bool inReport_ = false;  // an upload reads a preset's state report
+    QStringList notes_;      // messages of an ended flow, shown on the next tick
 
     // The upload: the channel groups of each preset as read.
     std::array<QList<QByteArray>, 30> groups_;

@@ -198,7 +198,8 @@ QString endStatus(const TransferProgress& p, End how) {
             if (p.flow == Flow::single) return QStringLiteral("Downsync OK");
             break;
         case End::byDevice:
-            return QStringLiteral("Downsync ended by the device");
+            return p.flow == Flow::upload ? QStringLiteral("Upsync ended by the device")
+                                          : QStringLiteral("Downsync ended by the device");
         case End::silent:
             return QStringLiteral("Preset transfer stopped: the device does not answer");
         case End::linkClosed:

@@ -1579,11 +1579,12 @@ TEST_F(PresetsE2E, AStoppedTransferSaysWhatTheDeviceNowHolds) {
     const QString upload = QDir(dir.path()).filePath("up.zpdt");
 
     enum Flow { single, allPresets, upload_ };
-    enum Cause { lost, silent, byDevice };
+    // (the processor ends an upload by answering the read request, or a recall, with "%PU0" 0)
+    enum Cause { lost, silent, byDevice, byDeviceAtRecall };
     const QString how[] = {
         "The connection to the device was lost. The preset transfer was stopped. ",
         "The device does not answer. The preset transfer was stopped. ",
-        "The device ended the preset transfer. "};
+        "The device ended the preset transfer. ", "The device ended the preset transfer. "};
     const QString held[] = {
         "In 1 to In 6 of the preset file one.zdat were sent; In 7 may have been sent only in "
         "part. The device keeps its own values for the rest.",
@@ -1594,9 +1595,11 @@ TEST_F(PresetsE2E, AStoppedTransferSaysWhatTheDeviceNowHolds) {
     const std::pair<Flow, Cause> cases[] = {
         {single, lost},       {single, silent},       {single, byDevice}, {allPresets, lost},
         {allPresets, silent}, {allPresets, byDevice}, {upload_, lost},    {upload_, silent},
+        {upload_, byDevice},  {upload_, byDeviceAtRecall},
     };
     const char* flowNames[] = {"send 1 preset", "send all presets", "save all presets"};
-    const char* causeNames[] = {"link lost", "silent", "ended by the device"};
+    const char* causeNames[] = {"link lost", "silent", "ended by the device",
+                                "ended by the device at a recall"};
     for (const auto& [flow, cause] : cases) {
         SCOPED_TRACE(std::string(flowNames[flow]) + " / " + causeNames[cause]);
         a.behaviour = FakeProcessor::Behaviour::Normal;
@@ -1610,7 +1613,7 @@ TEST_F(PresetsE2E, AStoppedTransferSaysWhatTheDeviceNowHolds) {
         a.recalls.clear();
         prompts.messages.clear();
         // The moment it stops: the first frame of input 7; the first frame of preset 4 after
-        // three stores; the read request after the recall of preset 5.
+        // three stores; the read request after the recall of preset 5 (or that recall).
         bool triggered = false;
         QObject context;
         QObject::connect(&a, &FakeProcessor::frameReceived, &context, [&](const Frame& f) {
@@ -1619,10 +1622,21 @@ TEST_F(PresetsE2E, AStoppedTransferSaysWhatTheDeviceNowHolds) {
             const bool element = !r.code.startsWith('%');
             const bool due = flow == single       ? element && r.io == 0 && r.ch == 6
                              : flow == allPresets ? element && a.stores.size() == 3
-                                                  : f.op == 'R' && a.recalls.size() == 5;
+                             : cause == byDeviceAtRecall
+                                 ? r.code == "%PR0" && a.recalls.size() == 4
+                                 : f.op == 'R' && a.recalls.size() == 5;
             if (!due) return;
             triggered = true;
-            if (cause == byDevice) {
+            if (flow == upload_ && cause == byDeviceAtRecall) {
+                a.answerWith = [&](const Frame&, int dev) {
+                    a.answerWith = nullptr;
+                    return ReplyWriter::block("%PU0", {valueRecord(0, 0, 0, 0)}, dev, true);
+                };
+            } else if (flow == upload_ && cause == byDevice) {
+                // The read request gets no state, only the end of the upload.
+                a.behaviour = FakeProcessor::Behaviour::Silent;
+                a.sendRaw(ReplyWriter::block("%PU0", {valueRecord(0, 0, 0, 0)}, r.dev, true));
+            } else if (cause == byDevice) {
                 a.answerWith = [&, flow](const Frame&, int dev) {
                     a.answerWith = nullptr;
                     return ReplyWriter::block(flow == single ? "%SD0" : "%PD0",

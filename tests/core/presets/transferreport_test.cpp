@@ -110,6 +110,9 @@ TEST(TransferReport, StopTexts) {
          lost + " Presets 1 to 4 were read; up.zpdt was not written. These preset files could "
                 "not be written: Preset02_.zdat. The device's presets are unchanged; it may be "
                 "left on preset 5 instead of preset 1."},
+        {"upload, ended by the device", upload(4, 4), End::byDevice,
+         byDevice + " Presets 1 to 4 were read; up.zpdt was not written. The device's presets "
+                    "are unchanged; it may be left on preset 5 instead of preset 1."},
         {"upload, the closing recall unfinished", upload(30, 0, false), End::silent,
          silent + " All 30 presets were read; the recall of preset 1 that ends the transfer did "
                   "not finish, so the device may not be on preset 1."},
@@ -261,6 +264,8 @@ TEST(TransferReport, StatusLines) {
          "Preset file loaded: the device is off line, nothing was sent"},
         {"upload", upload(30, 0, false), End::finished, {}},
         {"ended by the device", single({0}), End::byDevice, "Downsync ended by the device"},
+        {"an upload ended by the device", upload(3, 3), End::byDevice,
+         "Upsync ended by the device"},
         {"silent", upload(3, 3), End::silent,
          "Preset transfer stopped: the device does not answer"},
         {"link lost", all({}), End::linkClosed,
