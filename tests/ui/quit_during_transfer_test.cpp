@@ -489,6 +489,43 @@ INSTANTIATE_TEST_SUITE_P(EachTransfer, QuitQuestion,
                                     (std::get<1>(info.param) ? "_Yes" : "_No");
                          });
 
+// The open question follows the transfer that runs under it: once the transfer has moved on,
+// the question names where it is now, not where it was when the question opened.
+namespace {
+class FollowingQuestion : public QuitDuringTransfer, public ::testing::WithParamInterface<Kind> {};
+}  // namespace
+
+TEST_P(FollowingQuestion, NamesWhereTheTransferIsNow) {
+    const Kind kind = GetParam();
+    begin(kind);
+    if (HasFatalFailure()) return;
+    QString opened, now, expected;
+    prompts().onQuestion = [&](const QString& text) {
+        opened = text;
+        const WaitScope dialog;
+        spinUntil([&] { return prompts().questionNow() != opened; }, 20000);
+        // (read together, with no event between them)
+        now = prompts().questionNow();
+        expected = expectedQuestion(kind);
+    };
+    prompts().answers = {false};
+    shell->program->backdrop().close();
+    ASSERT_EQ(prompts().questions.size(), 1);
+    EXPECT_EQ(prompts().questions[0], opened);
+    EXPECT_NE(now, opened);
+    EXPECT_TRUE(QRegularExpression("^" + expected + "$").match(now).hasMatch())
+        << now.toStdString() << "\n"
+        << expected.toStdString();
+    ASSERT_TRUE(spinUntil([&] { return !running(kind); }, 30000));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachTransfer, FollowingQuestion,
+                         ::testing::Values(Kind::onePreset, Kind::allPresets, Kind::savePresets,
+                                           Kind::firmware, Kind::panel, Kind::panelFirmware),
+                         [](const ::testing::TestParamInfo<Kind>& info) {
+                             return std::string(kindName(info.param));
+                         });
+
 // Each kind of transfer that stops before its end, because its link is lost, the other end
 // falls silent, or the processor ends it, says so in exactly one message after the step,
 // naming what was sent (what the processor or panel now holds).
@@ -814,6 +851,45 @@ TEST_F(QuitDuringTransfer, ACloseInsideAWaitAsksOnceTheWaitIsOverAndNoBringsTheW
     EXPECT_EQ(closeAndRun(), 0);
     EXPECT_EQ(prompts().questions.size(), 3);
     EXPECT_EQ(settingsWrites, 1);
+}
+
+// The box as a person sees it while the transfer goes on: its figure moves with the transfer.
+TEST_F(QuitDuringTransfer, TheOpenBoxFollowsTheTransfer) {
+    begin(Kind::allPresets);
+    if (HasFatalFailure()) return;
+    MainBackdrop& backdrop = shell->program->backdrop();
+    QtPrompts boxes(&backdrop);
+    main().setPrompts(&boxes);
+    const auto restore = qScopeGuard([this] { main().setPrompts(&shell->prompts); });
+
+    const QRegularExpression asked(
+        "^The presets file show\\.zpdt is being sent to the device \\(at preset (\\d+) of 30\\)\\. "
+        "Quitting now leaves the presets of the device partly replaced\\. Quit anyway\\?$");
+    QStringList shown;
+    int polls = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        if (shown.isEmpty() || box->text() != shown.last()) shown << box->text();
+        if (shown.size() < 2 && ++polls < 2000) return;  // (a box that never moves: answered)
+        poll.stop();
+        saveShot(box, "quit_question_followed.png");
+        QAbstractButton* no = box->button(QMessageBox::No);
+        ASSERT_NE(no, nullptr);
+        QTest::mouseClick(no, Qt::LeftButton);
+    });
+    poll.start(10);
+    backdrop.close();
+    ASSERT_EQ(shown.size(), 2);
+    const QRegularExpressionMatch first = asked.match(shown[0]);
+    const QRegularExpressionMatch later = asked.match(shown[1]);
+    ASSERT_TRUE(first.hasMatch()) << shown[0].toStdString();
+    ASSERT_TRUE(later.hasMatch()) << shown[1].toStdString();
+    EXPECT_GT(later.captured(1).toInt(), first.captured(1).toInt());
+    EXPECT_TRUE(backdrop.isVisible());
+    ASSERT_TRUE(spinUntil([&] { return !running(Kind::allPresets); }, 30000));
+    expectComplete(Kind::allPresets);
 }
 
 // The question as a person meets it: a box over the main window, readable, with Yes and No.
