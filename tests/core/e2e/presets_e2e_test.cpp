@@ -1434,86 +1434,28 @@ TEST_F(PresetsE2E, ACodeInAnotherLetterCaseIsSentOnlyInTheProcessorsSpelling) {
 }
 
 // A preset group of an all-presets file left open (another group opens, or the file ends,
-// before its closing line): nothing of it reaches the processor, neither stored nor into the
-// processor's current settings; the groups that close are stored as usual, and the end names
-// the open group by its line and says the file was not sent as written.
-TEST_F(PresetsE2E, APresetGroupLeftOpenIsLeftOutAndNamed) {
+// before its closing line, or only another preset's closing line follows it): nothing of it
+// reaches the processor, neither stored nor into the processor's current settings; the groups
+// that close are stored as usual, and the end names the open group by its line (and a closing
+// line of another preset as a line that could not be used). A preset given twice is stored
+// once, from its last group, and named by the lines of its groups. Either way the end says
+// the file was not sent as written.
+TEST_F(PresetsE2E, PresetGroupsLeftOpenOrGivenTwiceAreLeftOutAndNamed) {
     connectFakes(1);
     FakeProcessor& a = *fakes[0];
     for (int p = 0; p < 30; ++p) a.stored[static_cast<size_t>(p)] = distinctRecord(60 + p, {});
     const auto kept = a.stored;
     const QByteArray head = "<?xml version='1.0'?>\r\n<Root xmlns:id='ZData_v1.00'>\r\n";  // 1-2
-    auto group = [](int gain) {
+    auto in1 = [](int gain) {  // three lines
         return "    <In1>\r\n      <Int_LVL0>" + QByteArray::number(gain) +
                "</Int_LVL0>\r\n    </In1>\r\n";
     };
-    struct Case {
-        const char* what;
-        QByteArray text;
-        QList<int> stores;
-        QString named;
+    auto group = [&](const char* open, int gain, const char* close) {  // five lines
+        return QByteArray("  <") + open + ">\r\n" + in1(gain) + "  </" + close + ">\r\n";
     };
-    const Case cases[] = {
-        {"another group opens",
-         head + "  <Preset01_>\r\n" + group(11) + "  <Preset02_>\r\n" + group(22) +
-             "  </Preset02_>\r\n</Root>\r\n",
-         {1},
-         "Preset01_ at line 3"},
-        {"the file's closing line comes",
-         head + "  <Preset02_>\r\n" + group(22) + "  </Preset02_>\r\n  <Preset03_>\r\n" +
-             group(11) + "</Root>\r\n",
-         {1},
-         "Preset03_ at line 8"},
-        {"the file ends",
-         head + "  <Preset02_>\r\n" + group(22) + "  </Preset02_>\r\n  <Preset03_>\r\n" + group(11),
-         {1},
-         "Preset03_ at line 8"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        a.stored = kept;
-        a.stores.clear();
-        a.frames.clear();
-        prompts.messages.clear();
-        prompts.files = {writeFile("open.zpdt", c.text)};
-        m->presets().sendAllPresets();
-        ASSERT_TRUE(pumpUntil([&] { return !m->presets().running(); }, 200));
-        pump(20);
-        EXPECT_EQ(a.stores, c.stores);
-        EXPECT_EQ(recordsWith(a, "LVL0").size(), 1);
-        for (const Record& r : recordsWith(a, "LVL0")) EXPECT_EQ(r.value, 22);
-        EXPECT_EQ(a.stored[0]->gain[0], kept[0]->gain[0]);
-        EXPECT_EQ(a.stored[1]->gain[0], 22);
-        EXPECT_EQ(a.recalls.last(), 0);  // the closing recall
-        const bool cut = c.text.endsWith("</In1>\r\n");
-        EXPECT_EQ(status(), cut ? "Downsync ended early: the preset file is incomplete"
-                                : "Downsync done: the preset file was not sent as written");
-        QStringList told{
-            "1 preset group of the file has no closing line: it was left out, and "
-            "the device keeps that preset as it was: " +
-            c.named + "."};
-        if (cut)
-            told.prepend(
-                "The preset file ends before its closing line: it may be incomplete. "
-                "What it held was sent.");
-        EXPECT_EQ(prompts.messages, told) << prompts.messages.join('|').toStdString();
-    }
-}
-
-// A preset group that only another preset's closing line follows has no closing line of its
-// own: nothing of it reaches the processor, and it is named with the closing line that could
-// not be used. A preset given twice is stored once, from its last group, and named by the
-// lines of its groups. Either way the end says the file was not sent as written.
-TEST_F(PresetsE2E, AGroupClosedByAnotherPresetsLineAndAPresetGivenTwiceAreNamed) {
-    connectFakes(1);
-    FakeProcessor& a = *fakes[0];
-    for (int p = 0; p < 30; ++p) a.stored[static_cast<size_t>(p)] = distinctRecord(60 + p, {});
-    const auto kept = a.stored;
-    const QByteArray head = "<?xml version='1.0'?>\r\n<Root xmlns:id='ZData_v1.00'>\r\n";  // 1-2
-    auto group = [](const char* open, int gain, const char* close) {
-        return QByteArray("  <") + open + ">\r\n    <In1>\r\n      <Int_LVL0>" +
-               QByteArray::number(gain) + "</Int_LVL0>\r\n    </In1>\r\n  </" + close + ">\r\n";
-    };
+    const QString leftOpen =
+        "1 preset group of the file has no closing line: it was left out, and the device keeps "
+        "that preset as it was: ";
     struct Case {
         const char* what;
         QByteArray text;
@@ -1522,14 +1464,30 @@ TEST_F(PresetsE2E, AGroupClosedByAnotherPresetsLineAndAPresetGivenTwiceAreNamed)
         QString told;
     };
     const Case cases[] = {
+        {"another group opens",
+         head + "  <Preset01_>\r\n" + in1(11) + group("Preset02_", 22, "Preset02_") +
+             "</Root>\r\n",
+         {1},
+         {22},
+         leftOpen + "Preset01_ at line 3."},
+        {"the file's closing line comes",
+         head + group("Preset02_", 22, "Preset02_") + "  <Preset03_>\r\n" + in1(11) +
+             "</Root>\r\n",
+         {1},
+         {22},
+         leftOpen + "Preset03_ at line 8."},
+        {"the file ends",
+         head + group("Preset02_", 22, "Preset02_") + "  <Preset03_>\r\n" + in1(11),
+         {1},
+         {22},
+         leftOpen + "Preset03_ at line 8."},
         {"closed by another preset's line",
          head + group("Preset02_", 22, "Preset03_") + group("Preset04_", 44, "Preset04_") +
              "</Root>\r\n",
          {3},
          {44},
-         "1 preset group of the file has no closing line: it was left out, and the device keeps "
-         "that preset as it was: Preset02_ at line 3.\n1 line of the preset file could not be "
-         "used and was not sent: line 7."},
+         leftOpen + "Preset02_ at line 3.\n1 line of the preset file could not be used and was "
+                    "not sent: line 7."},
         {"a preset given twice",
          head + group("Preset04_", 11, "Preset04_") + group("Preset05_", 55, "Preset05_") +
              group("Preset04_", 44, "Preset04_") + "</Root>\r\n",
@@ -1552,15 +1510,21 @@ TEST_F(PresetsE2E, AGroupClosedByAnotherPresetsLineAndAPresetGivenTwiceAreNamed)
         QList<int> gains;
         for (const Record& r : recordsWith(a, "LVL0")) gains << r.value;
         EXPECT_EQ(gains, c.gains);
-        for (int p : {1, 3, 4})
-            EXPECT_EQ(a.stored[size_t(p)]->gain[0], c.stores.contains(p)
-                                                        ? c.gains[c.stores.indexOf(p)]
-                                                        : kept[size_t(p)]->gain[0])
+        for (int p = 0; p < 5; ++p)
+            EXPECT_EQ(a.stored[size_t(p)]->gain[0],
+                      c.stores.contains(p) ? c.gains[c.stores.indexOf(p)]
+                                           : kept[size_t(p)]->gain[0])
                 << p;
         EXPECT_EQ(a.recalls.last(), 0);  // the closing recall
-        EXPECT_EQ(status(), "Downsync done: the preset file was not sent as written");
-        EXPECT_EQ(prompts.messages, QStringList{c.told})
-            << prompts.messages.join('|').toStdString();
+        const bool cut = c.text.endsWith("</In1>\r\n");
+        EXPECT_EQ(status(), cut ? "Downsync ended early: the preset file is incomplete"
+                                : "Downsync done: the preset file was not sent as written");
+        QStringList told{c.told};
+        if (cut)
+            told.prepend(
+                "The preset file ends before its closing line: it may be incomplete. "
+                "What it held was sent.");
+        EXPECT_EQ(prompts.messages, told) << prompts.messages.join('|').toStdString();
     }
 }
 

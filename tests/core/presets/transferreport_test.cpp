@@ -13,29 +13,20 @@ static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace {
 
-TransferProgress single(QList<int> sent, int awaited = -1, int open = -1, bool written = false) {
+// A download on a connected device: of a preset file (Flow::single, its channel groups) or of
+// a presets file (Flow::all, its presets): those done, the one that awaits its answer, the one
+// under way and whether a frame of it went out.
+TransferProgress download(Flow flow, QList<int> done, int awaited = -1, int open = -1,
+                          bool written = false) {
     TransferProgress p;
-    p.flow = Flow::single;
-    p.wasConnected = true;
-    p.fileName = QStringLiteral("hall.zdat");
-    p.fileOpen = true;
-    p.channelsSent = sent;
-    p.channelAwaited = awaited;
-    p.channelOpen = open;
-    p.channelWritten = written;
-    return p;
-}
-
-TransferProgress all(QList<int> stored, int awaited = -1, int open = -1, bool written = false) {
-    TransferProgress p;
-    p.flow = Flow::all;
-    p.wasConnected = true;
-    p.fileName = QStringLiteral("show.zpdt");
-    p.fileOpen = true;
-    p.presetsStored = stored;
-    p.storeAwaited = awaited;
-    p.presetOpen = open;
-    p.presetWritten = written;
+    p.flow = flow;
+    p.wasConnected = p.fileOpen = true;
+    const bool single = flow == Flow::single;
+    p.fileName = single ? QStringLiteral("hall.zdat") : QStringLiteral("show.zpdt");
+    (single ? p.channelsSent : p.presetsStored) = done;
+    (single ? p.channelAwaited : p.storeAwaited) = awaited;
+    (single ? p.channelOpen : p.presetOpen) = open;
+    (single ? p.channelWritten : p.presetWritten) = written;
     return p;
 }
 
@@ -50,6 +41,19 @@ TransferProgress upload(int read, int on, bool reading = true) {
     return p;
 }
 
+// One row of a table: a progress record and the text it gives (at an end `how`).
+struct Row {
+    const char* what;
+    TransferProgress p;
+    QString text;
+};
+struct EndRow {
+    const char* what;
+    TransferProgress p;
+    End how;
+    QString text;
+};
+
 template <typename T>
 T with(T p, const std::function<void(T&)>& change) {
     change(p);
@@ -63,38 +67,38 @@ TEST(TransferReport, StopTexts) {
     const QString lost = "The connection to the device was lost. The preset transfer was stopped.";
     const QString silent = "The device does not answer. The preset transfer was stopped.";
     const QString byDevice = "The device ended the preset transfer.";
-    struct Case {
-        const char* what;
-        TransferProgress p;
-        End how;
-        QString told;
-    };
-    const Case cases[] = {
-        {"single, nothing sent", single({}), End::silent,
+    const EndRow cases[] = {
+        {"single, nothing sent", download(Flow::single, {}), End::silent,
          silent + " Nothing of the preset file hall.zdat was sent. The device keeps its own "
                   "values."},
-        {"single, the first channel under way", single({}, -1, 0, true), End::linkClosed,
+        {"single, the first channel under way", download(Flow::single, {}, -1, 0, true),
+         End::linkClosed,
          lost + " No channel of the preset file hall.zdat was sent whole; In 1 may have been "
                 "sent only in part. The device keeps its own values for the rest."},
-        {"single, one channel sent, the next awaits its answer", single({0}, 1), End::byDevice,
+        {"single, one channel sent, the next awaits its answer", download(Flow::single, {0}, 1),
+         End::byDevice,
          byDevice + " In 1 of the preset file hall.zdat was sent; In 2 may have been sent only "
                     "in part. The device keeps its own values for the rest."},
-        {"single, runs over both sides", single({0, 1, 2, 3, 4, 5, 6, 7, 8, 10}), End::silent,
+        {"single, runs over both sides", download(Flow::single, {0, 1, 2, 3, 4, 5, 6, 7, 8, 10}),
+         End::silent,
          silent + " In 1 to In 8, Out 1, Out 3 of the preset file hall.zdat were sent. The "
                   "device keeps its own values for the rest."},
         {"single, only the closing answer awaited",
-         with<TransferProgress>(single({0}), [](auto& p) { p.closing = true; }), End::silent,
-         silent + " The whole preset file hall.zdat was sent."},
-        {"all, nothing stored, the first preset under way", all({}, -1, 0, true), End::linkClosed,
+         with<TransferProgress>(download(Flow::single, {0}), [](auto& p) { p.closing = true; }),
+         End::silent, silent + " The whole preset file hall.zdat was sent."},
+        {"all, nothing stored, the first preset under way", download(Flow::all, {}, -1, 0, true),
+         End::linkClosed,
          lost + " No preset of the presets file show.zpdt was stored on the device; preset 1 "
                 "was sent only in part and not stored. The device keeps its presets as they "
                 "were."},
-        {"all, one stored, the next store unanswered", all({0}, 1), End::silent,
+        {"all, one stored, the next store unanswered", download(Flow::all, {0}, 1), End::silent,
          silent + " Preset 1 of the presets file show.zpdt was stored on the device; preset 2 "
                   "was sent, but whether the device stored it is not known. The device keeps "
                   "its other presets as they were."},
         {"all, the closing recall unfinished",
-         with<TransferProgress>(all({0, 1, 2, 5}), [](auto& p) { p.closing = true; }), End::silent,
+         with<TransferProgress>(download(Flow::all, {0, 1, 2, 5}),
+                                [](auto& p) { p.closing = true; }),
+         End::silent,
          silent + " Presets 1 to 3, 6 of the presets file show.zpdt were stored on the device; "
                   "the recall of preset 1 that ends the transfer did not finish, so the device's "
                   "current settings may not be those of preset 1."},
@@ -132,15 +136,16 @@ TEST(TransferReport, StopTexts) {
          End::linkClosed,
          {}},
         {"off line: nothing to name",
-         with<TransferProgress>(single({0}), [](auto& p) { p.wasConnected = false; }),
+         with<TransferProgress>(download(Flow::single, {0}),
+                                [](auto& p) { p.wasConnected = false; }),
          End::linkClosed,
          {}},
-        {"finished", single({0, 1}), End::finished, {}},
+        {"finished", download(Flow::single, {0, 1}), End::finished, {}},
     };
-    for (const Case& c : cases) {
+    for (const EndRow& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(stopText(c.p, c.how), c.told);
-        EXPECT_EQ(endMessage(c.p, c.how), c.told);  // the file went as written
+        EXPECT_EQ(stopText(c.p, c.how), c.text);
+        EXPECT_EQ(endMessage(c.p, c.how), c.text);  // the file went as written
         EXPECT_EQ(endMessage(c.p, End::quit), QString());
     }
 }
@@ -155,7 +160,7 @@ TEST(TransferReport, FileReport) {
         n.first = first;
         return n;
     };
-    TransferProgress one = single({});
+    TransferProgress one = download(Flow::single, {});
     one.heldToRange = 1;
     one.notNumbers = 1;
     one.file.shortLines = lines({4}, 1);
@@ -163,7 +168,7 @@ TEST(TransferReport, FileReport) {
     one.file.unclosed.add({3, "02"});
     one.file.repeated.add({"04", lines({2, 12}, 2)});
     one.file.unusable = lines({9}, 1);
-    TransferProgress many = all({});
+    TransferProgress many = download(Flow::all, {});
     many.heldToRange = 3;
     many.notNumbers = 2;
     many.file.shortLines = lines({4, 7}, 2);
@@ -180,15 +185,10 @@ TEST(TransferReport, FileReport) {
     many.file.repeated.add({"04", lines({2, 12}, 2)});
     many.file.repeated.add({"09", lines({20, 30, 40, 50, 60}, 8)});
     many.file.unusable = lines({9, 10, 11, 12, 13}, 1000);
-    TransferProgress offLine = single({});
+    TransferProgress offLine = download(Flow::single, {});
     offLine.wasConnected = false;
     offLine.heldToRange = 1;
-    struct Case {
-        const char* what;
-        TransferProgress p;
-        QString told;
-    };
-    const Case cases[] = {
+    const Row cases[] = {
         {"one of each", one,
          "1 value of the preset file lay outside its range: it was sent as the nearest value in "
          "range.\n"
@@ -223,14 +223,14 @@ TEST(TransferReport, FileReport) {
         {"off line", offLine,
          "1 value of the preset file lay outside its range: it was loaded as the nearest value "
          "in range."},
-        {"as written", single({}), {}},
+        {"as written", download(Flow::single, {}), {}},
     };
-    for (const Case& c : cases) {
+    for (const Row& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(fileReport(c.p), c.told);
+        EXPECT_EQ(fileReport(c.p), c.text);
     }
     // Only a download's end tells it, after how the transfer stopped.
-    TransferProgress cut = single({0}, 1);
+    TransferProgress cut = download(Flow::single, {0}, 1);
     cut.heldToRange = 1;
     EXPECT_EQ(endMessage(cut, End::silent), stopText(cut, End::silent) + "\n" + fileReport(cut));
     TransferProgress up = upload(2, 2);
@@ -240,41 +240,37 @@ TEST(TransferReport, FileReport) {
 
 // The status line at the end, and what a step refused meanwhile is told.
 TEST(TransferReport, StatusLines) {
-    TransferProgress shortened = single({0});
+    TransferProgress shortened = download(Flow::single, {0});
     shortened.heldToRange = 2;
     TransferProgress cut = shortened;
     cut.fileCut = true;
     TransferProgress offLine = shortened;
     offLine.wasConnected = false;
-    struct Case {
-        const char* what;
-        TransferProgress p;
-        End how;
-        QString status;
-    };
-    const Case cases[] = {
-        {"single as written", single({0}), End::finished, "Downsync OK"},
+    const EndRow cases[] = {
+        {"single as written", download(Flow::single, {0}), End::finished, "Downsync OK"},
         {"single not as written", shortened, End::finished,
          "Downsync done: the preset file was not sent as written"},
-        {"all as written", all({0}), End::finished, {}},
-        {"all not as written", with<TransferProgress>(all({0}), [](auto& p) { p.notNumbers = 1; }),
+        {"all as written", download(Flow::all, {0}), End::finished, {}},
+        {"all not as written",
+         with<TransferProgress>(download(Flow::all, {0}), [](auto& p) { p.notNumbers = 1; }),
          End::finished, "Downsync done: the preset file was not sent as written"},
         {"cut short", cut, End::finished, "Downsync ended early: the preset file is incomplete"},
         {"off line", offLine, End::finished,
          "Preset file loaded: the device is off line, nothing was sent"},
         {"upload", upload(30, 0, false), End::finished, {}},
-        {"ended by the device", single({0}), End::byDevice, "Downsync ended by the device"},
+        {"ended by the device", download(Flow::single, {0}), End::byDevice,
+         "Downsync ended by the device"},
         {"an upload ended by the device", upload(3, 3), End::byDevice,
          "Upsync ended by the device"},
         {"silent", upload(3, 3), End::silent,
          "Preset transfer stopped: the device does not answer"},
-        {"link lost", all({}), End::linkClosed,
+        {"link lost", download(Flow::all, {}), End::linkClosed,
          "Preset transfer stopped: the connection to the device was lost"},
-        {"quit", single({0}), End::quit, {}},
+        {"quit", download(Flow::single, {0}), End::quit, {}},
     };
-    for (const Case& c : cases) {
+    for (const EndRow& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(endStatus(c.p, c.how), c.status);
+        EXPECT_EQ(endStatus(c.p, c.how), c.text);
     }
     const std::pair<Flow, QString> busy[] = {
         {Flow::none, {}},
@@ -298,36 +294,25 @@ TEST(TransferReport, StatusLines) {
 // What quitting would cut off: the file and how far it has gone; nothing once only the
 // closing answer or the closing recall is left, nor off line.
 TEST(TransferReport, RunningTexts) {
-    TransferProgress one = single({0});
-    one.percentRead = 37;
-    TransferProgress closing = one;
-    closing.closing = true;
-    TransferProgress offLine = one;
-    offLine.wasConnected = false;
-    TransferProgress many = all({0, 1});
-    many.preset = 2;
-    struct Case {
-        const char* what;
-        TransferProgress p;
-        QString text;
-    };
-    const Case cases[] = {
+    const TransferProgress one =
+        with<TransferProgress>(download(Flow::single, {0}), [](auto& p) { p.percentRead = 37; });
+    const Row cases[] = {
         {"single", one,
          "The preset file hall.zdat is being sent to the device (37% sent). Quitting now leaves "
          "the device with only part of the preset."},
-        {"all", many,
+        {"all", with<TransferProgress>(download(Flow::all, {0, 1}), [](auto& p) { p.preset = 2; }),
          "The presets file show.zpdt is being sent to the device (at preset 3 of 30). Quitting "
          "now leaves the presets of the device partly replaced."},
         {"upload", upload(7, 7),
          "The presets are being read from the device into up.zpdt (preset 8 of 30). Quitting "
          "now writes no all-presets file and leaves the device on preset 8 instead of preset "
          "1."},
-        {"the closing answer", closing, {}},
+        {"the closing answer", with<TransferProgress>(one, [](auto& p) { p.closing = true; }), {}},
         {"the upload's closing recall", upload(30, 0, false), {}},
-        {"off line", offLine, {}},
+        {"off line", with<TransferProgress>(one, [](auto& p) { p.wasConnected = false; }), {}},
         {"nothing runs", TransferProgress{}, {}},
     };
-    for (const Case& c : cases) {
+    for (const Row& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(runningText(c.p), c.text);
     }
