@@ -133,10 +133,9 @@ class PresetTransfer {
     // is connected or not (the fuzz target reads an off-line download's wire by it).
     std::function<void(const QByteArray& frame)> frameWatch;
 
+  private:
     // What the transfer has done so far, as its texts tell it.
     TransferProgress progress() const;
-
-  private:
     enum class Kind { Single, All };
     using Flow = TransferProgress::Flow;
     using End = TransferProgress::End;
