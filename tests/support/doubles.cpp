@@ -1,6 +1,7 @@
 #include "support/doubles.h"
 
 #include <QCoreApplication>
+#include <utility>
 
 namespace qv::test {
 
@@ -10,6 +11,13 @@ bool ScriptedPrompts::askYesNo(const QString& text) {
     if (answers.empty()) return false;
     bool a = answers.front();
     answers.pop_front();
+    return a;
+}
+
+bool ScriptedPrompts::askYesNoLive(const std::function<QString()>& text) {
+    const std::function<QString()> outer = std::exchange(live_, text);
+    const bool a = askYesNo(text());
+    live_ = outer;
     return a;
 }
 

@@ -49,12 +49,19 @@ class ScriptedPrompts : public Prompts {
         if (onMessage) onMessage(text);
     }
     bool askYesNo(const QString& text) override;
+    // Asked as askYesNo asks, with the text as it stands when the question opens; while it
+    // is open (in onQuestion), questionNow() gives the text it shows now.
+    bool askYesNoLive(const std::function<QString()>& text) override;
+    QString questionNow() const { return live_ ? live_() : QString(); }
     QString openFile(const QString& title, const QString& filter, const QString& prompt = {},
                      const QString& suggestedName = {}) override;
     QString saveFile(const QString& title, const QString& suggestedName, const QString& filter,
                      const QString& prompt = {}, const QString& extension = {}) override;
     std::optional<Rgb> pickColor(const QString& prompt, Rgb initial) override;
     PrintResult print(const QString& html) override;
+
+  private:
+    std::function<QString()> live_;  // the open question's text
 };
 
 // Records every call as a line of text ("refresh window1", "text window1Status Off Line").

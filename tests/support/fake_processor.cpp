@@ -524,10 +524,17 @@ void FakeProcessor::bootBytes(Conn* c, QByteArray bytes) {
         if (bootStart.size() == 3) bootRequest(c);
     }
     while (!bytes.isEmpty()) {
-        const qsizetype room = 2050 - bootImage.size() % 2050;
+        if (bootHangUpAt >= 0 && bootImage.size() >= bootHangUpAt) return;  // the line is gone
+        qsizetype room = 2050 - bootImage.size() % 2050;
+        if (bootHangUpAt >= 0) room = qMin(room, bootHangUpAt - bootImage.size());
         const QByteArray part = bytes.left(room);
         bootImage += part;
         bytes.remove(0, part.size());
+        if (bootImage.size() == bootHangUpAt) {
+            // Hung up once this read has returned (the terminal is not closed under it).
+            QTimer::singleShot(0, this, [this] { stop(); });
+            return;
+        }
         if (bootImage.size() % 2050 == 0) bootRequest(c);
     }
 }

@@ -154,6 +154,9 @@ class FakeProcessor : public QObject {
     // with a character 2.
     bool bootMode = false;
     int bootAckLimit = -1;  // >= 0: no request after this many blocks (a device gone quiet)
+    // >= 0: the line hangs up once this many block bytes have come, part-way through a block
+    // (what came after them is lost), as a cable pulled while a block is on its way.
+    qsizetype bootHangUpAt = -1;
     QByteArray bootStart;   // the start packet as received
     QByteArray bootImage;   // every block byte as received
     int bootBlocks() const { return static_cast<int>(bootImage.size() / 2050); }

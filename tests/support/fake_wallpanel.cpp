@@ -122,10 +122,17 @@ void FakeBootLoader::onBytes(QByteArray bytes) {
         if (answer.size() == 3) request();
     }
     while (!bytes.isEmpty()) {
-        const qsizetype room = kBlockBytes - blocks.size() % kBlockBytes;
+        if (hangUpAt >= 0 && blocks.size() >= hangUpAt) return;  // the line is gone
+        qsizetype room = kBlockBytes - blocks.size() % kBlockBytes;
+        if (hangUpAt >= 0) room = qMin(room, hangUpAt - blocks.size());
         const QByteArray part = bytes.left(room);
         blocks += part;
         bytes.remove(0, part.size());
+        if (blocks.size() == hangUpAt) {
+            // Hung up once this read has returned (the terminal is not closed under it).
+            QTimer::singleShot(0, this, [this] { hangUp(); });
+            return;
+        }
         if (blocks.size() % kBlockBytes == 0) request();
     }
 }

@@ -77,6 +77,9 @@ class FakeBootLoader : public QObject {
     void hangUp() { pty_.hangUp(); }
 
     int requestLimit = -1;  // >= 0: no request after this many blocks
+    // >= 0: the line hangs up once this many block bytes have come, part-way through a block
+    // (what came after them is lost), as a cable pulled while a block is on its way.
+    qsizetype hangUpAt = -1;
 
     QByteArray answer;  // the loader answer as received
     QByteArray blocks;  // every block byte received after the answer, sum bytes included

@@ -15,6 +15,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 #include <tuple>
 
 #include "app/backdrop.h"
@@ -488,6 +489,43 @@ INSTANTIATE_TEST_SUITE_P(EachTransfer, QuitQuestion,
                                     (std::get<1>(info.param) ? "_Yes" : "_No");
                          });
 
+// The open question follows the transfer that runs under it: once the transfer has moved on,
+// the question names where it is now, not where it was when the question opened.
+namespace {
+class FollowingQuestion : public QuitDuringTransfer, public ::testing::WithParamInterface<Kind> {};
+}  // namespace
+
+TEST_P(FollowingQuestion, NamesWhereTheTransferIsNow) {
+    const Kind kind = GetParam();
+    begin(kind);
+    if (HasFatalFailure()) return;
+    QString opened, now, expected;
+    prompts().onQuestion = [&](const QString& text) {
+        opened = text;
+        const WaitScope dialog;
+        spinUntil([&] { return prompts().questionNow() != opened; }, 20000);
+        // (read together, with no event between them)
+        now = prompts().questionNow();
+        expected = expectedQuestion(kind);
+    };
+    prompts().answers = {false};
+    shell->program->backdrop().close();
+    ASSERT_EQ(prompts().questions.size(), 1);
+    EXPECT_EQ(prompts().questions[0], opened);
+    EXPECT_NE(now, opened);
+    EXPECT_TRUE(QRegularExpression("^" + expected + "$").match(now).hasMatch())
+        << now.toStdString() << "\n"
+        << expected.toStdString();
+    ASSERT_TRUE(spinUntil([&] { return !running(kind); }, 30000));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachTransfer, FollowingQuestion,
+                         ::testing::Values(Kind::onePreset, Kind::allPresets, Kind::savePresets,
+                                           Kind::firmware, Kind::panel, Kind::panelFirmware),
+                         [](const ::testing::TestParamInfo<Kind>& info) {
+                             return std::string(kindName(info.param));
+                         });
+
 // Each kind of transfer that stops before its end, because its link is lost, the other end
 // falls silent, or the processor ends it, says so in exactly one message after the step,
 // naming what was sent (what the processor or panel now holds).
@@ -517,87 +555,155 @@ TEST_P(TransferEnd, SaysWhatWasSentInOneMessage) {
     begin(kind);
     if (HasFatalFailure()) return;
     Main& m = main();
-    int sent = -1;  // blocks, for the firmware and the panel
-    switch (cause) {
-        case Cause::lost:
-            switch (kind) {
-                case Kind::firmware:
-                    // The device takes one more block and answers it no more: no block is on
-                    // its way when the link goes, so the count sent is the count it holds.
-                    fake.bootAckLimit = fake.bootBlocks() + 1;
-                    ASSERT_TRUE(spinUntil([&] { return fake.bootBlocks() >= fake.bootAckLimit; }));
-                    sent = fake.bootBlocks();
-                    fake.stop();
+    int sent = -1;      // blocks, for the panel
+    int held = -1;      // blocks the firmware loader holds
+    int requests = -1;  // blocks it asked for
+    // A preset transfer stops at a frame of its own: the next element frame of a download, the
+    // next recall of an upload. That frame goes unanswered (or is answered with the end), so
+    // what the fake received says what the processor holds.
+    const bool presetTransfer =
+        kind == Kind::onePreset || kind == Kind::allPresets || kind == Kind::savePresets;
+    std::optional<Frame> stoppedAt;
+    bool endSent = false;
+    QObject hook;
+    if (presetTransfer) {
+        m.presets().answerLimit = 30;
+        QObject::connect(&fake, &FakeProcessor::frameReceived, &hook, [&](const Frame& f) {
+            if (stoppedAt || f.records.isEmpty()) return;
+            const Record& r = f.records.first();
+            const bool element = !r.code.startsWith('%') && !(r.code == "MTR0" && !r.hasValue);
+            if (kind == Kind::savePresets ? r.code != "%PR0" : !element) return;
+            stoppedAt = f;
+            switch (cause) {
+                case Cause::lost:
+                    fake.behaviour = FakeProcessor::Behaviour::Silent;
+                    QTimer::singleShot(0, &fake, [&] { fake.dropConnections(); });
                     break;
-                case Kind::panel:
-                    panel.dropAfterBlocks = static_cast<int>(panel.blocks().size()) + 1;
+                case Cause::silent:
+                    fake.behaviour = FakeProcessor::Behaviour::Silent;
                     break;
-                case Kind::panelFirmware:
-                    // As with the device: the loader takes one more block and asks for no
-                    // other, so none is on its way when the port goes.
-                    loader.requestLimit = loader.blockCount() + 1;
-                    ASSERT_TRUE(
-                        spinUntil([&] { return loader.blockCount() >= loader.requestLimit; }));
-                    loader.hangUp();
+                case Cause::byDevice:
+                    fake.answerWith = [&](const Frame&, int dev) -> QByteArray {
+                        if (std::exchange(endSent, true)) return {};
+                        const char* end = kind == Kind::onePreset    ? "%SD0"
+                                          : kind == Kind::allPresets ? "%PD0"
+                                                                     : "%PU0";
+                        return ReplyWriter::block(end, {valueRecord(0, 0, 0, 0)}, dev, true);
+                    };
                     break;
-                default:
-                    fake.dropConnections();
             }
-            break;
-        case Cause::silent:
-            m.presets().answerLimit = 30;
-            m.firmwareAckLimit = 30;
-            if (program) {
-                program->programmer().ackLimitTicks = 30;
-                program->programmer().loaderLimitTicks = 30;
-            }
-            fake.behaviour = FakeProcessor::Behaviour::Silent;
-            fake.bootAckLimit = fake.bootBlocks();
-            panel.ackLimit = panel.acks;
-            loader.requestLimit = loader.blockCount();
-            break;
-        case Cause::byDevice:
-            fake.answerWith = [&](const Frame& f, int dev) -> QByteArray {
-                if (f.records.first().code.startsWith('%')) return {};
-                return ReplyWriter::block(kind == Kind::onePreset ? "%SD0" : "%PD0",
-                                          {valueRecord(0, 0, 0, 0)}, dev, true);
-            };
-            break;
+        });
+    }
+    if (!presetTransfer) {
+        switch (cause) {
+            case Cause::lost:
+                switch (kind) {
+                    case Kind::firmware:
+                        // The line goes part-way through the block after next: that block is on
+                        // its way, and the device holds the blocks before it.
+                        fake.bootHangUpAt = qsizetype(fake.bootBlocks() + 2) * 2050 + 1000;
+                        break;
+                    case Kind::panel:
+                        panel.dropAfterBlocks = static_cast<int>(panel.blocks().size()) + 1;
+                        break;
+                    case Kind::panelFirmware:
+                        // As with the device: the port goes while a block is on its way.
+                        loader.hangUpAt =
+                            qsizetype(loader.blockCount() + 2) * FakeBootLoader::kBlockBytes + 500;
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case Cause::silent:
+                m.firmwareAckLimit = 30;
+                if (program) {
+                    program->programmer().ackLimitTicks = 30;
+                    program->programmer().loaderLimitTicks = 30;
+                }
+                fake.behaviour = FakeProcessor::Behaviour::Silent;
+                fake.bootAckLimit = fake.bootBlocks();
+                panel.ackLimit = panel.acks;
+                loader.requestLimit = loader.blockCount();
+                break;
+            case Cause::byDevice:
+                break;
+        }
     }
     ASSERT_TRUE(spinUntil([&] { return !running(kind); }, 20000));
     ASSERT_TRUE(spinUntil([&] { return !prompts().messages.isEmpty(); }));
     spinUntil([] { return false; }, 200);
     ASSERT_EQ(prompts().messages.size(), 1) << prompts().messages.join('|').toStdString();
     const QString told = prompts().messages[0];
-    const QString how = cause == Cause::lost     ? "The connection to the device was lost\\. "
-                        : cause == Cause::silent ? "The device does not answer\\. "
-                                                 : "The device ended the preset transfer\\. ";
-    QString expected;
+    const QString how =
+        cause == Cause::lost     ? "The connection to the device was lost. The preset transfer was "
+                                   "stopped. "
+        : cause == Cause::silent ? "The device does not answer. The preset transfer was stopped. "
+                                 : "The device ended the preset transfer. ";
+    QString expected;  // a pattern, for the firmware and the panel
+    QString whole;     // the whole text, for the preset transfers
+    if (presetTransfer) {
+        ASSERT_TRUE(stoppedAt.has_value());
+    }
     switch (kind) {
-        case Kind::onePreset:
-            expected = how +
-                       "(The preset transfer was stopped\\. )?(In|Out) \\d.* of the preset "
-                       "file other\\.zdat (was|were) sent(; (In|Out) \\d may have been sent "
-                       "only in part)?\\. The device keeps its own values for the rest\\.";
+        case Kind::onePreset: {
+            // The channels of the element frames the fake received, in the file's order: the
+            // last one's frame went unanswered.
+            QList<int> channels;
+            for (const Frame& f : fake.frames) {
+                if (f.records.isEmpty()) continue;
+                const Record& r = f.records.first();
+                if (r.code.startsWith('%') || (r.code == "MTR0" && !r.hasValue)) continue;
+                if (channels.isEmpty() || channels.last() != r.io * 8 + r.ch)
+                    channels << r.io * 8 + r.ch;
+            }
+            for (int c = 0; c < channels.size(); ++c) ASSERT_EQ(channels[c], c);
+            const int n = static_cast<int>(channels.size()) - 1;  // sent whole
+            ASSERT_GE(n, 1);
+            auto name = [](int c) { return QString(c < 8 ? "In %1" : "Out %1").arg(c % 8 + 1); };
+            QStringList runs{n == 1 ? name(0) : name(0) + " to " + name(qMin(n, 8) - 1)};
+            if (n > 8) runs << (n == 9 ? name(8) : name(8) + " to " + name(n - 1));
+            whole = how + runs.join(", ") + " of the preset file other.zdat " +
+                    (n == 1 ? "was" : "were") + " sent; " + name(n) +
+                    " may have been sent only in part. The device keeps its own values for "
+                    "the rest.";
             break;
-        case Kind::allPresets:
-            expected = how +
-                       "(The preset transfer was stopped\\. )?Presets? 1.* of the presets "
-                       "file show\\.zpdt (was|were) stored on the device(; preset \\d+ .*)?"
-                       "\\. The device keeps its other presets as they were\\.";
+        }
+        case Kind::allPresets: {
+            // The presets the fake stored, in the file's order; the next one's frame went
+            // unanswered.
+            const int stored = static_cast<int>(fake.stores.size());
+            ASSERT_GE(stored, 2);
+            for (int p = 0; p < stored; ++p) ASSERT_EQ(fake.stores[p], p);
+            whole = how + QStringLiteral(
+                              "Presets 1 to %1 of the presets file show.zpdt were stored on "
+                              "the device; preset %2 was sent only in part and not stored. "
+                              "The device keeps its other presets as they were.")
+                              .arg(stored)
+                              .arg(stored + 1);
             break;
-        case Kind::savePresets:
-            expected = how +
-                       "The preset transfer was stopped\\. Presets 1 to \\d+ were read; "
-                       "backup\\.zpdt was not written\\. The device's presets are "
-                       "unchanged; it may be left on preset \\d+ instead of preset 1\\.";
+        }
+        case Kind::savePresets: {
+            // The recall the fake received last went unanswered: the presets before it were
+            // read.
+            const int recalled = stoppedAt->records.first().value;
+            ASSERT_GE(recalled, 2);
+            whole = how + QStringLiteral(
+                              "Presets 1 to %1 were read; backup.zpdt was not written. "
+                              "The device's presets are unchanged; it may be left on "
+                              "preset %2 instead of preset 1.")
+                              .arg(recalled)
+                              .arg(recalled + 1);
             break;
+        }
         case Kind::firmware:
             expected = QStringLiteral("WARNING\n") +
                        (cause == Cause::lost ? "The connection to the device was lost"
                                              : "The device stopped answering") +
-                       " during the firmware upgrade \\((\\d+) of 128 blocks sent\\)\\. The "
-                       "upgrade was stopped\\.";
+                       " during the firmware upgrade \\((\\d+) of 128 blocks sent; block (\\d+) "
+                       "may have been sent only in part\\)\\. The upgrade was stopped\\.";
+            held = fake.bootBlocks();  // (after a silent end, the polls are counted too)
+            requests = fake.bootRequests;
             break;
         case Kind::panel:
             expected = cause == Cause::lost
@@ -608,13 +714,20 @@ TEST_P(TransferEnd, SaysWhatWasSentInOneMessage) {
             sent = static_cast<int>(panel.blocks().size());
             break;
         case Kind::panelFirmware:
-            expected = cause == Cause::lost
-                           ? "The serial port failed during the firmware upgrade \\((\\d+) of "
-                             "128 blocks sent\\)\\. The upgrade was stopped\\."
-                           : "The Zplate boot loader stopped asking for blocks \\((\\d+) of 128 "
-                             "sent\\)\\..*";
-            sent = loader.blockCount();
+            expected =
+                QStringLiteral(
+                    "%1 \\((\\d+) of 128 blocks sent; block (\\d+) may have been sent "
+                    "only in part\\)\\. The upgrade was stopped.*")
+                    .arg(cause == Cause::lost ? "The serial port failed during the firmware upgrade"
+                                              : "The Zplate boot loader stopped asking for blocks");
+            held = loader.blockCount();
+            requests = loader.requests;
             break;
+    }
+    if (presetTransfer) {
+        EXPECT_EQ(told, whole);
+        EXPECT_FALSE(m.sequenceRunning());
+        return;
     }
     const QRegularExpressionMatch match =
         QRegularExpression("^" + expected + "$", QRegularExpression::DotMatchesEverythingOption)
@@ -622,6 +735,17 @@ TEST_P(TransferEnd, SaysWhatWasSentInOneMessage) {
     ASSERT_TRUE(match.hasMatch()) << told.toStdString() << "\n" << expected.toStdString();
     if (sent >= 0) {
         EXPECT_EQ(match.captured(1).toInt(), sent);
+    }
+    if (held >= 0) {
+        // A firmware loader: the blocks told as sent are those it asked for another after,
+        // and the next is named as maybe sent in part. A lost line cut that block short, so
+        // the loader holds the blocks told.
+        const int confirmed = match.captured(1).toInt();
+        EXPECT_EQ(confirmed, requests - 1);  // (its first request asks for the first block)
+        EXPECT_EQ(match.captured(2).toInt(), confirmed + 1);
+        if (cause == Cause::lost) {
+            EXPECT_EQ(confirmed, held);
+        }
     }
     EXPECT_FALSE(m.sequenceRunning());
 }
@@ -635,6 +759,7 @@ INSTANTIATE_TEST_SUITE_P(EachTransfer, TransferEnd,
                                            std::make_tuple(Kind::allPresets, Cause::byDevice),
                                            std::make_tuple(Kind::savePresets, Cause::lost),
                                            std::make_tuple(Kind::savePresets, Cause::silent),
+                                           std::make_tuple(Kind::savePresets, Cause::byDevice),
                                            std::make_tuple(Kind::firmware, Cause::lost),
                                            std::make_tuple(Kind::firmware, Cause::silent),
                                            std::make_tuple(Kind::panel, Cause::lost),
@@ -726,6 +851,45 @@ TEST_F(QuitDuringTransfer, ACloseInsideAWaitAsksOnceTheWaitIsOverAndNoBringsTheW
     EXPECT_EQ(closeAndRun(), 0);
     EXPECT_EQ(prompts().questions.size(), 3);
     EXPECT_EQ(settingsWrites, 1);
+}
+
+// The box as a person sees it while the transfer goes on: its figure moves with the transfer.
+TEST_F(QuitDuringTransfer, TheOpenBoxFollowsTheTransfer) {
+    begin(Kind::allPresets);
+    if (HasFatalFailure()) return;
+    MainBackdrop& backdrop = shell->program->backdrop();
+    QtPrompts boxes(&backdrop);
+    main().setPrompts(&boxes);
+    const auto restore = qScopeGuard([this] { main().setPrompts(&shell->prompts); });
+
+    const QRegularExpression asked(
+        "^The presets file show\\.zpdt is being sent to the device \\(at preset (\\d+) of 30\\)\\. "
+        "Quitting now leaves the presets of the device partly replaced\\. Quit anyway\\?$");
+    QStringList shown;
+    int polls = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        if (shown.isEmpty() || box->text() != shown.last()) shown << box->text();
+        if (shown.size() < 2 && ++polls < 2000) return;  // (a box that never moves: answered)
+        poll.stop();
+        saveShot(box, "quit_question_followed.png");
+        QAbstractButton* no = box->button(QMessageBox::No);
+        ASSERT_NE(no, nullptr);
+        QTest::mouseClick(no, Qt::LeftButton);
+    });
+    poll.start(10);
+    backdrop.close();
+    ASSERT_EQ(shown.size(), 2);
+    const QRegularExpressionMatch first = asked.match(shown[0]);
+    const QRegularExpressionMatch later = asked.match(shown[1]);
+    ASSERT_TRUE(first.hasMatch()) << shown[0].toStdString();
+    ASSERT_TRUE(later.hasMatch()) << shown[1].toStdString();
+    EXPECT_GT(later.captured(1).toInt(), first.captured(1).toInt());
+    EXPECT_TRUE(backdrop.isVisible());
+    ASSERT_TRUE(spinUntil([&] { return !running(Kind::allPresets); }, 30000));
+    expectComplete(Kind::allPresets);
 }
 
 // The question as a person meets it: a box over the main window, readable, with Yes and No.

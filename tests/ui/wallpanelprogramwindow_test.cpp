@@ -357,9 +357,13 @@ TEST_F(ZplateProgramming, ClosingTheWindowWhileATransferRunsAsksFirst) {
                                          "Zplate holds an incomplete menu set. Program it "
                                          "again before use.")
                               .arg(sent)
-                        : QStringLiteral("The Zplate firmware upgrade was stopped after %1 of "
-                                         "128 blocks: the Zplate may be left without working "
+                        // (the last block sent went unconfirmed: the loader asked for no
+                        // other)
+                        : QStringLiteral("The Zplate firmware upgrade was stopped (%1 of 128 "
+                                         "blocks sent; block %2 may have been sent only in "
+                                         "part): the Zplate may be left without working "
                                          "firmware. Power cycle it and run the upgrade again.")
+                              .arg(sent - 1)
                               .arg(sent)});
             if (!w.isNull()) {
                 EXPECT_FALSE(w->isVisible());

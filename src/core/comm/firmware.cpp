@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "model/blockcount.h"
 #include "model/filetypes.h"
 #include "model/main.h"
 #include "security/access.h"
@@ -86,6 +87,13 @@ QString Main::firmwareImageProblem(const QByteArray& image) {
     return {};
 }
 
+QString Main::firmwareBlocksText() const {
+    // The last block sent is confirmed once the processor asks for the next (the request may
+    // wait in the buffer for the next step).
+    const bool onItsWay = blockptr > 0 && !inbuf.contains(char(2));
+    return blocksSentText(qMax<Int32>(blockptr, 0) - (onItsWay ? 1 : 0), onItsWay, kFirmwareBlocks);
+}
+
 QString Main::firmwareRunningText() const {
     if (mode != modefirmware) return {};
     return QStringLiteral(
@@ -159,6 +167,7 @@ bool Main::_UpgradeFirmware_Action() {
 
 void Main::stopFirmwareOnLostLink() {
     if (mode != modefirmware) return;
+    const QString blocks = firmwareBlocksText();
     mode = modeidle;
     sendcmd = 0;
     stream.reset();
@@ -167,9 +176,8 @@ void Main::stopFirmwareOnLostLink() {
     views().setText(Text::window1Status, QStringLiteral("Firmware upgrade stopped: the "
                                                         "connection to the device was lost"));
     tellLater(kWarning + QStringLiteral("The connection to the device was lost during the "
-                                        "firmware upgrade (%1 of 128 blocks sent). The upgrade "
-                                        "was stopped.")
-                             .arg(qMax<Int32>(blockptr, 0)));
+                                        "firmware upgrade (%1). The upgrade was stopped.")
+                             .arg(blocks));
 }
 
 void Main::firmwarestep() {
@@ -205,14 +213,14 @@ void Main::firmwarestep() {
         return;
     }
     if (clock().ticks() - firmwareProgressAt_ > firmwareAckLimit) {
+        const QString blocks = firmwareBlocksText();
         mode = modeidle;
         stream.reset();
         endSequence(Sequence::firmwareUpload);
         views().setText(Text::window1Status, QStringLiteral("Firmware upgrade stopped"));
         tellLater(kWarning + QStringLiteral("The device stopped answering during the "
-                                            "firmware upgrade (%1 of 128 blocks sent). "
-                                            "The upgrade was stopped.")
-                                 .arg(blockptr));
+                                            "firmware upgrade (%1). The upgrade was stopped.")
+                                 .arg(blocks));
     }
 }
 

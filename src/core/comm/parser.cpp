@@ -138,7 +138,10 @@ bool Main::storeRecord(Reply kind, const QString& code, Int32 devno, Int32 ch, I
             return false;
         // ---- sequence codes ----
         case Reply::SU0:
-            if (value == 1) break;
+            if (value == 1) {
+                if (presets_) presets_->stateReportBegins();
+                break;
+            }
             // A connect read draws its windows as the connection completes.
             if (mode != moderead) markOutOfDate(devno, Content::all);
             status(QStringLiteral("Connection OK"));
@@ -197,13 +200,17 @@ bool Main::storeRecord(Reply kind, const QString& code, Int32 devno, Int32 ch, I
             writevalue(QStringLiteral("%PR0"), 0, 0, 0, 0, 0);
             status(QStringLiteral("Preset recall in progress..."));
             break;
+        case Reply::PU0:
+            // A "%PU0" 0 outside a state report, while an upload still reads presets, is the
+            // processor ending it.
+            if (value == 0 && presets_) presets_->uploadEndAnswered();
+            break;
         // ---- device codes ----
         case Reply::NC0:
         case Reply::nS0:
         case Reply::nN0:
         case Reply::PO0:
         case Reply::IT0:
-        case Reply::PU0:
         case Reply::Ib0:
         case Reply::DI0:
             break;

@@ -352,7 +352,11 @@ bool Main::Event_Close() {
                 ~Asking() { flag = false; }
             } asking{quitAsking_};
             quitAsking_ = true;
-            yes = prompts().askYesNo(question);
+            // The question follows the transfers as they go on under it.
+            yes = prompts().askYesNoLive([this] {
+                const QString now = quitQuestion();
+                return now.isEmpty() ? QStringLiteral("The transfer has ended. Quit now?") : now;
+            });
         }
         if (!yes) {
             emit quitDeclined();

@@ -733,6 +733,9 @@ class Main : public QObject {
     void firmwarestep();
     // What quitting would cut off while an upload runs (see addTransfer); empty otherwise.
     QString firmwareRunningText() const;
+    // How far the upload got, for the message of one that stopped: the blocks the processor
+    // confirmed, and the one on its way (see blocksSentText).
+    QString firmwareBlocksText() const;
 
     // ---- settings and configuration files, link propagation ----
     // The longest settings file that is read. The program writes at most about 17 kB (6.4 kB

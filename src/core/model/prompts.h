@@ -3,6 +3,7 @@
 // The windows layer shows real dialogs; tests use a scripted double.
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace qv {
@@ -30,6 +31,10 @@ class Prompts {
     virtual void questionMessage(const QString& text) { message(text); }
     // A modal Yes/No question; true for Yes.
     virtual bool askYesNo(const QString& text) = 0;
+    // The same about something that moves on while the question is open (a transfer that
+    // runs under it): `text` is asked again meanwhile, and the question shows what it gives
+    // now, never a figure that has gone stale.
+    virtual bool askYesNoLive(const std::function<QString()>& text) { return askYesNo(text()); }
     // Open dialog; the chosen path, or empty when cancelled. `filter` is a Qt name filter;
     // the dialog shows `prompt` and offers `suggestedName` when they are given.
     virtual QString openFile(const QString& title, const QString& filter,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "config/devicesettings.h"
 #include "editor/channeledit.h"
@@ -14,46 +15,82 @@ namespace {
 
 enum Side { Both, InputsOnly, OutputsOnly };
 
+// The device steps of a value panel's edit type (the ratio's slider runs one above its step).
+ValueRange panelSteps(int type) {
+    const units::PanelRange r = units::panelRange(type);
+    const int shift = units::sliderPosition(type, 0);
+    return {r.minimum - shift, r.maximum - shift};
+}
+
+ValueRange listSteps(editor::ChoiceList l) { return {0, editor::listRows(l) - 1}; }
+
+// What three value digits carry: the meter readings and the FIR taps, which no editor sets.
+ValueRange threeDigits() { return {0, proto::fieldMax(3)}; }
+
 struct ElementKind {
     const char* code;
     int values;  // the most values a line may carry
     int stored;  // slots the device record keeps
     Side side;
+    // A code written in another letter case is taken for this element. Only "EQB0" and
+    // "EQb0" share their letters: such a code is the bypass EQb0, as the reply parser reads
+    // it too, and "EQB0" is the band width in its exact spelling alone.
+    bool caseless;
+    ValueRange range;
 };
 
 // The elements of the format, each in the processor's spelling.
-constexpr ElementKind kKinds[] = {
-    {"NCH0", 6, 6, Both},         {"MUT0", 1, 1, Both},        {"MTR0", 2, 0, Both},
-    {"MIC0", 1, 1, InputsOnly},   {"LVL0", 1, 1, Both},        {"POL0", 1, 1, Both},
-    {"DLY3", 1, 1, Both},         {"EQT0", 8, 8, Both},        {"EQF0", 8, 8, Both},
-    {"EQL0", 8, 8, Both},         {"EQB0", 8, 8, Both},        {"EQb0", 8, 8, Both},
-    {"EQL1", 31, 32, InputsOnly}, {"EQb1", 1, 1, InputsOnly},  {"CMT0", 1, 1, InputsOnly},
-    {"CMA0", 1, 1, InputsOnly},   {"CMR0", 1, 1, InputsOnly},  {"CMX0", 1, 1, InputsOnly},
-    {"XRT0", 2, 2, Both},         {"XRF0", 2, 2, Both},        {"XRS0", 2, 2, Both},
-    {"LMT0", 1, 1, OutputsOnly},  {"LMA0", 1, 1, OutputsOnly}, {"LMR0", 1, 1, OutputsOnly},
-    {"MIX0", 8, 8, OutputsOnly},  {"XFE0", 2, 2, OutputsOnly}, {"XFF0", 2, 2, OutputsOnly},
-    {"XTP0", 2, 0, OutputsOnly},
-};
-
-const ElementKind* exactKind(QByteArrayView code) {
-    for (const ElementKind& k : kKinds)
-        if (code == QByteArrayView(k.code)) return &k;
-    return nullptr;
+const std::vector<ElementKind>& kinds() {
+    using namespace units;
+    using editor::ChoiceList;
+    const ValueRange onOff{0, 1};
+    static const std::vector<ElementKind> table = {
+        // The name codes: what one digit carries, as the wire does (a code past the character
+        // table shows as nothing, but comes back as it went).
+        {"NCH0", 6, 6, Both, true, {0, proto::fieldMax(1)}},
+        {"MUT0", 1, 1, Both, true, onOff},
+        {"MTR0", 2, 0, Both, true, threeDigits()},
+        {"MIC0", 1, 1, InputsOnly, true, {0, MicrophoneSetup::kGainSteps - 1}},
+        {"LVL0", 1, 1, Both, true, panelSteps(editGain)},
+        {"POL0", 1, 1, Both, true, onOff},
+        {"DLY3", 1, 1, Both, true, panelSteps(editDelay)},
+        {"EQT0", 8, 8, Both, true, listSteps(ChoiceList::peqType)},
+        {"EQF0", 8, 8, Both, true, panelSteps(editPeqFrequency)},
+        {"EQL0", 8, 8, Both, true, panelSteps(editPeqLevel)},
+        {"EQB0", 8, 8, Both, false, panelSteps(editPeqBandwidth)},
+        {"EQb0", 8, 8, Both, true, onOff},
+        {"EQL1", 31, 32, InputsOnly, true, panelSteps(editGeqLevel)},
+        {"EQb1", 1, 1, InputsOnly, true, onOff},
+        {"CMT0", 1, 1, InputsOnly, true, panelSteps(editCompThreshold)},
+        {"CMA0", 1, 1, InputsOnly, true, panelSteps(editCompAttack)},
+        {"CMR0", 1, 1, InputsOnly, true, listSteps(ChoiceList::release)},
+        {"CMX0", 1, 1, InputsOnly, true, panelSteps(editCompRatio)},
+        {"XRT0", 2, 2, Both, true, listSteps(ChoiceList::xoverType)},
+        {"XRF0", 2, 2, Both, true, panelSteps(editXoverHighFrequency)},
+        {"XRS0", 2, 2, Both, true, listSteps(ChoiceList::xoverSlope)},
+        {"LMT0", 1, 1, OutputsOnly, true, panelSteps(editLimThreshold)},
+        {"LMA0", 1, 1, OutputsOnly, true, panelSteps(editLimAttack)},
+        {"LMR0", 1, 1, OutputsOnly, true, listSteps(ChoiceList::release)},
+        {"MIX0", 8, 8, OutputsOnly, true, panelSteps(editMixLevel)},
+        {"XFE0", 2, 2, OutputsOnly, true, listSteps(ChoiceList::firType)},
+        {"XFF0", 2, 2, OutputsOnly, true, panelSteps(editFirHighFrequency)},
+        {"XTP0", 2, 0, OutputsOnly, true, threeDigits()},
+    };
+    return table;
 }
 
-// The element a code names: its exact spelling, or else the element that it matches in
-// another letter case. Only "EQB0" itself is the band width: any other case of those letters
-// fits both it and the bypass EQb0, and is the bypass, as the reply parser reads it too.
+// The element a code names: its exact spelling, or else the element that takes it in another
+// letter case.
 const ElementKind* kindOf(QByteArrayView code, bool* respelled = nullptr) {
     if (respelled) *respelled = false;
-    if (const ElementKind* k = exactKind(code)) return k;
-    const ElementKind* found = nullptr;
-    for (const ElementKind& k : kKinds) {
-        if (code.compare(QByteArrayView(k.code), Qt::CaseInsensitive) != 0) continue;
-        found = found ? exactKind("EQb0") : &k;
+    for (const ElementKind& k : kinds())
+        if (code == QByteArrayView(k.code)) return &k;
+    for (const ElementKind& k : kinds()) {
+        if (!k.caseless || code.compare(QByteArrayView(k.code), Qt::CaseInsensitive) != 0) continue;
+        if (respelled) *respelled = true;
+        return &k;
     }
-    if (found && respelled) *respelled = true;
-    return found;
+    return nullptr;
 }
 
 bool sameText(QByteArrayView a, const char* b) {
@@ -115,59 +152,9 @@ std::optional<Element> parseElement(QByteArrayView line, int io) {
     return e;
 }
 
-namespace {
-
-// The device steps of a value panel's edit type (the ratio's slider runs one above its step).
-ValueRange panelSteps(int type) {
-    const units::PanelRange r = units::panelRange(type);
-    const int shift = units::sliderPosition(type, 0);
-    return {r.minimum - shift, r.maximum - shift};
-}
-
-ValueRange listSteps(editor::ChoiceList l) { return {0, editor::listRows(l) - 1}; }
-
-}  // namespace
-
 ValueRange valueRange(QByteArrayView code) {
-    using namespace units;
-    using editor::ChoiceList;
-    if (code == QByteArrayView("EQB0")) return panelSteps(editPeqBandwidth);
-    const ValueRange onOff{0, 1};
-    const struct {
-        const char* code;
-        ValueRange range;
-    } table[] = {
-        // The name codes: what one digit carries, as the wire does (a code past the character
-        // table shows as nothing, but comes back as it went).
-        {"NCH0", {0, proto::fieldMax(1)}},
-        {"MUT0", onOff},
-        {"MIC0", {0, MicrophoneSetup::kGainSteps - 1}},
-        {"LVL0", panelSteps(editGain)},
-        {"POL0", onOff},
-        {"DLY3", panelSteps(editDelay)},
-        {"EQT0", listSteps(ChoiceList::peqType)},
-        {"EQF0", panelSteps(editPeqFrequency)},
-        {"EQL0", panelSteps(editPeqLevel)},
-        {"EQB0", onOff},  // any other letter case: the band bypass
-        {"EQL1", panelSteps(editGeqLevel)},
-        {"EQb1", onOff},
-        {"CMT0", panelSteps(editCompThreshold)},
-        {"CMA0", panelSteps(editCompAttack)},
-        {"CMR0", listSteps(ChoiceList::release)},
-        {"CMX0", panelSteps(editCompRatio)},
-        {"XRT0", listSteps(ChoiceList::xoverType)},
-        {"XRF0", panelSteps(editXoverHighFrequency)},
-        {"XRS0", listSteps(ChoiceList::xoverSlope)},
-        {"LMT0", panelSteps(editLimThreshold)},
-        {"LMA0", panelSteps(editLimAttack)},
-        {"LMR0", listSteps(ChoiceList::release)},
-        {"MIX0", panelSteps(editMixLevel)},
-        {"XFE0", listSteps(ChoiceList::firType)},
-        {"XFF0", panelSteps(editFirHighFrequency)},
-    };
-    for (const auto& row : table)
-        if (sameText(code, row.code)) return row.range;
-    return {0, proto::fieldMax(3)};
+    const ElementKind* kind = kindOf(code);
+    return kind ? kind->range : threeDigits();
 }
 
 int holdToRange(Element& e) {

@@ -38,52 +38,6 @@ bool awaitsDevice(Int32 mode) {
     }
 }
 
-// "5, 6, 7 and 3 more": the first ones named, and how many more were counted.
-QString named(const QStringList& first, qint64 count) {
-    const qint64 more = count - first.size();
-    return first.join(QStringLiteral(", ")) +
-           (more > 0 ? QStringLiteral(" and %1 more").arg(more) : QString());
-}
-QString named(const QList<qint64>& first, qint64 count) {
-    QStringList numbers;
-    for (qint64 n : first) numbers << QString::number(n);
-    return named(numbers, count);
-}
-
-// Runs of numbers that follow each other, as "1 to 4, 7": `label` names one number.
-QString runs(const QList<int>& numbers, const std::function<QString(int)>& label,
-             const std::function<bool(int, int)>& follows) {
-    QStringList out;
-    for (qsizetype i = 0; i < numbers.size();) {
-        qsizetype j = i;
-        while (j + 1 < numbers.size() && follows(numbers[j], numbers[j + 1])) ++j;
-        out << (j == i ? label(numbers[i])
-                       : QStringLiteral("%1 to %2").arg(label(numbers[i]), label(numbers[j])));
-        i = j + 1;
-    }
-    return out.join(QStringLiteral(", "));
-}
-
-// Channel groups (side * 8 + channel): "In 1 to In 6, Out 2".
-QString channelText(int c) {
-    return (c < 8 ? QStringLiteral("In %1") : QStringLiteral("Out %1")).arg(c % 8 + 1);
-}
-QString channelRuns(const QList<int>& channels) {
-    return runs(channels, channelText, [](int a, int b) { return b == a + 1 && a / 8 == b / 8; });
-}
-
-// Presets (0..29): "Presets 1 to 4, 7", "Preset 3".
-QString presetRuns(const QList<int>& presets) {
-    return (presets.size() == 1 ? QStringLiteral("Preset ") : QStringLiteral("Presets ")) +
-           runs(
-               presets, [](int p) { return QString::number(p + 1); },
-               [](int a, int b) { return b == a + 1; });
-}
-
-const QString kIncomplete = QStringLiteral(
-    "The preset file ends before its closing line: it may be incomplete. What it held was "
-    "sent.");
-
 }  // namespace
 
 PresetTransfer::PresetTransfer(Main& main) : main_(main) {
@@ -94,7 +48,7 @@ PresetTransfer::PresetTransfer(Main& main) : main_(main) {
     // The current device's link going down ends a transfer on it at once.
     auto linkDown = [this] {
         Main::guarded("preset transfer", [this] {
-            if (running() && wasConnected_) end(End::linkClosed);
+            if (running() && progress_.wasConnected) end(End::linkClosed);
         });
     };
     QObject::connect(&main_.TCPSocket1, &TcpLink::disconnected, &linkWatch_, linkDown);
@@ -119,9 +73,10 @@ void PresetTransfer::keepGuard(Main::SequenceScope& scope) {
 }
 
 void PresetTransfer::begin(Flow flow) {
-    flow_ = flow;
-    closing_ = fileCut_ = reread_ = false;
-    wasConnected_ = main_.dev.inBounds(main_.curdev) && main_.cur().connected == 1;
+    progress_.flow = flow;
+    inReport_ = false;
+    progress_.closing = progress_.fileCut = progress_.reread = false;
+    progress_.wasConnected = main_.dev.inBounds(main_.curdev) && main_.cur().connected == 1;
     seenMode_ = -1;
     if (flow == Flow::single || flow == Flow::all) {
         savedChannel_ = main_.chnlselect;
@@ -140,8 +95,9 @@ void PresetTransfer::releaseWhenDone() {
     }
     // A recall, a store, an upload and the closing recall of an all-presets download end
     // when the device has been read again and the engine is back at rest.
-    const bool onReplies = flow_ == Flow::recall || flow_ == Flow::store ||
-                           flow_ == Flow::upload || (flow_ == Flow::all && closing_);
+    const bool onReplies = progress_.flow == Flow::recall || progress_.flow == Flow::store ||
+                           progress_.flow == Flow::upload ||
+                           (progress_.flow == Flow::all && progress_.closing);
     if (onReplies && !awaitsDevice(main_.mode)) end(End::finished);
 }
 
@@ -161,11 +117,11 @@ void PresetTransfer::restoreSelection() {
 // how it ended.
 void PresetTransfer::end(End how) {
     if (!running()) return;
-    // Named while the transfer's state still stands.
-    const QString stopped = stopText(flow_, how);
-    const Flow flow = flow_;
-    flow_ = Flow::none;
-    closing_ = false;
+    // Told from the transfer's state as it stands before the end clears it.
+    const TransferProgress ended = progress();
+    const Flow flow = progress_.flow;
+    progress_.flow = Flow::none;
+    progress_.closing = false;
     closeFile();
     pstring.clear();
     firstcmd = false;
@@ -180,279 +136,40 @@ void PresetTransfer::end(End how) {
         ownsGuard_ = false;
         main_.endSequence(Sequence::presetTransfer);
     }
-    const bool download = flow == Flow::single || flow == Flow::all;
     // A download's end draws every window of the device again, and the status line shows the
     // device's own status unless a text below says how the transfer ended.
-    if (how == End::finished && download) {
+    if (how == End::finished && ended.downloading()) {
         main_.markOutOfDate(main_.curdev, Content::all);
         main_.showDeviceStatus();
     }
-    const QString report = download ? fileReport() : QString();
-    switch (how) {
-        case End::finished:
-            if (download && fileCut_)
-                status(QStringLiteral("Downsync ended early: the preset file is incomplete"));
-            else if (flow == Flow::single && !wasConnected_)
-                status(QStringLiteral(
-                    "Preset file loaded: the device is off line, nothing was sent"));
-            else if (download && !report.isEmpty())
-                status(QStringLiteral("Downsync done: the preset file was not sent as written"));
-            else if (flow == Flow::single)
-                status(QStringLiteral("Downsync OK"));
-            break;
-        case End::byDevice:
-            status(QStringLiteral("Downsync ended by the device"));
-            break;
-        case End::silent:
-            status(QStringLiteral("Preset transfer stopped: the device does not answer"));
-            break;
-        case End::linkClosed:
-            status(QStringLiteral("Preset transfer stopped: the connection to the device was lost"));
-            break;
-        case End::quit:
-            return;
-    }
+    if (const QString text = transferreport::endStatus(ended, how); !text.isEmpty()) status(text);
     // One message for the end: how it stopped and what the processor now holds, then what
     // the file did not carry as written.
-    QStringList told;
-    if (!stopped.isEmpty()) told << stopped;
-    if (!report.isEmpty()) told << report;
-    if (!told.isEmpty()) notes_ << told.join(QLatin1Char('\n'));
-}
-
-QString PresetTransfer::stopText(Flow flow, End how) const {
-    QString why;
-    switch (how) {
-        case End::silent:
-            why = QStringLiteral("The device does not answer. The preset transfer was stopped.");
-            break;
-        case End::linkClosed:
-            why = QStringLiteral(
-                "The connection to the device was lost. The preset transfer was stopped.");
-            break;
-        case End::byDevice:
-            why = QStringLiteral("The device ended the preset transfer.");
-            break;
-        case End::finished:
-        case End::quit:
-            return {};
-    }
-    if (!wasConnected_) return {};
-    switch (flow) {
-        case Flow::none:
-            return {};
-        case Flow::recall:
-        case Flow::store:
-            // Nothing of a file: a recall or store that the device leaves unanswered.
-            return how == End::silent ? why : QString();
-        case Flow::single: {
-            if (closing_)
-                return why + QStringLiteral(" The whole preset file %1 was sent.").arg(fileName_);
-            const int part = channelAwaited_ >= 0 ? channelAwaited_
-                             : channelWritten_    ? channelOpen_
-                                                  : -1;
-            if (channelsSent_.isEmpty() && part < 0)
-                return why + QStringLiteral(
-                                 " Nothing of the preset file %1 was sent. The device "
-                                 "keeps its own values.")
-                                 .arg(fileName_);
-            QString held = channelsSent_.isEmpty()
-                               ? QStringLiteral(" No channel of the preset file %1 was sent whole")
-                                     .arg(fileName_)
-                               : QStringLiteral(" %1 of the preset file %2 %3 sent")
-                                     .arg(channelRuns(channelsSent_), fileName_,
-                                          channelsSent_.size() == 1 ? QStringLiteral("was")
-                                                                    : QStringLiteral("were"));
-            if (part >= 0)
-                held +=
-                    QStringLiteral("; %1 may have been sent only in part").arg(channelText(part));
-            return why + held + QStringLiteral(". The device keeps its own values for the rest.");
-        }
-        case Flow::all: {
-            const QString stored =
-                presetsStored_.isEmpty()
-                    ? QStringLiteral(" No preset of the presets file %1 was stored on the device")
-                          .arg(fileName_)
-                    : QStringLiteral(" %1 of the presets file %2 %3 stored on the device")
-                          .arg(presetRuns(presetsStored_), fileName_,
-                               presetsStored_.size() == 1 ? QStringLiteral("was")
-                                                          : QStringLiteral("were"));
-            if (closing_)
-                return why + stored +
-                       QStringLiteral(
-                           "; the recall of preset 1 that ends the transfer did not finish, so "
-                           "the device's current settings may not be those of preset 1.");
-            QString held = stored;
-            if (storeAwaited_ >= 0)
-                held += QStringLiteral(
-                            "; preset %1 was sent, but whether the device stored it "
-                            "is not known")
-                            .arg(storeAwaited_ + 1);
-            else if (presetWritten_)
-                held += QStringLiteral("; preset %1 was sent only in part and not stored")
-                            .arg(presetOpen_ + 1);
-            return why + held +
-                   (presetsStored_.isEmpty()
-                        ? QStringLiteral(". The device keeps its presets as they were.")
-                        : QStringLiteral(". The device keeps its other presets as they were."));
-        }
-        case Flow::upload: {
-            if (main_.mode != modeupload)
-                return why + QStringLiteral(
-                                 " All 30 presets were read; the recall of preset 1 that ends "
-                                 "the transfer did not finish, so the device may not be on "
-                                 "preset 1.");
-            const QString read =
-                presetsRead_ == 0 ? QStringLiteral(" No preset was read")
-                : presetsRead_ == 1
-                    ? QStringLiteral(" Preset 1 was read")
-                    : QStringLiteral(" Presets 1 to %1 were read").arg(presetsRead_);
-            QString text =
-                why + read + QStringLiteral("; %1 was not written.").arg(fileName(main_.ff));
-            if (!unsaved_.isEmpty())
-                text += QStringLiteral(" These preset files could not be written: %1.")
-                            .arg(unsaved_.join(QStringLiteral(", ")));
-            const Int32 on = main_.curpst + 1;
-            return text + (on == 1 ? QStringLiteral(" The device's presets are unchanged.")
-                                   : QStringLiteral(" The device's presets are unchanged; it may "
-                                                    "be left on preset %1 instead of preset 1.")
-                                         .arg(on));
-        }
-    }
-    return {};
-}
-
-QString PresetTransfer::fileReport() const {
-    // Off line the file only fills the record: nothing goes to the device.
-    const QString sent = wasConnected_ ? QStringLiteral("sent") : QStringLiteral("loaded");
-    QStringList lines;
-    if (heldToRange_ == 1)
-        lines << QStringLiteral(
-                     "1 value of the preset file lay outside its range: it was %1 as the "
-                     "nearest value in range.")
-                     .arg(sent);
-    else if (heldToRange_ > 1)
-        lines << QStringLiteral(
-                     "%1 values of the preset file lay outside their range: each was %2 as "
-                     "the nearest value in range.")
-                     .arg(heldToRange_)
-                     .arg(sent);
-    if (notNumbers_ == 1)
-        lines << QStringLiteral(
-                     "1 value of the preset file was not a number: it was %1 as the number its "
-                     "text begins with (0 when none), held to its range.")
-                     .arg(sent);
-    else if (notNumbers_ > 1)
-        lines << QStringLiteral(
-                     "%1 values of the preset file were not numbers: each was %2 as the "
-                     "number its text begins with (0 when none), held to its range.")
-                     .arg(notNumbers_)
-                     .arg(sent);
-    if (!lines_) return lines.join(QLatin1Char('\n'));
-    if (const qint64 n = lines_->shortLines(); n > 0) {
-        const QString which = named(lines_->firstShortLines(), n);
-        lines << (n == 1 ? QStringLiteral("1 line of the preset file carried fewer values than "
-                                          "its element has: only those were %1, the others "
-                                          "were left as they were: line %2.")
-                               .arg(sent, which)
-                         : QStringLiteral("%1 lines of the preset file carried fewer values than "
-                                          "their elements have: only those were %2, the others "
-                                          "were left as they were: lines %3.")
-                               .arg(n)
-                               .arg(sent, which));
-    }
-    if (const qint64 n = lines_->respelledLines(); n > 0) {
-        const QString which = named(lines_->firstRespelledLines(), n);
-        lines << (n == 1 ? QStringLiteral("1 line of the preset file wrote its element's code in "
-                                          "another letter case: it was %1 under the code's own "
-                                          "spelling: line %2.")
-                               .arg(sent, which)
-                         : QStringLiteral("%1 lines of the preset file wrote their element codes "
-                                          "in another letter case: each was %2 under the code's "
-                                          "own spelling: lines %3.")
-                               .arg(n)
-                               .arg(sent, which));
-    }
-    if (const qint64 n = lines_->unclosedGroups(); n > 0) {
-        QStringList groups;
-        for (const zdata::Reader::OpenGroup& g : lines_->firstUnclosedGroups())
-            groups << QStringLiteral("Preset%1_ at line %2")
-                          .arg(QString::fromLatin1(g.tag))
-                          .arg(g.line);
-        const QString which = named(groups, n);
-        lines << (n == 1 ? QStringLiteral("1 preset group of the file has no closing line: it was "
-                                          "left out, and the device keeps that preset as it "
-                                          "was: %1.")
-                               .arg(which)
-                         : QStringLiteral("%1 preset groups of the file have no closing line: "
-                                          "they were left out, and the device keeps those "
-                                          "presets as they were: %2.")
-                               .arg(n)
-                               .arg(which));
-    }
-    const qint64 unusable = lines_->unusable();
-    if (unusable > 0) {
-        const QString which = named(lines_->firstUnusable(), unusable);
-        lines << (unusable == 1
-                      ? QStringLiteral(
-                            "1 line of the preset file could not be used and was not %1: "
-                            "line %2.")
-                            .arg(sent, which)
-                      : QStringLiteral("%1 lines of the preset file could not be used and were "
-                                       "not %2: lines %3.")
-                            .arg(unusable)
-                            .arg(sent, which));
-    }
-    return lines.join(QLatin1Char('\n'));
+    if (const QString told = transferreport::endMessage(ended, how); !told.isEmpty())
+        notes_ << told;
 }
 
 void PresetTransfer::quit() { end(End::quit); }
 
-QString PresetTransfer::busyText() const {
-    switch (flow_) {
-        case Flow::none:
-            break;
-        case Flow::recall:
-            return reread_ ? QStringLiteral("Reading the device's current data: please wait")
-                           : QStringLiteral("Preset recall in progress: please wait");
-        case Flow::store:
-            return QStringLiteral("Preset store in progress: please wait");
-        case Flow::single:
-        case Flow::all:
-            return QStringLiteral("Downsync in progress: please wait");
-        case Flow::upload:
-            return QStringLiteral("Upsync in progress: please wait");
-    }
-    return {};
-}
+QString PresetTransfer::busyText() const { return transferreport::busyText(progress_); }
 
-QString PresetTransfer::runningText() const {
-    if (!wasConnected_) return {};
-    if (flow_ == Flow::upload && main_.mode == modeupload) {
-        const Int32 p = main_.curpst + 1;
-        return QStringLiteral(
-                   "The presets are being read from the device into %1 (preset %2 of 30). "
-                   "Quitting now writes no all-presets file and leaves the device on preset %2 "
-                   "instead of preset 1.")
-            .arg(fileName(main_.ff))
-            .arg(p);
+QString PresetTransfer::runningText() const { return transferreport::runningText(progress()); }
+
+TransferProgress PresetTransfer::progress() const {
+    TransferProgress p = progress_;
+    p.fileOpen = textinput_ && reader_;
+    if (p.fileOpen) {
+        const qint64 size = textinput_->size();
+        p.percentRead =
+            size > 0
+                ? static_cast<int>(qBound(qint64(0), reader_->position() * 100 / size, qint64(100)))
+                : 0;
     }
-    if (!downloading() || closing_ || !textinput_ || !reader_) return {};
-    const QString name = fileName(textinput_->fileName());
-    if (flow_ == Flow::all)
-        return QStringLiteral(
-                   "The presets file %1 is being sent to the device (at preset %2 of 30). "
-                   "Quitting now leaves the presets of the device partly replaced.")
-            .arg(name)
-            .arg(main_.curpst + 1);
-    const qint64 size = textinput_->size();
-    const qint64 percent =
-        size > 0 ? qBound(qint64(0), reader_->position() * 100 / size, qint64(100)) : 0;
-    return QStringLiteral(
-               "The preset file %1 is being sent to the device (%2% sent). Quitting now leaves "
-               "the device with only part of the preset.")
-        .arg(name)
-        .arg(percent);
+    if (lines_) p.file = lines_->findings();
+    p.preset = main_.curpst;
+    p.uploadFile = fileName(main_.ff);
+    p.reading = main_.mode == modeupload;
+    return p;
 }
 
 void PresetTransfer::stopAsLinkLost() {
@@ -461,9 +178,9 @@ void PresetTransfer::stopAsLinkLost() {
 
 bool PresetTransfer::downloadEndAnswered() {
     if (!running()) return false;
-    if (flow_ == Flow::single)
-        end(closing_ ? End::finished : End::byDevice);
-    else if (flow_ == Flow::all && !closing_)
+    if (progress_.flow == Flow::single)
+        end(progress_.closing ? End::finished : End::byDevice);
+    else if (progress_.flow == Flow::all && !progress_.closing)
         end(End::byDevice);
     // Anything else runs on: a recall, a store or an upload has no download to end.
     return true;
@@ -472,10 +189,17 @@ bool PresetTransfer::downloadEndAnswered() {
 bool PresetTransfer::downloadAbortAnswered() {
     if (!downloading()) return false;
     // The answer to the closing "%PD0" 0 starts the closing recall.
-    if (flow_ == Flow::all && closing_) return false;
-    if (!closing_) end(End::byDevice);
+    if (progress_.flow == Flow::all && progress_.closing) return false;
+    if (!progress_.closing) end(End::byDevice);
     return true;
 }
+
+void PresetTransfer::uploadEndAnswered() {
+    if (progress_.flow == Flow::upload && main_.mode == modeupload && !inReport_)
+        end(End::byDevice);
+}
+
+void PresetTransfer::stateReportBegins() { inReport_ = progress_.flow == Flow::upload; }
 
 // Refuses a flow that the current device's password or locks keep from it (the buttons stay
 // enabled; the flow itself checks).
@@ -524,7 +248,7 @@ bool PresetTransfer::rereadAfterRecall() {
     // A flow like a recall's: it holds the guard until the device has been read (or the
     // watch gives it up), and ends through end().
     begin(Flow::recall);
-    reread_ = true;
+    progress_.reread = true;
     main_.mode = modepreset;
     main_.writevalue(QStringLiteral("%SU0"), 0, 0, 0, 0, 0);
     keepGuard(scope);
@@ -595,13 +319,14 @@ bool PresetTransfer::openFile(const QString& path, Kind kind) {
                                 QStringLiteral(" is too large to be a preset file."));
         return false;
     }
-    QList<qint64> leftOpen;
+    QList<qint64> leftOpen, replaced;
     // The whole file is looked through first: one with nothing the processor would keep
     // (empty, binary, no element in a channel group, no preset group that ends) sends
     // nothing at all, not even the opening and closing commands.
     {
-        // An all-presets file is looked through to its end: a preset group left open is
-        // found before anything is sent, and none of it is sent then.
+        // An all-presets file is looked through to its end: a preset group left open, and the
+        // earlier groups of a preset given more than once, are found before anything is sent,
+        // and none of them is sent then.
         LineReader scan(file.get());
         zdata::Reader look(kind == Kind::All);
         while (!look.ended() && (kind == Kind::All || !look.holdsData()))
@@ -616,6 +341,7 @@ bool PresetTransfer::openFile(const QString& path, Kind kind) {
             return false;
         }
         leftOpen = look.unclosedGroupLines();
+        replaced = look.replacedGroupLines();
     }
     if (!file->seek(0)) {  // a pipe, read once already
         main_.tellLater(fileName(path) + QStringLiteral(" could not be read."));
@@ -624,16 +350,12 @@ bool PresetTransfer::openFile(const QString& path, Kind kind) {
     textinput_ = std::move(file);
     reader_ = std::make_unique<LineReader>(textinput_.get());
     lines_ = std::make_unique<zdata::Reader>(kind == Kind::All);
-    lines_->leaveOutGroupsAt(leftOpen);
+    lines_->leaveOutGroupsAt(leftOpen, replaced);
     kind_ = kind;
     pstring.clear();
     firstcmd = false;
-    heldToRange_ = notNumbers_ = 0;
-    fileName_ = fileName(path);
-    channelsSent_.clear();
-    presetsStored_.clear();
-    channelAwaited_ = channelOpen_ = storeAwaited_ = presetOpen_ = -1;
-    channelWritten_ = presetWritten_ = false;
+    progress_ = {};  // nothing runs yet: the flow begins once the file is open
+    progress_.fileName = fileName(path);
     return true;
 }
 
@@ -686,9 +408,8 @@ bool PresetTransfer::allDownload(const QString& path) {
 bool PresetTransfer::upload(const QString& path) {
     if (refused(Flow::upload)) return false;
     main_.ff = path;
-    unsaved_.clear();
+    progress_ = {};
     groups_ = {};
-    presetsRead_ = 0;
     begin(Flow::upload);
     main_.writevalue(QStringLiteral("%PU0"), 0, 0, 0, 0, 1);
     main_.writevalue(QStringLiteral("%PR0"), 0, 0, 0, 0, 0);
@@ -734,8 +455,8 @@ bool PresetTransfer::handle(const LineReader::Line& line) {
             break;
         case zdata::Reader::Line::Act::openChannel:
             channelDone();  // a group before it without its closing line
-            channelOpen_ = l.io * 8 + l.ch;
-            channelWritten_ = false;
+            progress_.channelOpen = l.io * 8 + l.ch;
+            progress_.channelWritten = false;
             main_.chnlselect = l.ch;
             main_.ioselect = l.io;
             firstcmd = true;
@@ -745,17 +466,17 @@ bool PresetTransfer::handle(const LineReader::Line& line) {
             break;
         case zdata::Reader::Line::Act::openPreset:
             channelDone();
-            presetOpen_ = l.preset;
-            presetWritten_ = false;
+            progress_.presetOpen = l.preset;
+            progress_.presetWritten = false;
             main_.curpst = l.preset;
             status(QStringLiteral("Downsync preset ") + QString::fromLatin1(l.tag));
             break;
         case zdata::Reader::Line::Act::closePreset:
             channelDone();
             main_.writevalue(QStringLiteral("%PS0"), 0, 0, 0, 0, main_.curpst);
-            if (main_.sendcmd == 1) storeAwaited_ = main_.curpst;
-            presetOpen_ = -1;
-            presetWritten_ = false;
+            if (main_.sendcmd == 1) progress_.storeAwaited = main_.curpst;
+            progress_.presetOpen = -1;
+            progress_.presetWritten = false;
             break;
         case zdata::Reader::Line::Act::end:
             channelDone();
@@ -767,8 +488,8 @@ bool PresetTransfer::handle(const LineReader::Line& line) {
 
 void PresetTransfer::sendpreset(const presetframes::Element& element) {
     presetframes::Element e = element;
-    heldToRange_ += presetframes::holdToRange(e);
-    notNumbers_ += presetframes::notNumbers(e);
+    progress_.heldToRange += presetframes::holdToRange(e);
+    progress_.notNumbers += presetframes::notNumbers(e);
     const Int32 d = main_.curdev;
     const Int32 io = main_.ioselect;
     const Int32 ch = main_.chnlselect;
@@ -786,18 +507,20 @@ void PresetTransfer::sendpreset(const presetframes::Element& element) {
 
 // The open channel group has been sent: done once the device has answered its last frame.
 void PresetTransfer::channelDone() {
-    if (channelOpen_ < 0) return;
+    if (progress_.channelOpen < 0) return;
     if (main_.sendcmd == 1)
-        channelAwaited_ = channelOpen_;
+        progress_.channelAwaited = progress_.channelOpen;
     else
-        channelsSent_ << channelOpen_;
-    channelOpen_ = -1;
-    channelWritten_ = false;
+        progress_.channelsSent << progress_.channelOpen;
+    progress_.channelOpen = -1;
+    progress_.channelWritten = false;
 }
 
 void PresetTransfer::answered() {
-    if (channelAwaited_ >= 0) channelsSent_ << std::exchange(channelAwaited_, -1);
-    if (storeAwaited_ >= 0) presetsStored_ << std::exchange(storeAwaited_, -1);
+    if (progress_.channelAwaited >= 0)
+        progress_.channelsSent << std::exchange(progress_.channelAwaited, -1);
+    if (progress_.storeAwaited >= 0)
+        progress_.presetsStored << std::exchange(progress_.storeAwaited, -1);
 }
 
 void PresetTransfer::checksend(bool force) {
@@ -809,8 +532,8 @@ void PresetTransfer::checksend(bool force) {
             if (frameWatch) frameWatch(pstring);
             main_.sendstring(pstring);
             pstring.clear();
-            channelWritten_ = channelOpen_ >= 0;
-            presetWritten_ = presetOpen_ >= 0;
+            progress_.channelWritten = progress_.channelOpen >= 0;
+            progress_.presetWritten = progress_.presetOpen >= 0;
         }
     } else {
         firstcmd = false;
@@ -828,8 +551,8 @@ void PresetTransfer::fileDone(bool complete) {
     if (!complete) lines_->endOfFile();
     closeFile();
     checksend(true);
-    fileCut_ = !complete;
-    if (!complete) notes_ << kIncomplete;
+    progress_.fileCut = !complete;
+    if (!complete) notes_ << transferreport::incompleteText();
     restoreSelection();
     if (kind_ == Kind::All) {
         main_.writevalue(QStringLiteral("%PD0"), 0, 0, 0, 0, 0);
@@ -837,7 +560,7 @@ void PresetTransfer::fileDone(bool complete) {
     } else {
         main_.writevalue(QStringLiteral("%SD0"), 0, 0, 0, 0, 0);
     }
-    closing_ = true;
+    progress_.closing = true;
     const bool connected = main_.dev.inBounds(main_.curdev) && main_.cur().connected == 1;
     if (connected) return;
     if (kind_ == Kind::Single) {
@@ -854,7 +577,7 @@ void PresetTransfer::watch() {
     if (running()) {
         const bool linkUp = main_.dev.inBounds(main_.curdev) && main_.cur().connected == 1 &&
                             (main_.linkType() != 1 || main_.TCPSocket1.isConnected());
-        if (wasConnected_ && !linkUp) {
+        if (progress_.wasConnected && !linkUp) {
             end(End::linkClosed);
         } else {
             const qint64 now = main_.clock().ticks();
@@ -903,11 +626,12 @@ void PresetTransfer::save_1pst() {
     const int p = main_.curpst + 1;
     if (p < 1 || p > 30 || !main_.dev.inBounds(main_.curdev)) return;
     const device& d = main_.cur();
-    ++presetsRead_;
+    inReport_ = false;
+    ++progress_.presetsRead;
     groups_[static_cast<size_t>(p - 1)] = zdata::channelGroups(d);
     const QString path = presetFilePath(p);
     if (path.isEmpty() || !writeWholeFile(path, zdata::singlePresetFile(d)).isEmpty())
-        unsaved_ << zdata::presetFileName(main_.pname, p);
+        progress_.unsaved << zdata::presetFileName(main_.pname, p);
 }
 
 // The all-presets file is built from the presets as they were read, not from the per-preset
@@ -916,17 +640,11 @@ void PresetTransfer::save_1pst() {
 void PresetTransfer::save_allpsts() {
     const QString why = writeWholeFile(main_.ff, zdata::allPresetsFile(groups_));
     if (!why.isEmpty()) notes_ << notWrittenText(main_.ff, why);
-    if (!unsaved_.isEmpty()) {
-        const QString lost =
-            QStringLiteral("%1 of the 30 preset files could not be written in %2: %3.")
-                .arg(unsaved_.size())
-                .arg(QDir::toNativeSeparators(QFileInfo(main_.ff).absolutePath()))
-                .arg(unsaved_.join(QStringLiteral(", ")));
-        notes_ << (why.isEmpty() ? lost + QStringLiteral(" %1 holds their presets all the same.")
-                                              .arg(fileName(main_.ff))
-                                 : lost);
-    }
-    unsaved_.clear();
+    if (const QString lost = transferreport::unsavedText(
+            progress(), QFileInfo(main_.ff).absolutePath(), why.isEmpty());
+        !lost.isEmpty())
+        notes_ << lost;
+    progress_.unsaved.clear();
     groups_ = {};
 }
 

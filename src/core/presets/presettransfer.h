@@ -18,6 +18,7 @@
 #include "model/records.h"
 #include "presets/elementframes.h"
 #include "presets/linereader.h"
+#include "presets/transferreport.h"
 #include "presets/zdata.h"
 #include "presets/zdatareader.h"
 
@@ -33,7 +34,7 @@ class PresetTransfer {
     // ---- the presets window's buttons ----
     // Each works on the current device and returns at once; the engine carries the transfer
     // on. A flow that needs a connected device does nothing without one.
-    void recall(Int32 preset);                      // "recall preset #.."
+    void recall(Int32 preset);  // "recall preset #.."
     // A recall's answer that arrived while nothing waits for it (a recall made on the
     // processor itself, or an answer that came after the watch gave up), or a device found
     // again at a switch: the re-read of the device's state runs as a recall's does, under
@@ -86,7 +87,7 @@ class PresetTransfer {
     qint64 answerLimit = 60 * 15;
 
     // True while a download, recall, store or upload runs, from its start to its end.
-    bool running() const { return flow_ != Flow::none; }
+    bool running() const { return progress_.flow != Flow::none; }
     // What a step refused while it runs is told: what the transfer does (empty when none
     // runs).
     QString busyText() const;
@@ -104,9 +105,17 @@ class PresetTransfer {
     // is passed over); false otherwise, the answer to an all-presets download's closing
     // "%PD0" 0 among them, which starts the closing recall as usual.
     bool downloadAbortAnswered();
+    // A "%PU0" record with value 0: outside a state report (which tells the processor's
+    // upload flag among its state), while an upload still reads presets, the processor ends
+    // the upload. (The upload's own closing "%PU0" 0, and its answer, come after the last
+    // read.)
+    void uploadEndAnswered();
+    // A "%SU0" 1 record: a state report begins (it ends with the "%SU0" record that closes
+    // it, after which an upload writes the preset it read).
+    void stateReportBegins();
     // True while an all-presets download waits for the answer to its closing "%PD0" 0, which
     // starts its closing recall. A "%PD0" at any other time changes nothing.
-    bool awaitsDownloadClose() const { return flow_ == Flow::all && closing_; }
+    bool awaitsDownloadClose() const { return progress_.flow == Flow::all && progress_.closing; }
     // The program quits: whatever runs ends, its file closed, nothing more sent.
     void quit();
     // What quitting now would cut off (a file still being sent, presets still being read),
@@ -125,22 +134,14 @@ class PresetTransfer {
     std::function<void(const QByteArray& frame)> frameWatch;
 
   private:
+    // What the transfer has done so far, as its texts tell it.
+    TransferProgress progress() const;
     enum class Kind { Single, All };
-    // What runs: the flows that hold the guard from their start to their end.
-    enum class Flow { none, recall, store, single, all, upload };
-    // How a flow ends.
-    enum class End { finished, byDevice, silent, linkClosed, quit };
+    using Flow = TransferProgress::Flow;
+    using End = TransferProgress::End;
     bool openFile(const QString& path, Kind kind);
     void closeFile();
     bool handle(const LineReader::Line& line);
-    // What the end of a download has to tell about the file: values held to their range,
-    // values that were no number, lines that carried fewer values or their code in another
-    // letter case, preset groups left open, lines that could not be used; empty when it went
-    // as written.
-    QString fileReport() const;
-    // What a transfer that stops before its end leaves on the processor, as the message says
-    // it (`how`: silent, linkClosed or byDevice); empty for a flow that has nothing to name.
-    QString stopText(Flow flow, End how) const;
     // The download's progress, for that message: a channel group or a preset's store whose
     // last frame was answered is done; one that ends its step awaits the answer.
     void channelDone();
@@ -149,7 +150,7 @@ class PresetTransfer {
     void end(End how);
     void begin(Flow flow);
     void restoreSelection();
-    bool downloading() const { return flow_ == Flow::single || flow_ == Flow::all; }
+    bool downloading() const { return progress_.downloading(); }
     // A lock or the password that keeps the flow from the current device: says so and
     // returns true.
     bool refused(Flow flow);
@@ -167,35 +168,17 @@ class PresetTransfer {
     std::unique_ptr<zdata::Reader> lines_;  // the file's lines as the download takes them
     Kind kind_ = Kind::Single;
     bool ownsGuard_ = false;  // a transfer started here holds the sequence guard
-    Flow flow_ = Flow::none;
-    bool closing_ = false;         // the file is done; the device's closing answer is awaited
-    bool fileCut_ = false;         // the file ended (or could not be read) before its closing line
-    bool wasConnected_ = false;    // the flow started on a connected device
-    bool reread_ = false;          // a recall made on the processor: only its re-read runs
+    // What runs and how far it has gone (the preset the device is on, the upload's file and
+    // whether it still reads are Main's, and are filled in by progress()).
+    TransferProgress progress_;
     bool selectionSaved_ = false;  // a download keeps the user's channel to give it back
     Int32 savedChannel_ = 0;
     Int32 savedSide_ = 0;
-    int heldToRange_ = 0;  // numbers of the file sent held to their range
-    int notNumbers_ = 0;  // values of the file that were no number
+    bool inReport_ = false;  // an upload reads a preset's state report
+    QStringList notes_;      // messages of an ended flow, shown on the next tick
 
-    // What the processor holds of the file so far (channels as side * 8 + channel, presets
-    // 0..29): what was sent and answered, what awaits its answer, what is under way.
-    QString fileName_;
-    QList<int> channelsSent_;
-    int channelAwaited_ = -1;
-    int channelOpen_ = -1;
-    bool channelWritten_ = false;  // a frame of the open channel group has gone out
-    QList<int> presetsStored_;
-    int storeAwaited_ = -1;
-    int presetOpen_ = -1;
-    bool presetWritten_ = false;  // a frame of the open preset group has gone out
-    int presetsRead_ = 0;         // the upload: presets read so far
-    QStringList notes_;  // messages of an ended flow, shown on the next tick
-
-    // The upload: the channel groups of each preset as read, and the per-preset files that
-    // could not be written.
+    // The upload: the channel groups of each preset as read.
     std::array<QList<QByteArray>, 30> groups_;
-    QStringList unsaved_;
 
     quint64 linesRead_ = 0;  // lines the download has read, for the watch
     quint64 seenLines_ = 0;

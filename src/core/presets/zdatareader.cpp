@@ -1,5 +1,6 @@
 #include "presets/zdatareader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <iterator>
 
@@ -19,6 +20,12 @@ int channelDigit(const QByteArray& line, qsizetype pos) {
     if (pos >= line.size()) return -1;
     const char c = line[pos];
     return c >= '1' && c <= '8' ? c - '1' : -1;
+}
+
+// Two decimal digits, as a preset group's number stands in its lines.
+bool twoDigits(const QByteArray& nn) {
+    return nn.size() == 2 && std::isdigit(static_cast<unsigned char>(nn[0])) &&
+           std::isdigit(static_cast<unsigned char>(nn[1]));
 }
 
 bool blank(const QByteArray& text) {
@@ -42,17 +49,44 @@ QByteArray Reader::stripspaces(const QByteArray& line) {
 Reader::Line Reader::take(const QByteArray& text, bool tooLong) {
     ++lineNo_;
     Line l = ended_ ? afterEnd(text, tooLong) : act(text, tooLong);
-    if (l.unusable) {
-        ++unusable_;
-        if (firstUnusable_.size() < kNamedLines) firstUnusable_ << lineNo_;
-    }
+    if (l.unusable) found_.unusable.add(lineNo_);
     return l;
 }
 
 void Reader::countUnclosed(qint64 line, const QByteArray& tag) {
-    ++unclosed_;
     unclosedLines_ << line;
-    if (firstUnclosed_.size() < kNamedLines) firstUnclosed_ << OpenGroup{line, tag};
+    found_.unclosed.add(OpenGroup{line, tag});
+}
+
+Reader::Findings Reader::findings() const {
+    Findings f = found_;
+    for (size_t p = 0; p < groupLines_.size(); ++p) {
+        const QList<qint64>& lines = groupLines_[p];
+        if (lines.size() < 2) continue;
+        Repeated r{QByteArray::number(qint64(p) + 1).rightJustified(2, '0'), {}};
+        for (qint64 line : lines) r.lines.add(line);
+        f.repeated.add(r);
+    }
+    return f;
+}
+
+QList<qint64> Reader::replacedGroupLines() const {
+    QList<qint64> out;
+    for (const QList<qint64>& lines : groupLines_)
+        out << lines.first(qMax<qsizetype>(lines.size() - 1, 0));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void Reader::leaveOutGroupsAt(const QList<qint64>& open, const QList<qint64>& replaced) {
+    leaveOpen_ = open;
+    leaveReplaced_ = replaced;
+    nextOpen_ = nextReplaced_ = 0;
+}
+
+bool Reader::listed(const QList<qint64>& lines, qsizetype& next, qint64 line) {
+    while (next < lines.size() && lines[next] < line) ++next;
+    return next < lines.size() && lines[next] == line;
 }
 
 void Reader::groupLeftOpen() {
@@ -112,8 +146,8 @@ Reader::Line Reader::act(const QByteArray& text, bool tooLong) {
         if (!inChannel_) return l;
         auto e = presetframes::parseElement(t, io_);
         if (!e) return l;
-        if (e->values.size() < presetframes::elementValues(e->code)) short_.add(lineNo_);
-        if (e->respelled) respelled_.add(lineNo_);
+        if (e->values.size() < presetframes::elementValues(e->code)) found_.shortLines.add(lineNo_);
+        if (e->respelled) found_.respelled.add(Respelled{lineNo_, e->code});
         l.unusable = false;
         l.act = Line::Act::element;
         l.element = std::move(*e);
@@ -159,27 +193,28 @@ Reader::Line Reader::act(const QByteArray& text, bool tooLong) {
         groupLeftOpen();  // the group before has no closing line
         skipPreset_ = leavingOut_ = false;
         const QByteArray nn = t.mid(7, 2);
-        const bool digits = nn.size() == 2 && std::isdigit(static_cast<unsigned char>(nn[0])) &&
-                            std::isdigit(static_cast<unsigned char>(nn[1]));
-        const int p = digits ? nn.toInt() : 0;
+        const int p = twoDigits(nn) ? nn.toInt() : 0;
         if (p < 1 || p > 30) {
             skipPreset_ = true;
             return l;
         }
-        while (nextLeftOut_ < leaveOut_.size() && leaveOut_[nextLeftOut_] < lineNo_) ++nextLeftOut_;
-        if (nextLeftOut_ < leaveOut_.size() && leaveOut_[nextLeftOut_] == lineNo_) {
-            // Known to be left open: none of it is sent, so that no part of a preset reaches
-            // the processor without being stored.
-            countUnclosed(lineNo_, nn);
+        const bool open = listed(leaveOpen_, nextOpen_, lineNo_);
+        const bool replaced = !open && listed(leaveReplaced_, nextReplaced_, lineNo_);
+        presetLine_ = lineNo_;
+        presetTag_ = nn;
+        l.unusable = false;
+        if (open || replaced) {
+            // Known from a look through the file: left open, or replaced by a later group of
+            // the same preset. None of it is sent, so that no part of a preset reaches the
+            // processor without being stored, and a preset is stored once, as the file's
+            // last group of it gives it.
+            if (open) countUnclosed(lineNo_, nn);
+            if (replaced) groupLines_[size_t(p - 1)] << lineNo_;
             leavingOut_ = true;
-            l.unusable = false;
             return l;
         }
         inPreset_ = true;
-        presetLine_ = lineNo_;
-        presetTag_ = nn;
         groupElements_ = 0;
-        l.unusable = false;
         l.act = Line::Act::openPreset;
         l.preset = p - 1;
         l.tag = nn;
@@ -187,10 +222,14 @@ Reader::Line Reader::act(const QByteArray& text, bool tooLong) {
     }
     if (closesPreset) {
         if (!all_) return l;
+        // A closing line with another preset's digits closes nothing: the group stays open
+        // (and is left open when no closing line of its own comes).
+        const QByteArray nn = t.mid(8, 2);
+        if ((inPreset_ || leavingOut_) && twoDigits(nn) && nn != presetTag_) return l;
         const bool store = inPreset_;
         const bool leftOut = leavingOut_;
         inPreset_ = skipPreset_ = leavingOut_ = inChannel_ = false;
-        // (A group left out has no closing line, unless the file changed since it was looked
+        // (A group left open has no closing line, unless the file changed since it was looked
         // through: the group stays left out, told as such.)
         if (leftOut) {
             l.unusable = false;
@@ -198,6 +237,7 @@ Reader::Line Reader::act(const QByteArray& text, bool tooLong) {
         }
         if (!store) return l;
         if (groupElements_ > 0) ++storedPresets_;
+        groupLines_[size_t(presetTag_.toInt() - 1)] << presetLine_;
         l.unusable = false;
         l.flush = true;
         l.act = Line::Act::closePreset;

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <array>
 
 #include "presets/elementframes.h"
 
@@ -44,55 +45,69 @@ class Reader {
     // so is stored (all-presets file).
     bool holdsData() const { return all_ ? storedPresets_ > 0 : elements_ > 0; }
 
-    // The lines that could not be used: how many, and the numbers (from 1) of the first few.
+    // What the file did not carry as written, as the end of a download names it (see
+    // Findings).
     static constexpr int kNamedLines = 5;
-    qint64 unusable() const { return unusable_; }
-    const QList<qint64>& firstUnusable() const { return firstUnusable_; }
-
-    // Element lines that carry fewer values than their element has (only those are sent and
-    // stored), and element lines whose code the file wrote in another letter case (sent under
-    // the processor's spelling): how many, and the numbers of the first few.
-    qint64 shortLines() const { return short_.count; }
-    const QList<qint64>& firstShortLines() const { return short_.first; }
-    qint64 respelledLines() const { return respelled_.count; }
-    const QList<qint64>& firstRespelledLines() const { return respelled_.first; }
-
-    // A preset group of an all-presets file that has no closing line: another preset group
-    // opens, or the file ends, while it is open. Nothing of it is stored as a preset.
-    struct OpenGroup {
-        qint64 line = 0;  // its opening line
-        QByteArray tag;   // its two digits as they stand
+    template <typename T>
+    struct Named {
+        qint64 count = 0;
+        QList<T> first;  // the first kNamedLines
+        void add(const T& t) {
+            ++count;
+            if (first.size() < kNamedLines) first << t;
+        }
     };
-    // The groups that were left open: how many, and the first few.
-    qint64 unclosedGroups() const { return unclosed_; }
-    const QList<OpenGroup>& firstUnclosedGroups() const { return firstUnclosed_; }
-    // The opening lines of every group left open so far (a look through the whole file gives
-    // them all).
+    // An element line whose code the file wrote in another letter case: its number (from 1)
+    // and the code it was sent as, in the processor's spelling.
+    struct Respelled {
+        qint64 line = 0;
+        QByteArray code;
+    };
+    // A preset group of an all-presets file: its opening line and its two digits as they
+    // stand.
+    struct OpenGroup {
+        qint64 line = 0;
+        QByteArray tag;
+    };
+    // A preset given by more than one group that closes: its digits and the groups' opening
+    // lines.
+    struct Repeated {
+        QByteArray tag;
+        Named<qint64> lines;
+    };
+    struct Findings {
+        Named<qint64> unusable;      // lines that could not be used
+        Named<qint64> shortLines;    // element lines with fewer values than their element has
+        Named<Respelled> respelled;  // element lines whose code is in another letter case
+        Named<OpenGroup> unclosed;   // preset groups without their own closing line
+        Named<Repeated> repeated;    // presets given more than once
+    };
+    Findings findings() const;
+
+    // The opening lines of every preset group left open so far (a look through the whole file
+    // gives them all): a group of an all-presets file that has no closing line of its own,
+    // because another preset group opens, or the file ends, while it is open (a closing line
+    // with another preset's digits does not close it). Nothing of it is stored as a preset.
     const QList<qint64>& unclosedGroupLines() const { return unclosedLines_; }
-    // The download leaves out the groups that open at these lines: a look through the file
-    // found them left open, and none of their lines is sent.
-    // (`lines` ascending, as a look through the file gives them.)
-    void leaveOutGroupsAt(const QList<qint64>& lines) {
-        leaveOut_ = lines;
-        nextLeftOut_ = 0;
-    }
+    // The opening lines of the groups of a preset given more than once, all but the last:
+    // the last group of a preset is the one the processor keeps, and the earlier ones are
+    // not sent (a look through the whole file gives them all).
+    QList<qint64> replacedGroupLines() const;
+    // The download leaves out the groups that open at these lines (ascending, as a look
+    // through the file gives them): `open` the groups left open, `replaced` the earlier
+    // groups of a preset given more than once. None of their lines is sent.
+    void leaveOutGroupsAt(const QList<qint64>& open, const QList<qint64>& replaced = {});
     // The file has no more lines: a preset group still open is one left open.
     void endOfFile();
 
   private:
-    struct Counted {
-        qint64 count = 0;
-        QList<qint64> first;
-        void add(qint64 line) {
-            ++count;
-            if (first.size() < kNamedLines) first << line;
-        }
-    };
     Line act(const QByteArray& text, bool tooLong);
     Line afterEnd(const QByteArray& text, bool tooLong);
     // The valid preset group that is open has no closing line.
     void groupLeftOpen();
     void countUnclosed(qint64 line, const QByteArray& tag);
+    // Where the group that opens at `line` stands in the lists of groups to leave out.
+    static bool listed(const QList<qint64>& lines, qsizetype& next, qint64 line);
 
     bool all_;
     qint64 lineNo_ = 0;
@@ -104,21 +119,19 @@ class Reader {
     int io_ = 0, ch_ = 0;
     bool inPreset_ = false;    // a valid preset group is open
     bool skipPreset_ = false;  // inside a preset group whose number is not 01..30
-    bool leavingOut_ = false;  // inside a preset group that is left out (it has no end)
+    bool leavingOut_ = false;  // inside a preset group that is left out
     qint64 presetLine_ = 0;    // the open group's opening line and digits
     QByteArray presetTag_;
     qint64 elements_ = 0;
     qint64 groupElements_ = 0;  // elements of the open preset group
     qint64 storedPresets_ = 0;
-    qint64 unusable_ = 0;
-    QList<qint64> firstUnusable_;
-    Counted short_;
-    Counted respelled_;
-    qint64 unclosed_ = 0;
-    QList<OpenGroup> firstUnclosed_;
+    Findings found_;  // all but the repeated presets, which groupLines_ gives
     QList<qint64> unclosedLines_;
-    QList<qint64> leaveOut_;
-    qsizetype nextLeftOut_ = 0;  // the first of them not yet passed
+    // The opening lines of each preset's groups that closed (or that a look through the file
+    // found replaced), preset 1 first.
+    std::array<QList<qint64>, 30> groupLines_;
+    QList<qint64> leaveOpen_, leaveReplaced_;    // groups to leave out
+    qsizetype nextOpen_ = 0, nextReplaced_ = 0;  // the first of them not yet passed
 };
 
 }  // namespace qv::zdata

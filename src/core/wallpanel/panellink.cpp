@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "config/connectionsetup.h"
+#include "model/blockcount.h"
 #include "model/main.h"
 #include "wallpanel/panelfirmware.h"
 
@@ -224,11 +225,19 @@ void PanelProgrammer::lostConnection() {
                         .arg(kBlocks));
 }
 
+QString PanelProgrammer::blocksText() const {
+    // The last block sent is confirmed once the loader asks for the next (the request may
+    // wait in the buffer for the next tick).
+    const bool onItsWay = mode == modeSending && blockptr > 0 && !inbuf.contains(kRequest);
+    const int sent = mode == modeSending ? qMax(blockptr, 0) : 0;
+    return blocksSentText(sent - (onItsWay ? 1 : 0), onItsWay, PanelFirmware::kBlocks);
+}
+
 void PanelProgrammer::failedPort() {
     if (!upgrading()) return;
-    stopUpgrade(QStringLiteral("The serial port failed during the firmware upgrade (%1 "
-                               "of 128 blocks sent). The upgrade was stopped.")
-                    .arg(qMax(blockptr, 0)));
+    stopUpgrade(QStringLiteral("The serial port failed during the firmware upgrade (%1). The "
+                               "upgrade was stopped.")
+                    .arg(blocksText()));
 }
 
 QString PanelProgrammer::runningText(const QString& now) const {
@@ -269,10 +278,10 @@ void PanelProgrammer::stopByUser() {
                             .arg(qBound(0, counter, kBlocks))
                             .arg(kBlocks));
     } else if (upgrading()) {
-        stopUpgrade(QStringLiteral("The Zplate firmware upgrade was stopped after %1 of 128 "
-                                   "blocks: the Zplate may be left without working firmware. "
-                                   "Power cycle it and run the upgrade again.")
-                        .arg(mode == modeSending ? qMax(blockptr, 0) : 0));
+        stopUpgrade(QStringLiteral("The Zplate firmware upgrade was stopped (%1): the Zplate "
+                                   "may be left without working firmware. Power cycle it and "
+                                   "run the upgrade again.")
+                        .arg(blocksText()));
     }
 }
 
@@ -397,10 +406,10 @@ void PanelProgrammer::blockStep() {
         return;
     }
     if (main_.clock().ticks() - loaderAt_ > loaderLimitTicks)
-        stopUpgrade(QStringLiteral("The Zplate boot loader stopped asking for blocks (%1 of "
-                                   "128 sent). The upgrade was stopped; power cycle the Zplate "
-                                   "and start it again.")
-                        .arg(blockptr));
+        stopUpgrade(QStringLiteral("The Zplate boot loader stopped asking for blocks (%1). The "
+                                   "upgrade was stopped; power cycle the Zplate and start it "
+                                   "again.")
+                        .arg(blocksText()));
 }
 
 QByteArray PanelProgrammer::getpnlblock() {

@@ -144,6 +144,9 @@ class PanelProgrammer : public QObject {
   private:
     // What runs and what stopping it `now` ("Quitting now") leaves behind.
     QString runningText(const QString& now) const;
+    // How far a firmware upgrade got, for the message of one that stopped: the blocks the
+    // loader confirmed, and the one on its way (see blocksSentText).
+    QString blocksText() const;
     void loaderStep();
     void blockStep();
     void stopProgramming(const QString& status, const QString& message);

@@ -20,6 +20,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextOption>
+#include <QTimer>
 #include <algorithm>
 
 #include "model/clock.h"
@@ -49,6 +50,23 @@ bool QtPrompts::askYesNo(const QString& text) {
     return QMessageBox::question(parent_, QStringLiteral("Quorvane"), text,
                                  QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+bool QtPrompts::askYesNoLive(const std::function<QString()>& text) {
+    const WaitScope wait;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Quorvane"), text(),
+                    QMessageBox::Yes | QMessageBox::No, parent_);
+    box.setDefaultButton(QMessageBox::Yes);
+    // What it asks about moves on while the box is open (ticks and data go on): the text
+    // follows it, a few times a second.
+    QTimer follow;
+    QObject::connect(&follow, &QTimer::timeout, &box, [&] {
+        Main::guarded("question text", [&] {
+            if (const QString now = text(); now != box.text()) box.setText(now);
+        });
+    });
+    follow.start(kFollowMs);
+    return box.exec() == QMessageBox::Yes;
 }
 
 namespace {

@@ -17,6 +17,7 @@ class QtPrompts : public Prompts {
     void message(const QString& text) override;
     void questionMessage(const QString& text) override;
     bool askYesNo(const QString& text) override;
+    bool askYesNoLive(const std::function<QString()>& text) override;
     QString openFile(const QString& title, const QString& filter, const QString& prompt = {},
                      const QString& suggestedName = {}) override;
     QString saveFile(const QString& title, const QString& suggestedName, const QString& filter,
@@ -34,6 +35,8 @@ class QtPrompts : public Prompts {
     [[nodiscard]] static QString printToFile(const QPrinter& printer, const QString& html);
 
   private:
+    // How often an open question's text is asked again.
+    static constexpr int kFollowMs = 100;
     QWidget* parent_;
 };
 

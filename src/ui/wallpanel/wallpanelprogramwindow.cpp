@@ -181,7 +181,11 @@ bool WallPanelProgramWindow::mayClose() {
         // The question is a wait: the transfer goes on under it and may end meanwhile.
         const QScopedValueRollback<bool> asking(asking_, true);
         finishedWhileAsking_ = false;
-        yes = main_.prompts().askYesNo(question);
+        // It follows the transfer as it goes on.
+        yes = main_.prompts().askYesNoLive([this] {
+            const QString now = programmer_->closeQuestion();
+            return now.isEmpty() ? QStringLiteral("The transfer has ended. Close now?") : now;
+        });
     }
     if (std::exchange(finishedWhileAsking_, false)) return true;
     if (!yes) return false;

@@ -170,7 +170,7 @@ TEST_F(FirmwareTest, ALostLinkEndsTheUploadAtOnceAndSynchronizeReadsTheDeviceAga
     settle();
     ASSERT_EQ(prompts.messages.size(), 1);
     EXPECT_TRUE(prompts.messages.first().contains("connection to the device was lost"));
-    EXPECT_TRUE(prompts.messages.first().contains(" of 128 blocks sent)"));
+    EXPECT_TRUE(prompts.messages.first().contains(" of 128 blocks sent"));
 
     // The processor is back on its line (out of its boot loader).
     f.bootMode = false;

@@ -1431,45 +1431,72 @@ TEST_F(PresetsE2E, ACodeInAnotherLetterCaseIsSentOnlyInTheProcessorsSpelling) {
     EXPECT_EQ(status(), "Downsync done: the preset file was not sent as written");
     EXPECT_EQ(prompts.messages,
               QStringList{"3 lines of the preset file wrote their element codes in another "
-                          "letter case: each was sent under the code's own spelling: lines 5, "
-                          "6, 9."});
+                          "letter case: each was sent under the code's own spelling: line 5 as "
+                          "LVL0, line 6 as DLY3, line 9 as EQb0."});
 }
 
 // A preset group of an all-presets file left open (another group opens, or the file ends,
-// before its closing line): nothing of it reaches the processor, neither stored nor into the
-// processor's current settings; the groups that close are stored as usual, and the end names
-// the open group by its line and says the file was not sent as written.
-TEST_F(PresetsE2E, APresetGroupLeftOpenIsLeftOutAndNamed) {
+// before its closing line, or only another preset's closing line follows it): nothing of it
+// reaches the processor, neither stored nor into the processor's current settings; the groups
+// that close are stored as usual, and the end names the open group by its line (and a closing
+// line of another preset as a line that could not be used). A preset given twice is stored
+// once, from its last group, and named by the lines of its groups. Either way the end says
+// the file was not sent as written.
+TEST_F(PresetsE2E, PresetGroupsLeftOpenOrGivenTwiceAreLeftOutAndNamed) {
     connectFakes(1);
     FakeProcessor& a = *fakes[0];
     for (int p = 0; p < 30; ++p) a.stored[static_cast<size_t>(p)] = distinctRecord(60 + p, {});
     const auto kept = a.stored;
     const QByteArray head = "<?xml version='1.0'?>\r\n<Root xmlns:id='ZData_v1.00'>\r\n";  // 1-2
-    auto group = [](int gain) {
+    auto in1 = [](int gain) {  // three lines
         return "    <In1>\r\n      <Int_LVL0>" + QByteArray::number(gain) +
                "</Int_LVL0>\r\n    </In1>\r\n";
     };
+    auto group = [&](const char* open, int gain, const char* close) {  // five lines
+        return QByteArray("  <") + open + ">\r\n" + in1(gain) + "  </" + close + ">\r\n";
+    };
+    const QString leftOpen =
+        "1 preset group of the file has no closing line: it was left out, and the device keeps "
+        "that preset as it was: ";
     struct Case {
         const char* what;
         QByteArray text;
         QList<int> stores;
-        QString named;
+        QList<int> gains;  // the LVL0 values the processor received
+        QString told;
     };
     const Case cases[] = {
         {"another group opens",
-         head + "  <Preset01_>\r\n" + group(11) + "  <Preset02_>\r\n" + group(22) +
-             "  </Preset02_>\r\n</Root>\r\n",
+         head + "  <Preset01_>\r\n" + in1(11) + group("Preset02_", 22, "Preset02_") +
+             "</Root>\r\n",
          {1},
-         "Preset01_ at line 3"},
+         {22},
+         leftOpen + "Preset01_ at line 3."},
         {"the file's closing line comes",
-         head + "  <Preset02_>\r\n" + group(22) + "  </Preset02_>\r\n  <Preset03_>\r\n" +
-             group(11) + "</Root>\r\n",
+         head + group("Preset02_", 22, "Preset02_") + "  <Preset03_>\r\n" + in1(11) +
+             "</Root>\r\n",
          {1},
-         "Preset03_ at line 8"},
+         {22},
+         leftOpen + "Preset03_ at line 8."},
         {"the file ends",
-         head + "  <Preset02_>\r\n" + group(22) + "  </Preset02_>\r\n  <Preset03_>\r\n" + group(11),
+         head + group("Preset02_", 22, "Preset02_") + "  <Preset03_>\r\n" + in1(11),
          {1},
-         "Preset03_ at line 8"},
+         {22},
+         leftOpen + "Preset03_ at line 8."},
+        {"closed by another preset's line",
+         head + group("Preset02_", 22, "Preset03_") + group("Preset04_", 44, "Preset04_") +
+             "</Root>\r\n",
+         {3},
+         {44},
+         leftOpen + "Preset02_ at line 3.\n1 line of the preset file could not be used and was "
+                    "not sent: line 7."},
+        {"a preset given twice",
+         head + group("Preset04_", 11, "Preset04_") + group("Preset05_", 55, "Preset05_") +
+             group("Preset04_", 44, "Preset04_") + "</Root>\r\n",
+         {4, 3},
+         {55, 44},
+         "1 preset is given more than once in the file: only its last group was sent, the "
+         "earlier ones were left out: Preset04_ at lines 3, 13."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1477,23 +1504,24 @@ TEST_F(PresetsE2E, APresetGroupLeftOpenIsLeftOutAndNamed) {
         a.stores.clear();
         a.frames.clear();
         prompts.messages.clear();
-        prompts.files = {writeFile("open.zpdt", c.text)};
+        prompts.files = {writeFile("named.zpdt", c.text)};
         m->presets().sendAllPresets();
         ASSERT_TRUE(pumpUntil([&] { return !m->presets().running(); }, 200));
         pump(20);
         EXPECT_EQ(a.stores, c.stores);
-        EXPECT_EQ(recordsWith(a, "LVL0").size(), 1);
-        for (const Record& r : recordsWith(a, "LVL0")) EXPECT_EQ(r.value, 22);
-        EXPECT_EQ(a.stored[0]->gain[0], kept[0]->gain[0]);
-        EXPECT_EQ(a.stored[1]->gain[0], 22);
+        QList<int> gains;
+        for (const Record& r : recordsWith(a, "LVL0")) gains << r.value;
+        EXPECT_EQ(gains, c.gains);
+        for (int p = 0; p < 5; ++p)
+            EXPECT_EQ(a.stored[size_t(p)]->gain[0],
+                      c.stores.contains(p) ? c.gains[c.stores.indexOf(p)]
+                                           : kept[size_t(p)]->gain[0])
+                << p;
         EXPECT_EQ(a.recalls.last(), 0);  // the closing recall
         const bool cut = c.text.endsWith("</In1>\r\n");
         EXPECT_EQ(status(), cut ? "Downsync ended early: the preset file is incomplete"
                                 : "Downsync done: the preset file was not sent as written");
-        QStringList told{
-            "1 preset group of the file has no closing line: it was left out, and "
-            "the device keeps that preset as it was: " +
-            c.named + "."};
+        QStringList told{c.told};
         if (cut)
             told.prepend(
                 "The preset file ends before its closing line: it may be incomplete. "
@@ -1517,11 +1545,12 @@ TEST_F(PresetsE2E, AStoppedTransferSaysWhatTheDeviceNowHolds) {
     const QString upload = QDir(dir.path()).filePath("up.zpdt");
 
     enum Flow { single, allPresets, upload_ };
-    enum Cause { lost, silent, byDevice };
+    // (the processor ends an upload by answering the read request, or a recall, with "%PU0" 0)
+    enum Cause { lost, silent, byDevice, byDeviceAtRecall };
     const QString how[] = {
         "The connection to the device was lost. The preset transfer was stopped. ",
         "The device does not answer. The preset transfer was stopped. ",
-        "The device ended the preset transfer. "};
+        "The device ended the preset transfer. ", "The device ended the preset transfer. "};
     const QString held[] = {
         "In 1 to In 6 of the preset file one.zdat were sent; In 7 may have been sent only in "
         "part. The device keeps its own values for the rest.",
@@ -1532,9 +1561,11 @@ TEST_F(PresetsE2E, AStoppedTransferSaysWhatTheDeviceNowHolds) {
     const std::pair<Flow, Cause> cases[] = {
         {single, lost},       {single, silent},       {single, byDevice}, {allPresets, lost},
         {allPresets, silent}, {allPresets, byDevice}, {upload_, lost},    {upload_, silent},
+        {upload_, byDevice},  {upload_, byDeviceAtRecall},
     };
     const char* flowNames[] = {"send 1 preset", "send all presets", "save all presets"};
-    const char* causeNames[] = {"link lost", "silent", "ended by the device"};
+    const char* causeNames[] = {"link lost", "silent", "ended by the device",
+                                "ended by the device at a recall"};
     for (const auto& [flow, cause] : cases) {
         SCOPED_TRACE(std::string(flowNames[flow]) + " / " + causeNames[cause]);
         a.behaviour = FakeProcessor::Behaviour::Normal;
@@ -1548,7 +1579,7 @@ TEST_F(PresetsE2E, AStoppedTransferSaysWhatTheDeviceNowHolds) {
         a.recalls.clear();
         prompts.messages.clear();
         // The moment it stops: the first frame of input 7; the first frame of preset 4 after
-        // three stores; the read request after the recall of preset 5.
+        // three stores; the read request after the recall of preset 5 (or that recall).
         bool triggered = false;
         QObject context;
         QObject::connect(&a, &FakeProcessor::frameReceived, &context, [&](const Frame& f) {
@@ -1557,10 +1588,21 @@ TEST_F(PresetsE2E, AStoppedTransferSaysWhatTheDeviceNowHolds) {
             const bool element = !r.code.startsWith('%');
             const bool due = flow == single       ? element && r.io == 0 && r.ch == 6
                              : flow == allPresets ? element && a.stores.size() == 3
-                                                  : f.op == 'R' && a.recalls.size() == 5;
+                             : cause == byDeviceAtRecall
+                                 ? r.code == "%PR0" && a.recalls.size() == 4
+                                 : f.op == 'R' && a.recalls.size() == 5;
             if (!due) return;
             triggered = true;
-            if (cause == byDevice) {
+            if (flow == upload_ && cause == byDeviceAtRecall) {
+                a.answerWith = [&](const Frame&, int dev) {
+                    a.answerWith = nullptr;
+                    return ReplyWriter::block("%PU0", {valueRecord(0, 0, 0, 0)}, dev, true);
+                };
+            } else if (flow == upload_ && cause == byDevice) {
+                // The read request gets no state, only the end of the upload.
+                a.behaviour = FakeProcessor::Behaviour::Silent;
+                a.sendRaw(ReplyWriter::block("%PU0", {valueRecord(0, 0, 0, 0)}, r.dev, true));
+            } else if (cause == byDevice) {
                 a.answerWith = [&, flow](const Frame&, int dev) {
                     a.answerWith = nullptr;
                     return ReplyWriter::block(flow == single ? "%SD0" : "%PD0",

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <cctype>
 
 #include "model/main.h"
 #include "presets/linereader.h"
@@ -29,7 +30,8 @@ Read readAll(const QByteArray& text, bool all) {
     LineReader lines(&buf);
     zdata::Reader r(all);
     while (const auto line = lines.next()) r.take(line->text, line->tooLong);
-    return {r.holdsData(), r.ended(), r.unusable(), r.firstUnusable()};
+    const zdata::Reader::Findings f = r.findings();
+    return {r.holdsData(), r.ended(), f.unusable.count, f.unusable.first};
 }
 
 device defaults() {
@@ -173,73 +175,177 @@ TEST(ZDataReader, ShortLinesAndCodesInAnotherCaseAreNamed) {
     LineReader lines(&buf);
     zdata::Reader r(false);
     while (const auto line = lines.next()) r.take(line->text, line->tooLong);
-    EXPECT_EQ(r.unusable(), 0);
-    EXPECT_EQ(r.shortLines(), 2);
-    EXPECT_EQ(r.firstShortLines(), (QList<qint64>{4, 7}));
-    EXPECT_EQ(r.respelledLines(), 2);
-    EXPECT_EQ(r.firstRespelledLines(), (QList<qint64>{5, 7}));
+    const zdata::Reader::Findings f = r.findings();
+    EXPECT_EQ(f.unusable.count, 0);
+    EXPECT_EQ(f.shortLines.count, 2);
+    EXPECT_EQ(f.shortLines.first, (QList<qint64>{4, 7}));
+    EXPECT_EQ(f.respelled.count, 2);
+    ASSERT_EQ(f.respelled.first.size(), 2);
+    EXPECT_EQ(f.respelled.first[0].line, 5);
+    EXPECT_EQ(f.respelled.first[1].line, 7);
+}
+
+// A code written in another letter case is sent under the processor's spelling, and the
+// reader names, line by line, the code it was sent as. The letters of "EQB0" (band width) and
+// "EQb0" (bypass) in any case but those two are the bypass; every other element takes its
+// code in any case.
+TEST(ZDataReader, ARespelledCodeIsNamedWithTheCodeItWasSentAs) {
+    struct Row {
+        const char* written;
+        int io;
+        QByteArray sentAs;  // empty: taken as written, not named
+    };
+    QList<Row> rows = {
+        {"eqb0", 0, "EQb0"}, {"Eqb0", 1, "EQb0"}, {"eQB0", 0, "EQb0"}, {"EqB0", 1, "EQb0"},
+        {"EQB0", 0, {}},     {"EQb0", 0, {}},     {"eql0", 0, "EQL0"}, {"lvl0", 1, "LVL0"},
+        {"eqb1", 0, "EQb1"}, {"EQB1", 0, "EQb1"}, {"eql1", 0, "EQL1"},
+    };
+    // Every element of the format in mixed case, on a side it belongs to.
+    const std::pair<const char*, int> family[] = {
+        {"NCH0", 0}, {"MUT0", 0}, {"MTR0", 0}, {"MIC0", 0}, {"LVL0", 0}, {"POL0", 0}, {"DLY3", 0},
+        {"EQT0", 0}, {"EQF0", 0}, {"EQL0", 0}, {"EQb0", 0}, {"EQL1", 0}, {"EQb1", 0}, {"CMT0", 0},
+        {"CMA0", 0}, {"CMR0", 0}, {"CMX0", 0}, {"XRT0", 0}, {"XRF0", 0}, {"XRS0", 0}, {"LMT0", 1},
+        {"LMA0", 1}, {"LMR0", 1}, {"MIX0", 1}, {"XFE0", 1}, {"XFF0", 1}, {"XTP0", 1},
+    };
+    QList<QByteArray> mixed;  // kept alive for the rows
+    for (const auto& [code, io] : family) {
+        QByteArray m = code;
+        for (qsizetype i = 0; i < m.size(); i += 2) m[i] = char(std::tolower(m[i]));
+        if (m == code) m = QByteArray(code).toLower();
+        mixed << m;
+    }
+    for (qsizetype i = 0; i < mixed.size(); ++i)
+        rows << Row{mixed[i].constData(), family[i].second, family[i].first};
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.written);
+        const QByteArray side = row.io == 0 ? "In1" : "Out1";
+        const QByteArray text = "<Root>\r\n  <Audio>\r\n    <" + side + ">\r\n      <Int_" +
+                                row.written + ">1</Int_" + row.written + ">\r\n    </" + side +
+                                ">\r\n  </Audio>\r\n";  // the element at line 4
+        QBuffer buf;
+        buf.setData(text);
+        buf.open(QIODevice::ReadOnly);
+        LineReader lines(&buf);
+        zdata::Reader r(false);
+        QByteArray sent;
+        while (const auto l = lines.next()) {
+            const zdata::Reader::Line got = r.take(l->text, l->tooLong);
+            if (got.act == zdata::Reader::Line::Act::element) sent = got.element.code;
+        }
+        const zdata::Reader::Findings f = r.findings();
+        EXPECT_EQ(f.unusable.count, 0);
+        EXPECT_EQ(sent, row.sentAs.isEmpty() ? QByteArray(row.written) : row.sentAs);
+        if (row.sentAs.isEmpty()) {
+            EXPECT_EQ(f.respelled.count, 0);
+            continue;
+        }
+        EXPECT_EQ(f.respelled.count, 1);
+        ASSERT_EQ(f.respelled.first.size(), 1);
+        EXPECT_EQ(f.respelled.first[0].line, 4);
+        EXPECT_EQ(f.respelled.first[0].code, row.sentAs);
+    }
 }
 
 // A preset group left open (another group opens, the file's closing line comes, the file
-// ends) stores nothing and is named by its opening line, once. A download that knows the
-// group from a look through the file leaves it out whole: none of its lines gives an act,
-// and none is counted on its own. A group whose number is no preset, left open, does not take
-// the next group with it.
-TEST(ZDataReader, PresetGroupsLeftOpen) {
+// ends, or only another preset's closing line comes) stores nothing and is named by its
+// opening line, once; a closing line with another preset's digits closes nothing and is a line
+// that cannot be used. A preset given by several groups that close is named with their lines,
+// and only its last group is sent. A download that knows the groups from a look through the
+// file leaves them out whole: none of their lines gives an act, and none is counted on its
+// own. A group whose number is no preset, left open, does not take the next group with it.
+TEST(ZDataReader, PresetGroupsLeftOutAndPresetsGivenTwice) {
     const QByteArray in1 = "    <In1>\r\n      <Int_LVL0>5</Int_LVL0>\r\n    </In1>\r\n";
+    auto group = [&](const char* open, const char* close) {
+        return QByteArray("  <") + open + ">\r\n" + in1 + "  </" + close + ">\r\n";
+    };
     struct Case {
         const char* what;
         QByteArray text;
-        QList<qint64> open;
-        int stored;  // elements acted on in the download
+        QList<qint64> open;      // groups left open, by their opening lines
+        QList<qint64> replaced;  // groups of a preset given again later
+        QList<int> sent;         // the presets whose groups the download sends (0..29)
+        int elements;            // element lines the download sends
+        qint64 unusable;         // lines the download cannot use
+        QList<std::pair<QByteArray, QList<qint64>>> repeated;
     };
+    // clang-format off
     const Case cases[] = {
         {"another group opens",
-         "<Root>\r\n  <Preset01_>\r\n" + in1 + "  <Preset02_>\r\n" + in1 +
-             "  </Preset02_>\r\n</Root>\r\n",
-         {2},
-         1},
-        {"the closing line comes", "<Root>\r\n  <Preset07_>\r\n" + in1 + "</Root>\r\n", {2}, 0},
-        {"the file ends", "<Root>\r\n  <Preset07_>\r\n" + in1, {2}, 0},
+         "<Root>\r\n  <Preset01_>\r\n" + in1 + group("Preset02_", "Preset02_") + "</Root>\r\n",
+         {2}, {}, {1}, 1, 0, {}},
+        {"the closing line comes", "<Root>\r\n  <Preset07_>\r\n" + in1 + "</Root>\r\n",
+         {2}, {}, {}, 0, 0, {}},
+        {"the file ends", "<Root>\r\n  <Preset07_>\r\n" + in1, {2}, {}, {}, 0, 0, {}},
         {"two left open",
-         "<Root>\r\n  <Preset01_>\r\n" + in1 + "  <Preset02_>\r\n" + in1 + "  <Preset03_>\r\n" +
-             in1 + "  </Preset03_>\r\n</Root>\r\n",
-         {2, 6},
-         1},
+         "<Root>\r\n  <Preset01_>\r\n" + in1 + "  <Preset02_>\r\n" + in1 +
+             group("Preset03_", "Preset03_") + "</Root>\r\n",
+         {2, 6}, {}, {2}, 1, 0, {}},
         {"a group that is no preset, left open",
-         "<Root>\r\n  <Preset31_>\r\n" + in1 + "  <Preset02_>\r\n" + in1 +
-             "  </Preset02_>\r\n</Root>\r\n",
-         {},
-         1},
+         "<Root>\r\n  <Preset31_>\r\n" + in1 + group("Preset02_", "Preset02_") + "</Root>\r\n",
+         {}, {}, {1}, 1, 4, {}},  // the bad group's own lines
+        {"closed by another preset's line",
+         "<Root>\r\n" + group("Preset02_", "Preset03_") + "</Root>\r\n", {2}, {}, {}, 0, 1, {}},
+        {"closed by another preset's line, another group after it",
+         "<Root>\r\n" + group("Preset02_", "Preset03_") + group("Preset03_", "Preset03_") +
+             "</Root>\r\n",
+         {2}, {}, {2}, 1, 1, {}},
+        {"another preset's closing line, then its own",
+         "<Root>\r\n" + group("Preset02_", "Preset03_") + in1 + "  </Preset02_>\r\n</Root>\r\n",
+         {}, {}, {1}, 2, 1, {}},
+        {"a closing line without digits closes the group",
+         "<Root>\r\n" + group("Preset02_", "Preset") + "</Root>\r\n", {}, {}, {1}, 1, 0, {}},
+        {"a preset given twice",
+         "<Root>\r\n" + group("Preset04_", "Preset04_") + group("Preset05_", "Preset05_") +
+             group("Preset04_", "Preset04_") + "</Root>\r\n",
+         {}, {2}, {4, 3}, 2, 0, {{"04", {2, 12}}}},
+        {"three times, and another twice, one of them left open",
+         "<Root>\r\n" + group("Preset09_", "Preset09_") + group("Preset01_", "Preset01_") +
+             group("Preset09_", "Preset09_") + group("Preset01_", "Preset02_") +
+             group("Preset09_", "Preset09_") + "</Root>\r\n",
+         {17}, {2, 12}, {0, 8}, 2, 1, {{"09", {2, 12, 22}}}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QList<qint64> open;
+        QList<qint64> open, replaced;
         for (bool download : {false, true}) {
             QBuffer buf;
             buf.setData(c.text);
             buf.open(QIODevice::ReadOnly);
             LineReader lines(&buf);
             zdata::Reader r(true);
-            if (download) r.leaveOutGroupsAt(open);
+            if (download) r.leaveOutGroupsAt(open, replaced);
+            QList<int> sent;
             int elements = 0;
-            while (const auto line = lines.next())
-                if (r.take(line->text, line->tooLong).act == zdata::Reader::Line::Act::element)
-                    ++elements;
+            while (const auto line = lines.next()) {
+                const zdata::Reader::Line l = r.take(line->text, line->tooLong);
+                if (l.act == zdata::Reader::Line::Act::openPreset) sent << l.preset;
+                if (l.act == zdata::Reader::Line::Act::element) ++elements;
+            }
             r.endOfFile();
+            const zdata::Reader::Findings f = r.findings();
             EXPECT_EQ(r.unclosedGroupLines(), c.open);
-            EXPECT_EQ(r.unclosedGroups(), c.open.size());
+            EXPECT_EQ(f.unclosed.count, c.open.size());
+            EXPECT_EQ(r.replacedGroupLines(), c.replaced);
+            ASSERT_EQ(f.repeated.count, c.repeated.size());
+            for (qsizetype i = 0; i < c.repeated.size(); ++i) {
+                EXPECT_EQ(f.repeated.first[i].tag, c.repeated[i].first);
+                EXPECT_EQ(f.repeated.first[i].lines.first, c.repeated[i].second);
+            }
             if (!download) {
                 open = r.unclosedGroupLines();
+                replaced = r.replacedGroupLines();
                 continue;
             }
-            EXPECT_EQ(elements, c.stored);
-            EXPECT_EQ(r.unusable(), c.open.isEmpty() ? 4 : 0);  // the bad group's own lines
-            ASSERT_EQ(r.firstUnclosedGroups().size(), c.open.size());
+            EXPECT_EQ(sent, c.sent);
+            EXPECT_EQ(elements, c.elements);
+            EXPECT_EQ(f.unusable.count, c.unusable);
+            ASSERT_EQ(f.unclosed.first.size(), c.open.size());
             if (!c.open.isEmpty()) {
-                EXPECT_EQ(r.firstUnclosedGroups()[0].line, c.open[0]);
-                EXPECT_EQ(r.firstUnclosedGroups()[0].tag,
-                          c.text.mid(c.text.indexOf("Preset") + 6, 2));
+                EXPECT_EQ(f.unclosed.first[0].line, c.open[0]);
+                const QByteArray opening = c.text.split('\n').at(c.open[0] - 1);
+                EXPECT_EQ(f.unclosed.first[0].tag, opening.mid(opening.indexOf("Preset") + 6, 2));
             }
         }
     }
