@@ -407,7 +407,8 @@ void usage() {
         "  --cores LIST    run this tool and the program on these cores only, as taskset\n"
         "                  takes them: 6,7 or 2-3 (default: no pinning)\n"
         "  --max-load L    before each run wait, checking every minute, until the load\n"
-        "                  average of the last minute is at most L (default: no wait)\n"
+        "                  average of the last minute is at most L, and measure a run\n"
+        "                  again when it rose above L (default: no wait)\n"
         "  --program PATH  the program to measure (quorvane beside this tool)\n");
 }
 
@@ -471,7 +472,7 @@ int main(int argc, char** argv) {
                            "1920x1080x24'"));
 
     std::vector<Figures> runs;
-    for (int r = 0; r < options.runs; ++r) {
+    while (int(runs.size()) < options.runs) {
         if (options.maxLoad > 0) {
             while (loadOneMinute() > options.maxLoad) {
                 std::fprintf(stderr, "quorvane_program_turns: load %s, waiting a minute\n",
@@ -479,12 +480,17 @@ int main(int argc, char** argv) {
                 QThread::sleep(60);
             }
         }
-        runs.push_back(runOnce(options));
-        std::printf("run %d (load %s, at its end %s%s%s):", r + 1, qPrintable(runs.back().load),
-                    qPrintable(runs.back().loadAtEnd), options.cores.isEmpty() ? "" : ", cores ",
+        const Figures run = runOnce(options);
+        auto oneMinute = [](const QString& load) { return load.section(u' ', 0, 0).toDouble(); };
+        const bool counts = options.maxLoad == 0 || (oneMinute(run.load) <= options.maxLoad &&
+                                                     oneMinute(run.loadAtEnd) <= options.maxLoad);
+        if (counts) runs.push_back(run);
+        const QString what = counts ? QStringLiteral("run %1").arg(runs.size())
+                                    : QStringLiteral("not counted, the load rose over the limit");
+        std::printf("%s (load %s, at its end %s%s%s):", qPrintable(what), qPrintable(run.load),
+                    qPrintable(run.loadAtEnd), options.cores.isEmpty() ? "" : ", cores ",
                     qPrintable(options.cores));
-        for (const auto& [name, value] : runs.back().values)
-            std::printf(" %s=%.2f", name.c_str(), value);
+        for (const auto& [name, value] : run.values) std::printf(" %s=%.2f", name.c_str(), value);
         std::printf("\n");
         std::fflush(stdout);
     }
