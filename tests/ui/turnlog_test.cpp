@@ -167,8 +167,9 @@ TEST(TurnLog, StaysTheSameSizeOverALongRun) {
         return m.uordblks + m.hblkhd;
     };
     run(10'000);
-    const size_t heldBefore = held();
+    // Writing the text first sets up what Qt keeps for good (its number formats).
     const qsizetype textBefore = record.text().size();
+    const size_t heldBefore = held();
     run(5'000'000);
     EXPECT_EQ(held(), heldBefore);
     // Longer numbers and a few more bins in use, no more lines.
