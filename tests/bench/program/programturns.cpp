@@ -3,34 +3,34 @@
 // by clicks (xdotool), and its turn log (QUORVANE_TURN_LOG) switched on. Each run then sends
 // echoes (one changed gain each), the 64-block flood, 100 MB of blocks whose gains and mutes
 // change from block to block as fast as the link takes them, and Tools > Synchronize; it
-// closes the program's main window and reads the turns the program logged. Figures per run
-// and the median of the runs, with the load average beside each run.
+// closes the program's main window and reads the turns the program logged. Before each of
+// these it sends the program SIGUSR1, so the log keeps each one's turns in a section of its
+// own. Figures per run and the median of the runs, with the load average beside each run.
 //
-//     xvfb-run -a -s '-screen 0 1920x1080x24' taskset -c 6,7 build/bin/quorvane_program_turns
+//     xvfb-run -a -s '-screen 0 1920x1080x24' build/bin/quorvane_program_turns --cores 6,7
 //
-// Options: --runs N (5), --program PATH (quorvane beside this tool), --mb N (100).
+// scripts/measure-turns.sh runs it as the figures are taken (a quiet machine, the least busy
+// cores). Options: see usage() below.
+#include <sched.h>
+#include <signal.h>
 #include <xcb/xcb.h>
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
+#include <QThread>
 #include <algorithm>
-#include <array>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
-#include <numeric>
 #include <vector>
 
+#include "app/turnlog.h"
 #include "model/main.h"
 #include "support/doubles.h"
 #include "support/fake_processor.h"
@@ -39,14 +39,6 @@
 using namespace qv;
 
 namespace {
-
-constexpr double kFrameMs = 1000.0 / 60.0;
-
-qint64 steadyNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 [[noreturn]] void fail(const QString& why) {
     std::fprintf(stderr, "quorvane_program_turns: %s\n", qPrintable(why));
@@ -59,11 +51,12 @@ QString loadAverage() {
     return QString::fromLatin1(f.readAll()).section(u' ', 0, 2);
 }
 
-double quantile(std::vector<double> values, double q) {
-    if (values.empty()) return 0;
+double loadOneMinute() { return loadAverage().section(u' ', 0, 0).toDouble(); }
+
+// The nearest-rank quantile the turn log uses, of values in any order.
+double quantileOf(std::vector<double> values, double q) {
     std::sort(values.begin(), values.end());
-    const auto rank = static_cast<size_t>(std::ceil(q * double(values.size())));
-    return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
+    return quantile(values, q);
 }
 
 // Runs the event loop (the fakes answer meanwhile) for `ms` milliseconds.
@@ -127,63 +120,77 @@ void closeWindow(quint32 window) {
     xcb_disconnect(c);
 }
 
-struct Turn {
-    qint64 end, length;  // ns
+// The sections the tool asks the program's turn log for, in the order it marks them.
+enum Section {
+    kStartUp,      // start, connect, the windows opened
+    kEchoes,       // from the first echo to the 64-block flood
+    kFlood64,      // from its first write to its last
+    kFlood64Tail,  // a second after its last write
+    kAfter64,
+    kFlood100,
+    kFlood100Tail,
+    kAfter100,
+    kSynchronize,  // from the menu click until every device was read and polled again
+    kAtQuit,
+    kSections
 };
 
-std::vector<Turn> readTurns(const QString& path) {
+TurnRecord readTurns(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) fail(QStringLiteral("no turn log at ") + path);
-    std::vector<Turn> turns;
-    while (!f.atEnd()) {
-        const QByteArray line = f.readLine();
-        if (!line.startsWith("turn ")) continue;
-        const QList<QByteArray> parts = line.trimmed().split(' ');
-        if (parts.size() == 3) turns.push_back({parts[1].toLongLong(), parts[2].toLongLong()});
-    }
-    return turns;
+    QString why;
+    std::optional<TurnRecord> record = TurnRecord::read(f.readAll(), &why);
+    if (!record) fail(QStringLiteral("the turn log at %1 does not read: %2").arg(path, why));
+    if (record->sections().size() != kSections || record->marksDropped() != 0)
+        fail(QStringLiteral("the turn log has %1 sections (%2 marks dropped), not %3")
+                 .arg(record->sections().size())
+                 .arg(record->marksDropped())
+                 .arg(int(kSections)));
+    return std::move(*record);
 }
 
-// The turns that ended from `from` to `to`.
-std::vector<double> turnsBetween(const std::vector<Turn>& turns, qint64 from, qint64 to) {
-    std::vector<double> out;
-    for (const Turn& t : turns)
-        if (t.end >= from && t.end <= to) out.push_back(double(t.length) / 1e6);
-    return out;
-}
-
-// The turns of a flood whose last write went out at `lastWrite`: from `from` until the program
-// has taken in what the link still held, the first 100 ms after `lastWrite` without a turn of
-// more than 2.5 ms (from then on it only waits for more).
-std::vector<double> turnsOfFlood(const std::vector<Turn>& turns, qint64 from, qint64 lastWrite) {
+// The turns of a flood: those of its writes, then those of its tail (the second after its
+// last write, from `lastWrite`) until the program has taken in what the link still held:
+// the first 100 ms without a turn of more than 2.5 ms (from then on it only waits for more).
+TurnStats turnsOfFlood(const TurnStats& writes, const TurnStats& tail, qint64 lastWrite) {
     constexpr qint64 kQuietNs = 100'000'000;
     constexpr qint64 kBusyNs = 2'500'000;
+    // A second of ticks is well within the turns the log keeps: the tail holds every turn.
+    if (!tail.keepsEveryTurn())
+        std::fprintf(stderr, "quorvane_program_turns: a flood's tail lost its shortest turns\n");
+    const std::vector<Turn> turns = tail.longestTurns();
     qint64 quietSince = lastWrite;
     for (const Turn& t : turns) {
-        if (t.end < lastWrite) continue;
         if (t.length > kBusyNs) quietSince = t.end;
         if (t.end - quietSince >= kQuietNs) break;
     }
-    return turnsBetween(turns, from, quietSince);
+    if (turns.empty() || turns.back().end - quietSince < kQuietNs)
+        std::fprintf(stderr,
+                     "quorvane_program_turns: still busy a second after a flood's last write\n");
+    TurnStats flood = writes;
+    for (const Turn& t : turns)
+        if (t.end <= quietSince) flood.add(t);
+    return flood;
 }
 
 struct Figures {
     std::map<std::string, double> values;
-    QString load;
+    QString load, loadAtEnd;
 };
 
-void addTurns(Figures& f, const std::string& name, const std::vector<double>& turns) {
-    f.values[name + ".longest_ms"] = quantile(turns, 1);
-    f.values[name + ".p99_ms"] = quantile(turns, 0.99);
-    f.values[name + ".over_frame"] =
-        double(std::count_if(turns.begin(), turns.end(), [](double t) { return t > kFrameMs; }));
-    f.values[name + ".seconds"] = std::accumulate(turns.begin(), turns.end(), 0.0) / 1000;
+void addTurns(Figures& f, const std::string& name, const TurnStats& turns) {
+    f.values[name + ".longest_ms"] = double(turns.longest()) / 1e6;
+    f.values[name + ".p99_ms"] = double(turns.quantile(0.99)) / 1e6;
+    f.values[name + ".over_frame"] = double(turns.overFrame());
+    f.values[name + ".seconds"] = double(turns.totalNs()) / 1e9;
 }
 
 struct Options {
     int runs = 5;
     QString program;
     qint64 floodBytes = 100 * 1024 * 1024;
+    QString cores;       // as given, for the report
+    double maxLoad = 0;  // 0: no wait
 };
 
 Figures runOnce(const Options& options) {
@@ -236,6 +243,13 @@ Figures runOnce(const Options& options) {
     quorvane.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     quorvane.start(program, {});
     if (!quorvane.waitForStarted(10000)) fail(QStringLiteral("the program does not start"));
+    // The program's log starts a new section at its next tick (1 ms) after each.
+    int marked = kStartUp;
+    auto mark = [&](Section next) {
+        if (next != ++marked) fail(QStringLiteral("sections marked out of order"));
+        if (::kill(pid_t(quorvane.processId()), SIGUSR1) != 0)
+            fail(QStringLiteral("cannot signal the program"));
+    };
 
     // "Do you want to connect to the device(s)?": Yes.
     if (windowNamed(QStringLiteral("^Quorvane$")) == 0)
@@ -277,6 +291,7 @@ Figures runOnce(const Options& options) {
     test::FakeProcessor& device1 = *fakes[0];
 
     // Echoes: one changed gain of In 1 every 50 ms.
+    mark(kEchoes);
     std::vector<qint64> echoes;
     for (int k = 0; k < 200; ++k) {
         echoes.push_back(steadyNs());
@@ -287,17 +302,19 @@ Figures runOnce(const Options& options) {
 
     // The 64-block flood: 5,000 gain blocks in writes of 64, 2 ms apart.
     const QList<QByteArray> pieces = test::smallBlockWrites(5000, 64);
-    const qint64 smallFrom = steadyNs();
+    mark(kFlood64);
     for (const QByteArray& w : pieces) {
         device1.sendRaw(w);
         spinFor(2);
     }
     const qint64 smallLast = steadyNs();
+    mark(kFlood64Tail);
     spinFor(1000);
+    mark(kAfter64);
 
     // 100 MB of changing blocks, as fast as the link takes them.
     const QList<QByteArray> writes = test::changingWrites(options.floodBytes, 64 * 1024);
-    const qint64 floodFrom = steadyNs();
+    mark(kFlood100);
     qsizetype next = 0;
     test::spinUntil(
         [&] {
@@ -307,7 +324,9 @@ Figures runOnce(const Options& options) {
         },
         600000);
     const qint64 floodLast = steadyNs();
+    mark(kFlood100Tail);
     spinFor(1000);
+    mark(kAfter100);
 
     // Tools > Synchronize, from the menu bar: the first menu opened by a click, then two to
     // the right, and its one entry.
@@ -315,7 +334,7 @@ Figures runOnce(const Options& options) {
     if (backdrop == 0) fail(QStringLiteral("no main window"));
     const std::vector<int> before = reads();
     const int polls = device1.meterPolls();
-    const qint64 syncFrom = steadyNs();
+    mark(kSynchronize);
     clickIn(backdrop, 15, 10);
     for (const char* key : {"Right", "Right", "Return"}) {
         spinFor(300);
@@ -324,7 +343,8 @@ Figures runOnce(const Options& options) {
     if (!test::spinUntil([&] { return everyDeviceRead(before) && device1.meterPolls() > polls; },
                          60000))
         fail(QStringLiteral("Synchronize did not end"));
-    const qint64 syncTo = steadyNs();
+    mark(kAtQuit);
+    figures.loadAtEnd = loadAverage();
     spinFor(500);
 
     // Asked again while it has not quit: a close that comes while a wait runs quits once the
@@ -344,21 +364,65 @@ Figures runOnce(const Options& options) {
         fail(QStringLiteral("the program did not quit; windows shown: ") + names.join(u'|'));
     }
 
-    const std::vector<Turn> turns = readTurns(log);
-    addTurns(figures, "flood100MB", turnsOfFlood(turns, floodFrom, floodLast));
-    addTurns(figures, "flood64", turnsOfFlood(turns, smallFrom, smallLast));
-    addTurns(figures, "synchronize", turnsBetween(turns, syncFrom, syncTo));
+    const TurnRecord record = readTurns(log);
+    auto section = [&](Section s) -> const TurnStats& { return record.sections()[s].stats; };
+    addTurns(figures, "flood100MB",
+             turnsOfFlood(section(kFlood100), section(kFlood100Tail), floodLast));
+    addTurns(figures, "flood64", turnsOfFlood(section(kFlood64), section(kFlood64Tail), smallLast));
+    addTurns(figures, "synchronize", section(kSynchronize));
     // An echo costs the longest turn from its arrival until 40 ms after (its refresh and
-    // repaint fall within a frame of it).
+    // repaint fall within a frame of it). The log keeps the echoes' section's longest turns:
+    // a window none of them ended in had no turn longer than the shortest kept one.
+    const TurnStats& echoTurns = section(kEchoes);
+    const std::vector<Turn> kept = echoTurns.longestTurns();
+    qint64 shortestKept = 0;
+    if (!echoTurns.keepsEveryTurn())
+        for (const Turn& t : kept)
+            shortestKept = shortestKept == 0 ? t.length : std::min(shortestKept, t.length);
     std::vector<double> echoMs;
     for (qint64 at : echoes) {
-        const std::vector<double> t = turnsBetween(turns, at, at + 40'000'000);
-        echoMs.push_back(t.empty() ? 0 : *std::max_element(t.begin(), t.end()));
+        qint64 longest = shortestKept;
+        for (const Turn& t : kept)
+            if (t.end >= at && t.end <= at + 40'000'000) longest = std::max(longest, t.length);
+        echoMs.push_back(double(longest) / 1e6);
     }
-    figures.values["echo.median_ms"] = quantile(echoMs, 0.5);
-    figures.values["echo.p99_ms"] = quantile(echoMs, 0.99);
-    figures.values["echo.max_ms"] = quantile(echoMs, 1);
+    figures.values["echo.median_ms"] = quantileOf(echoMs, 0.5);
+    figures.values["echo.p99_ms"] = quantileOf(echoMs, 0.99);
+    figures.values["echo.max_ms"] = quantileOf(echoMs, 1);
     return figures;
+}
+
+void usage() {
+    std::printf(
+        "usage: quorvane_program_turns [--runs N] [--mb N] [--cores LIST] [--max-load L]\n"
+        "                              [--program PATH]\n"
+        "Measures the program's event loop on an X display (DISPLAY set, e.g. under\n"
+        "xvfb-run -a -s '-screen 0 1920x1080x24'); needs xdotool.\n"
+        "  --runs N        runs, then the median of each figure (5)\n"
+        "  --mb N          megabytes of the changing flood (100)\n"
+        "  --cores LIST    run this tool and the program on these cores only, as taskset\n"
+        "                  takes them: 6,7 or 2-3 (default: no pinning)\n"
+        "  --max-load L    before each run wait, checking every minute, until the load\n"
+        "                  average of the last minute is at most L, and measure a run\n"
+        "                  again when it rose above L (default: no wait)\n"
+        "  --program PATH  the program to measure (quorvane beside this tool)\n");
+}
+
+// Keeps this process, and so the program it starts, on the cores `list` names ("6,7", "2-3").
+void pinTo(const QString& list) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (const QString& part : list.split(u',')) {
+        const QStringList range = part.split(u'-');
+        bool ok1 = false, ok2 = true;
+        const int first = range[0].toInt(&ok1);
+        const int last = range.size() == 2 ? range[1].toInt(&ok2) : first;
+        if (!ok1 || !ok2 || range.size() > 2 || first < 0 || last < first || last >= CPU_SETSIZE)
+            fail(QStringLiteral("--cores takes cores as 6,7 or 2-3, not ") + list);
+        for (int c = first; c <= last; ++c) CPU_SET(c, &set);
+    }
+    if (sched_setaffinity(0, sizeof set, &set) != 0)
+        fail(QStringLiteral("cannot run on cores ") + list + QStringLiteral(" of this machine"));
 }
 
 }  // namespace
@@ -369,27 +433,60 @@ int main(int argc, char** argv) {
     options.program =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("quorvane"));
     const QStringList args = app.arguments();
-    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--runs"))
-            options.runs = args[i + 1].toInt();
-        else if (args[i] == QLatin1String("--program"))
-            options.program = args[i + 1];
-        else if (args[i] == QLatin1String("--mb"))
-            options.floodBytes = args[i + 1].toLongLong() * 1024 * 1024;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& option = args[i];
+        if (option == QLatin1String("--help") || option == QLatin1String("-h")) {
+            usage();
+            return 0;
+        }
+        if (i + 1 == args.size()) fail(option + QStringLiteral(" needs a value (see --help)"));
+        const QString value = args[++i];
+        bool ok = true;
+        if (option == QLatin1String("--runs"))
+            options.runs = value.toInt(&ok);
+        else if (option == QLatin1String("--program"))
+            options.program = value;
+        else if (option == QLatin1String("--mb"))
+            options.floodBytes = value.toLongLong(&ok) * 1024 * 1024;
+        else if (option == QLatin1String("--cores"))
+            options.cores = value;
+        else if (option == QLatin1String("--max-load"))
+            options.maxLoad = value.toDouble(&ok);
         else
-            fail(QStringLiteral("unknown option ") + args[i]);
+            fail(QStringLiteral("unknown option %1 (see --help)").arg(option));
+        if (!ok || options.runs < 1 || options.floodBytes <= 0 || options.maxLoad < 0)
+            fail(QStringLiteral("%1 does not take %2").arg(option, value));
     }
+    if (!options.cores.isEmpty()) pinTo(options.cores);
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        fail(
+            QStringLiteral("needs xdotool to open the program's windows by clicks, and it is not "
+                           "installed: install it with sudo apt-get install xdotool"));
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         fail(
             QStringLiteral("needs an X display: run it under xvfb-run -a -s '-screen 0 "
                            "1920x1080x24'"));
 
     std::vector<Figures> runs;
-    for (int r = 0; r < options.runs; ++r) {
-        runs.push_back(runOnce(options));
-        std::printf("run %d (load %s):", r + 1, qPrintable(runs.back().load));
-        for (const auto& [name, value] : runs.back().values)
-            std::printf(" %s=%.2f", name.c_str(), value);
+    while (int(runs.size()) < options.runs) {
+        if (options.maxLoad > 0) {
+            while (loadOneMinute() > options.maxLoad) {
+                std::fprintf(stderr, "quorvane_program_turns: load %s, waiting a minute\n",
+                             qPrintable(loadAverage()));
+                QThread::sleep(60);
+            }
+        }
+        const Figures run = runOnce(options);
+        auto oneMinute = [](const QString& load) { return load.section(u' ', 0, 0).toDouble(); };
+        const bool counts = options.maxLoad == 0 || (oneMinute(run.load) <= options.maxLoad &&
+                                                     oneMinute(run.loadAtEnd) <= options.maxLoad);
+        if (counts) runs.push_back(run);
+        const QString what = counts ? QStringLiteral("run %1").arg(runs.size())
+                                    : QStringLiteral("not counted, the load rose over the limit");
+        std::printf("%s (load %s, at its end %s%s%s):", qPrintable(what), qPrintable(run.load),
+                    qPrintable(run.loadAtEnd), options.cores.isEmpty() ? "" : ", cores ",
+                    qPrintable(options.cores));
+        for (const auto& [name, value] : run.values) std::printf(" %s=%.2f", name.c_str(), value);
         std::printf("\n");
         std::fflush(stdout);
     }
@@ -397,7 +494,7 @@ int main(int argc, char** argv) {
     for (const auto& [name, value] : runs.front().values) {
         std::vector<double> all;
         for (const Figures& f : runs) all.push_back(f.values.at(name));
-        std::printf("  %-26s %8.2f\n", name.c_str(), quantile(all, 0.5));
+        std::printf("  %-26s %8.2f\n", name.c_str(), quantileOf(all, 0.5));
     }
     return 0;
 }
