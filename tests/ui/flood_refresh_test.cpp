@@ -63,9 +63,7 @@ class FloodRefresh : public ThreeDevices {
         QTest::mouseClick(overview->Inchan[0], Qt::LeftButton);
         editor = qobject_cast<ChannelEditorWindow*>(shell->windows().existing(Win::Window2));
         ASSERT_NE(editor, nullptr);
-        auto* list = qobject_cast<DeviceListWindow*>(shell->windows().existing(Win::devlist));
-        ASSERT_NE(list, nullptr);
-        QTest::mouseClick(list->BevelButton1, Qt::LeftButton);
+        clickLiveButton(*shell);
         mixer = qobject_cast<LiveMixerWindow*>(shell->windows().existing(Win::Livewin));
         ASSERT_NE(mixer, nullptr);
         settle();

@@ -25,33 +25,15 @@ using namespace qv::test;
 namespace {
 
 // The windows as the engine reaches them, counting each window's draws on the way.
-class CountingViews final : public Views {
+class CountingViews final : public ForwardingViews {
   public:
-    Views* to = nullptr;
     QHash<int, int> drawn;
 
     int count(Win w) const { return drawn.value(static_cast<int>(w)); }
-    bool isVisible(Win w) const override { return to->isVisible(w); }
-    QList<OpenWindow> openWindows() const override { return to->openWindows(); }
-    void show(Win w) override { to->show(w); }
-    void showAt(Win w, int left, int top) override { to->showAt(w, left, top); }
-    void hide(Win w) override { to->hide(w); }
-    void close(Win w) override { to->close(w); }
     void refresh(Win w) override {
         ++drawn[static_cast<int>(w)];
         to->refresh(w);
     }
-    void refreshMeters(Win w) override { to->refreshMeters(w); }
-    void redrawGraph() override { to->redrawGraph(); }
-    void setText(Text t, const QString& text) override { to->setText(t, text); }
-    void setMenuItemVisible(const QString& name, bool v) override {
-        to->setMenuItemVisible(name, v);
-    }
-    void devlistClear() override { to->devlistClear(); }
-    void devlistAppend(const QString& row) override { to->devlistAppend(row); }
-    void devlistRemove(int row) override { to->devlistRemove(row); }
-    void devlistInsert(int row, const QString& text) override { to->devlistInsert(row, text); }
-    void setRefusalNote(const QString& text) override { to->setRefusalNote(text); }
 };
 
 class RedrawOwner : public ThreeDevices {
@@ -66,9 +48,7 @@ class RedrawOwner : public ThreeDevices {
         QTest::mouseClick(overview->Outchan[0], Qt::LeftButton);
         QTest::mouseClick(overview->gainout[0], Qt::LeftButton);
         QTest::mouseClick(overview->BevelButton36, Qt::LeftButton);
-        auto* list = qobject_cast<DeviceListWindow*>(shell->windows().existing(Win::devlist));
-        ASSERT_NE(list, nullptr);
-        QTest::mouseClick(list->BevelButton1, Qt::LeftButton);
+        clickLiveButton(*shell);
         gains = qobject_cast<GainWindow*>(shell->windows().existing(Win::Window3));
         ASSERT_NE(gains, nullptr);
         for (Win w : kOpen) ASSERT_TRUE(shell->windows().isVisible(w)) << winName(w).toStdString();

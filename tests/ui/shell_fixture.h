@@ -145,6 +145,13 @@ inline void clickDeviceRow(Shell& shell, int row) {
                       box->visualItemRect(box->item(row)).center());
 }
 
+// The user clicks the device list's "live" button, which opens the live mixer.
+inline void clickLiveButton(Shell& shell) {
+    auto* list = qobject_cast<DeviceListWindow*>(shell.windows().existing(Win::devlist));
+    ASSERT_NE(list, nullptr) << "the device list is not open";
+    QTest::mouseClick(list->BevelButton1, Qt::LeftButton);
+}
+
 // Picks the first device in the device list and returns the overview that it opens.
 inline OverviewWindow* pickFirstDevice(Shell& shell) {
     clickDeviceRow(shell, 0);

@@ -218,10 +218,7 @@ TEST_P(AnOpenPanel, ShowsWhatTheProcessorHoldsAndATouchSendsNothingOlder) {
             // The gain window's "+" on Out 1; the gain window's own panel sees the live
             // mixer's fader on Out 1 pressed and let go one step lower.
             if (QString(p.what).startsWith("gain window")) {
-                auto* list =
-                    qobject_cast<DeviceListWindow*>(shell->windows().existing(Win::devlist));
-                ASSERT_NE(list, nullptr);
-                QTest::mouseClick(list->BevelButton1, Qt::LeftButton);
+                clickLiveButton(*shell);
                 auto* live = opened<LiveMixerWindow>(Win::Livewin);
                 QSlider* f = live->fader[8];
                 const QPoint at(f->width() / 2, f->height() / 2);

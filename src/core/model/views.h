@@ -119,12 +119,10 @@ public:
     void devlistInsert(int, const QString&) override {}
 };
 
-// Passes every call on to `to`, the overview's status line through `statusLine` first,
-// which says what the line shows.
-class StatusLineViews final : public Views {
+// Passes every call on to `to`.
+class ForwardingViews : public Views {
 public:
     Views* to = nullptr;
-    std::function<QString(const QString&)> statusLine;
 
     bool isVisible(Win w) const override { return to->isVisible(w); }
     QList<OpenWindow> openWindows() const override { return to->openWindows(); }
@@ -135,9 +133,7 @@ public:
     void refresh(Win w) override { to->refresh(w); }
     void refreshMeters(Win w) override { to->refreshMeters(w); }
     void redrawGraph() override { to->redrawGraph(); }
-    void setText(Text t, const QString& text) override {
-        to->setText(t, t == Text::window1Status && statusLine ? statusLine(text) : text);
-    }
+    void setText(Text t, const QString& text) override { to->setText(t, text); }
     void setMenuItemVisible(const QString& name, bool visible) override {
         to->setMenuItemVisible(name, visible);
     }
@@ -146,6 +142,17 @@ public:
     void devlistRemove(int row) override { to->devlistRemove(row); }
     void devlistInsert(int row, const QString& text) override { to->devlistInsert(row, text); }
     void setRefusalNote(const QString& text) override { to->setRefusalNote(text); }
+};
+
+// Passes every call on to `to`, the overview's status line through `statusLine` first,
+// which says what the line shows.
+class StatusLineViews final : public ForwardingViews {
+public:
+    std::function<QString(const QString&)> statusLine;
+
+    void setText(Text t, const QString& text) override {
+        to->setText(t, t == Text::window1Status && statusLine ? statusLine(text) : text);
+    }
 };
 
 }  // namespace qv
