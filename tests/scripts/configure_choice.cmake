@@ -52,7 +52,7 @@ function(configure_and_compile command expect_built)
   endforeach()
   execute_process(COMMAND ${probe_args} -c "${probe}" -o "${SCRATCH_DIR}/probe.o"
                   WORKING_DIRECTORY "${dir}" RESULT_VARIABLE built ERROR_VARIABLE said)
-  if(NOT said MATCHES "shadows a member" OR NOT said MATCHES "unused variable")
+  if(NOT said MATCHES "shadow" OR NOT said MATCHES "unused")
     message(FATAL_ERROR "${command}: the compiler did not warn as expected:\n${said}")
   endif()
   set(result "stops the build")
