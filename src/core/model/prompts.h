@@ -68,4 +68,11 @@ class NullPrompts : public Prompts {
     PrintResult print(const QString&) override { return {}; }
 };
 
+// With no one to ask (the program was told to end from outside): every message goes to the
+// error output, one line each; every question is answered No and every dialog cancelled.
+class ErrorOutputPrompts : public NullPrompts {
+  public:
+    void message(const QString& text) override;
+};
+
 }  // namespace qv
