@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -329,6 +330,48 @@ TEST_F(ConfigureMenu, SaveWritesTheChosenFileAndCancelWritesNothing) {
     ASSERT_EQ(prompts.messages.size(), 1);
     EXPECT_TRUE(prompts.messages[0].startsWith("x.zcfg could not be written: "))
         << prompts.messages[0].toStdString();
+}
+
+// The name saved is decided once, whatever the dialog: "hall" is saved as hall.zcfg, and where
+// hall.zcfg exists the program asks about that file before it replaces it. No shows the dialog
+// again with the name typed; a name typed with the extension is left to the dialog's own
+// question.
+TEST_F(ConfigureMenu, SaveAsksAboutTheFileWithItsExtensionBeforeReplacingIt) {
+    const QString hall = dir.filePath("hall.zcfg");
+    const QString asked = "hall.zcfg already exists.\nDo you want to replace it?";
+    struct Case {
+        const char* typed;
+        std::deque<bool> answers;
+        QStringList questions;
+        int dialogs;
+        bool replaced;
+    } cases[] = {
+        {"hall", {true}, {asked}, 1, true},
+        {"hall", {false}, {asked}, 2, false},  // the second dialog is cancelled
+        {"hall.zcfg", {}, {}, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.replaced ? ", replaced" : ", kept"));
+        putFile(hall, "kept");
+        prompts.files = {dir.filePath(c.typed)};
+        prompts.answers = c.answers;
+        prompts.questions.clear();
+        prompts.dialogCalls.clear();
+        EXPECT_TRUE(m._ConfigureSave_Action());
+        EXPECT_EQ(prompts.questions, c.questions);
+        ASSERT_EQ(prompts.dialogCalls.size(), c.dialogs);
+        if (c.dialogs == 2) {
+            EXPECT_EQ(prompts.dialogCalls[1].suggestedName, dir.filePath(c.typed));
+        }
+        EXPECT_EQ(fileBytes(hall), c.replaced ? textOf(m) : QByteArray("kept"));
+    }
+    // Where no such file is, nothing is asked.
+    prompts.files = {dir.filePath("stage")};
+    prompts.questions.clear();
+    EXPECT_TRUE(m._ConfigureSave_Action());
+    EXPECT_TRUE(prompts.questions.isEmpty());
+    EXPECT_EQ(fileBytes(dir.filePath("stage.zcfg")), textOf(m));
+    EXPECT_TRUE(prompts.messages.isEmpty());
 }
 
 // Every way the settings or a configuration reach the disk, on a disk that is full: the old
