@@ -1,7 +1,7 @@
 #pragma once
-// Start-up: the settings file taken for this program, then the services, Main, the window
-// registry, the backdrop with the menu bar and its commands, and the windows' factories, in
-// that order.
+// Start-up, once runQuorvane has taken the settings file for this program: the services,
+// Main, the window registry, the backdrop with the menu bar and its commands, and the windows'
+// factories, in that order.
 
 #include <QApplication>
 #include <memory>
