@@ -37,7 +37,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
 fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# "run" builds whatever the user's compiler warns about, "test" stops at the first warning.
+./scripts/configure.sh "$what" build
 
 if [ "$what" = run ]; then
   # The program alone: the tests and benchmarks are built by "test".

@@ -32,7 +32,7 @@ QString ScriptedPrompts::openFile(const QString& title, const QString& filter,
 }
 
 QString ScriptedPrompts::saveFile(const QString& title, const QString& suggestedName,
-                                  const QString& filter, const QString& prompt, const QString&) {
+                                  const QString& filter, const QString& prompt) {
     dialogs << title;
     dialogCalls << Dialog{title, prompt, suggestedName, filter};
     if (files.empty()) return {};

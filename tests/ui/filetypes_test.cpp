@@ -148,7 +148,6 @@ TEST(FileTypes, ASavedNameEndsInItsKindsExtension) {
         {"", ""},                               // cancelled
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(FileTypes2::Zconfig().savedName(c.typed), c.saved) << c.typed;
         EXPECT_EQ(withExtension(c.typed, ".zcfg"), c.saved) << c.typed;
     }
     EXPECT_EQ(withExtension("/x/report", kPdfExtension), "/x/report.pdf");
@@ -157,8 +156,10 @@ TEST(FileTypes, ASavedNameEndsInItsKindsExtension) {
 namespace {
 
 // A person at a real save dialog: types a name over the one offered and presses Return, and
-// answers the question whether to replace a file (noting its text) from a script. When the
-// dialog is still open after a question, the person gives up with Escape.
+// answers the question whether to replace a file (noting its text) from a script. When a save
+// dialog is still open, or open again, after a question, the person gives up with Escape.
+// The dialog's parts go by no name the program could know (as under another Qt version, which
+// may name them otherwise): the person clears every object name in it before typing.
 class SaveDialogPerson {
   public:
     explicit SaveDialogPerson(QString typed, std::deque<bool> replies = {})
@@ -169,6 +170,7 @@ class SaveDialogPerson {
 
     QStringList questions;
     QImage picture;  // the first question as it was shown
+    bool typed = false;  // a name was typed into a save dialog
 
   private:
     void look() {
@@ -182,12 +184,13 @@ class SaveDialogPerson {
             QAbstractButton* b = box->button(yes ? QMessageBox::Yes : QMessageBox::No);
             act(w, [b] { QTest::mouseClick(b, Qt::LeftButton); });
         } else if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
-            if (dialog == typedIn_) {
+            if (typed) {
                 act(w, [w] { QTest::keyClick(w, Qt::Key_Escape); });
                 return;
             }
-            typedIn_ = dialog;
+            typed = true;
             auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+            for (QObject* part : dialog->findChildren<QObject*>()) part->setObjectName(QString());
             act(w, [edit, this] {
                 QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
                 QTest::keyClicks(edit, typed_);
@@ -210,7 +213,6 @@ class SaveDialogPerson {
     std::deque<bool> replies_;
     QTimer poll_;
     QPointer<QWidget> busy_;
-    QPointer<QFileDialog> typedIn_;
 };
 
 }  // namespace
@@ -234,22 +236,27 @@ TEST(FileDialogsOnScreen, ASaveDialogAddsTheExtensionBeforeAskingToReplace) {
         }
     }
 
-    // "show" where "show.zcfg" is: the question names show.zcfg. No keeps the dialog open
-    // (and the file as it was); Yes takes it.
+    // "show" where "show.zcfg" is: the question names show.zcfg. No shows the dialog again
+    // (and keeps the file as it was); Yes takes it. "show.zcfg" typed as it is: the dialog
+    // itself asks, once.
     const QString show = folder.filePath("show.zcfg");
     {
         QFile f(show);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("kept");
     }
-    for (bool replace : {false, true}) {
-        SCOPED_TRACE(replace ? "replaced" : "kept");
-        SaveDialogPerson person("show", {replace});
-        EXPECT_EQ(prompts.fileDialog(FileDialogs::saveConfig()), replace ? show : QString());
-        ASSERT_EQ(person.questions.size(), 1);
-        EXPECT_TRUE(person.questions[0].contains("show.zcfg")) << person.questions[0].toStdString();
-        if (replace) {
-            EXPECT_TRUE(person.picture.save(test::artifactsDir() + "/save_dialog_replace.png"));
+    for (const QString typed : {"show", "show.zcfg"}) {
+        for (bool replace : {false, true}) {
+            SCOPED_TRACE((typed + (replace ? ", replaced" : ", kept")).toStdString());
+            SaveDialogPerson person(typed, {replace});
+            EXPECT_EQ(prompts.fileDialog(FileDialogs::saveConfig()), replace ? show : QString());
+            ASSERT_EQ(person.questions.size(), 1);
+            EXPECT_TRUE(person.questions[0].startsWith("show.zcfg already exists"))
+                << person.questions[0].toStdString();
+            if (replace && typed == "show") {
+                EXPECT_TRUE(
+                    person.picture.save(test::artifactsDir() + "/save_dialog_replace.png"));
+            }
         }
     }
     EXPECT_EQ(folder.entryList(QDir::Files), QStringList{"show.zcfg"});

@@ -5,6 +5,9 @@
 // showing what was told before. With nothing running the program quits without a question.
 // Each of those transfers that stops on its own before its end says what was sent.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <QApplication>
 #include <QDir>
@@ -21,6 +24,7 @@
 #include "app/backdrop.h"
 #include "app/menubar.h"
 #include "app/qtprompts.h"
+#include "app/quitsignals.h"
 #include "model/clock.h"
 #include "overview/overviewwindow.h"
 #include "presets/presetswindow.h"
@@ -399,6 +403,32 @@ class QuitDuringTransfer : public ::testing::Test {
     // when the program did not quit.
     int closeAndRun() {
         QTimer::singleShot(0, [this] { shell->program->backdrop().close(); });
+        return run();
+    }
+
+    // Sends this process `signal` inside the event loop, as a log-out or `kill` does; see
+    // runTakingSignals.
+    int signalAndRun(int signal, QString* said) {
+        QTimer::singleShot(0, [signal] { sendSignal(signal); });
+        return runTakingSignals(said);
+    }
+    static void sendSignal(int signal) { ASSERT_EQ(::kill(::getpid(), signal), 0); }
+
+    // Runs the event loop with the program's signal handling in place (as runQuorvane sets it
+    // up); the loop's result, or -1 when the program did not quit. What the program said on
+    // the error output meanwhile goes to `said`.
+    int runTakingSignals(QString* said) {
+        const QuitSignals quitSignals;
+        QObject::connect(&quitSignals, &QuitSignals::received, &shell->program->backdrop(),
+                         [this](int s) { shell->program->terminate(s); });
+        ::testing::internal::CaptureStderr();
+        const int status = run();
+        *said = QString::fromStdString(::testing::internal::GetCapturedStderr());
+        return status;
+    }
+
+    // Runs the event loop until the program quits; its result, or -1 when it did not quit.
+    int run() {
         // A limit that goes with this call: a timer left behind would end a later test's loop.
         QTimer limit;
         limit.setSingleShot(true);
@@ -525,6 +555,90 @@ INSTANTIATE_TEST_SUITE_P(EachTransfer, FollowingQuestion,
                          [](const ::testing::TestParamInfo<Kind>& info) {
                              return std::string(kindName(info.param));
                          });
+
+// SIGTERM during each kind of transfer (a log-out, a service manager, `kill`): no one is there
+// to answer the quit's question, so none is asked; the transfer stops as the question's Yes
+// stops it, the error output says what was stopped and what that leaves behind, and the
+// program quits as a close does: the settings written once, status 0, no box left to open.
+class SignalDuringTransfer : public QuitDuringTransfer, public ::testing::WithParamInterface<Kind> {};
+
+TEST_P(SignalDuringTransfer, StopsItSaysSoOnTheErrorOutputAndQuits) {
+    const Kind kind = GetParam();
+    begin(kind);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(running(kind));
+    // What the question would say, its figures as they stand when the signal comes.
+    QString stopped = expectedQuestion(kind);
+    stopped.replace(QRegularExpression("\\d+"), "\\d+");
+    stopped.replace("Quit anyway\\?", "It was stopped\\.");
+    QString said;
+    EXPECT_EQ(signalAndRun(SIGTERM, &said), 0);
+    EXPECT_TRUE(prompts().questions.isEmpty()) << prompts().questions.join('|').toStdString();
+    expectStopped(kind);
+    EXPECT_EQ(settingsWrites, 1);
+    EXPECT_TRUE(said.contains("Quorvane: SIGTERM received, quitting.\n")) << said.toStdString();
+    EXPECT_TRUE(QRegularExpression("^Quorvane was told to end: " + stopped + "$",
+                                   QRegularExpression::MultilineOption)
+                    .match(said)
+                    .hasMatch())
+        << said.toStdString() << "\n"
+        << stopped.toStdString();
+    spinUntil([] { return false; }, 50);
+    EXPECT_TRUE(prompts().messages.isEmpty()) << prompts().messages.join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachTransfer, SignalDuringTransfer,
+                         ::testing::Values(Kind::onePreset, Kind::allPresets, Kind::savePresets,
+                                           Kind::firmware, Kind::panel, Kind::panelFirmware),
+                         [](const ::testing::TestParamInfo<Kind>& info) {
+                             return std::string(kindName(info.param));
+                         });
+
+// SIGHUP with nothing running: the program quits as a close does, asking nothing and saying
+// nothing more than that it quits.
+TEST_F(QuitDuringTransfer, ASignalWhileIdleQuitsAsACloseDoes) {
+    start(false);
+    if (HasFatalFailure()) return;
+    QString said;
+    EXPECT_EQ(signalAndRun(SIGHUP, &said), 0);
+    EXPECT_TRUE(prompts().questions.isEmpty());
+    EXPECT_TRUE(prompts().messages.isEmpty());
+    EXPECT_EQ(settingsWrites, 1);
+    EXPECT_FALSE(said.contains("Quorvane was told to end")) << said.toStdString();
+    EXPECT_TRUE(said.contains("Quorvane: SIGHUP received, quitting.\n")) << said.toStdString();
+}
+
+// A signal while the quit's question is open on the screen: the box goes, and its answer no
+// longer matters: the transfer is stopped and the program quits.
+TEST_F(QuitDuringTransfer, ASignalWhileTheQuestionIsOpenQuitsWithoutItsAnswer) {
+    panel.ackLimit = 8;  // the panel falls silent part way: the transfer stays under way
+    begin(Kind::panel);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(spinUntil([&] { return program->programmer().counter == 8; }));
+    MainBackdrop& backdrop = shell->program->backdrop();
+    QtPrompts boxes(&backdrop);
+    main().setPrompts(&boxes);
+    const auto restore = qScopeGuard([this] { main().setPrompts(&shell->prompts); });
+    QStringList asked;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !asked.isEmpty()) return;
+        asked << box->text();
+        sendSignal(SIGTERM);
+    });
+    poll.start(10);
+    QTimer::singleShot(0, [&] { backdrop.close(); });
+    QString said;
+    EXPECT_EQ(runTakingSignals(&said), 0);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith("The Zplate is being programmed")) << asked[0].toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    expectStopped(Kind::panel);
+    EXPECT_EQ(settingsWrites, 1);
+    EXPECT_TRUE(said.contains("Quorvane was told to end: The Zplate is being programmed"))
+        << said.toStdString();
+}
 
 // Each kind of transfer that stops before its end, because its link is lost, the other end
 // falls silent, or the processor ends it, says so in exactly one message after the step,

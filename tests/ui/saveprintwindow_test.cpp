@@ -487,7 +487,7 @@ TEST_F(SavePrint, APdfNamedWithoutItsExtensionIsWrittenWithIt) {
         EXPECT_TRUE(isWholePdf(contents(docs.filePath(n.written))));
         if (there) {
             ASSERT_EQ(person.boxes.size(), 1);
-            EXPECT_TRUE(person.boxes[0].startsWith(docs.filePath(n.written) + " already exists"))
+            EXPECT_TRUE(person.boxes[0].startsWith(QString(n.written) + " already exists"))
                 << person.boxes[0].toStdString();
         } else {
             EXPECT_EQ(person.boxes, QStringList{});

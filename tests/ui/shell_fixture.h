@@ -48,9 +48,9 @@ class FilterRecordingPrompts : public ScriptedPrompts {
         return ScriptedPrompts::openFile(title, filter, prompt, name);
     }
     QString saveFile(const QString& title, const QString& name, const QString& filter,
-                     const QString& prompt = {}, const QString& extension = {}) override {
+                     const QString& prompt = {}) override {
         filters << filter;
-        return ScriptedPrompts::saveFile(title, name, filter, prompt, extension);
+        return ScriptedPrompts::saveFile(title, name, filter, prompt);
     }
 };
 

@@ -1,18 +1,24 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <QApplication>
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include "app/application.h"
+#include "config/settingsfile.h"
+#include "shell_fixture.h"
 #include "support/doubles.h"
 
 using namespace qv;
@@ -118,6 +124,56 @@ QByteArray fileBytes(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+QByteArray settingsText(Main& m) {
+    QBuffer text;
+    text.open(QIODevice::WriteOnly);
+    m.savefile(text);
+    return text.data();
+}
+
+// The settings file holds settings as the program writes them (read back, they are written
+// the same).
+void expectWrittenWhole(const QString& path) {
+    const QByteArray written = fileBytes(path);
+    EXPECT_FALSE(written.isEmpty());
+    Main check;
+    QBuffer text;
+    text.setData(written);
+    text.open(QIODevice::ReadOnly);
+    EXPECT_EQ(check.readcheckedconfig(text), "");
+    EXPECT_EQ(settingsText(check), written);
+}
+
+// The program whose pid the lock file names; 0 when it names none.
+qint64 lockOwner(const QString& lock) {
+    QLockFile file(lock);
+    qint64 pid = 0;
+    QString host, app;
+    return file.getLockInfo(&pid, &host, &app) ? pid : 0;
+}
+
+QString refusalNaming(const QString& settings) {
+    return QString("Quorvane is already running with the settings in %1. Only one copy of the "
+                   "program can use them at a time.")
+        .arg(QDir::toNativeSeparators(settings));
+}
+
+// Counts the events that reach any widget, and the widgets that exist, while it is installed.
+class WidgetWatch : public QObject {
+  public:
+    WidgetWatch() { qApp->installEventFilter(this); }
+    ~WidgetWatch() override { qApp->removeEventFilter(this); }
+    int widgetEvents = 0;
+    qsizetype mostWidgets = QApplication::allWidgets().size();
+
+  protected:
+    bool eventFilter(QObject* to, QEvent*) override {
+        if (to->isWidgetType()) ++widgetEvents;
+        mostWidgets = std::max(mostWidgets, QApplication::allWidgets().size());
+        return false;
+    }
+};
+
 }  // namespace
 
 // A second program started on the same settings file says so and ends without reading or
@@ -130,10 +186,7 @@ TEST(Startup, OneProgramPerSettingsFile) {
     {
         QFile f(installed.settings);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        QBuffer text;
-        text.open(QIODevice::WriteOnly);
-        shipped.savefile(text);
-        f.write(text.data());
+        f.write(settingsText(shipped));
     }
     const QByteArray before = fileBytes(installed.settings);
 
@@ -143,27 +196,23 @@ TEST(Startup, OneProgramPerSettingsFile) {
         installed.start(crashed);
         // Once the lock names it: the program runs, past its start.
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                QLockFile lock(installed.lock);
-                qint64 pid = 0;
-                QString host, app;
-                return lock.getLockInfo(&pid, &host, &app) && pid == crashed.processId();
-            },
-            30000));
+            [&] { return lockOwner(installed.lock) == crashed.processId(); }, 30000));
         crashed.kill();
         ASSERT_TRUE(crashed.waitForFinished(30000));
     }
     ASSERT_TRUE(QFile::exists(installed.lock));
     EXPECT_EQ(fileBytes(installed.settings), before);
 
-    // The next program takes the stale lock over and starts.
+    // The next program takes the stale lock over and starts (as runQuorvane starts it).
     test::ScriptedPrompts prompts;
     StartOptions options;
     options.prompts = &prompts;
     options.settingsDir = installed.dir.path();
     options.fullScreen = false;
+    auto lock = std::make_unique<SettingsLock>(SettingsPlace(installed.dir.path()));
+    ASSERT_EQ(lock->take(), "");
     auto first = std::make_unique<Application>(options);
-    EXPECT_TRUE(first->start());
+    first->start();
     EXPECT_EQ(prompts.questions, QStringList{"Do you want to connect to the device(s)?"});
     EXPECT_EQ(first->main().numdevices, 2);
     first->main().lnk[0].name.set("OUT12");
@@ -175,33 +224,183 @@ TEST(Startup, OneProgramPerSettingsFile) {
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 1);
     const QString said = QString::fromLocal8Bit(second.readAllStandardError());
-    const QString message =
-        QString("Quorvane is already running with the settings in %1. Only one copy of the "
-                "program can use them at a time.")
-            .arg(QDir::toNativeSeparators(installed.settings));
+    const QString message = refusalNaming(installed.settings);
     EXPECT_TRUE(said.endsWith(message + "\n")) << said.toStdString();  // after Qt's own notes
     EXPECT_EQ(fileBytes(installed.settings), before);
-
-    // So does a second one in this process, through its prompts, without a question.
-    test::ScriptedPrompts secondPrompts;
-    StartOptions secondOptions = options;
-    secondOptions.prompts = &secondPrompts;
-    {
-        Application again(secondOptions);
-        EXPECT_FALSE(again.start());
-        EXPECT_FALSE(again.backdrop().isVisible());
-        EXPECT_EQ(secondPrompts.messages, QStringList{message});
-        EXPECT_EQ(secondPrompts.questions, QStringList{});
-    }
 
     // The first one quits: the settings file holds what it wrote, and the lock has gone.
     QTimer::singleShot(0, [&] { first->backdrop().close(); });
     EXPECT_EQ(qApp->exec(), 0);
-    QBuffer written;
-    written.open(QIODevice::WriteOnly);
-    first->main().savefile(written);
+    const QByteArray written = settingsText(first->main());
     first.reset();
-    EXPECT_EQ(fileBytes(installed.settings), written.data());
-    EXPECT_TRUE(written.data().contains("<Str_LinkName>OUT12,"));
+    lock.reset();
+    EXPECT_EQ(fileBytes(installed.settings), written);
+    EXPECT_TRUE(written.contains("<Str_LinkName>OUT12,"));
     EXPECT_FALSE(QFile::exists(installed.lock));
+}
+
+// The settings file is taken before anything of the program is built: a start while another
+// program holds it builds no window, asks nothing, reads and sends nothing (here its settings
+// name a processor that would be connected), and says why on the error output.
+TEST(Startup, AStartWhileTheSettingsAreHeldBuildsNoWindowAndSendsNothing) {
+    QTemporaryDir dir;
+    test::FakeProcessor fake;
+    ASSERT_TRUE(fake.listenTcp());
+    const QString settings = QDir(dir.path()).filePath("quorvane.ini");
+    {
+        Main configured;
+        test::configureOverTcp(configured, fake);
+        QFile f(settings);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(settingsText(configured));
+    }
+    const QByteArray before = fileBytes(settings);
+    SettingsLock running{SettingsPlace(dir.path())};
+    ASSERT_EQ(running.take(), "");
+
+    test::ScriptedPrompts prompts;
+    prompts.answers = {true};  // "Do you want to connect to the device(s)?", were it asked
+    StartOptions options;
+    options.prompts = &prompts;
+    options.settingsDir = dir.path();
+    options.fullScreen = false;
+    int status = -1;
+    QString said;
+    {
+        WidgetWatch watch;
+        const qsizetype widgets = QApplication::allWidgets().size();
+        ::testing::internal::CaptureStderr();
+        status = runQuorvane(*qApp, options);
+        said = QString::fromStdString(::testing::internal::GetCapturedStderr());
+        EXPECT_EQ(watch.widgetEvents, 0);
+        EXPECT_EQ(watch.mostWidgets, widgets);
+        EXPECT_EQ(QApplication::allWidgets().size(), widgets);
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(said, refusalNaming(settings) + "\n");
+    EXPECT_TRUE(prompts.questions.isEmpty());
+    EXPECT_TRUE(prompts.messages.isEmpty());  // no box where no one can see it
+    test::spinUntil([] { return false; }, 300);
+    EXPECT_EQ(fake.connections(), 0);
+    EXPECT_TRUE(fake.frames.isEmpty());
+    EXPECT_EQ(fileBytes(settings), before);
+    EXPECT_TRUE(running.held());
+}
+
+// A lock left behind (by a program that was killed, or one that names no program and is older
+// than a moment) is taken over by exactly one of two programs started at the same moment; the
+// other says that one runs. The one that runs ends on SIGTERM as on a close: status 0, its
+// lock gone.
+TEST(Startup, AStaleLockIsTakenOverByOneOfTwoProgramsStartedTogether) {
+    InstalledProgram installed;
+    {
+        QFile f(installed.settings);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));  // empty: the defaults, and no message
+    }
+    for (const bool killed : {true, false}) {
+        SCOPED_TRACE(killed ? "a killed program's lock" : "a lock that names no program");
+        if (killed) {
+            QProcess crashed;
+            installed.start(crashed);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return lockOwner(installed.lock) == crashed.processId(); }, 30000));
+            crashed.kill();
+            ASSERT_TRUE(crashed.waitForFinished(30000));
+        } else {
+            QFile lock(installed.lock);
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+            lock.close();
+            ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                         QFileDevice::FileModificationTime));
+        }
+        ASSERT_TRUE(QFile::exists(installed.lock));
+
+        QProcess programs[2];
+        for (QProcess& p : programs) installed.start(p);
+        QProcess* refused = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (QProcess& p : programs)
+                    if (p.state() == QProcess::NotRunning) refused = &p;
+                return refused != nullptr;
+            },
+            30000));
+        QProcess* runs = refused == &programs[0] ? &programs[1] : &programs[0];
+        EXPECT_EQ(refused->exitCode(), 1);
+        EXPECT_TRUE(QString::fromLocal8Bit(refused->readAllStandardError())
+                        .endsWith(refusalNaming(installed.settings) + "\n"));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return lockOwner(installed.lock) == runs->processId(); }, 30000));
+        EXPECT_EQ(runs->state(), QProcess::Running);
+
+        runs->terminate();  // SIGTERM
+        ASSERT_TRUE(runs->waitForFinished(30000));
+        EXPECT_EQ(runs->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(runs->exitCode(), 0);
+        EXPECT_FALSE(QFile::exists(installed.lock));
+    }
+}
+
+// SIGTERM and SIGHUP (a log-out, a service manager, `kill`) end the program as closing its
+// main window does, at any moment from the time it holds its settings (here while it starts and
+// asks whether to connect, which no one answers): the settings are written, the lock goes, and
+// the status is 0.
+TEST(Startup, ASignalEndsTheProgramAsClosingItsWindowDoes) {
+    InstalledProgram installed;
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGHUP");
+        {
+            QFile f(installed.settings);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));  // empty: the defaults, and no message
+        }
+        QProcess program;
+        installed.start(program);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return lockOwner(installed.lock) == program.processId(); }, 30000));
+        ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), signal), 0);
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        EXPECT_FALSE(QFile::exists(installed.lock));
+        const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+        EXPECT_TRUE(said.contains(QString("Quorvane: %1 received, quitting.\n")
+                                      .arg(signal == SIGTERM ? "SIGTERM" : "SIGHUP")))
+            << said.toStdString();
+        expectWrittenWhole(installed.settings);
+    }
+}
+
+// The program as a person runs it, here in this process: a signal while its question whether
+// to connect is open closes the box (as No), and the program ends as a close ends it, with
+// status 0, its settings written and its lock gone.
+TEST(Startup, ASignalWhileAQuestionIsOpenClosesItAndQuits) {
+    QTemporaryDir dir;
+    const QString settings = QDir(dir.path()).filePath("quorvane.ini");
+    {
+        QFile f(settings);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));  // empty: the defaults, and no message
+    }
+    StartOptions options;  // real dialogs
+    options.settingsDir = dir.path();
+    options.fullScreen = false;
+    QStringList asked;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || asked.contains(box->text())) return;
+        asked << box->text();
+        ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+    });
+    poll.start(10);
+    ::testing::internal::CaptureStderr();
+    const int status = runQuorvane(*qApp, options);
+    const QString said = QString::fromStdString(::testing::internal::GetCapturedStderr());
+    poll.stop();
+    qApp->setQuitOnLastWindowClosed(true);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(asked, QStringList{"Do you want to connect to the device(s)?"});
+    EXPECT_TRUE(said.contains("Quorvane: SIGTERM received, quitting.\n")) << said.toStdString();
+    EXPECT_FALSE(QFile::exists(settings + ".lock"));
+    expectWrittenWhole(settings);
 }

@@ -1,13 +1,9 @@
-// The settings file "quorvane.ini" (beside the program, or in the user's configuration folder
-// when the program's folder is closed to the user) and the configuration files of the
-// Configure menu. Files are replaced whole or not at all.
+// The settings file "quorvane.ini" (where SettingsPlace says) and the configuration files of
+// the Configure menu. Files are replaced whole or not at all.
 #include <QBuffer>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QStandardPaths>
 
 #include "model/filetypes.h"
 #include "model/main.h"
@@ -50,71 +46,18 @@ static QByteArray configText(Main& m) {
     return text.data();
 }
 
+void Main::setSettingsDir(const QString& dir) {
+    settingsPlace_ = SettingsPlace(dir, settingsPlace_.writableCheck());
+}
+
 void Main::setWritableCheck(std::function<bool(const QString&)> check) {
-    writable_ = std::move(check);
-}
-
-static QString besideTheProgram(const QString& dir) {
-    return QDir(dir).filePath(QStringLiteral("quorvane.ini"));
-}
-
-// Whether a file or folder may be written: by the check a test installs, else the system's.
-static bool mayWrite(const std::function<bool(const QString&)>& check, const QString& path) {
-    return check ? check(path) : QFileInfo(path).isWritable();
-}
-
-QString Main::settingsPath() const {
-    const auto writable = [this](const QString& path) { return mayWrite(writable_, path); };
-    const QString beside = besideTheProgram(settingsDir_);
-    if (QFileInfo::exists(beside) ? writable(beside) : writable(settingsDir_)) return beside;
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
-        .filePath(QStringLiteral("quorvane.ini"));
-}
-
-QString Main::lockSettings() {
-    if (settingsLock_) return {};
-    const QString path = settingsPath();
-    // A settings file written over in place lies in a folder that takes no new file: its
-    // lock goes to the user's configuration folder, where every program started from that
-    // folder looks for it.
-    QString folder = QFileInfo(path).absolutePath();
-    if (!mayWrite(writable_, folder)) {
-        folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-        QDir().mkpath(folder);
-    }
-    const QString lockPath = QDir(folder).filePath(QStringLiteral("quorvane.ini.lock"));
-    auto lock = std::make_unique<QLockFile>(lockPath);
-    // Held for as long as the program runs: never taken over for its age, only when the
-    // program that made it has gone (crashed, or killed).
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) {
-        settingsLock_ = std::move(lock);
-        return {};
-    }
-    // No lock can be made where the settings are: neither can their file be written.
-    if (lock->error() != QLockFile::LockFailedError) return {};
-    // A lock that names no program was left by one that crashed while it made it (or is
-    // being made this moment: a while later it is stale).
-    constexpr qint64 kUnnamedLockMs = 5000;
-    qint64 pid = 0;
-    QString host, app;
-    if (!lock->getLockInfo(&pid, &host, &app) &&
-        QFileInfo(lockPath).lastModified().msecsTo(QDateTime::currentDateTime()) > kUnnamedLockMs &&
-        lock->removeStaleLockFile() && lock->tryLock(0)) {
-        settingsLock_ = std::move(lock);
-        return {};
-    }
-    return QStringLiteral("Quorvane is already running with the settings in %1. Only one copy "
-                          "of the program can use them at a time.")
-        .arg(QDir::toNativeSeparators(path));
+    settingsPlace_ = SettingsPlace(settingsPlace_.programDir(), std::move(check));
 }
 
 void Main::readconfig() {
-    QString path = settingsPath();
     // Until the user's own settings file exists, a read-only one beside the program (the
     // settings an installation ships) is read.
-    const QString beside = besideTheProgram(settingsDir_);
-    if (!QFileInfo::exists(path) && QFileInfo::exists(beside)) path = beside;
+    const QString path = settingsPlace_.readPath();
     if (!QFileInfo::exists(path)) {
         prompts().message(kMissing);
         return;
@@ -185,10 +128,9 @@ void Main::writeconfig() {
                                  "them could be kept")));
         return;
     }
-    const bool beside = path == besideTheProgram(settingsDir_);
-    if (!beside) QDir().mkpath(QFileInfo(path).absolutePath());
+    if (path != settingsPlace_.besideTheProgram()) QDir().mkpath(QFileInfo(path).absolutePath());
     // A file that may be written in a folder that may not is written over in place.
-    const bool inPlace = beside && QFileInfo::exists(path) && !mayWrite(writable_, settingsDir_);
+    const bool inPlace = settingsPlace_.writtenInPlace();
     const QByteArray text = configText(*this);
     const QString why = inPlace ? overwriteWholeFile(path, text) : writeWholeFile(path, text);
     if (!why.isEmpty()) prompts().message(notWrittenText(path, why));

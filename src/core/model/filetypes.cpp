@@ -14,8 +14,6 @@ bool FileType::matches(const QString& path) const {
     return path.endsWith(extension, Qt::CaseInsensitive);
 }
 
-QString FileType::savedName(const QString& path) const { return withExtension(path, extension); }
-
 QString withExtension(const QString& path, const QString& extension) {
     if (path.isEmpty() || path.endsWith(extension, Qt::CaseInsensitive)) return path;
     // A name typed with a dot and no extension after it takes the extension's own.
@@ -133,8 +131,22 @@ QString Prompts::fileDialog(const FileDialogSpec& d) {
     if (d.kind == FileDialogSpec::Open)
         return openFile(d.title, d.filter(), d.prompt, d.suggestedName);
     // Whatever dialog answers, the file written carries its kind's extension.
-    return d.type.savedName(
-        saveFile(d.title, d.suggestedName, d.filter(), d.prompt, d.type.extension));
+    QString offered = d.suggestedName;
+    for (;;) {
+        const QString typed = saveFile(d.title, offered, d.filter(), d.prompt);
+        const QString saved = savedFile(typed, d.type.extension);
+        if (!saved.isEmpty() || typed.isEmpty()) return saved;
+        offered = typed;  // not replaced: the name typed stays, to be changed
+    }
+}
+
+QString Prompts::savedFile(const QString& typed, const QString& extension) {
+    const QString saved = withExtension(typed, extension);
+    if (saved == typed || !QFileInfo::exists(saved)) return saved;
+    // The dialog asked about the name as typed, if at all: this is the file that is written.
+    const QString question = QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                 .arg(QFileInfo(saved).fileName());
+    return askYesNo(question) ? saved : QString();
 }
 
 }  // namespace qv

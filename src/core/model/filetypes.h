@@ -20,8 +20,6 @@ struct FileType {
     QString filter() const;
     // True when `path` ends in the extension (ignoring letter case).
     bool matches(const QString& path) const;
-    // The file a save dialog writes for the name typed: see withExtension.
-    QString savedName(const QString& path) const;
 };
 
 // A file saved under a name as typed is found again by the Open of its kind, which lists only

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLockFile>
 #include <QtDebug>
 #include <exception>
 #include <utility>
@@ -20,8 +19,6 @@ SideSelection& SideSelection::operator=(Int32 side) {
 }
 
 Main::Main(QObject* parent) : QObject(parent), redraws_(std::make_unique<RedrawOwner>(*this)) {
-    settingsDir_ =
-        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
     Timer1.setTimerType(Qt::PreciseTimer);
     Timer1.setSingleShot(false);
     Timer1.setInterval(kTickMs);
@@ -344,8 +341,8 @@ bool Main::Event_Close() {
     // shown before the program ends; what the stops below tell is not: the user chose them.
     QStringList due;
     if (const QString question = quitQuestion(); !question.isEmpty()) {
-        bool yes = false;
-        {
+        bool yes = unattended_;
+        if (!yes) {
             // The question is a wait: ticks and data go on, and a transfer may end meanwhile.
             struct Asking {
                 bool& flag;
@@ -354,9 +351,11 @@ bool Main::Event_Close() {
             quitAsking_ = true;
             // The question follows the transfers as they go on under it.
             yes = prompts().askYesNoLive([this] {
-                const QString now = quitQuestion();
-                return now.isEmpty() ? QStringLiteral("The transfer has ended. Quit now?") : now;
-            });
+                      const QString now = quitQuestion();
+                      return now.isEmpty() ? QStringLiteral("The transfer has ended. Quit now?")
+                                           : now;
+                  }) ||
+                  unattended_;
         }
         if (!yes) {
             emit quitDeclined();
@@ -364,10 +363,17 @@ bool Main::Event_Close() {
         }
         due = std::exchange(toldMessages_, {});
         // What still runs stops as a lost link stops it; what ended meanwhile is left as it
-        // ended. (Copied: a stop may change the list.)
+        // ended. (Copied: a stop may change the list.) Told to end from outside, the program
+        // says on the error output what it stops.
         const auto transfers = transfers_;
-        for (const auto& [key, t] : transfers)
-            if (t.running && t.stop && !t.running().isEmpty()) t.stop();
+        for (const auto& [key, t] : transfers) {
+            const QString running = t.running ? t.running() : QString();
+            if (running.isEmpty() || !t.stop) continue;
+            if (unattended_)
+                prompts().message(QStringLiteral("Quorvane was told to end: %1 It was stopped.")
+                                      .arg(running));
+            t.stop();
+        }
     } else {
         due = std::exchange(toldMessages_, {});
     }
@@ -395,6 +401,12 @@ bool Main::Event_Close() {
     for (const QString& text : due) prompts().message(text);
     QCoreApplication::exit(0);
     return true;
+}
+
+void Main::quitWithoutAsking() {
+    unattended_ = true;
+    setPrompts(&errorOutput_);
+    Event_Close();
 }
 
 void Main::closeQueued() { Event_Close(); }

@@ -18,6 +18,7 @@
 
 #include "comm/links.h"
 #include "config/copysender.h"
+#include "config/settingsfile.h"
 #include "model/checked.h"
 #include "model/clock.h"
 #include "model/prompts.h"
@@ -25,8 +26,6 @@
 #include "model/redrawowner.h"
 #include "model/refusalreason.h"
 #include "model/views.h"
-
-class QLockFile;
 
 namespace qv {
 
@@ -162,25 +161,17 @@ class Main : public QObject {
     Views& views() const { return shownViews_; }
     Clock& clock() const { return *clock_; }
     SerialPortProvider& serialPorts() const { return *serialPorts_; }
-    // The program's folder, where the settings file "quorvane.ini" lies (beside the program
-    // by default).
-    void setSettingsDir(const QString& dir) { settingsDir_ = dir; }
-    QString settingsDir() const { return settingsDir_; }
-    // The settings file that is read at start and written at quit: the one in the program's
-    // folder, unless that folder cannot be written (where no file is) or the file there is
-    // read-only; then "quorvane.ini" in the user's configuration folder
-    // (QStandardPaths::AppConfigLocation). A writable file beside the program always wins.
-    QString settingsPath() const;
+    // Where the settings file lies (see SettingsPlace): beside the program by default.
+    void setSettingsPlace(SettingsPlace place) { settingsPlace_ = std::move(place); }
+    const SettingsPlace& settingsPlace() const { return settingsPlace_; }
+    // The program's folder, where the settings file "quorvane.ini" lies.
+    void setSettingsDir(const QString& dir);
+    QString settingsDir() const { return settingsPlace_.programDir(); }
+    // The settings file that is read at start and written at quit (SettingsPlace::path).
+    QString settingsPath() const { return settingsPlace_.path(); }
     // Whether a file or folder may be written, for that choice. Tests replace it: as root
     // every folder can be written.
     void setWritableCheck(std::function<bool(const QString& path)> check);
-    // Takes the settings file for this program: a lock file beside the settings file in use
-    // (in the user's configuration folder when the settings file's folder may not be
-    // written), held until this Main goes. Empty when this program may go on (also when no
-    // lock can be made anywhere: nothing of the settings can be written then either); else
-    // the message that another program holds it. A lock left by a program that no longer
-    // runs is taken over. Asked before anything is read or shown.
-    QString lockSettings();
 
     // Runs `fn`, catching anything it throws: the edge of every event handler, slot and
     // timer tick, in the core and in the windows alike (no exception may cross Qt's event
@@ -411,6 +402,16 @@ class Main : public QObject {
     // program goes on (declined, or the question is open); true when it quits now or once the
     // waits are over.
     bool Event_Close();
+    // The program is told to end from outside (a signal: a log-out, a service manager, `kill`),
+    // with no one there to ask: it quits as Event_Close does, but asks nothing. From here on
+    // every message goes to the error output, every question is answered No and every dialog
+    // cancelled; a transfer that runs is stopped as the quit's Yes stops it, and what it was
+    // and what stopping it leaves behind is said on the error output. Inside a wait it runs
+    // once the outermost wait has ended (the windows layer closes the dialogs that wait); with
+    // the quit's question open, that question's answer no longer matters.
+    void quitWithoutAsking();
+    // True once the program has quit (Event_Close has written the settings and ended the loop).
+    bool hasQuit() const { return quitDone_; }
 
     // ---- transfers that quitting would cut off ----
     // A transfer that goes on over ticks and data events (a preset file to or from the
@@ -690,6 +691,7 @@ class Main : public QObject {
     RefusalReason refusals_;   // why the user's latest step was refused, while it stands
     bool quitDone_ = false;    // the program has quit (the settings are written once)
     bool quitAsking_ = false;  // the quit's question is open
+    bool unattended_ = false;  // told to end from outside: nothing is asked (quitWithoutAsking)
     QList<std::pair<const void*, RunningTransfer>> transfers_;  // see addTransfer
     Int32 readLeft_ = 0;       // pump ticks left for the read of the device being read
     QStringList toldMessages_;
@@ -795,6 +797,7 @@ class Main : public QObject {
     std::unique_ptr<RedrawOwner> redraws_;
 
     NullPrompts nullPrompts_;
+    ErrorOutputPrompts errorOutput_;
     NullViews nullViews_;
     SystemClock systemClock_;
     SystemSerialPorts systemPorts_;
@@ -803,12 +806,10 @@ class Main : public QObject {
     mutable StatusLineViews shownViews_;
     Clock* clock_ = &systemClock_;
     SerialPortProvider* serialPorts_ = &systemPorts_;
-    QString settingsDir_;
-    std::function<bool(const QString&)> writable_;
+    SettingsPlace settingsPlace_;
     // The settings file read at start could not be used and no copy of it could be kept: it
     // is not written over.
     bool keepUnusableSettings_ = false;
-    std::unique_ptr<QLockFile> settingsLock_;  // see lockSettings
     qint64 firmwareProgressAt_ = 0;
 };
 

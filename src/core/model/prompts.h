@@ -39,15 +39,20 @@ class Prompts {
     // the dialog shows `prompt` and offers `suggestedName` when they are given.
     virtual QString openFile(const QString& title, const QString& filter,
                              const QString& prompt = {}, const QString& suggestedName = {}) = 0;
-    // Save dialog; the chosen path, or empty when cancelled. A name typed without
-    // `extension` gets it (withExtension) before the dialog asks whether to replace a file,
-    // so that the question is about the file that will be written.
+    // Save dialog; the path as the person typed it, or empty when cancelled. The dialog asks
+    // whether to replace a file of exactly that name; the name the file is saved under is
+    // decided by fileDialog (savedFile).
     virtual QString saveFile(const QString& title, const QString& suggestedName,
-                             const QString& filter, const QString& prompt = {},
-                             const QString& extension = {}) = 0;
+                             const QString& filter, const QString& prompt = {}) = 0;
     // The program's dialog `d`, open or save, with its title, prompt, suggested name and
-    // filter.
+    // filter. A save returns the file to write (savedFile): a declined replace question shows
+    // the dialog again, offering the name that was typed.
     QString fileDialog(const FileDialogSpec& d);
+    // The file a save writes for the name `typed`: the name with `extension` (withExtension),
+    // so that the Open of its kind lists it. Where that adds the extension and a file of the
+    // final name exists, the person is asked whether to replace that file: empty when they
+    // answer No (and when `typed` is empty, a cancelled dialog).
+    QString savedFile(const QString& typed, const QString& extension);
     // Colour picker; nothing when cancelled.
     virtual std::optional<Rgb> pickColor(const QString& prompt, Rgb initial) = 0;
     // Print dialog and printing of styled (HTML) text. Printed to a file, the file is
@@ -65,12 +70,19 @@ class NullPrompts : public Prompts {
                      const QString& = {}) override {
         return {};
     }
-    QString saveFile(const QString&, const QString&, const QString&, const QString& = {},
+    QString saveFile(const QString&, const QString&, const QString&,
                      const QString& = {}) override {
         return {};
     }
     std::optional<Rgb> pickColor(const QString&, Rgb) override { return std::nullopt; }
     PrintResult print(const QString&) override { return {}; }
+};
+
+// With no one to ask (the program was told to end from outside): every message goes to the
+// error output, one line each; every question is answered No and every dialog cancelled.
+class ErrorOutputPrompts : public NullPrompts {
+  public:
+    void message(const QString& text) override;
 };
 
 }  // namespace qv

@@ -1,9 +1,11 @@
 #include "app/application.h"
 
+#include <QDialog>
 #include <QGuiApplication>
 #include <cstdio>
 
 #include "app/pictures.h"
+#include "app/quitsignals.h"
 #include "app/turnlog.h"
 #include "app/windows.h"
 
@@ -15,7 +17,7 @@ Application::Application(const StartOptions& options) : options_(options) {
     main_->setPrompts(options_.prompts ? options_.prompts : &qtPrompts_);
     main_->setViews(windows_.get());
     if (options_.serialPorts) main_->setSerialPorts(options_.serialPorts);
-    if (!options_.settingsDir.isEmpty()) main_->setSettingsDir(options_.settingsDir);
+    main_->setSettingsPlace(SettingsPlace(options_.settingsDir));
     backdrop_ = std::make_unique<MainBackdrop>(*main_);
     qtPrompts_.setParent(backdrop_.get());
     menuBar_ = new MenuBar1(backdrop_.get());
@@ -47,28 +49,42 @@ bool showsWindows() {
 
 }  // namespace
 
-bool Application::start() {
-    QString busy;
-    main_->guarded("settings lock", [this, &busy] { busy = main_->lockSettings(); });
-    if (!busy.isEmpty()) {
-        // Nothing of this program runs meanwhile, not even inside the message's wait.
-        main_->Timer1.stop();
-        std::fprintf(stderr, "%s\n", busy.toLocal8Bit().constData());
-        // A test's own prompts record it; the real ones show it where it can be seen.
-        if (options_.prompts || showsWindows()) main_->prompts().message(busy);
-        return false;
-    }
+void Application::start() {
     if (options_.fullScreen)
         backdrop_->showFullScreen();
     else
         backdrop_->show();
     main_->guarded("Main open", [this] { main_->Event_Open(); });
-    return true;
+}
+
+void Application::terminate(int signal) {
+    std::fprintf(stderr, "Quorvane: %s received, quitting.\n", signalName(signal));
+    std::fflush(stderr);
+    main_->guarded("Main quit on a signal", [this] { main_->quitWithoutAsking(); });
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(w);
+            dialog && dialog->isVisible() && dialog->windowModality() != Qt::NonModal)
+            dialog->reject();
 }
 
 int runQuorvane(QApplication& app, const StartOptions& options) {
     QApplication::setApplicationName(QStringLiteral("Quorvane"));
     QApplication::setApplicationVersion(QStringLiteral(QUORVANE_VERSION));
+    // From here a signal that ends the program waits for the event loop, which quits as a
+    // close does: nothing is left behind, not even the lock below.
+    const QuitSignals quitSignals;
+    // The settings file is this program's before anything of the program is built: while
+    // another program runs with it, this one ends without reading or writing anything.
+    SettingsLock lock{SettingsPlace(options.settingsDir)};
+    if (const QString busy = lock.take(); !busy.isEmpty()) {
+        std::fprintf(stderr, "%s\n", busy.toLocal8Bit().constData());
+        // A box only where a person can see it: elsewhere it would wait for ever.
+        if (showsWindows()) {
+            QtPrompts boxes;
+            (options.prompts ? *options.prompts : static_cast<Prompts&>(boxes)).message(busy);
+        }
+        return 1;
+    }
     app.setQuitOnLastWindowClosed(false);
     int status = 0;
     {
@@ -76,8 +92,12 @@ int runQuorvane(QApplication& app, const StartOptions& options) {
         // (see TurnLog).
         const TurnLog turns(qEnvironmentVariable("QUORVANE_TURN_LOG"));
         Application program(options);
-        // Another program runs with these settings: this one ends, writing nothing.
-        status = program.start() ? app.exec() : 1;
+        QObject::connect(&quitSignals, &QuitSignals::received, &program.backdrop(),
+                         [&program](int signal) { program.terminate(signal); });
+        program.start();
+        // A quit that ran to its end before the loop (a signal taken during the start) has
+        // nothing left to end.
+        status = program.main().hasQuit() ? 0 : app.exec();
     }
     pictures::release();
     return status;

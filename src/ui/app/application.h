@@ -1,6 +1,7 @@
 #pragma once
-// Start-up: the services, Main, the window registry, the backdrop with the menu bar and
-// its commands, and the windows' factories, in that order.
+// Start-up, once runQuorvane has taken the settings file for this program: the services,
+// Main, the window registry, the backdrop with the menu bar and its commands, and the windows'
+// factories, in that order.
 
 #include <QApplication>
 #include <memory>
@@ -26,12 +27,12 @@ public:
     explicit Application(const StartOptions& options = {});
     ~Application();
 
-    // Takes the settings file for this program, then shows the backdrop and runs Main's
-    // opening (settings, defaults, connect question). False when another program runs with
-    // the same settings: nothing is then read, shown or asked, the message says so (on the
-    // error output too, and in a box where the platform shows windows) and the program is to
-    // end without writing anything.
-    bool start();
+    // Shows the backdrop and runs Main's opening (settings, defaults, connect question).
+    void start();
+    // SIGTERM or SIGHUP (see QuitSignals): the program ends as closing the main window ends
+    // it, asking nothing (Main::quitWithoutAsking). The dialogs that wait for an answer are
+    // closed as cancelled, so that the waits end and the quit follows them.
+    void terminate(int signal);
 
     Main& main() { return *main_; }
     WindowRegistry& windows() { return *windows_; }
@@ -49,7 +50,11 @@ private:
     std::unique_ptr<MenuCommands> commands_;
 };
 
-// The whole program: start-up, the event loop, the exit status.
+// The whole program: the settings file taken first, then start-up, the event loop, the exit
+// status. While another program runs with the same settings, nothing of this one is built:
+// the message says so (on the error output, and in a box where the platform shows windows)
+// and the status is 1. SIGTERM and SIGHUP end it as a close of the main window does
+// (Application::terminate), with status 0.
 int runQuorvane(QApplication& app, const StartOptions& options = {});
 
 // Asked before the application object is made, which aborts the process when the X11 display

@@ -1,13 +1,10 @@
 #include "app/qtprompts.h"
 
-#include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QColorDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -71,42 +68,13 @@ bool QtPrompts::askYesNoLive(const std::function<QString()>& text) {
 
 namespace {
 
-// A file dialog that gives a typed name its kind's extension before Qt's accept asks whether
-// to replace an existing file: the question is about the file that will be written. (Qt's own
-// default suffix is added only to a name without any dot, and "hall.txt" would stay so.)
-class FileDialog : public QFileDialog {
-  public:
-    FileDialog(QWidget* parent, const QString& title, const QString& filter,
-               const QString& extension)
-        : QFileDialog(parent, title, dialogFolder(), filter), extension_(extension) {}
-
-    void accept() override {
-        Main::guarded("file dialog accept", [this] {
-            const QString typed = selectedFiles().value(0);
-            if (acceptMode() != AcceptSave || extension_.isEmpty() || typed.isEmpty() ||
-                QFileInfo(typed).isDir())
-                return;
-            // The name field holds the name as typed (selectFile leaves a field with the
-            // focus alone): the extension goes where the person would have typed it.
-            auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (field && withExtension(typed, extension_) != typed)
-                field->setText(withExtension(field->text(), extension_));
-        });
-        QFileDialog::accept();
-    }
-
-  private:
-    QString extension_;
-};
-
 // Qt's own dialog, which shows a prompt (as the label of the file name) and a suggested
-// name on every platform; the chosen path, or empty when cancelled. A save dialog given an
-// extension writes a typed name with it.
+// name on every platform; the chosen path, or empty when cancelled. A save dialog asks itself
+// whether to replace a file of the name typed.
 QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode accept, const QString& title,
-                      const QString& filter, const QString& prompt, const QString& suggestedName,
-                      const QString& extension = {}) {
+                      const QString& filter, const QString& prompt, const QString& suggestedName) {
     const WaitScope wait;
-    FileDialog dialog(parent, title, filter, extension);
+    QFileDialog dialog(parent, title, dialogFolder(), filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(accept);
     dialog.setFileMode(accept == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
@@ -125,10 +93,8 @@ QString QtPrompts::openFile(const QString& title, const QString& filter, const Q
 }
 
 QString QtPrompts::saveFile(const QString& title, const QString& suggestedName,
-                            const QString& filter, const QString& prompt,
-                            const QString& extension) {
-    return runFileDialog(parent_, QFileDialog::AcceptSave, title, filter, prompt, suggestedName,
-                         extension);
+                            const QString& filter, const QString& prompt) {
+    return runFileDialog(parent_, QFileDialog::AcceptSave, title, filter, prompt, suggestedName);
 }
 
 std::optional<Rgb> QtPrompts::pickColor(const QString& prompt, Rgb initial) {
@@ -146,26 +112,19 @@ PrintResult QtPrompts::print(const QString& html) {
     // Printed to a file, the text goes where every file dialog starts; Qt's own dialog would
     // offer the home folder. (A platform's native dialog has no such field and keeps its own
     // choice.)
-    if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) {
+    if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
         file->setText(QDir(dialogFolder()).filePath(QStringLiteral("quorvane.pdf")));
-        // A file name typed without ".pdf" gets it when the dialog's OK is clicked, before
-        // the dialog asks whether to replace a file of that name (its button box tells of
-        // the click before it tells of the acceptance).
-        for (auto* buttons : dialog.findChildren<QDialogButtonBox*>())
-            QObject::connect(
-                buttons, &QDialogButtonBox::clicked, file, [buttons, file](QAbstractButton* b) {
-                    Main::guarded("print dialog OK", [&] {
-                        if (buttons->buttonRole(b) != QDialogButtonBox::AcceptRole ||
-                            !file->isEnabled())
-                            return;
-                        const QString typed = file->text();
-                        if (typed.isEmpty() || QFileInfo(typed).isDir()) return;
-                        const QString named = withExtension(typed, QLatin1String(kPdfExtension));
-                        if (named != typed) file->setText(named);
-                    });
-                });
+    // The dialog asks whether to replace a file of the name typed; the file written carries
+    // ".pdf" (savedFile, which asks about that file). Not replaced: the dialog again.
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted) return {};
+        if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
+            break;
+        const QString saved = savedFile(printer.outputFileName(), QLatin1String(kPdfExtension));
+        if (saved.isEmpty()) continue;
+        printer.setOutputFileName(saved);
+        break;
     }
-    if (dialog.exec() != QDialog::Accepted) return {};
     PrintResult result;
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
         result.file = printer.outputFileName();

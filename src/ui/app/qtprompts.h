@@ -21,7 +21,7 @@ class QtPrompts : public Prompts {
     QString openFile(const QString& title, const QString& filter, const QString& prompt = {},
                      const QString& suggestedName = {}) override;
     QString saveFile(const QString& title, const QString& suggestedName, const QString& filter,
-                     const QString& prompt = {}, const QString& extension = {}) override;
+                     const QString& prompt = {}) override;
     std::optional<Rgb> pickColor(const QString& prompt, Rgb initial) override;
     PrintResult print(const QString& html) override;
 

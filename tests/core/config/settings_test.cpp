@@ -6,11 +6,17 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <deque>
+#include <memory>
+#include <vector>
 
 #include "config/connectionsetup.h"
+#include "config/settingsfile.h"
 #include "model/main.h"
 #include "support/doubles.h"
 #include "support/fulldisk.h"
@@ -332,6 +338,48 @@ TEST_F(ConfigureMenu, SaveWritesTheChosenFileAndCancelWritesNothing) {
         << prompts.messages[0].toStdString();
 }
 
+// The name saved is decided once, whatever the dialog: "hall" is saved as hall.zcfg, and where
+// hall.zcfg exists the program asks about that file before it replaces it. No shows the dialog
+// again with the name typed; a name typed with the extension is left to the dialog's own
+// question.
+TEST_F(ConfigureMenu, SaveAsksAboutTheFileWithItsExtensionBeforeReplacingIt) {
+    const QString hall = dir.filePath("hall.zcfg");
+    const QString asked = "hall.zcfg already exists.\nDo you want to replace it?";
+    struct Case {
+        const char* typed;
+        std::deque<bool> answers;
+        QStringList questions;
+        int dialogs;
+        bool replaced;
+    } cases[] = {
+        {"hall", {true}, {asked}, 1, true},
+        {"hall", {false}, {asked}, 2, false},  // the second dialog is cancelled
+        {"hall.zcfg", {}, {}, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.replaced ? ", replaced" : ", kept"));
+        putFile(hall, "kept");
+        prompts.files = {dir.filePath(c.typed)};
+        prompts.answers = c.answers;
+        prompts.questions.clear();
+        prompts.dialogCalls.clear();
+        EXPECT_TRUE(m._ConfigureSave_Action());
+        EXPECT_EQ(prompts.questions, c.questions);
+        ASSERT_EQ(prompts.dialogCalls.size(), c.dialogs);
+        if (c.dialogs == 2) {
+            EXPECT_EQ(prompts.dialogCalls[1].suggestedName, dir.filePath(c.typed));
+        }
+        EXPECT_EQ(fileBytes(hall), c.replaced ? textOf(m) : QByteArray("kept"));
+    }
+    // Where no such file is, nothing is asked.
+    prompts.files = {dir.filePath("stage")};
+    prompts.questions.clear();
+    EXPECT_TRUE(m._ConfigureSave_Action());
+    EXPECT_TRUE(prompts.questions.isEmpty());
+    EXPECT_EQ(fileBytes(dir.filePath("stage.zcfg")), textOf(m));
+    EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
 // Every way the settings or a configuration reach the disk, on a disk that is full: the old
 // file stays byte for byte, the user is told which file was not written, and the settings in
 // memory are written once there is room again.
@@ -456,28 +504,28 @@ TEST_F(ConfigureMenu, OpenOfAnEmptyOrForeignFileChangesNothing) {
     EXPECT_EQ(fileBytes(ini), before);
 }
 
-// One program per settings file: a second one on the same file is told, before it reads or
-// shows anything, and the first one's lock goes with it.
+static QString refusalNaming(const QString& settings) {
+    return QString("Quorvane is already running with the settings in %1. Only one copy of the "
+                   "program can use them at a time.")
+        .arg(QDir::toNativeSeparators(settings));
+}
+
+// One program per settings file: a second one on the same file is told, and the first one's
+// lock goes with it.
 TEST(SettingsLock, ASecondProgramOnTheSameSettingsIsRefusedUntilTheFirstHasGone) {
     QTemporaryDir dir, other;
     auto program = [](const QString& folder) {
-        auto m = std::make_unique<Main>();
-        m->setSettingsDir(folder);
-        return m;
+        return std::make_unique<SettingsLock>(SettingsPlace(folder));
     };
     auto first = program(dir.path());
-    EXPECT_EQ(first->lockSettings(), "");
-    EXPECT_EQ(first->lockSettings(), "");  // held already
+    EXPECT_EQ(first->take(), "");
+    EXPECT_EQ(first->take(), "");  // held already
     EXPECT_TRUE(QFile::exists(dir.filePath("quorvane.ini.lock")));
-    EXPECT_EQ(program(other.path())->lockSettings(), "");  // other settings: no matter
-    const QString refused =
-        QString("Quorvane is already running with the settings in %1. Only one copy of the "
-                "program can use them at a time.")
-            .arg(QDir::toNativeSeparators(dir.filePath("quorvane.ini")));
-    EXPECT_EQ(program(dir.path())->lockSettings(), refused);
+    EXPECT_EQ(program(other.path())->take(), "");  // other settings: no matter
+    EXPECT_EQ(program(dir.path())->take(), refusalNaming(dir.filePath("quorvane.ini")));
     first.reset();
     EXPECT_FALSE(QFile::exists(dir.filePath("quorvane.ini.lock")));
-    EXPECT_EQ(program(dir.path())->lockSettings(), "");
+    EXPECT_EQ(program(dir.path())->take(), "");
 }
 
 // A lock file that names no program was left by one that crashed while it made it: taken over
@@ -486,16 +534,72 @@ TEST(SettingsLock, ALockThatNamesNoProgramIsTakenOverOnceItIsOld) {
     QTemporaryDir dir;
     const QString lock = dir.filePath("quorvane.ini.lock");
     putFile(lock, "");
-    Main m;
-    m.setSettingsDir(dir.path());
-    EXPECT_NE(m.lockSettings(), "");
+    SettingsLock program{SettingsPlace(dir.path())};
+    EXPECT_NE(program.take(), "");
     QFile old(lock);
     ASSERT_TRUE(old.open(QIODevice::ReadWrite));
     ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addSecs(-60),
                                 QFileDevice::FileModificationTime));
     old.close();
-    EXPECT_EQ(m.lockSettings(), "");
+    EXPECT_EQ(program.take(), "");
+    EXPECT_TRUE(program.held());
     EXPECT_GT(fileBytes(lock).size(), 0);  // now naming this program
+}
+
+// Programs installed in folders closed to the user, each with a settings file of its own that
+// may be written there: each file has a lock of its own in the user's configuration folder, so
+// they run side by side, and beside a program that keeps its settings in the user's own file.
+// A second program on any of those files is refused, naming it.
+TEST(SettingsLock, SettingsFilesInFoldersClosedToTheUserEachHaveTheirOwnLock) {
+    UserFolder userFolder;
+    const QDir user(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    QTemporaryDir hall, stage, plain;
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+    for (const QTemporaryDir* d : {&hall, &stage}) putFile(QDir(d->path()).filePath("quorvane.ini"), "");
+    for (const QTemporaryDir* d : {&hall, &stage, &plain})
+        ASSERT_TRUE(QFile::setPermissions(d->path(), readOnly));
+    const auto opened = qScopeGuard([&] {
+        for (const QTemporaryDir* d : {&hall, &stage, &plain})
+            QFile::setPermissions(d->path(), readOnly | QFileDevice::WriteOwner);
+    });
+    const auto place = [](const QTemporaryDir& d) { return SettingsPlace(d.path(), ownerMayWrite); };
+
+    struct Running {
+        const QTemporaryDir* dir;
+        QString settings;
+    } running[] = {{&hall, QDir(hall.path()).filePath("quorvane.ini")},
+                   {&stage, QDir(stage.path()).filePath("quorvane.ini")},
+                   {&plain, user.filePath("quorvane.ini")}};
+    std::vector<std::unique_ptr<SettingsLock>> locks;
+    QStringList lockFiles;
+    for (const Running& r : running) {
+        SCOPED_TRACE(r.settings.toStdString());
+        EXPECT_EQ(place(*r.dir).path(), r.settings);
+        locks.push_back(std::make_unique<SettingsLock>(place(*r.dir)));
+        EXPECT_EQ(locks.back()->take(), "");
+        lockFiles << place(*r.dir).lockPath();
+        EXPECT_TRUE(QFile::exists(lockFiles.back()));
+    }
+    EXPECT_EQ(lockFiles.removeDuplicates(), 0);
+    // Where the lock goes follows from the settings file: the user's file has its lock beside
+    // it, a file written in place one named after its path in the user's folder.
+    EXPECT_EQ(lockFiles[2], user.filePath("quorvane.ini.lock"));
+    for (int i : {0, 1})
+        EXPECT_TRUE(QRegularExpression("^" + QRegularExpression::escape(user.path()) +
+                                       "/quorvane\\.ini\\.[0-9a-f]{16}\\.lock$")
+                        .match(lockFiles[i])
+                        .hasMatch())
+            << lockFiles[i].toStdString();
+    for (const QTemporaryDir* d : {&hall, &stage, &plain})
+        EXPECT_EQ(QDir(d->path()).entryList(QDir::Files | QDir::Hidden),
+                  d == &plain ? QStringList{} : QStringList{"quorvane.ini"});
+
+    for (const Running& r : running) {
+        SettingsLock second(place(*r.dir));
+        EXPECT_EQ(second.take(), refusalNaming(r.settings));
+    }
+    locks.clear();
+    for (const QString& f : lockFiles) EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
 }
 
 // A program installed where the user may not write keeps its settings in the user's own
@@ -511,9 +615,11 @@ TEST(SettingsPlace, AProgramFolderClosedToTheUserKeepsSettingsAcrossARestart) {
         m->setPrompts(&prompts);
         m->setSettingsDir(programDir.path());
         m->setWritableCheck(ownerMayWrite);
-        EXPECT_EQ(m->lockSettings(), "");
         m->readconfig();
         return m;
+    };
+    const auto lock = [&] {
+        return std::make_unique<SettingsLock>(SettingsPlace(programDir.path(), ownerMayWrite));
     };
 
     // The settings an installation ships, read-only beside the program in a read-only folder.
@@ -528,17 +634,18 @@ TEST(SettingsPlace, AProgramFolderClosedToTheUserKeepsSettingsAcrossARestart) {
 
     test::ScriptedPrompts first;
     {
+        const auto held = lock();
+        ASSERT_EQ(held->take(), "");
         auto m = start(first);
         EXPECT_EQ(m->numdevices, 2);  // the shipped settings, until the user has their own
         EXPECT_EQ(m->settingsPath(), own);
-        // Locked beside the user's file, where a second program finds the lock.
+        // Locked beside the user's file, where a second program finds the lock. That program
+        // is told of the file the running one uses: the shipped one, until the user's exists.
         EXPECT_TRUE(QFile::exists(own + ".lock"));
-        Main second;
-        second.setSettingsDir(programDir.path());
-        second.setWritableCheck(ownerMayWrite);
-        EXPECT_TRUE(second.lockSettings().contains(QDir::toNativeSeparators(own)));
+        EXPECT_EQ(lock()->take(), refusalNaming(beside));
         m->plotmin = -60;
         m->writeconfig();  // at quit: the user's file is created
+        EXPECT_EQ(lock()->take(), refusalNaming(own));
         EXPECT_TRUE(first.messages.isEmpty()) << first.messages.join('|').toStdString();
     }
     EXPECT_EQ(fileBytes(beside), shippedText);
@@ -593,11 +700,9 @@ TEST(SettingsPlace, AWritableFileInAClosedFolderIsNeverCut) {
     m.readconfig();
     ASSERT_EQ(m.settingsPath(), beside);
     // No lock can be made beside the file: it is locked in the user's configuration folder.
-    EXPECT_EQ(m.lockSettings(), "");
-    Main second;
-    second.setSettingsDir(programDir.path());
-    second.setWritableCheck(ownerMayWrite);
-    EXPECT_TRUE(second.lockSettings().contains(QDir::toNativeSeparators(beside)));
+    SettingsLock first{m.settingsPlace()}, second{m.settingsPlace()};
+    EXPECT_EQ(first.take(), "");
+    EXPECT_EQ(second.take(), refusalNaming(beside));
     for (int i = 0; i < 32; ++i) m.lnk[i].name.set(QStringLiteral("Link group %1").arg(i + 1));
     ASSERT_GT(textOf(m).size(), old.size());
 
