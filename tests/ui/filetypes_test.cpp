@@ -254,8 +254,7 @@ TEST(FileDialogsOnScreen, ASaveDialogAddsTheExtensionBeforeAskingToReplace) {
             EXPECT_TRUE(person.questions[0].startsWith("show.zcfg already exists"))
                 << person.questions[0].toStdString();
             if (replace && typed == "show") {
-                EXPECT_TRUE(
-                    person.picture.save(test::artifactsDir() + "/save_dialog_replace.png"));
+                EXPECT_TRUE(person.picture.save(test::artifactsDir() + "/save_dialog_replace.png"));
             }
         }
     }

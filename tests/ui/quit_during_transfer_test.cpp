@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <csignal>
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -18,6 +16,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <optional>
 #include <tuple>
 
@@ -560,7 +559,8 @@ INSTANTIATE_TEST_SUITE_P(EachTransfer, FollowingQuestion,
 // to answer the quit's question, so none is asked; the transfer stops as the question's Yes
 // stops it, the error output says what was stopped and what that leaves behind, and the
 // program quits as a close does: the settings written once, status 0, no box left to open.
-class SignalDuringTransfer : public QuitDuringTransfer, public ::testing::WithParamInterface<Kind> {};
+class SignalDuringTransfer : public QuitDuringTransfer,
+                             public ::testing::WithParamInterface<Kind> {};
 
 TEST_P(SignalDuringTransfer, StopsItSaysSoOnTheErrorOutputAndQuits) {
     const Kind kind = GetParam();

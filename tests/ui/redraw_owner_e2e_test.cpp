@@ -82,8 +82,7 @@ class RedrawOwner : public ThreeDevices {
         ASSERT_TRUE(spinUntil([&] { return main().replyBlocks > before; }));
     }
 
-    const QList<Win> kOpen = {Win::window1, Win::Window2, Win::Window3, Win::Livewin,
-                              Win::Window5};
+    const QList<Win> kOpen = {Win::window1, Win::Window2, Win::Window3, Win::Livewin, Win::Window5};
     CountingViews counting;
     OverviewWindow* overview = nullptr;
     GainWindow* gains = nullptr;

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <csignal>
-
 #include <QApplication>
 #include <QBuffer>
 #include <QDateTime>
@@ -15,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 
 #include "app/application.h"
 #include "config/settingsfile.h"
@@ -153,8 +152,9 @@ qint64 lockOwner(const QString& lock) {
 }
 
 QString refusalNaming(const QString& settings) {
-    return QString("Quorvane is already running with the settings in %1. Only one copy of the "
-                   "program can use them at a time.")
+    return QString(
+               "Quorvane is already running with the settings in %1. Only one copy of the "
+               "program can use them at a time.")
         .arg(QDir::toNativeSeparators(settings));
 }
 
@@ -330,8 +330,8 @@ TEST(Startup, AStaleLockIsTakenOverByOneOfTwoProgramsStartedTogether) {
         EXPECT_EQ(refused->exitCode(), 1);
         EXPECT_TRUE(QString::fromLocal8Bit(refused->readAllStandardError())
                         .endsWith(refusalNaming(installed.settings) + "\n"));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return lockOwner(installed.lock) == runs->processId(); }, 30000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return lockOwner(installed.lock) == runs->processId(); }, 30000));
         EXPECT_EQ(runs->state(), QProcess::Running);
 
         runs->terminate();  // SIGTERM

@@ -58,10 +58,14 @@ enum class Cause { recallOnPanel, presetFileSent, anotherController, anotherWind
 
 const char* causeName(Cause c) {
     switch (c) {
-        case Cause::recallOnPanel: return "RecallOnTheFrontPanel";
-        case Cause::presetFileSent: return "PresetFileSent";
-        case Cause::anotherController: return "AnotherController";
-        case Cause::anotherWindow: return "AnotherWindowsStep";
+        case Cause::recallOnPanel:
+            return "RecallOnTheFrontPanel";
+        case Cause::presetFileSent:
+            return "PresetFileSent";
+        case Cause::anotherController:
+            return "AnotherController";
+        case Cause::anotherWindow:
+            return "AnotherWindowsStep";
     }
     return "";
 }
@@ -135,15 +139,15 @@ const Panel kPanels[] = {
          QTest::mouseClick(w->eqlvl[2], Qt::LeftButton);
          return ValuePanels::parts(w);
      }},
-    {"editor gain of Out 1", units::editGain,
-     [](device& d) -> Int32& { return d.gain[8]; }, "LVL0", 1, 0, 0, 61,
+    {"editor gain of Out 1", units::editGain, [](device& d) -> Int32& { return d.gain[8]; }, "LVL0",
+     1, 0, 0, 61,
      [](ValuePanels& t) {
          ChannelEditorWindow* w = t.outOneEditor();
          QTest::mouseClick(w->gain, Qt::LeftButton);
          return ValuePanels::parts(w);
      }},
-    {"gain window, Out 1", units::editGain,
-     [](device& d) -> Int32& { return d.gain[8]; }, "LVL0", 1, 0, 0, 61,
+    {"gain window, Out 1", units::editGain, [](device& d) -> Int32& { return d.gain[8]; }, "LVL0",
+     1, 0, 0, 61,
      [](ValuePanels& t) {
          GainWindow* w = t.outputGains();
          QTest::mouseClick(w->valgain[0], Qt::LeftButton);
@@ -173,8 +177,8 @@ const Panel kPanels[] = {
          QTest::mouseClick(w->compdb[0], Qt::LeftButton);
          return ValuePanels::parts(w->Rectangle1);
      }},
-    {"delay of Out 1", units::editDelay,
-     [](device& d) -> Int32& { return d.delay[8]; }, "DLY3", 1, 0, 0, 480,
+    {"delay of Out 1", units::editDelay, [](device& d) -> Int32& { return d.delay[8]; }, "DLY3", 1,
+     0, 0, 480,
      [](ValuePanels& t) {
          QTest::mouseClick(t.overview->delayout[0], Qt::LeftButton);
          auto* w = t.opened<DelayWindow>(Win::Delay);
@@ -278,11 +282,11 @@ std::vector<std::tuple<int, Cause>> panelCases() {
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EachPanel, AnOpenPanel, ::testing::ValuesIn(panelCases()),
-    [](const ::testing::TestParamInfo<std::tuple<int, Cause>>& info) {
-        return std::to_string(std::get<0>(info.param)) + "_" + causeName(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(EachPanel, AnOpenPanel, ::testing::ValuesIn(panelCases()),
+                         [](const ::testing::TestParamInfo<std::tuple<int, Cause>>& info) {
+                             return std::to_string(std::get<0>(info.param)) + "_" +
+                                    causeName(std::get<1>(info.param));
+                         });
 
 // In 1's gain fader is held in the gain window while the processor reports In 2 to In 8 (its
 // front panel, another controller) and an old echo of In 1: the reports are stored and shown,

@@ -59,8 +59,8 @@ QString SettingsPlace::lockPath() const {
     if (full.isEmpty()) full = QFileInfo(written).absoluteFilePath();
     const QByteArray digest =
         QCryptographicHash::hash(full.toUtf8(), QCryptographicHash::Sha256).left(8).toHex();
-    return QDir(userFolder()).filePath(kFileName + u'.' + QString::fromLatin1(digest) +
-                                       QStringLiteral(".lock"));
+    return QDir(userFolder())
+        .filePath(kFileName + u'.' + QString::fromLatin1(digest) + QStringLiteral(".lock"));
 }
 
 SettingsLock::SettingsLock(SettingsPlace place) : place_(std::move(place)) {}
@@ -96,8 +96,9 @@ QString SettingsLock::take() {
     }
     // No lock can be made where the settings are: neither can their file be written.
     if (lock->error() != QLockFile::LockFailedError) return {};
-    return QStringLiteral("Quorvane is already running with the settings in %1. Only one copy "
-                          "of the program can use them at a time.")
+    return QStringLiteral(
+               "Quorvane is already running with the settings in %1. Only one copy "
+               "of the program can use them at a time.")
         .arg(QDir::toNativeSeparators(place_.readPath()));
 }
 

@@ -297,8 +297,9 @@ FieldRule ruleOf(int line) {
     // colour's red, green and blue. An item beyond them would be read into a place that is
     // never written back, and so be lost without a word.
     switch (line) {
-    case 6: return {K::number, 1, 1, Main::kMaxDevices};  // 0 and -0 are no count either
-    case 7: return {K::number, 1, 0, 1};
+        case 6:
+            return {K::number, 1, 1, Main::kMaxDevices};  // 0 and -0 are no count either
+        case 7: return {K::number, 1, 0, 1};
     case 8: return {K::list, Main::kMaxDevices, 0, 1};
     case 9: return {K::list, Main::kMaxDevices, -1, 255};  // a port's row, -1 none
     case 10: case 11: case 12: case 13: return {K::list, Main::kMaxDevices, 0, 255};

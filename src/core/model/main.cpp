@@ -351,11 +351,9 @@ bool Main::Event_Close() {
             quitAsking_ = true;
             // The question follows the transfers as they go on under it.
             yes = prompts().askYesNoLive([this] {
-                      const QString now = quitQuestion();
-                      return now.isEmpty() ? QStringLiteral("The transfer has ended. Quit now?")
-                                           : now;
-                  }) ||
-                  unattended_;
+                const QString now = quitQuestion();
+                return now.isEmpty() ? QStringLiteral("The transfer has ended. Quit now?") : now;
+            }) || unattended_;
         }
         if (!yes) {
             emit quitDeclined();
@@ -370,8 +368,8 @@ bool Main::Event_Close() {
             const QString running = t.running ? t.running() : QString();
             if (running.isEmpty() || !t.stop) continue;
             if (unattended_)
-                prompts().message(QStringLiteral("Quorvane was told to end: %1 It was stopped.")
-                                      .arg(running));
+                prompts().message(
+                    QStringLiteral("Quorvane was told to end: %1 It was stopped.").arg(running));
             t.stop();
         }
     } else {

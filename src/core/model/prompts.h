@@ -70,8 +70,7 @@ class NullPrompts : public Prompts {
                      const QString& = {}) override {
         return {};
     }
-    QString saveFile(const QString&, const QString&, const QString&,
-                     const QString& = {}) override {
+    QString saveFile(const QString&, const QString&, const QString&, const QString& = {}) override {
         return {};
     }
     std::optional<Rgb> pickColor(const QString&, Rgb) override { return std::nullopt; }

@@ -71,9 +71,9 @@ class RedrawOwner : public QObject {
     std::array<Content, kDevices> marks_{};  // marked since the round began
     std::array<Content, kDevices> round_{};  // what the round draws
     bool inRound_ = false;
-    QList<Win> drawn_;            // the windows the round has drawn
-    bool repaintPass_ = false;    // the next pass only repaints the last window drawn
-    qint64 roundStartNs_ = -1;    // when the last round began; -1 never
+    QList<Win> drawn_;          // the windows the round has drawn
+    bool repaintPass_ = false;  // the next pass only repaints the last window drawn
+    qint64 roundStartNs_ = -1;  // when the last round began; -1 never
 };
 
 }  // namespace qv

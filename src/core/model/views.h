@@ -38,12 +38,8 @@ enum class Content : unsigned {
     selection = 1u << 10,  // the channel or output the editors edit (chnlselect, mixselect)
     all = (1u << 11) - 1,
 };
-constexpr Content operator|(Content a, Content b) {
-    return Content(unsigned(a) | unsigned(b));
-}
-constexpr Content operator&(Content a, Content b) {
-    return Content(unsigned(a) & unsigned(b));
-}
+constexpr Content operator|(Content a, Content b) { return Content(unsigned(a) | unsigned(b)); }
+constexpr Content operator&(Content a, Content b) { return Content(unsigned(a) & unsigned(b)); }
 constexpr Content operator~(Content a) { return Content(~unsigned(a) & unsigned(Content::all)); }
 constexpr bool any(Content a) { return a != Content::none; }
 
@@ -121,7 +117,7 @@ public:
 
 // Passes every call on to `to`.
 class ForwardingViews : public Views {
-public:
+  public:
     Views* to = nullptr;
 
     bool isVisible(Win w) const override { return to->isVisible(w); }
@@ -147,7 +143,7 @@ public:
 // Passes every call on to `to`, the overview's status line through `statusLine` first,
 // which says what the line shows.
 class StatusLineViews final : public ForwardingViews {
-public:
+  public:
     std::function<QString(const QString&)> statusLine;
 
     void setText(Text t, const QString& text) override {

@@ -62,17 +62,20 @@ void CompressorWindow::updatescreen() {
 
 void CompressorWindow::compdb_Action(int c) {
     dslct = c;
-    pressValueButton(compdb[c], c + 1, units::editCompThreshold, [this, c] { return main_.cur().cmt.at(c); });
+    pressValueButton(compdb[c], c + 1, units::editCompThreshold,
+                     [this, c] { return main_.cur().cmt.at(c); });
 }
 
 void CompressorWindow::compms_Action(int c) {
     dslct = c;
-    pressValueButton(compms[c], c + 11, units::editCompAttack, [this, c] { return main_.cur().cma.at(c); });
+    pressValueButton(compms[c], c + 11, units::editCompAttack,
+                     [this, c] { return main_.cur().cma.at(c); });
 }
 
 void CompressorWindow::compratio_Action(int c) {
     dslct = c;
-    pressValueButton(compratio[c], c + 31, units::editCompRatio, [this, c] { return main_.cur().cmx.at(c); });
+    pressValueButton(compratio[c], c + 31, units::editCompRatio,
+                     [this, c] { return main_.cur().cmx.at(c); });
 }
 
 void CompressorWindow::compmult_Action(int c) {

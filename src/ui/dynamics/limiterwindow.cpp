@@ -56,12 +56,14 @@ void LimiterWindow::updatescreen() {
 
 void LimiterWindow::limitdb_Action(int c) {
     dslct = c;
-    pressValueButton(limitdb[c], c + 1, units::editLimThreshold, [this, c] { return main_.cur().lmt.at(c); });
+    pressValueButton(limitdb[c], c + 1, units::editLimThreshold,
+                     [this, c] { return main_.cur().lmt.at(c); });
 }
 
 void LimiterWindow::limitms_Action(int c) {
     dslct = c;
-    pressValueButton(limitms[c], c + 11, units::editLimAttack, [this, c] { return main_.cur().lma.at(c); });
+    pressValueButton(limitms[c], c + 11, units::editLimAttack,
+                     [this, c] { return main_.cur().lma.at(c); });
 }
 
 void LimiterWindow::limitratio_Action(int c) {

@@ -292,9 +292,8 @@ void ChannelEditorWindow::buildGraphArea() {
     // A release on the graph has sent its final value: the editor and the windows that
     // show the channel follow.
     Canvas1->setReadout(BevelButton1, Text2);
-    connect(Canvas1, &GraphCanvas::released, this, [this] {
-        handle("Window2 Canvas1 up", [this] { screenupdate(); });
-    });
+    connect(Canvas1, &GraphCanvas::released, this,
+            [this] { handle("Window2 Canvas1 up", [this] { screenupdate(); }); });
 }
 
 // ---- graphic equaliser ----

@@ -64,7 +64,6 @@ class GainWindow : public FaderWindow {
     void setToggle(QToolButton* b, bool on, const QString& caption);
     // Runs a button's change of strip i's gain.
     void step(int i, const std::function<Int32(Int32)>& next);
-
 };
 
 }  // namespace qv

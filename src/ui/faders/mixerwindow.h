@@ -42,7 +42,6 @@ class MixerWindow : public FaderWindow {
     bool entervalue(int final) override;
 
   protected:
-
   private:
     void buildStrip(int i);
     bool mixLocked() const;

@@ -416,10 +416,10 @@ TEST_F(Parser, OnlyTheHeldControlsOwnEchoesAreLeftOutWhileItIsHeld) {
     const QByteArray staleGain = ReplyWriter::block("LVL0", {r(0, 2, 0, 107)}, 0);
     const QByteArray staleBand = ReplyWriter::block("EQL0", {r(0, 2, 3, 107)}, 0);
     // What the processor reports meanwhile for everything the drag does not hold.
-    const QByteArray others =
-        ReplyWriter::block("LVL0", {r(0, 3, 0, 55), r(1, 2, 0, 56)}, 0) +
-        ReplyWriter::block("EQL0", {r(0, 2, 4, 57)}, 0) +
-        ReplyWriter::block("EQF0", {r(0, 2, 3, 58)}, 0) + ReplyWriter::block("MUT0", {r(0, 2, 0, 1)}, 0);
+    const QByteArray others = ReplyWriter::block("LVL0", {r(0, 3, 0, 55), r(1, 2, 0, 56)}, 0) +
+                              ReplyWriter::block("EQL0", {r(0, 2, 4, 57)}, 0) +
+                              ReplyWriter::block("EQF0", {r(0, 2, 3, 58)}, 0) +
+                              ReplyWriter::block("MUT0", {r(0, 2, 0, 1)}, 0);
     for (Int32 held : {1, 2}) {
         m.fadermode = held;
         // The held control's sends (a fader on In 3, a graph point on its band 4).
@@ -477,9 +477,9 @@ TEST_F(Parser, HiddenWindowsAreNotRefreshed) {
 TEST_F(Parser, TheEndOfAWholeReadDrawsEveryShownWindowOnceBeforeItsStatus) {
     const QList<Win> shown = {Win::Window2, Win::Window3, Win::Window4,    Win::Livewin,
                               Win::Delay,   Win::limiter, Win::compressor, Win::meters};
-    const QStringList drawn = {"refresh Window2", "refresh Window3",    "refresh Window4",
-                               "refresh meters",  "meters meters",      "refresh Livewin",
-                               "meters Livewin",  "refresh Delay",      "refresh limiter",
+    const QStringList drawn = {"refresh Window2",   "refresh Window3", "refresh Window4",
+                               "refresh meters",    "meters meters",   "refresh Livewin",
+                               "meters Livewin",    "refresh Delay",   "refresh limiter",
                                "refresh compressor"};
     const QByteArray gain = ReplyWriter::block("LVL0", {r(1, 0, 0, 99)}, 0);
     struct Case {

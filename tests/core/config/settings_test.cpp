@@ -505,8 +505,9 @@ TEST_F(ConfigureMenu, OpenOfAnEmptyOrForeignFileChangesNothing) {
 }
 
 static QString refusalNaming(const QString& settings) {
-    return QString("Quorvane is already running with the settings in %1. Only one copy of the "
-                   "program can use them at a time.")
+    return QString(
+               "Quorvane is already running with the settings in %1. Only one copy of the "
+               "program can use them at a time.")
         .arg(QDir::toNativeSeparators(settings));
 }
 
@@ -555,14 +556,17 @@ TEST(SettingsLock, SettingsFilesInFoldersClosedToTheUserEachHaveTheirOwnLock) {
     const QDir user(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
     QTemporaryDir hall, stage, plain;
     const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
-    for (const QTemporaryDir* d : {&hall, &stage}) putFile(QDir(d->path()).filePath("quorvane.ini"), "");
+    for (const QTemporaryDir* d : {&hall, &stage})
+        putFile(QDir(d->path()).filePath("quorvane.ini"), "");
     for (const QTemporaryDir* d : {&hall, &stage, &plain})
         ASSERT_TRUE(QFile::setPermissions(d->path(), readOnly));
     const auto opened = qScopeGuard([&] {
         for (const QTemporaryDir* d : {&hall, &stage, &plain})
             QFile::setPermissions(d->path(), readOnly | QFileDevice::WriteOwner);
     });
-    const auto place = [](const QTemporaryDir& d) { return SettingsPlace(d.path(), ownerMayWrite); };
+    const auto place = [](const QTemporaryDir& d) {
+        return SettingsPlace(d.path(), ownerMayWrite);
+    };
 
     struct Running {
         const QTemporaryDir* dir;

@@ -513,7 +513,8 @@ TEST(ConfigText, CheckedReadRefusesAValueOutsideItsFieldNamingTheLine) {
          R"(line 17 (Int_GraphPlotMin) holds "-62", not a number from -100 to -5 in steps of 5)"},
         {"a graph ceiling above 40", set(18, "45"),
          R"(line 18 (Int_GraphPlotMax) holds "45", not a number from 5 to 40 in steps of 5)"},
-        {"no graph range yet", [s = set](QStringList& l) {
+        {"no graph range yet",
+         [s = set](QStringList& l) {
              s(17, "0")(l);
              s(18, "0")(l);
          },

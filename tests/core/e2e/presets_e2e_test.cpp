@@ -1467,14 +1467,12 @@ TEST_F(PresetsE2E, PresetGroupsLeftOpenOrGivenTwiceAreLeftOutAndNamed) {
     };
     const Case cases[] = {
         {"another group opens",
-         head + "  <Preset01_>\r\n" + in1(11) + group("Preset02_", 22, "Preset02_") +
-             "</Root>\r\n",
+         head + "  <Preset01_>\r\n" + in1(11) + group("Preset02_", 22, "Preset02_") + "</Root>\r\n",
          {1},
          {22},
          leftOpen + "Preset01_ at line 3."},
         {"the file's closing line comes",
-         head + group("Preset02_", 22, "Preset02_") + "  <Preset03_>\r\n" + in1(11) +
-             "</Root>\r\n",
+         head + group("Preset02_", 22, "Preset02_") + "  <Preset03_>\r\n" + in1(11) + "</Root>\r\n",
          {1},
          {22},
          leftOpen + "Preset03_ at line 8."},
@@ -1513,9 +1511,9 @@ TEST_F(PresetsE2E, PresetGroupsLeftOpenOrGivenTwiceAreLeftOutAndNamed) {
         for (const Record& r : recordsWith(a, "LVL0")) gains << r.value;
         EXPECT_EQ(gains, c.gains);
         for (int p = 0; p < 5; ++p)
-            EXPECT_EQ(a.stored[size_t(p)]->gain[0],
-                      c.stores.contains(p) ? c.gains[c.stores.indexOf(p)]
-                                           : kept[size_t(p)]->gain[0])
+            EXPECT_EQ(a.stored[size_t(p)]->gain[0], c.stores.contains(p)
+                                                        ? c.gains[c.stores.indexOf(p)]
+                                                        : kept[size_t(p)]->gain[0])
                 << p;
         EXPECT_EQ(a.recalls.last(), 0);  // the closing recall
         const bool cut = c.text.endsWith("</In1>\r\n");
@@ -1559,8 +1557,10 @@ TEST_F(PresetsE2E, AStoppedTransferSaysWhatTheDeviceNowHolds) {
         "Presets 1 to 4 were read; up.zpdt was not written. The device's presets are "
         "unchanged; it may be left on preset 5 instead of preset 1."};
     const std::pair<Flow, Cause> cases[] = {
-        {single, lost},       {single, silent},       {single, byDevice}, {allPresets, lost},
-        {allPresets, silent}, {allPresets, byDevice}, {upload_, lost},    {upload_, silent},
+        {single, lost},       {single, silent},
+        {single, byDevice},   {allPresets, lost},
+        {allPresets, silent}, {allPresets, byDevice},
+        {upload_, lost},      {upload_, silent},
         {upload_, byDevice},  {upload_, byDeviceAtRecall},
     };
     const char* flowNames[] = {"send 1 preset", "send all presets", "save all presets"};
@@ -1586,11 +1586,10 @@ TEST_F(PresetsE2E, AStoppedTransferSaysWhatTheDeviceNowHolds) {
             if (triggered || f.records.isEmpty()) return;
             const Record& r = f.records.first();
             const bool element = !r.code.startsWith('%');
-            const bool due = flow == single       ? element && r.io == 0 && r.ch == 6
-                             : flow == allPresets ? element && a.stores.size() == 3
-                             : cause == byDeviceAtRecall
-                                 ? r.code == "%PR0" && a.recalls.size() == 4
-                                 : f.op == 'R' && a.recalls.size() == 5;
+            const bool due = flow == single              ? element && r.io == 0 && r.ch == 6
+                             : flow == allPresets        ? element && a.stores.size() == 3
+                             : cause == byDeviceAtRecall ? r.code == "%PR0" && a.recalls.size() == 4
+                                                         : f.op == 'R' && a.recalls.size() == 5;
             if (!due) return;
             triggered = true;
             if (flow == upload_ && cause == byDeviceAtRecall) {
