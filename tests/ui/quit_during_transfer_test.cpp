@@ -306,13 +306,13 @@ class QuitDuringTransfer : public ::testing::Test {
                 return QStringLiteral(
                            "The Zplate is being programmed \\(%1 of 32 blocks sent\\)\\. Quitting "
                            "now leaves the Zplate with an incomplete menu set\\. Quit anyway\\?")
-                    .arg(program->programmer().counter);
+                    .arg(program->programmer().programmedBlocks().confirmed);
             case Kind::panelFirmware:
                 return QStringLiteral(
                            "A Zplate firmware upgrade is running \\(%1 of 128 blocks\\)\\. "
                            "Quitting now leaves the Zplate without working firmware\\. Quit "
                            "anyway\\?")
-                    .arg(program->programmer().blockptr);
+                    .arg(program->programmer().firmwareBlocks().confirmed);
         }
         return {};
     }
@@ -669,8 +669,8 @@ TEST_P(TransferEnd, SaysWhatWasSentInOneMessage) {
     begin(kind);
     if (HasFatalFailure()) return;
     Main& m = main();
-    int sent = -1;      // blocks, for the panel
-    int held = -1;      // blocks the firmware loader holds
+    int acknowledged = -1;  // blocks the panel acknowledged
+    int held = -1;          // blocks the firmware loader holds
     int requests = -1;  // blocks it asked for
     // A preset transfer stops at a frame of its own: the next element frame of a download, the
     // next recall of an upload. That frame goes unanswered (or is answered with the end), so
@@ -820,12 +820,15 @@ TEST_P(TransferEnd, SaysWhatWasSentInOneMessage) {
             requests = fake.bootRequests;
             break;
         case Kind::panel:
-            expected = cause == Cause::lost
-                           ? "The connection to the Zplate was lost: programming stopped after "
-                             "(\\d+) of 32 blocks\\."
-                           : "The Zplate did not answer: programming stopped after (\\d+) of 32 "
-                             "blocks\\..*";
-            sent = static_cast<int>(panel.blocks().size());
+            expected = QStringLiteral(
+                           "%1 \\((\\d+) of 32 blocks sent; block (\\d+) may have been sent "
+                           "only in part\\)\\..*")
+                           .arg(cause == Cause::lost
+                                    ? "The connection to the Zplate was lost: programming stopped"
+                                    : "The Zplate did not answer: programming stopped");
+            // The blocks told are those the panel acknowledged (its first acknowledgement is
+            // the start command's); the next is named as maybe sent in part.
+            acknowledged = panel.acks - 1;
             break;
         case Kind::panelFirmware:
             expected =
@@ -847,8 +850,9 @@ TEST_P(TransferEnd, SaysWhatWasSentInOneMessage) {
         QRegularExpression("^" + expected + "$", QRegularExpression::DotMatchesEverythingOption)
             .match(told);
     ASSERT_TRUE(match.hasMatch()) << told.toStdString() << "\n" << expected.toStdString();
-    if (sent >= 0) {
-        EXPECT_EQ(match.captured(1).toInt(), sent);
+    if (acknowledged >= 0) {
+        EXPECT_EQ(match.captured(1).toInt(), acknowledged);
+        EXPECT_EQ(match.captured(2).toInt(), acknowledged + 1);
     }
     if (held >= 0) {
         // A firmware loader: the blocks told as sent are those it asked for another after,
@@ -1034,10 +1038,11 @@ TEST_F(QuitDuringTransfer, TheQuestionIsABoxWithYesAndNo) {
     poll.start(10);
     backdrop.close();
     ASSERT_EQ(asked.size(), 1);
+    // 8 blocks went out; the panel acknowledged 7 of them.
     EXPECT_EQ(asked[0], QStringLiteral("The Zplate is being programmed (%1 of 32 blocks sent). "
                                        "Quitting now leaves the Zplate with an incomplete menu "
                                        "set. Quit anyway?")
-                            .arg(8));
+                            .arg(7));
     EXPECT_TRUE(backdrop.isVisible());
     EXPECT_TRUE(running(Kind::panel));
 

@@ -153,7 +153,10 @@ TEST_F(ZplateProgramming, ASilentPanelEndsWithAMessageAndTheWindowStillAnswers) 
     typeAddress(w, panel);
     click(w->PushButton1);
     ASSERT_TRUE(spinUntil([&] { return !shell.prompts.messages.isEmpty(); }, 10000));
-    EXPECT_EQ(shell.prompts.messages, QStringList{PanelProgrammer::timeoutText(1)});
+    // Its one acknowledgement was the start command's: the first block went unanswered.
+    EXPECT_EQ(shell.prompts.messages,
+              QStringList{PanelProgrammer::timeoutText(
+                  "0 of 32 blocks sent; block 1 may have been sent only in part")});
     EXPECT_EQ(w->StaticText7->text(), "No answer from Zplate");
     EXPECT_EQ(w->ProgressBar1->value(), 3);
     saveShot(w, "wallpanel_program_silent.png");
@@ -291,7 +294,9 @@ TEST_F(ZplateProgramming, ClosingTheWindowWhileATransferRunsAsksFirst) {
             shell.prompts.questions.clear();  // "Upgrading Firmware will erase ..."
         }
         const PanelProgrammer& p = w->programmer();
-        const int sent = c.kind == programming ? p.counter : p.blockptr;
+        // The blocks the panel or its loader confirmed when the question is asked.
+        const int sent = c.kind == programming ? p.programmedBlocks().confirmed
+                                               : p.firmwareBlocks().confirmed;
 
         if (c.kind == programming && c.how == escape) {
             // "OK": hidden, and the transfer goes on to its end.
@@ -353,23 +358,26 @@ TEST_F(ZplateProgramming, ClosingTheWindowWhileATransferRunsAsksFirst) {
                 shell.prompts.messages,
                 QStringList{
                     c.kind == programming
-                        ? QStringLiteral("Programming was stopped after %1 of 32 blocks: the "
-                                         "Zplate holds an incomplete menu set. Program it "
-                                         "again before use.")
-                              .arg(sent)
+                        // (the panel answered the start command and 3 blocks; the 4th went
+                        // unanswered)
+                        ? QStringLiteral("Programming was stopped (3 of 32 blocks sent; block 4 "
+                                         "may have been sent only in part): the Zplate holds an "
+                                         "incomplete menu set. Program it again before use.")
                         // (the last block sent went unconfirmed: the loader asked for no
                         // other)
                         : QStringLiteral("The Zplate firmware upgrade was stopped (%1 of 128 "
                                          "blocks sent; block %2 may have been sent only in "
                                          "part): the Zplate may be left without working "
                                          "firmware. Power cycle it and run the upgrade again.")
-                              .arg(sent - 1)
-                              .arg(sent)});
+                              .arg(sent)
+                              .arg(sent + 1)});
             if (!w.isNull()) {
                 EXPECT_FALSE(w->isVisible());
                 EXPECT_FALSE(w->programmer().programming() || w->programmer().upgrading());
             }
-            EXPECT_EQ(c.kind == programming ? panel.blocks().size() : loader.blockCount(), sent);
+            // The block on its way was not cut short: it reached the panel, unconfirmed.
+            EXPECT_EQ(c.kind == programming ? panel.blocks().size() : loader.blockCount(),
+                      sent + 1);
         }
         EXPECT_FALSE(shell.main().sequenceRunning());
         if (!w.isNull()) {

@@ -87,19 +87,20 @@ QString Main::firmwareImageProblem(const QByteArray& image) {
     return {};
 }
 
-QString Main::firmwareBlocksText() const {
+BlocksSent Main::firmwareBlocks() const {
     // The last block sent is confirmed once the processor asks for the next (the request may
     // wait in the buffer for the next step).
-    const bool onItsWay = blockptr > 0 && !inbuf.contains(char(2));
-    return blocksSentText(qMax<Int32>(blockptr, 0) - (onItsWay ? 1 : 0), onItsWay, kFirmwareBlocks);
+    return BlocksSent::of(qMax<Int32>(blockptr, 0), inbuf.contains(char(2)));
 }
+
+QString Main::firmwareBlocksText() const { return blocksSentText(firmwareBlocks(), kFirmwareBlocks); }
 
 QString Main::firmwareRunningText() const {
     if (mode != modefirmware) return {};
     return QStringLiteral(
                "A firmware upgrade is running (%1 of 128 blocks). Quitting now leaves the "
                "processor without working firmware.")
-        .arg(qMax<Int32>(blockptr, 0));
+        .arg(firmwareBlocks().confirmed);
 }
 
 bool Main::_UpgradeFirmware_Action() {

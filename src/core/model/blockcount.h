@@ -7,8 +7,23 @@
 
 namespace qv {
 
+// How far a transfer of blocks got: the blocks the other end confirmed, and whether the next
+// one was sent without its confirmation.
+struct BlocksSent {
+    int confirmed = 0;
+    bool onItsWay = false;
+    // Of `sent` blocks, the last confirmed (`lastConfirmed`) or on its way.
+    static BlocksSent of(int sent, bool lastConfirmed) {
+        const bool onItsWay = sent > 0 && !lastConfirmed;
+        return {sent - (onItsWay ? 1 : 0), onItsWay};
+    }
+};
+
 // "5 of 128 blocks sent; block 6 may have been sent only in part" for `confirmed` blocks with
 // the next `onItsWay`, or "5 of 128 blocks sent" with none on its way.
 QString blocksSentText(int confirmed, bool onItsWay, int total);
+inline QString blocksSentText(BlocksSent b, int total) {
+    return blocksSentText(b.confirmed, b.onItsWay, total);
+}
 
 }  // namespace qv

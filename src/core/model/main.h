@@ -19,6 +19,7 @@
 #include "comm/links.h"
 #include "config/copysender.h"
 #include "config/settingsfile.h"
+#include "model/blockcount.h"
 #include "model/checked.h"
 #include "model/clock.h"
 #include "model/prompts.h"
@@ -735,8 +736,9 @@ class Main : public QObject {
     void firmwarestep();
     // What quitting would cut off while an upload runs (see addTransfer); empty otherwise.
     QString firmwareRunningText() const;
-    // How far the upload got, for the message of one that stopped: the blocks the processor
-    // confirmed, and the one on its way (see blocksSentText).
+    // How far the upload got: the blocks the processor confirmed, and the one on its way; as
+    // the message of one that stopped says it (see blocksSentText).
+    BlocksSent firmwareBlocks() const;
     QString firmwareBlocksText() const;
 
     // ---- settings and configuration files, link propagation ----

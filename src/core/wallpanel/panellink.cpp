@@ -123,12 +123,11 @@ void PanelProgrammer::sendstring(const QByteArray& frame) {
     recvd = 0;
 }
 
-QString PanelProgrammer::timeoutText(int blocks) {
+QString PanelProgrammer::timeoutText(const QString& blocks) {
     return QStringLiteral(
-               "The Zplate did not answer: programming stopped after %1 of %2 "
-               "blocks. Check the panel and its address and program it again.")
-        .arg(blocks)
-        .arg(kBlocks);
+               "The Zplate did not answer: programming stopped (%1). Check the panel and its "
+               "address and program it again.")
+        .arg(blocks);
 }
 
 // ---- programming ----
@@ -220,17 +219,30 @@ void PanelProgrammer::lostConnection() {
     if (counter + recvd > kBlocks) return;  // the last acknowledgement is in
     stopProgramming(QStringLiteral("Connection lost"),
                     QStringLiteral("The connection to the Zplate was lost: programming "
-                                   "stopped after %1 of %2 blocks.")
-                        .arg(qMin(counter, kBlocks))
-                        .arg(kBlocks));
+                                   "stopped (%1).")
+                        .arg(programmedText()));
+}
+
+BlocksSent PanelProgrammer::firmwareBlocks() const {
+    // The last block sent is confirmed once the loader asks for the next (the request may
+    // wait in the buffer for the next tick).
+    if (mode != modeSending) return {};
+    return BlocksSent::of(qMax(blockptr, 0), inbuf.contains(kRequest));
 }
 
 QString PanelProgrammer::blocksText() const {
-    // The last block sent is confirmed once the loader asks for the next (the request may
-    // wait in the buffer for the next tick).
-    const bool onItsWay = mode == modeSending && blockptr > 0 && !inbuf.contains(kRequest);
-    const int sent = mode == modeSending ? qMax(blockptr, 0) : 0;
-    return blocksSentText(sent - (onItsWay ? 1 : 0), onItsWay, PanelFirmware::kBlocks);
+    return blocksSentText(firmwareBlocks(), PanelFirmware::kBlocks);
+}
+
+BlocksSent PanelProgrammer::programmedBlocks() const {
+    // Each acknowledgement taken in (the first is the start command's) sent the next block;
+    // one that came and waits for the tick confirms the block on its way.
+    const int sent = qBound(0, counter, kBlocks);
+    return BlocksSent::of(sent, recvd > 0 || counter > kBlocks);
+}
+
+QString PanelProgrammer::programmedText() const {
+    return blocksSentText(programmedBlocks(), kBlocks);
 }
 
 void PanelProgrammer::failedPort() {
@@ -245,14 +257,14 @@ QString PanelProgrammer::runningText(const QString& now) const {
         return QStringLiteral(
                    "The Zplate is being programmed (%1 of %2 blocks sent). %3 leaves the Zplate "
                    "with an incomplete menu set.")
-            .arg(qBound(0, counter, kBlocks))
+            .arg(programmedBlocks().confirmed)
             .arg(kBlocks)
             .arg(now);
     if (upgrading())
         return QStringLiteral(
                    "A Zplate firmware upgrade is running (%1 of 128 blocks). %2 leaves the "
                    "Zplate without working firmware.")
-            .arg(mode == modeSending ? qMax(blockptr, 0) : 0)
+            .arg(firmwareBlocks().confirmed)
             .arg(now);
     return {};
 }
@@ -272,11 +284,9 @@ void PanelProgrammer::stopAsLinkLost() {
 void PanelProgrammer::stopByUser() {
     if (programming_ && counter + recvd <= kBlocks) {
         stopProgramming(QStringLiteral("Programming stopped"),
-                        QStringLiteral("Programming was stopped after %1 of %2 blocks: the Zplate "
-                                       "holds an incomplete menu set. Program it again before "
-                                       "use.")
-                            .arg(qBound(0, counter, kBlocks))
-                            .arg(kBlocks));
+                        QStringLiteral("Programming was stopped (%1): the Zplate holds an "
+                                       "incomplete menu set. Program it again before use.")
+                            .arg(programmedText()));
     } else if (upgrading()) {
         stopUpgrade(QStringLiteral("The Zplate firmware upgrade was stopped (%1): the Zplate "
                                    "may be left without working firmware. Power cycle it and "
@@ -316,11 +326,10 @@ void PanelProgrammer::Timer1_Action() {
         if (written != sendstr.size() && programming_)
             stopProgramming(QStringLiteral("Connection lost"),
                             QStringLiteral("The Zplate could not be reached: programming "
-                                           "stopped after %1 of %2 blocks.")
-                                .arg(qMax(counter - 1, 0))
-                                .arg(kBlocks));
+                                           "stopped (%1).")
+                                .arg(programmedText()));
     } else if (programming_ && recvd == 0 && main_.clock().ticks() - sentAt_ > ackLimitTicks) {
-        stopProgramming(QStringLiteral("No answer from Zplate"), timeoutText(counter));
+        stopProgramming(QStringLiteral("No answer from Zplate"), timeoutText(programmedText()));
     }
 }
 

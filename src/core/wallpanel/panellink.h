@@ -32,6 +32,7 @@
 #include <memory>
 
 #include "comm/links.h"
+#include "model/blockcount.h"
 #include "model/main.h"
 #include "model/records.h"
 #include "wallpanel/panelimage.h"
@@ -129,7 +130,13 @@ class PanelProgrammer : public QObject {
     QByteArray getpnlblock();
 
     // Texts the window shows.
-    static QString timeoutText(int blocks);
+    static QString timeoutText(const QString& blocks);
+
+    // How far a firmware upgrade got: the blocks the loader confirmed, and the one on its way
+    // (a stopped upgrade's message says it, see blocksSentText).
+    BlocksSent firmwareBlocks() const;
+    // How far programming got: the blocks the panel acknowledged, and the one on its way.
+    BlocksSent programmedBlocks() const;
 
   signals:
     void statusChanged(const QString& text);
@@ -141,12 +148,12 @@ class PanelProgrammer : public QObject {
     // show where the user looks.
     void refused(const QString& why);
 
+
   private:
     // What runs and what stopping it `now` ("Quitting now") leaves behind.
     QString runningText(const QString& now) const;
-    // How far a firmware upgrade got, for the message of one that stopped: the blocks the
-    // loader confirmed, and the one on its way (see blocksSentText).
     QString blocksText() const;
+    QString programmedText() const;
     void loaderStep();
     void blockStep();
     void stopProgramming(const QString& status, const QString& message);
