@@ -301,7 +301,7 @@ class QuitDuringTransfer : public ::testing::Test {
                 return QStringLiteral(
                            "A firmware upgrade is running \\(%1 of 128 blocks\\)\\. Quitting now "
                            "leaves the processor without working firmware\\. Quit anyway\\?")
-                    .arg(qMax(m.blockptr, 0));
+                    .arg(m.firmwareBlocks().confirmed);
             case Kind::panel:
                 return QStringLiteral(
                            "The Zplate is being programmed \\(%1 of 32 blocks sent\\)\\. Quitting "
