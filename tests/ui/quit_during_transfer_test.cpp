@@ -13,7 +13,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
@@ -99,6 +98,8 @@ class QuitDuringTransfer : public ::testing::Test {
         qApp->setQuitOnLastWindowClosed(false);  // as in the program: only Main ends the loop
     }
     void TearDown() override {
+        if (shell && boxes) main().setPrompts(&shell->prompts);
+        boxes.reset();
         shell.reset();
         qApp->setQuitOnLastWindowClosed(true);
     }
@@ -426,6 +427,23 @@ class QuitDuringTransfer : public ::testing::Test {
         return status;
     }
 
+    // The questions and messages from here on as the program shows them: boxes over its main
+    // window, which is returned.
+    MainBackdrop& showBoxes() {
+        MainBackdrop& backdrop = shell->program->backdrop();
+        boxes = std::make_unique<QtPrompts>(&backdrop);
+        main().setPrompts(boxes.get());
+        return backdrop;
+    }
+
+    // A Zplate programming that stays under way: the panel falls silent after 8 blocks.
+    void beginStalledPanel() {
+        panel.ackLimit = 8;
+        begin(Kind::panel);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(spinUntil([&] { return program->programmer().counter == 8; }));
+    }
+
     // Runs the event loop until the program quits; its result, or -1 when it did not quit.
     int run() {
         // A limit that goes with this call: a timer left behind would end a later test's loop.
@@ -442,6 +460,7 @@ class QuitDuringTransfer : public ::testing::Test {
     FixedSerialPorts ports{{}};
     QTemporaryDir folder;
     std::unique_ptr<Shell> shell;
+    std::unique_ptr<QtPrompts> boxes;  // showBoxes()
     OverviewWindow* overview = nullptr;
     QPointer<WallPanelProgramWindow> program;
     int settingsWrites = 0;
@@ -611,14 +630,9 @@ TEST_F(QuitDuringTransfer, ASignalWhileIdleQuitsAsACloseDoes) {
 // A signal while the quit's question is open on the screen: the box goes, and its answer no
 // longer matters: the transfer is stopped and the program quits.
 TEST_F(QuitDuringTransfer, ASignalWhileTheQuestionIsOpenQuitsWithoutItsAnswer) {
-    panel.ackLimit = 8;  // the panel falls silent part way: the transfer stays under way
-    begin(Kind::panel);
+    beginStalledPanel();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(spinUntil([&] { return program->programmer().counter == 8; }));
-    MainBackdrop& backdrop = shell->program->backdrop();
-    QtPrompts boxes(&backdrop);
-    main().setPrompts(&boxes);
-    const auto restore = qScopeGuard([this] { main().setPrompts(&shell->prompts); });
+    MainBackdrop& backdrop = showBoxes();
     QStringList asked;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -671,7 +685,7 @@ TEST_P(TransferEnd, SaysWhatWasSentInOneMessage) {
     Main& m = main();
     int acknowledged = -1;  // blocks the panel acknowledged
     int held = -1;          // blocks the firmware loader holds
-    int requests = -1;  // blocks it asked for
+    int requests = -1;      // blocks it asked for
     // A preset transfer stops at a frame of its own: the next element frame of a download, the
     // next recall of an upload. That frame goes unanswered (or is answered with the end), so
     // what the fake received says what the processor holds.
@@ -975,10 +989,7 @@ TEST_F(QuitDuringTransfer, ACloseInsideAWaitAsksOnceTheWaitIsOverAndNoBringsTheW
 TEST_F(QuitDuringTransfer, TheOpenBoxFollowsTheTransfer) {
     begin(Kind::allPresets);
     if (HasFatalFailure()) return;
-    MainBackdrop& backdrop = shell->program->backdrop();
-    QtPrompts boxes(&backdrop);
-    main().setPrompts(&boxes);
-    const auto restore = qScopeGuard([this] { main().setPrompts(&shell->prompts); });
+    MainBackdrop& backdrop = showBoxes();
 
     const QRegularExpression asked(
         "^The presets file show\\.zpdt is being sent to the device \\(at preset (\\d+) of 30\\)\\. "
@@ -1013,14 +1024,9 @@ TEST_F(QuitDuringTransfer, TheOpenBoxFollowsTheTransfer) {
 // The question as a person meets it: a box over the main window, readable, with Yes and No.
 // No (clicked) keeps the window and the transfer; a second close and Yes quit.
 TEST_F(QuitDuringTransfer, TheQuestionIsABoxWithYesAndNo) {
-    panel.ackLimit = 8;  // the panel falls silent part way: the transfer stays under way
-    begin(Kind::panel);
+    beginStalledPanel();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(spinUntil([&] { return program->programmer().counter == 8; }));
-    MainBackdrop& backdrop = shell->program->backdrop();
-    QtPrompts boxes(&backdrop);
-    main().setPrompts(&boxes);
-    const auto restore = qScopeGuard([this] { main().setPrompts(&shell->prompts); });
+    MainBackdrop& backdrop = showBoxes();
 
     QStringList asked;
     bool yes = false;

@@ -6,7 +6,6 @@
 #include <QSerialPort>
 
 #include "config/connectionsetup.h"
-
 #include "engine_fixture.h"
 
 using namespace qv;
@@ -44,8 +43,35 @@ class LinkState : public EngineTest, public ::testing::WithParamInterface<bool> 
         tick();
     }
 
-    const QStringList bothConnected{"Device 1: DEV1 - [Connected]",
-                                    "Device 2: DEV2 - [Connected]"};
+    const QStringList bothConnected{"Device 1: DEV1 - [Connected]", "Device 2: DEV2 - [Connected]"};
+
+    // Configure > Open of a configuration file with devices 1 and 2 at the fakes given (their
+    // ports' rows, or their IP addresses).
+    void openConfiguration(const FakeProcessor& first, const FakeProcessor& second) {
+        Main other;
+        other.Timer1.stop();
+        other.numdevices = 2;
+        other.comtyp = m->comtyp;
+        const FakeProcessor* at[2] = {&first, &second};
+        for (int d = 0; d < 2; ++d) {
+            other.online[d] = 1;
+            if (serial()) {
+                other.comprt[d] = static_cast<Int32>(ports.ports().indexOf(at[d]->ptyPath()));
+            } else {
+                other.ip1[d] = at[d]->octet(0);
+                other.ip2[d] = at[d]->octet(1);
+                other.ip3[d] = at[d]->octet(2);
+                other.ip4[d] = at[d]->octet(3);
+            }
+        }
+        const QString path = dir.filePath("site.zcfg");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(other.savefile(file));
+        file.close();
+        prompts.files = {path};
+        m->_ConfigureOpen_Action();
+    }
 };
 
 // The message after a change of the connection settings disconnected devices.
@@ -302,17 +328,6 @@ TEST_P(LinkState, ADeviceGivenAnotherAddressGetsNothingUntilSynchronizeReadsIt) 
     g.dev[0] = 1;
     g.dev[1] = 2;
 
-    // Device d at fake f's address (its port's row, or its IP address).
-    auto place = [&](Main& main, int d, const FakeProcessor& f) {
-        if (serial()) {
-            main.comprt[d] = static_cast<Int32>(ports.ports().indexOf(f.ptyPath()));
-        } else {
-            main.ip1[d] = f.octet(0);
-            main.ip2[d] = f.octet(1);
-            main.ip3[d] = f.octet(2);
-            main.ip4[d] = f.octet(3);
-        }
-    };
     auto bySetup = [&](const FakeProcessor& f) {
         ConnectionSetup setup(*m);
         ConnectionDetails details = setup.details(1);
@@ -322,24 +337,7 @@ TEST_P(LinkState, ADeviceGivenAnotherAddressGetsNothingUntilSynchronizeReadsIt) 
             for (int k = 0; k < 4; ++k) details.octets[size_t(k)] = QString::number(f.octet(k));
         ASSERT_EQ(setup.apply(1, 2, details, m->comtyp), Applied::done());
     };
-    auto byFile = [&](const FakeProcessor& f) {
-        Main other;
-        other.Timer1.stop();
-        other.numdevices = 2;
-        other.comtyp = m->comtyp;
-        for (int d = 0; d < 2; ++d) {
-            other.online[d] = 1;
-            place(other, d, *fakes[size_t(d)]);
-        }
-        place(other, 1, f);
-        const QString path = dir.filePath("site.zcfg");
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(other.savefile(file));
-        file.close();
-        prompts.files = {path};
-        m->_ConfigureOpen_Action();
-    };
+    auto byFile = [&](const FakeProcessor& f) { openConfiguration(*fakes[0], f); };
 
     // Away to the new processor by the set-up, and back to the old one by a file: each time
     // the processor at the new address is one the program has not read.
@@ -390,9 +388,8 @@ TEST_P(LinkState, ADeviceGivenAnotherAddressGetsNothingUntilSynchronizeReadsIt) 
             EXPECT_EQ(to.connections(), connectionsBefore);
         }
         // Device 1 still takes what it is sent.
-        EXPECT_TRUE(spinUntil([&] {
-            return fakes[0]->framesWith("MUT0").size() == mutesHere + 1;
-        }));
+        EXPECT_TRUE(
+            spinUntil([&] { return fakes[0]->framesWith("MUT0").size() == mutesHere + 1; }));
 
         // Synchronize reads the processor at the new address.
         m->_ToolsSYNCHRONIZE_Action();
@@ -409,32 +406,9 @@ TEST_P(LinkState, ADeviceGivenAnotherAddressGetsNothingUntilSynchronizeReadsIt) 
 // a file that moves none says nothing.
 TEST_P(LinkState, AConfigurationThatMovesDevicesSaysWhichWereDisconnected) {
     FakeProcessor& spare = addFake(serial());
-    // Devices 1 and 2 at the fakes given, as a configuration file that Configure > Open reads.
     auto open = [&](const FakeProcessor& first, const FakeProcessor& second) {
-        Main other;
-        other.Timer1.stop();
-        other.numdevices = 2;
-        other.comtyp = m->comtyp;
-        const FakeProcessor* at[2] = {&first, &second};
-        for (int d = 0; d < 2; ++d) {
-            other.online[d] = 1;
-            if (serial()) {
-                other.comprt[d] = static_cast<Int32>(ports.ports().indexOf(at[d]->ptyPath()));
-            } else {
-                other.ip1[d] = at[d]->octet(0);
-                other.ip2[d] = at[d]->octet(1);
-                other.ip3[d] = at[d]->octet(2);
-                other.ip4[d] = at[d]->octet(3);
-            }
-        }
-        const QString path = dir.filePath("site.zcfg");
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(other.savefile(file));
-        file.close();
-        prompts.files = {path};
         prompts.messages.clear();
-        m->_ConfigureOpen_Action();
+        openConfiguration(first, second);
         EXPECT_TRUE(prompts.messages.isEmpty());  // not inside the step
         settle();
     };
@@ -520,8 +494,7 @@ struct CannotConnect {
     const char* status;
 };
 
-class CannotConnectCase : public EngineTest,
-                          public ::testing::WithParamInterface<CannotConnect> {};
+class CannotConnectCase : public EngineTest, public ::testing::WithParamInterface<CannotConnect> {};
 
 TEST_P(CannotConnectCase, SaysWhy) {
     const CannotConnect& c = GetParam();
@@ -585,9 +558,8 @@ TEST(LinkFaults, SerialOpenErrorsAndTheirTexts) {
     };
     for (const auto& c : cases) EXPECT_EQ(offLineText(serialOpenFault(c.error)), c.text);
     // Every reason fits the 40 characters of a status text.
-    for (LinkFault f : {LinkFault::noSuchPort, LinkFault::portRefused,
-                        LinkFault::connectionRefused, LinkFault::noAnswer,
-                        LinkFault::connectionLost})
+    for (LinkFault f : {LinkFault::noSuchPort, LinkFault::portRefused, LinkFault::connectionRefused,
+                        LinkFault::noAnswer, LinkFault::connectionLost})
         EXPECT_LE(offLineText(f).size(), 40) << offLineText(f).toStdString();
 }
 
