@@ -78,10 +78,10 @@ TEST_F(LiveMixerWithDevice, FadersAndEqualiserSlidersReachTheProcessor) {
     QTest::mouseRelease(f, Qt::LeftButton, {}, QPoint(9, 150));
     ASSERT_TRUE(spinUntil([&] { return fake.record.gain[10] == 65; }));
     EXPECT_EQ(m.fadermode, 0);
-    EXPECT_EQ(w->label[10]->text(), "-23.75dB");
     EXPECT_EQ(m.ioselect, 1);
+    ASSERT_TRUE(windowsUpToDate(m));  // the windows follow within a frame
+    EXPECT_EQ(w->label[10]->text(), "-23.75dB");
     EXPECT_EQ(gains->windowTitle(), "Gain Dev1 Out");
-    ASSERT_TRUE(windowsUpToDate(m));  // the gain window follows within a frame
     EXPECT_EQ(gains->fadin[2]->value(), 155);
     EXPECT_EQ(gains->valgain[2]->text(), "-23.75dB");
 

@@ -166,7 +166,7 @@ TEST_F(FirmwareTest, ALostLinkEndsTheUploadAtOnceAndSynchronizeReadsTheDeviceAga
     EXPECT_FALSE(m->sequenceRunning());
     EXPECT_EQ(statusTexts().last(),
               "Firmware upgrade stopped: the connection to the device was lost");
-    EXPECT_EQ(views.rows.value(0), "Device 1:  - [Not Connected]");
+    EXPECT_EQ(m->deviceListRows().value(0), "Device 1:  - [Not Connected]");
     settle();
     ASSERT_EQ(prompts.messages.size(), 1);
     EXPECT_TRUE(prompts.messages.first().contains("connection to the device was lost"));
@@ -180,7 +180,7 @@ TEST_F(FirmwareTest, ALostLinkEndsTheUploadAtOnceAndSynchronizeReadsTheDeviceAga
     ASSERT_TRUE(sequenceDone());
     EXPECT_EQ(f.readRequests(), reads + 1);
     EXPECT_EQ(m->cur().connected, 1);
-    EXPECT_EQ(views.rows.value(0), "Device 1: DEV1 - [Connected]");
+    EXPECT_EQ(m->deviceListRows().value(0), "Device 1: DEV1 - [Connected]");
 }
 
 // A log-on (or any edit or command) during the upload is refused: the boot loader gets the
