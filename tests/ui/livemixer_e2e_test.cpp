@@ -88,6 +88,7 @@ TEST_F(LiveMixerWithDevice, FadersAndEqualiserSlidersReachTheProcessor) {
     // input 1's equaliser back in use, band 12 dragged to the top of the +/-12 range
     QTest::mouseClick(w->bypass, Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return fake.record.geqbp[0] == 0; }));
+    ASSERT_TRUE(windowsUpToDate(m));  // its sliders are in use again once it is drawn
     QSlider* band = w->geq[12];
     QTest::mousePress(band, Qt::LeftButton, {}, QPoint(5, 75));
     QTest::mouseMove(band, QPoint(5, 40));

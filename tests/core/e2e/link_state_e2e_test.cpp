@@ -278,6 +278,8 @@ TEST_P(LinkState, MetersShowReadingsOnlyWhileTheCurrentDeviceAnswersThem) {
     }
     ASSERT_EQ(status(), "Off Line: no answer");
     EXPECT_FALSE(live(0));
+    clock.advance(1);  // the meters show it within a frame
+    ASSERT_TRUE(takeIn(*m));
     EXPECT_TRUE(metersAsked());
     fakes[0]->behaviour = FakeProcessor::Behaviour::Normal;
     tickLater();
