@@ -189,6 +189,20 @@ TEST_F(RedrawOwner, AStepDrawsItsWindowOnceAndItsEchoDrawsNothing) {
     expectDrawn({Win::window1, Win::Window2, Win::Window3, Win::Livewin}, 1);
 }
 
+// The overview's input gain block makes the inputs the side of the latest edit: the gain
+// window, open on the outputs, is drawn by the owner once, on the inputs, with the editors
+// that show the selection.
+TEST_F(RedrawOwner, TheSideSwitchDrawsTheGainWindowThroughTheOwner) {
+    ASSERT_EQ(main().ioselect, 1);
+    QTest::mouseClick(overview->gainin[0], Qt::LeftButton);
+    EXPECT_EQ(main().ioselect, 0);
+    quietFrame();
+    quietFrame();
+    EXPECT_EQ(counting.count(Win::Window3), 1);
+    EXPECT_EQ(gains->windowTitle(), "Gain Dev1 In");
+    EXPECT_EQ(gains->valgain[0]->text(), units::gainText(main().cur().gain[0]));
+}
+
 // The processor's report of its own settings draws what shows them: a preset's name the
 // overview's title and the presets window, where the name field not typed in shows it.
 TEST_F(RedrawOwner, AReportOfAPresetNameDrawsTheWindowsThatShowIt) {
