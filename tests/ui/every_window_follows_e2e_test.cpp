@@ -21,6 +21,7 @@
 #include "dynamics/limiterwindow.h"
 #include "editor/channeleditorwindow.h"
 #include "faders/gainwindow.h"
+#include "faders/mixerwindow.h"
 #include "mixer/livemixerwindow.h"
 #include "overview/overviewwindow.h"
 #include "presets/presetswindow.h"
@@ -140,6 +141,12 @@ QStringList outside(QWidget* window, QWidget* part) {
     const QStringList inPart = valuesOf(part);
     for (qsizetype k = 1; k < inPart.size(); ++k) out.removeOne(inPart[k]);  // [0]: its title
     return out;
+}
+
+// The entries of `a` that `b` lacks.
+QStringList notIn(QStringList a, const QStringList& b) {
+    for (const QString& x : b) a.removeOne(x);
+    return a;
 }
 
 void saveShot(QWidget* w, const QString& name) {
@@ -318,6 +325,55 @@ const Case kCases[] = {
          return freshWindow<LiveMixerWindow>(t.main(), t.shell->windows(), nullptr);
      },
      true},
+    {"the channel editor's name panel of In 1", Win::Window2, "NCH0", 0, 0, 0,
+     [](device& d) -> Int32& { return d.name[0].name[0]; }, nameCode("Z"),
+     [](EveryWindow& t) -> QWidget* {
+         ChannelEditorWindow* w = t.editorOn(t.overview->Inchan[0]);
+         QTest::mouseClick(w->name, Qt::LeftButton);
+         return w->Rectangle2;
+     },
+     [](QWidget* part, Int32 v) {
+         return part->isVisible() &&
+                part->findChild<QLineEdit*>()->text().startsWith(Main::numtoasc(v));
+     },
+     [](EveryWindow&, QWidget* part) {
+         QTest::keyClick(part->findChild<QLineEdit*>(), Qt::Key_Return);
+     },
+     [](Int32 v) { return v; },
+     [](EveryWindow& t) {
+         // With its name panel opened, as the user opened the first one.
+         QWidget* w = freshWindow<ChannelEditorWindow>(t.main(), t.shell->windows(), nullptr);
+         QTest::mouseClick(static_cast<ChannelEditorWindow*>(w)->name, Qt::LeftButton);
+         return w;
+     },
+     true},
+    {"the mixer window's fader of In 1 into Out 1", Win::Window4, "MIX0", 1, 0, 0,
+     [](device& d) -> Int32& { return d.mix[0].lvl[0]; }, 80,
+     [](EveryWindow& t) -> QWidget* {
+         QTest::mouseClick(t.overview->mixstat[0], Qt::LeftButton);
+         return nullptr;
+     },
+     {},
+     [](EveryWindow& t, QWidget*) {
+         QTest::mouseClick(t.shown<MixerWindow>(Win::Window4)->add1[0], Qt::LeftButton);
+     },
+     [](Int32 v) { return v + 1; },
+     [](EveryWindow& t) { return freshWindow<MixerWindow>(t.main(), nullptr); }, true},
+    {"the live mixer's equaliser bypass of In 1", Win::Livewin, "EQb1", 0, 0, 0,
+     [](device& d) -> Int32& { return d.geqbp[0]; }, 1,
+     [](EveryWindow& t) -> QWidget* {
+         clickLiveButton(*t.shell);
+         return t.shown<LiveMixerWindow>(Win::Livewin)->bypass;
+     },
+     [](QWidget* part, Int32 v) {
+         return qobject_cast<QAbstractButton*>(part)->isChecked() == (v == 1);
+     },
+     [](EveryWindow&, QWidget* part) { QTest::mouseClick(part, Qt::LeftButton); },
+     [](Int32 v) { return 1 - v; },
+     [](EveryWindow& t) {
+         return freshWindow<LiveMixerWindow>(t.main(), t.shell->windows(), nullptr);
+     },
+     true},
     {"the gain window's fader of Out 1", Win::Window3, "LVL0", 1, 0, 0,
      [](device& d) -> Int32& { return d.gain[8]; }, 61,
      [](EveryWindow& t) -> QWidget* {
@@ -388,7 +444,14 @@ TEST_P(AWindow, ShowsWhatAFreshOneShowsAndATouchSendsNothingOlder) {
     }
     QWidget* fresh = c.fresh(*this);
     ASSERT_TRUE(windowsUpToDate(m));
-    EXPECT_EQ(outside(window, partOpen ? part : nullptr), outside(fresh, nullptr));
+    const QStringList shown = outside(window, partOpen ? part : nullptr);
+    // A part the fresh one has open too (a panel) shows the record: it is left out of both.
+    QWidget* freshPart = partOpen ? fresh->findChild<QWidget*>(part->objectName()) : nullptr;
+    const QStringList freshly =
+        outside(fresh, freshPart && freshPart->isVisible() ? freshPart : nullptr);
+    EXPECT_EQ(shown, freshly) << "shown only here: " << notIn(shown, freshly).join(", ").toStdString()
+                              << "; only in a fresh one: "
+                              << notIn(freshly, shown).join(", ").toStdString();
     saveShot(window, QStringLiteral("every_window_%1_%2.png")
                          .arg(std::get<0>(GetParam()))
                          .arg(causeName(cause)));

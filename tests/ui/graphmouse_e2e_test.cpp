@@ -158,7 +158,8 @@ TEST_F(GraphEdits, BandCentreSendsLevelAndFrequencyInOneFrameAndTheFinalValueOnR
     }));
     EXPECT_EQ(record().peq[12].lvl[3], 140);
     EXPECT_EQ(record().peq[12].frq[3], frq);
-    // The editor shows the band's new values.
+    // The editor shows the band's new values once it is drawn.
+    ASSERT_TRUE(windowsUpToDate(main()));
     EXPECT_EQ(w->eqlvl[3]->text(), units::eqLevelText(140));
     EXPECT_EQ(w->eqfreq[3]->text(), units::frequencyText(frq));
     expectNothingMore("EQL0", before + 3);
@@ -276,6 +277,7 @@ TEST_F(GraphEdits, GeqBandCrossoverPointAndBothHandles) {
         expectRecord(got[0].records[0], k.code, 2, k.io, k.idx, k.value);
         EXPECT_TRUE(spinUntil([&] { return k.stored(fake().record) == k.value; }));
         EXPECT_EQ(k.stored(record()), k.value);
+        ASSERT_TRUE(windowsUpToDate(main()));
         EXPECT_EQ(k.button()->text(), k.caption);
         expectNothingMore(k.code, before + 2);
     }

@@ -290,11 +290,13 @@ void ChannelEditorWindow::buildGraphArea() {
     QPalette black = Text2->palette();
     black.setColor(QPalette::WindowText, Qt::black);
     Text2->setPalette(black);
-    // A release on the graph has sent its final value: the editor and the windows that
-    // show the channel follow.
+    // A release on the graph has sent its final value (which marks what shows it) and may
+    // have chosen another band: the redraw owner draws the editor, once.
     Canvas1->setReadout(BevelButton1, Text2);
-    connect(Canvas1, &GraphCanvas::released, this,
-            [this] { handle("Window2 Canvas1 up", [this] { screenupdate(); }); });
+    connect(Canvas1, &GraphCanvas::released, this, [this] {
+        handle("Window2 Canvas1 up",
+               [this] { main_.markOutOfDate(main_.curdev, Content::selection); });
+    });
 }
 
 // ---- graphic equaliser ----
