@@ -207,7 +207,7 @@ bool PresetTransfer::refused(Flow flow) {
     if (!main_.dev.inBounds(main_.curdev)) return false;
     QString why;
     if (passwordLocked(main_.cur())) {
-        why = QStringLiteral("The device is password protected: log on to it first.");
+        why = transferreport::passwordRefusal();
     } else {
         QList<int> needed;
         if (flow == Flow::all) needed = {lockPresetStore};
@@ -218,13 +218,13 @@ bool PresetTransfer::refused(Flow flow) {
         }
         for (int f : needed)
             if (main_.locked(f)) {
-                why = LockSettings::captions()[static_cast<size_t>(LockSettings::boxOfFlag(f))] +
-                      QStringLiteral(" is locked on the device.");
+                why = transferreport::lockRefusal(
+                    LockSettings::captions()[static_cast<size_t>(LockSettings::boxOfFlag(f))]);
                 break;
             }
     }
     if (why.isEmpty()) return false;
-    main_.prompts().message(why + QStringLiteral(" Nothing was sent."));
+    main_.prompts().message(why);
     return true;
 }
 
@@ -238,7 +238,7 @@ void PresetTransfer::recall(Int32 preset) {
     main_.views().hide(Win::Window5);
     begin(Flow::recall);
     main_.writevalue(QStringLiteral("%PR0"), 0, 0, 0, 0, preset);
-    status(QStringLiteral("Preset recall in progress..."));
+    status(transferreport::recallText());
     keepGuard(scope);
 }
 
@@ -251,6 +251,7 @@ bool PresetTransfer::rereadAfterRecall() {
     progress_.reread = true;
     main_.mode = modepreset;
     main_.writevalue(QStringLiteral("%SU0"), 0, 0, 0, 0, 0);
+    status(transferreport::rereadText());
     keepGuard(scope);
     return true;
 }
@@ -266,7 +267,7 @@ void PresetTransfer::store(Int32 preset, const QString& name) {
     sendname(preset, name);
     main_.mode = modepreset;
     main_.writevalue(QStringLiteral("%PS0"), 0, 0, 0, 0, preset);
-    status(QStringLiteral("Preset store in progress..."));
+    status(transferreport::storeText());
     keepGuard(scope);
 }
 
@@ -300,9 +301,7 @@ void PresetTransfer::saveAllPresets() {
     if (!main_.dev.inBounds(main_.curdev) || main_.cur().connected != 1) return;
     Main::SequenceScope scope(main_, Sequence::presetTransfer);
     if (!scope || refused(Flow::upload)) return;
-    if (!main_.prompts().askYesNo(
-            QStringLiteral("Preset 1 will be recalled after the action. Proceed?")))
-        return;
+    if (!main_.prompts().askYesNo(transferreport::uploadQuestion())) return;
     main_.views().hide(Win::Window5);
     main_.ff = main_.prompts().fileDialog(FileDialogs::saveAllPresets());
     if (!main_.ff.isEmpty() && upload(main_.ff)) keepGuard(scope);
@@ -311,12 +310,11 @@ void PresetTransfer::saveAllPresets() {
 bool PresetTransfer::openFile(const QString& path, Kind kind) {
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::ReadOnly)) {
-        main_.prompts().message(fileName(path) + QStringLiteral(" could not be read."));
+        main_.prompts().message(transferreport::unreadableText(fileName(path)));
         return false;
     }
     if (file->size() > kMaxFileSize) {
-        main_.prompts().message(fileName(path) +
-                                QStringLiteral(" is too large to be a preset file."));
+        main_.prompts().message(transferreport::tooLargeText(fileName(path)));
         return false;
     }
     QList<qint64> leftOpen, replaced;
@@ -336,15 +334,14 @@ bool PresetTransfer::openFile(const QString& path, Kind kind) {
                 break;
         look.endOfFile();
         if (!look.holdsData()) {
-            main_.tellLater(fileName(path) +
-                            QStringLiteral(" holds no preset data. Nothing was sent."));
+            main_.tellLater(transferreport::noPresetDataText(fileName(path)));
             return false;
         }
         leftOpen = look.unclosedGroupLines();
         replaced = look.replacedGroupLines();
     }
     if (!file->seek(0)) {  // a pipe, read once already
-        main_.tellLater(fileName(path) + QStringLiteral(" could not be read."));
+        main_.tellLater(transferreport::unreadableText(fileName(path)));
         return false;
     }
     textinput_ = std::move(file);
@@ -392,7 +389,7 @@ bool PresetTransfer::singleDownload(const QString& path) {
     main_.mode = modedownload;
     main_.sendcmd = 0;
     main_.writevalue(QStringLiteral("%SD0"), 0, 0, 0, 0, 1);
-    if (main_.cur().connected == 1) status(QStringLiteral("Downsync in Progress..."));
+    if (main_.cur().connected == 1) status(transferreport::downloadText());
     return true;
 }
 
@@ -413,7 +410,7 @@ bool PresetTransfer::upload(const QString& path) {
     begin(Flow::upload);
     main_.writevalue(QStringLiteral("%PU0"), 0, 0, 0, 0, 1);
     main_.writevalue(QStringLiteral("%PR0"), 0, 0, 0, 0, 0);
-    status(QStringLiteral("Recall Preset 1"));
+    status(transferreport::uploadRecallText(0));
     return true;
 }
 
@@ -460,16 +457,14 @@ bool PresetTransfer::handle(const LineReader::Line& line) {
             main_.chnlselect = l.ch;
             main_.ioselect = l.io;
             firstcmd = true;
-            status(QStringLiteral("Downsync preset ") + QString::number(qint64(main_.curpst) + 1) +
-                   (l.io == 0 ? QStringLiteral(" channel In ") : QStringLiteral(" channel Out ")) +
-                   QChar(l.ch + '1'));
+            status(transferreport::downloadChannelText(main_.curpst, l.io, l.ch));
             break;
         case zdata::Reader::Line::Act::openPreset:
             channelDone();
             progress_.presetOpen = l.preset;
             progress_.presetWritten = false;
             main_.curpst = l.preset;
-            status(QStringLiteral("Downsync preset ") + QString::fromLatin1(l.tag));
+            status(transferreport::downloadPresetText(l.tag));
             break;
         case zdata::Reader::Line::Act::closePreset:
             channelDone();
@@ -606,7 +601,7 @@ bool PresetTransfer::savepst(const zdata::Selection& sel) {
     if (path.isEmpty()) return false;
     const QString why = main_.dev.inBounds(main_.curdev)
                             ? writeWholeFile(path, zdata::singlePresetFile(main_.cur(), sel))
-                            : QStringLiteral("no device is current");
+                            : transferreport::noDeviceText();
     if (!why.isEmpty()) main_.prompts().message(notWrittenText(path, why));
     return why.isEmpty();
 }

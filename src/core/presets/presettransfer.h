@@ -38,8 +38,8 @@ class PresetTransfer {
     // A recall's answer that arrived while nothing waits for it (a recall made on the
     // processor itself, or an answer that came after the watch gave up), or a device found
     // again at a switch: the re-read of the device's state runs as a recall's does, under
-    // the guard until it ends (edits and other sequences are refused meanwhile). False when
-    // another sequence holds the guard; then nothing is done.
+    // the guard until it ends (edits and other sequences are refused meanwhile), and the
+    // status line says so. False when another sequence holds the guard; then nothing is done.
     bool rereadAfterRecall();
     void store(Int32 preset, const QString& name);  // "store as preset #.."
     void sendOnePreset();                           // "send 1 preset (.zdat)"

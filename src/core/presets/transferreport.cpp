@@ -195,7 +195,7 @@ QString endStatus(const TransferProgress& p, End how) {
                     "Preset file loaded: the device is off line, nothing was sent");
             if (!fileReport(p).isEmpty())
                 return QStringLiteral("Downsync done: the preset file was not sent as written");
-            if (p.flow == Flow::single) return QStringLiteral("Downsync OK");
+            if (p.flow == Flow::single) return downloadDoneText();
             break;
         case End::byDevice:
             return p.flow == Flow::upload ? QStringLiteral("Upsync ended by the device")
@@ -336,5 +336,58 @@ QString unsavedText(const TransferProgress& p, const QString& folder, bool allWr
                ? lost + QStringLiteral(" %1 holds their presets all the same.").arg(p.uploadFile)
                : lost;
 }
+
+// ---- the status line as a transfer goes on ----
+
+QString recallText() { return QStringLiteral("Preset recall in progress..."); }
+
+QString storeText() { return QStringLiteral("Preset store in progress..."); }
+
+QString rereadText() { return QStringLiteral("Connecting Device to retreive current data..."); }
+
+QString downloadText() { return QStringLiteral("Downsync in Progress..."); }
+
+QString uploadRecallText(int preset) {
+    return QStringLiteral("Recall Preset ") + QString::number(qint64(preset) + 1);
+}
+
+QString downloadChannelText(int preset, int io, int ch) {
+    return QStringLiteral("Downsync preset ") + QString::number(qint64(preset) + 1) +
+           (io == 0 ? QStringLiteral(" channel In ") : QStringLiteral(" channel Out ")) +
+           QChar(ch + '1');
+}
+
+QString downloadPresetText(const QByteArray& tag) {
+    return QStringLiteral("Downsync preset ") + QString::fromLatin1(tag);
+}
+
+QString downloadDoneText() { return QStringLiteral("Downsync OK"); }
+
+// ---- why a transfer does not start ----
+
+QString passwordRefusal() {
+    return QStringLiteral(
+        "The device is password protected: log on to it first. Nothing was sent.");
+}
+
+QString lockRefusal(const QString& section) {
+    return section + QStringLiteral(" is locked on the device. Nothing was sent.");
+}
+
+QString unreadableText(const QString& name) { return name + QStringLiteral(" could not be read."); }
+
+QString tooLargeText(const QString& name) {
+    return name + QStringLiteral(" is too large to be a preset file.");
+}
+
+QString noPresetDataText(const QString& name) {
+    return name + QStringLiteral(" holds no preset data. Nothing was sent.");
+}
+
+QString uploadQuestion() {
+    return QStringLiteral("Preset 1 will be recalled after the action. Proceed?");
+}
+
+QString noDeviceText() { return QStringLiteral("no device is current"); }
 
 }  // namespace qv::transferreport

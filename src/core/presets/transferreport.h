@@ -1,8 +1,11 @@
 #pragma once
 // What a preset transfer tells the user: its progress as the quit question and the status
-// line name it, how it ended and what the processor now holds, and what the file did not
-// carry as written. The texts are built from a progress record alone, so they can be checked
-// without a device; the transfer (presettransfer.h) keeps the record up to date as it runs.
+// line name it, how it ended and what the processor now holds, what the file did not carry as
+// written, and why a transfer does not start. Every text the user reads about a recall, a
+// store, a download or an upload is built here: the transfer (presettransfer.h) and the reply
+// handling only show them. The texts that tell how a transfer went are built from a progress
+// record alone, so they can be checked without a device; the transfer keeps the record up to
+// date as it runs.
 
 #include <QList>
 #include <QString>
@@ -84,6 +87,36 @@ QString incompleteText();
 // The per-preset files of an upload that could not be written (`folder` the folder they
 // belong in); `allWritten` when the all-presets file was written all the same.
 QString unsavedText(const TransferProgress& p, const QString& folder, bool allWritten);
+
+// ---- the status line as a transfer goes on ----
+QString recallText();    // a recall, and the closing recall of a download or an upload, is sent
+QString storeText();     // a store is sent
+QString rereadText();    // the device's answer to a recall or a store: its state is read again
+QString downloadText();  // a preset file's download begins on a connected device
+// Preset `preset` (0..29) is recalled to be read by an upload.
+QString uploadRecallText(int preset);
+// A download's channel group opens: the preset it belongs to (0..29), its side (0 inputs,
+// 1 outputs) and channel (0..7).
+QString downloadChannelText(int preset, int io, int ch);
+// An all-presets download's preset group opens, named by its two digits as the file has them.
+QString downloadPresetText(const QByteArray& tag);
+// The processor closed a preset file's download.
+QString downloadDoneText();
+
+// ---- why a transfer does not start ----
+// The current device has a password the user has not logged on with.
+QString passwordRefusal();
+// The device's front-panel lock holds back `section` (the lock window's caption).
+QString lockRefusal(const QString& section);
+// The file chosen (`name` without its folder) cannot be opened, or read again after the look
+// through it; it is larger than any preset file; it holds nothing the processor keeps.
+QString unreadableText(const QString& name);
+QString tooLargeText(const QString& name);
+QString noPresetDataText(const QString& name);
+// The question before an upload.
+QString uploadQuestion();
+// Why the current data could not be saved: no device is current.
+QString noDeviceText();
 
 }  // namespace transferreport
 
