@@ -179,17 +179,8 @@ bool Main::storeRecord(Reply kind, const QString& code, Int32 devno, Int32 ch, I
             writevalue(QStringLiteral("%SU0"), 0, 0, 0, 0, 0);
             break;
         case Reply::PR0:
-            if (sequence_ == Sequence::none) {
-                // A recall that nothing here waits for (made on the processor itself, or
-                // answered after the transfer watch gave up): its re-read runs as a
-                // recall's, under the guard, and never as the end of a connect read.
-                if (presets_) presets_->rereadAfterRecall();
-                break;
-            }
-            // Another sequence has the device: the answer changes nothing.
-            if (sequence_ != Sequence::presetTransfer) break;
-            status(transferreport::rereadText());
-            writevalue(QStringLiteral("%SU0"), 0, 0, 0, 0, 0);
+            // The re-read a recall starts, or none while another sequence has the device.
+            if (presets_) presets_->recallAnswered();
             break;
         case Reply::PD0:
             // Before a download's closing command, a "%PD0" is the processor ending it.

@@ -76,6 +76,9 @@ void PresetTransfer::begin(Flow flow) {
     progress_.flow = flow;
     inReport_ = false;
     progress_.closing = progress_.fileCut = progress_.reread = false;
+    progress_.afterUploadEnded = false;
+    recallOwed_ = false;
+    endedUploadAt_ = -1;
     progress_.wasConnected = main_.dev.inBounds(main_.curdev) && main_.cur().connected == 1;
     seenMode_ = -1;
     if (flow == Flow::single || flow == Flow::all) {
@@ -120,6 +123,12 @@ void PresetTransfer::end(End how) {
     // Told from the transfer's state as it stands before the end clears it.
     const TransferProgress ended = progress();
     const Flow flow = progress_.flow;
+    // An upload the device ended while its recall awaited an answer: that answer comes next,
+    // and the re-read it starts belongs to this end (see recallAnswered).
+    endedUploadAt_ = flow == Flow::upload && how == End::byDevice && recallOwed_
+                         ? qint64(main_.replyBlocks)
+                         : -1;
+    recallOwed_ = false;
     progress_.flow = Flow::none;
     progress_.closing = false;
     closeFile();
@@ -154,6 +163,8 @@ void PresetTransfer::quit() { end(End::quit); }
 QString PresetTransfer::busyText() const { return transferreport::busyText(progress_); }
 
 QString PresetTransfer::runningText() const { return transferreport::runningText(progress()); }
+
+QString PresetTransfer::heldText() const { return transferreport::heldText(progress()); }
 
 TransferProgress PresetTransfer::progress() const {
     TransferProgress p = progress_;
@@ -256,6 +267,30 @@ bool PresetTransfer::rereadAfterRecall() {
     return true;
 }
 
+void PresetTransfer::recallAnswered() {
+    recallOwed_ = false;
+    // The block right after the one that ended an upload, while the upload's recall awaited
+    // its answer: this is that answer.
+    const bool afterUploadEnded =
+        endedUploadAt_ >= 0 && qint64(main_.replyBlocks) == endedUploadAt_ + 1;
+    endedUploadAt_ = -1;
+    switch (main_.sequence()) {
+        case Sequence::none:
+            // A recall that nothing here waits for (made on the processor itself, answered
+            // after the watch gave up, or owed to an upload the device ended): its re-read
+            // runs as a recall's, under the guard, and never as the end of a connect read.
+            if (rereadAfterRecall()) progress_.afterUploadEnded = afterUploadEnded;
+            break;
+        case Sequence::presetTransfer:
+            // The answer to a recall of the transfer's own: the device is read again.
+            status(transferreport::rereadText());
+            main_.writevalue(QStringLiteral("%SU0"), 0, 0, 0, 0, 0);
+            break;
+        default:
+            break;  // another sequence has the device: the answer changes nothing
+    }
+}
+
 void PresetTransfer::store(Int32 preset, const QString& name) {
     if (!main_.dev.inBounds(main_.curdev) || main_.cur().connected != 1) return;
     if (preset < 0 || preset > 29 || main_.locked(lockPresetStore)) return;
@@ -318,6 +353,7 @@ bool PresetTransfer::openFile(const QString& path, Kind kind) {
         return false;
     }
     QList<qint64> leftOpen, replaced;
+    int presets = 0;
     // The whole file is looked through first: one with nothing the processor would keep
     // (empty, binary, no element in a channel group, no preset group that ends) sends
     // nothing at all, not even the opening and closing commands.
@@ -339,6 +375,7 @@ bool PresetTransfer::openFile(const QString& path, Kind kind) {
         }
         leftOpen = look.unclosedGroupLines();
         replaced = look.replacedGroupLines();
+        presets = look.presetsGiven();
     }
     if (!file->seek(0)) {  // a pipe, read once already
         main_.tellLater(transferreport::unreadableText(fileName(path)));
@@ -353,6 +390,7 @@ bool PresetTransfer::openFile(const QString& path, Kind kind) {
     firstcmd = false;
     progress_ = {};  // nothing runs yet: the flow begins once the file is open
     progress_.fileName = fileName(path);
+    progress_.filePresets = presets;
     return true;
 }
 
@@ -410,6 +448,7 @@ bool PresetTransfer::upload(const QString& path) {
     begin(Flow::upload);
     main_.writevalue(QStringLiteral("%PU0"), 0, 0, 0, 0, 1);
     main_.writevalue(QStringLiteral("%PR0"), 0, 0, 0, 0, 0);
+    recallOwed_ = true;
     status(transferreport::uploadRecallText(0));
     return true;
 }
@@ -622,6 +661,7 @@ void PresetTransfer::save_1pst() {
     if (p < 1 || p > 30 || !main_.dev.inBounds(main_.curdev)) return;
     const device& d = main_.cur();
     inReport_ = false;
+    recallOwed_ = true;  // the engine recalls the next preset once this one is written
     ++progress_.presetsRead;
     groups_[static_cast<size_t>(p - 1)] = zdata::channelGroups(d);
     const QString path = presetFilePath(p);

@@ -24,6 +24,9 @@ struct TransferProgress {
     enum class End { finished, byDevice, silent, linkClosed, quit };
     bool wasConnected = false;  // the flow started on a connected device
     bool reread = false;        // a recall made on the processor: only its re-read runs
+    // The re-read that the answer to an upload's recall starts after the device ended that
+    // upload: it ends on what the upload's end showed.
+    bool afterUploadEnded = false;
 
     // ---- a download ----
     QString fileName;       // the file sent
@@ -31,6 +34,7 @@ struct TransferProgress {
     int percentRead = 0;    // of a single-preset file, by its size
     bool closing = false;   // the file is done; the device's closing answer is awaited
     bool fileCut = false;   // the file ended (or could not be read) before its closing line
+    int filePresets = 0;    // of an all-presets file, the presets it gives (a group that closes)
     // What the processor holds of the file (channels as side * 8 + channel, presets 0..29):
     // what was sent and answered, what awaits its answer, what is under way.
     QList<int> channelsSent;
@@ -82,6 +86,9 @@ QString stopText(const TransferProgress& p, End how);
 // preset groups left open, presets given more than once, lines that could not be used; empty
 // when it went as written.
 QString fileReport(const TransferProgress& p);
+// What the processor holds of a transfer stopped now: the channels or presets it got of the
+// file, or the presets read; empty for a flow that has nothing to name (see stopText).
+QString heldText(const TransferProgress& p);
 // The file ended before its closing line.
 QString incompleteText();
 // The per-preset files of an upload that could not be written (`folder` the folder they
