@@ -128,7 +128,7 @@ bool Main::startup() {
             markNotConnected(d, TCPSocket1.connectFault());
             return false;
         }
-        dev.at(d).msgbar.set(QStringLiteral("Connection OK"));
+        dev.at(d).msgbar.set(connectedText());
         views().show(Win::Window6);
         clearInbuf();
         mode = moderead;
@@ -242,7 +242,7 @@ bool Main::switchdevice(Int32 n) {
         switchFailed_.at(size_t(n)) = false;
         device& rec = dev.at(n);
         rec.connected = 1;
-        rec.msgbar.set(linkType() == 1 ? QStringLiteral("Connection OK")
+        rec.msgbar.set(linkType() == 1 ? connectedText()
                                        : QStringLiteral("The serial port was opened."));
         views().devlistRemove(n);
         views().devlistInsert(n, rowConnected(n + 1, listName(n)));

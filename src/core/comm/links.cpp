@@ -30,6 +30,8 @@ QString offLineText(LinkFault why) {
     return QStringLiteral("Off Line: ") + reason;
 }
 
+QString connectedText() { return QStringLiteral("Connection OK"); }
+
 LinkFault serialOpenFault(QSerialPort::SerialPortError error) {
     // A port that is not there is told apart; every other refusal (held by another program,
     // no permission, locked, not a terminal) is one the user settles at the port.

@@ -24,6 +24,9 @@ enum class LinkFault {
 
 // The status text of a device that is not connected for `why` ("Off Line: no such port").
 QString offLineText(LinkFault why);
+// The status text of a connected device that answers: its link is up, or its state has just
+// been read whole.
+QString connectedText();
 
 // Why a serial port did not open, from the error the port reports.
 LinkFault serialOpenFault(QSerialPort::SerialPortError error);

@@ -154,7 +154,7 @@ void Main::watchAnswers() {
 void Main::answerSeen() {
     lastAnswerAt_ = clock().ticks();
     if (!notAnswering(curdev)) return;
-    showCurrentStatus(QStringLiteral("Connection OK"));
+    showCurrentStatus(connectedText());
     views().devlistRemove(curdev);
     views().devlistInsert(curdev, rowConnected(curdev + 1, listName(curdev)));
 }
@@ -447,9 +447,7 @@ void Main::Timer1_Action() {
 void Main::readAgainIfDue() {
     if (readDue_ < 0 || sequenceRunning()) return;
     const int d = std::exchange(readDue_, -1);
-    if (d == curdev && presets_ && presets_->rereadAfterRecall())
-        views().setText(Text::window1Status,
-                        QStringLiteral("Connecting Device to retreive current data..."));
+    if (d == curdev && presets_) presets_->rereadAfterRecall();
 }
 
 // The device being read has said nothing useful for the watchdog's count (or its link went

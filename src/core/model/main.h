@@ -395,6 +395,9 @@ class Main : public QObject {
     struct RunningTransfer {
         std::function<QString()> running;
         std::function<void()> stop;
+        // What the other end holds once it is stopped (told with what was stopped when the
+        // program is told to end from outside); may be empty when `running` says it all.
+        std::function<QString()> held = {};
     };
     // Registers `t` under `key` (the object that owns the transfer), replacing what `key`
     // had; removeTransfer forgets it.
