@@ -3,6 +3,7 @@
 
 #include <QFile>
 
+#include "comm/firmware.h"
 #include "engine_fixture.h"
 #include "security/logon.h"
 
@@ -16,7 +17,8 @@ QByteArray makeImage(qsizetype size, const QByteArray& address) {
         x = x * 1103515245u + 12345u;
         image[i] = char(x >> 24);
     }
-    if (size >= Main::kFirmwareImageSize) image.replace(Main::kFirmwareImageSize - 2, 2, address);
+    if (size >= FirmwareUpload::kImageSize)
+        image.replace(FirmwareUpload::kImageSize - 2, 2, address);
     return image;
 }
 
@@ -65,11 +67,11 @@ class FirmwareTest : public EngineTest {
 
 TEST_F(FirmwareTest, AWholeImageArrivesByteForByteWithItsProgress) {
     FakeProcessor& f = connectSerial();
-    const QByteArray image = makeImage(Main::kFirmwareImageSize, "1F");
+    const QByteArray image = makeImage(FirmwareUpload::kImageSize, "1F");
     choose(writeImage(image));
     const int strayBefore = static_cast<int>(f.strayBytes.size());
 
-    m->_UpgradeFirmware_Action();
+    m->firmware()._UpgradeFirmware_Action();
     settle();
     ASSERT_EQ(m->mode, modefirmware);
     ASSERT_EQ(f.framesWith("%RS0").size(), 1);
@@ -91,7 +93,7 @@ TEST_F(FirmwareTest, AWholeImageArrivesByteForByteWithItsProgress) {
     // Synchronize and a second upload are refused, and say why.
     const int framesBefore = static_cast<int>(f.frames.size());
     m->_ToolsSYNCHRONIZE_Action();
-    m->_UpgradeFirmware_Action();
+    m->firmware()._UpgradeFirmware_Action();
     EXPECT_EQ(statusTexts().last(), Main::sequenceBusyText(Sequence::firmwareUpload));
     EXPECT_EQ(m->mode, modefirmware);
     EXPECT_EQ(f.frames.size(), framesBefore);
@@ -100,8 +102,8 @@ TEST_F(FirmwareTest, AWholeImageArrivesByteForByteWithItsProgress) {
     EXPECT_EQ(m->mode, modeidle);
     EXPECT_EQ(f.bootBlocks(), 128);
     EXPECT_TRUE(f.bootImage == image.left(128 * 2050));
-    EXPECT_EQ(m->blockptr, 128);
-    EXPECT_FALSE(m->stream);
+    EXPECT_EQ(m->firmware().blockptr, 128);
+    EXPECT_FALSE(m->firmware().stream);
     EXPECT_FALSE(m->sequenceRunning());
 
     // The progress shows until the refusals; their text then stands until the upload ends.
@@ -121,17 +123,17 @@ TEST_F(FirmwareTest, AWholeImageArrivesByteForByteWithItsProgress) {
 TEST_F(FirmwareTest, ADeviceThatStopsAskingEndsTheUploadAfterTheLimit) {
     FakeProcessor& f = connectSerial();
     f.bootAckLimit = 5;
-    choose(writeImage(makeImage(Main::kFirmwareImageSize, "a0")));  // lower-case hex is fine
-    m->_UpgradeFirmware_Action();
+    choose(writeImage(makeImage(FirmwareUpload::kImageSize, "a0")));  // lower-case hex is fine
+    m->firmware()._UpgradeFirmware_Action();
     runUpload(f, 12);
     ASSERT_EQ(m->mode, modefirmware);
     EXPECT_EQ(f.bootStart, QByteArray("\x02\xA0\x03", 3));
     EXPECT_EQ(f.bootBlocks(), 5);
 
-    clock.advance(m->firmwareAckLimit + 1);
+    clock.advance(m->firmware().requestLimitTicks + 1);
     m->Timer1_Action();
     EXPECT_EQ(m->mode, modeidle);
-    EXPECT_FALSE(m->stream);
+    EXPECT_FALSE(m->firmware().stream);
     EXPECT_FALSE(m->sequenceRunning());
     EXPECT_FALSE(prompts.messages.last().contains("stopped answering"));  // not inside the tick
     settle();
@@ -147,8 +149,8 @@ TEST_F(FirmwareTest, ADeviceThatStopsAskingEndsTheUploadAfterTheLimit) {
 // device again.
 TEST_F(FirmwareTest, ALostLinkEndsTheUploadAtOnceAndSynchronizeReadsTheDeviceAgain) {
     FakeProcessor& f = connectSerial();
-    choose(writeImage(makeImage(Main::kFirmwareImageSize, "1F")));
-    m->_UpgradeFirmware_Action();
+    choose(writeImage(makeImage(FirmwareUpload::kImageSize, "1F")));
+    m->firmware()._UpgradeFirmware_Action();
     for (int i = 0; i < 200 && f.bootBlocks() < 11; ++i) {
         const int asked = f.bootRequests;
         m->Timer1_Action();
@@ -162,7 +164,7 @@ TEST_F(FirmwareTest, ALostLinkEndsTheUploadAtOnceAndSynchronizeReadsTheDeviceAga
     f.stop();
     tick();
     EXPECT_EQ(m->mode, modeidle);
-    EXPECT_FALSE(m->stream);
+    EXPECT_FALSE(m->firmware().stream);
     EXPECT_FALSE(m->sequenceRunning());
     EXPECT_EQ(statusTexts().last(),
               "Firmware upgrade stopped: the connection to the device was lost");
@@ -187,9 +189,9 @@ TEST_F(FirmwareTest, ALostLinkEndsTheUploadAtOnceAndSynchronizeReadsTheDeviceAga
 // image's 128 blocks and nothing else, and the mode stays the upload's.
 TEST_F(FirmwareTest, ALogOnDuringTheUploadIsRefusedAndTheImageArrivesWhole) {
     FakeProcessor& f = connectSerial();
-    const QByteArray image = makeImage(Main::kFirmwareImageSize, "1F");
+    const QByteArray image = makeImage(FirmwareUpload::kImageSize, "1F");
     choose(writeImage(image));
-    m->_UpgradeFirmware_Action();
+    m->firmware()._UpgradeFirmware_Action();
     for (int i = 0; i < 400 && f.bootBlocks() < 10; ++i) runUpload(f, 1);
     ASSERT_EQ(f.bootBlocks(), 10);
 
@@ -201,20 +203,20 @@ TEST_F(FirmwareTest, ALogOnDuringTheUploadIsRefusedAndTheImageArrivesWhole) {
 
     runUpload(f);
     EXPECT_EQ(m->mode, modeidle);
-    EXPECT_EQ(f.bootImage.size(), 128 * Main::kFirmwareBlock);
-    EXPECT_TRUE(f.bootImage == image.left(128 * Main::kFirmwareBlock));
+    EXPECT_EQ(f.bootImage.size(), 128 * FirmwareUpload::kBlockBytes);
+    EXPECT_TRUE(f.bootImage == image.left(128 * FirmwareUpload::kBlockBytes));
     EXPECT_FALSE(m->sequenceRunning());
 }
 
 TEST_F(FirmwareTest, AnUploadWhoseModeSomethingElseEndedIsStoppedAndLetsGo) {
     FakeProcessor& f = connectSerial();
-    choose(writeImage(makeImage(Main::kFirmwareImageSize, "1F")));
-    m->_UpgradeFirmware_Action();
+    choose(writeImage(makeImage(FirmwareUpload::kImageSize, "1F")));
+    m->firmware()._UpgradeFirmware_Action();
     runUpload(f, 3);
     ASSERT_EQ(m->mode, modefirmware);
     m->mode = modeidle;  // as a log-on that sets the mode back would
     m->Timer1_Action();
-    EXPECT_FALSE(m->stream);
+    EXPECT_FALSE(m->firmware().stream);
     EXPECT_FALSE(m->sequenceRunning());
     EXPECT_EQ(statusTexts().last(), "Firmware upgrade stopped");
 }
@@ -228,13 +230,13 @@ TEST_F(FirmwareTest, BadImagesAndLinksAreRefusedBeforeAnythingIsSent) {
         const char* message;
     } cases[] = {
         {"short", makeImage(300000, ""), "too short (300000 bytes, 524288 expected)"},
-        {"one byte short", makeImage(Main::kFirmwareImageSize - 1, "1"), "too short"},
-        {"one byte long", makeImage(Main::kFirmwareImageSize, "1F") + "\n", "too long"},
-        {"no address", makeImage(Main::kFirmwareImageSize, "G1"), "no valid device address"},
+        {"one byte short", makeImage(FirmwareUpload::kImageSize - 1, "1"), "too short"},
+        {"one byte long", makeImage(FirmwareUpload::kImageSize, "1F") + "\n", "too long"},
+        {"no address", makeImage(FirmwareUpload::kImageSize, "G1"), "no valid device address"},
     };
     for (const Case& c : cases) {
         choose(writeImage(c.image));
-        m->_UpgradeFirmware_Action();
+        m->firmware()._UpgradeFirmware_Action();
         settle();
         EXPECT_TRUE(prompts.messages.last().contains(c.message)) << c.what;
         EXPECT_TRUE(prompts.messages.last().endsWith("Nothing was sent.")) << c.what;
@@ -243,12 +245,12 @@ TEST_F(FirmwareTest, BadImagesAndLinksAreRefusedBeforeAnythingIsSent) {
 
     // A file of a gigabyte (sparse: it takes no disk) is refused by its size, unread.
     {
-        const QString path = writeImage(makeImage(Main::kFirmwareImageSize, "1F"));
+        const QString path = writeImage(makeImage(FirmwareUpload::kImageSize, "1F"));
         ASSERT_TRUE(QFile::resize(path, qint64(1) << 30));
         rusage before{};
         getrusage(RUSAGE_SELF, &before);
         choose(path);
-        m->_UpgradeFirmware_Action();
+        m->firmware()._UpgradeFirmware_Action();
         settle();
         rusage after{};
         getrusage(RUSAGE_SELF, &after);
@@ -262,16 +264,16 @@ TEST_F(FirmwareTest, BadImagesAndLinksAreRefusedBeforeAnythingIsSent) {
     EXPECT_EQ(f.strayBytes.size(), strayBefore);  // not even the zero byte
 
     choose(dir.filePath("missing.img"));
-    m->_UpgradeFirmware_Action();
+    m->firmware()._UpgradeFirmware_Action();
     EXPECT_TRUE(prompts.messages.last().contains("cannot be read"));
     EXPECT_TRUE(f.framesWith("%RS0").isEmpty());
 
     // A "No" or a cancelled dialog sends nothing either.
     prompts.answers = {true, false};
-    m->_UpgradeFirmware_Action();
+    m->firmware()._UpgradeFirmware_Action();
     prompts.answers = {true, true};
     prompts.files.clear();
-    m->_UpgradeFirmware_Action();
+    m->firmware()._UpgradeFirmware_Action();
     settle();
     EXPECT_TRUE(f.framesWith("%RS0").isEmpty());
     EXPECT_FALSE(m->sequenceRunning());
@@ -280,12 +282,12 @@ TEST_F(FirmwareTest, BadImagesAndLinksAreRefusedBeforeAnythingIsSent) {
 TEST_F(FirmwareTest, OnlyAConnectedSerialDeviceIsUpgraded) {
     m->param_init();
     m->prompts();
-    m->_UpgradeFirmware_Action();
+    m->firmware()._UpgradeFirmware_Action();
     EXPECT_EQ(prompts.messages.last(), "WARNING\nDevice is not connected");
     m->cur().connected = 1;
     m->comtyp = 1;
     m->online[0] = 1;
-    m->_UpgradeFirmware_Action();
+    m->firmware()._UpgradeFirmware_Action();
     EXPECT_EQ(prompts.messages.last(), "WARNING\nUse RS232/USB connection to upgrade firmware.");
     EXPECT_TRUE(prompts.questions.isEmpty());
 }
@@ -294,7 +296,7 @@ TEST(FirmwareAddress, HexDigits) {
     const std::pair<const char*, Int32> cases[] = {
         {"1F", 31}, {"A0", 160}, {"1G", 16}, {"G1", 1}, {"ff", 255}, {"", 0}, {"7", 112},
     };
-    for (auto [text, value] : cases) EXPECT_EQ(Main::h2b(text), value) << text;
+    for (auto [text, value] : cases) EXPECT_EQ(FirmwareUpload::h2b(text), value) << text;
 }
 
 }  // namespace
