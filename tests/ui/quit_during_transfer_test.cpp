@@ -850,8 +850,9 @@ TEST_P(TransferEnd, SaysWhatWasSentInOneMessage) {
                 QStringLiteral(
                     "%1 \\((\\d+) of 128 blocks sent; block (\\d+) may have been sent "
                     "only in part\\)\\. The upgrade was stopped.*")
-                    .arg(cause == Cause::lost ? "The serial port failed during the firmware upgrade"
-                                              : "The Zplate boot loader stopped asking for blocks");
+                    .arg(cause == Cause::lost
+                             ? "The connection to the Zplate was lost during the firmware upgrade"
+                             : "The Zplate boot loader stopped asking for blocks");
             held = loader.blockCount();
             requests = loader.requests;
             break;

@@ -176,16 +176,14 @@ bool FirmwareUpload::_UpgradeFirmware_Action() {
 
 void FirmwareUpload::stopAsLinkLost() {
     if (main_.mode != modefirmware) return;
-    const QString blocks = blocksText();
+    const BlocksSent sent = blocks();
     main_.sendcmd = 0;
     main_.clearInbuf();
     end();
     main_.views().setText(Text::window1Status, QStringLiteral("Firmware upgrade stopped: the "
                                                               "connection to the device was "
                                                               "lost"));
-    main_.tellLater(kWarning + QStringLiteral("The connection to the device was lost during the "
-                                              "firmware upgrade (%1). The upgrade was stopped.")
-                                   .arg(blocks));
+    main_.tellLater(kWarning + upgradeLinkLostText(QStringLiteral("the device"), sent, kBlocks));
 }
 
 void FirmwareUpload::tick() {

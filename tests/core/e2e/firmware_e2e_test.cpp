@@ -1,6 +1,7 @@
 // Firmware upload to the fake's boot loader over a pseudo-terminal.
 #include <sys/resource.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include "comm/firmware.h"
@@ -184,6 +185,86 @@ TEST_F(FirmwareTest, ALostLinkEndsTheUploadAtOnceAndSynchronizeReadsTheDeviceAga
     EXPECT_EQ(m->cur().connected, 1);
     EXPECT_EQ(views.rows.value(0), "Device 1: DEV1 - [Connected]");
 }
+
+// The boot loader's line hangs up, as a pulled cable or a loader that closes its port: the
+// upload is told as a lost link at once (within a second of the program's clock and of real
+// time), with the blocks the processor confirmed, wherever in the upload the line goes.
+struct HangUp {
+    const char* what;
+    qsizetype atByte;  // the line goes once the loader holds this many block bytes ...
+    int atRequest;     // ... or once it has asked for this block (counted from 1)
+    const char* blocks;
+};
+
+void PrintTo(const HangUp& h, std::ostream* os) { *os << h.what; }
+
+class FirmwareLineLost : public FirmwareTest, public ::testing::WithParamInterface<HangUp> {};
+
+TEST_P(FirmwareLineLost, IsToldAtOnceWithTheConfirmedBlocks) {
+    const HangUp& c = GetParam();
+    FakeProcessor& f = connectSerial();
+    f.bootHangUpAt = c.atByte;
+    QElapsedTimer real;
+    qint64 hungUpAt = -1;  // the program's clock, in ticks
+    QObject::connect(&f, &FakeProcessor::hungUp, [&] {
+        real.start();
+        hungUpAt = clock.ticks();
+    });
+    qint64 toldAfterMs = -1;
+    qint64 toldAfterTicks = -1;
+    prompts.onMessage = [&](const QString&) {
+        if (hungUpAt < 0 || toldAfterMs >= 0) return;
+        toldAfterMs = real.elapsed();
+        toldAfterTicks = clock.ticks() - hungUpAt;
+    };
+    choose(writeImage(makeImage(FirmwareUpload::kImageSize, "1F")));
+    m->firmware()._UpgradeFirmware_Action();
+    ASSERT_EQ(m->mode, modefirmware);
+    prompts.messages.clear();
+
+    // The program's timer: a tick every 350 ms of its clock, the links' events between.
+    for (int i = 0; i < 400 && prompts.messages.isEmpty(); ++i) {
+        if (hungUpAt < 0 && f.bootRequests == c.atRequest) {
+            // The request waits for the next tick when the line goes; the line's own event
+            // tells it, before that tick.
+            ASSERT_TRUE(spinUntil([&] { return m->inbuf.contains('\x02'); }, 1000));
+            f.stop();
+            spinUntil([&] { return !prompts.messages.isEmpty(); }, 1000);
+            continue;
+        }
+        const int asked = f.bootRequests;
+        clock.advance(21);
+        m->Timer1_Action();
+        spinUntil([&] { return f.bootRequests > asked || !prompts.messages.isEmpty(); }, 50);
+    }
+    ASSERT_GE(hungUpAt, 0) << "the line never hung up";
+    ASSERT_EQ(prompts.messages.size(), 1) << prompts.messages.join('|').toStdString();
+    EXPECT_EQ(prompts.messages[0].toStdString(),
+              QStringLiteral("WARNING\nThe connection to the device was lost during the firmware "
+                             "upgrade (%1). The upgrade was stopped.")
+                  .arg(c.blocks)
+                  .toStdString());
+    EXPECT_LE(toldAfterTicks, 60);
+    EXPECT_LT(toldAfterMs, 1000);
+    EXPECT_EQ(m->mode, modeidle);
+    EXPECT_FALSE(m->firmware().stream);
+    EXPECT_FALSE(m->sequenceRunning());
+    EXPECT_FALSE(m->Serial1.isOpen());
+    EXPECT_EQ(m->cur().connected, 0);
+    EXPECT_EQ(statusTexts().last().toStdString(),
+              "Firmware upgrade stopped: the connection to the device was lost");
+    EXPECT_EQ(views.rows.value(0).toStdString(), "Device 1:  - [Not Connected]");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WhereTheLineGoes, FirmwareLineLost,
+    ::testing::Values(HangUp{"in the middle of block 13", 12 * 2050 + 1000, -1,
+                             "12 of 128 blocks sent; block 13 may have been sent only in part"},
+                      HangUp{"after the first byte of block 13", 12 * 2050 + 1, -1,
+                             "12 of 128 blocks sent; block 13 may have been sent only in part"},
+                      HangUp{"right after block 6, before asking for block 7", 6 * 2050, -1,
+                             "5 of 128 blocks sent; block 6 may have been sent only in part"},
+                      HangUp{"after asking for block 7", -1, 7, "6 of 128 blocks sent"}));
 
 // A log-on (or any edit or command) during the upload is refused: the boot loader gets the
 // image's 128 blocks and nothing else, and the mode stays the upload's.
