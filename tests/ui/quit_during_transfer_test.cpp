@@ -23,6 +23,7 @@
 #include "app/menubar.h"
 #include "app/qtprompts.h"
 #include "app/quitsignals.h"
+#include "comm/firmware.h"
 #include "model/clock.h"
 #include "overview/overviewwindow.h"
 #include "presets/presetswindow.h"
@@ -217,7 +218,7 @@ class QuitDuringTransfer : public ::testing::Test {
                 break;
             }
             case Kind::firmware: {
-                image = QByteArray(Main::kFirmwareImageSize, '\0');
+                image = QByteArray(FirmwareUpload::kImageSize, '\0');
                 for (qsizetype i = 0; i < image.size(); ++i)
                     image[i] = char((i * 7 + i / 997) & 0xFF);
                 image.replace(image.size() - 2, 2, "1F");
@@ -307,7 +308,7 @@ class QuitDuringTransfer : public ::testing::Test {
                 return QStringLiteral(
                            "A firmware upgrade is running \\(%1 of 128 blocks\\)\\. Quitting now "
                            "leaves the processor without working firmware\\. Quit anyway\\?")
-                    .arg(m.firmwareBlocks().confirmed);
+                    .arg(m.firmware().blocks().confirmed);
             case Kind::panel:
                 return QStringLiteral(
                            "The Zplate is being programmed \\(%1 of 32 blocks sent\\)\\. Quitting "
@@ -824,7 +825,7 @@ TEST_P(TransferEnd, SaysWhatWasSentInOneMessage) {
                 }
                 break;
             case Cause::silent:
-                m.firmwareAckLimit = 30;
+                m.firmware().requestLimitTicks = 30;
                 if (program) {
                     program->programmer().ackLimitTicks = 30;
                     program->programmer().loaderLimitTicks = 30;
@@ -929,8 +930,9 @@ TEST_P(TransferEnd, SaysWhatWasSentInOneMessage) {
                 QStringLiteral(
                     "%1 \\((\\d+) of 128 blocks sent; block (\\d+) may have been sent "
                     "only in part\\)\\. The upgrade was stopped.*")
-                    .arg(cause == Cause::lost ? "The serial port failed during the firmware upgrade"
-                                              : "The Zplate boot loader stopped asking for blocks");
+                    .arg(cause == Cause::lost
+                             ? "The connection to the Zplate was lost during the firmware upgrade"
+                             : "The Zplate boot loader stopped asking for blocks");
             held = loader.blockCount();
             requests = loader.requests;
             break;
@@ -1038,7 +1040,7 @@ TEST_F(QuitDuringTransfer, ACloseInsideAWaitAsksOnceTheWaitIsOverAndNoBringsTheW
     start(true);
     if (HasFatalFailure()) return;
     Main& m = main();
-    image = QByteArray(Main::kFirmwareImageSize, '\x3C');
+    image = QByteArray(FirmwareUpload::kImageSize, '\x3C');
     image.replace(image.size() - 2, 2, "1F");
     bool closed = false;
     prompts().onQuestion = [&](const QString&) {

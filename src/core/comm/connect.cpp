@@ -1,4 +1,5 @@
 // Opening, the connect and synchronise sequence, switching the current device.
+#include "comm/firmware.h"
 #include "model/main.h"
 #include "security/access.h"
 
@@ -36,7 +37,7 @@ void Main::Event_Open() {
     plot.showmag = true;
     plot.showgeq = true;
     plot.showpeq = true;
-    blockptr = -1;
+    firmware_->blockptr = -1;
     rqststr.clear();
     rqststr2.clear();
     curdev2 = -1;
@@ -78,7 +79,7 @@ bool Main::_ToolsSYNCHRONIZE_Action() {
     plot.showmag = true;
     plot.showgeq = true;
     plot.showpeq = true;
-    blockptr = -1;
+    firmware_->blockptr = -1;
     // The settings in memory are the working copy (link groups, delay unit, graph settings,
     // a configuration just opened): the settings file is read at start only.
     if (numdevices < 1) numdevices = 1;

@@ -8,4 +8,11 @@ QString blocksSentText(int confirmed, bool onItsWay, int total) {
     return sent + QStringLiteral("; block %1 may have been sent only in part").arg(confirmed + 1);
 }
 
+QString upgradeLinkLostText(const QString& peer, BlocksSent b, int total) {
+    return QStringLiteral(
+               "The connection to %1 was lost during the firmware upgrade (%2). The upgrade was "
+               "stopped.")
+        .arg(peer, blocksSentText(b, total));
+}
+
 }  // namespace qv

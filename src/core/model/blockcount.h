@@ -26,4 +26,9 @@ inline QString blocksSentText(BlocksSent b, int total) {
     return blocksSentText(b.confirmed, b.onItsWay, total);
 }
 
+// A firmware upgrade whose link to `peer` ("the device") closed or failed: "The connection to
+// the device was lost during the firmware upgrade (5 of 128 blocks sent; block 6 may have
+// been sent only in part). The upgrade was stopped."
+QString upgradeLinkLostText(const QString& peer, BlocksSent b, int total);
+
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include <exception>
 #include <utility>
 
+#include "comm/firmware.h"
 #include "presets/presettransfer.h"
 #include "protocol/frame.h"
 
@@ -46,9 +47,10 @@ Main::Main(QObject* parent) : QObject(parent), redraws_(std::make_unique<RedrawO
     shownViews_.statusLine = [this](const QString& wanted) { return statusLine(wanted); };
     wireEngine();
     presets_ = std::make_unique<PresetTransfer>(*this);
+    firmware_ = std::make_unique<FirmwareUpload>(*this);
     // What a quit would cut off: the firmware upload and the preset transfers run here.
-    addTransfer(&stream,
-                {[this] { return firmwareRunningText(); }, [this] { stopFirmwareOnLostLink(); }});
+    addTransfer(firmware_.get(), {[this] { return firmware_->runningText(); },
+                                  [this] { firmware_->stopAsLinkLost(); }});
     addTransfer(presets_.get(),
                 {[this] { return presets_->runningText(); }, [this] { presets_->stopAsLinkLost(); },
                  [this] { return presets_->heldText(); }});

@@ -245,11 +245,18 @@ QString PanelProgrammer::programmedText() const {
     return blocksSentText(programmedBlocks(), kBlocks);
 }
 
+// The port's line hung up or failed (the link has closed by then), or the program quits: a
+// request the loader sent before that still confirms its block.
 void PanelProgrammer::failedPort() {
     if (!upgrading()) return;
-    stopUpgrade(QStringLiteral("The serial port failed during the firmware upgrade (%1). The "
-                               "upgrade was stopped.")
-                    .arg(blocksText()));
+    readLoader();
+    stopUpgrade(upgradeLinkLostText(QStringLiteral("the Zplate"), firmwareBlocks(),
+                                    PanelFirmware::kBlocks));
+}
+
+void PanelProgrammer::readLoader() {
+    inbuf += Serial1.readAll();
+    if (inbuf.size() > kInbufCap) inbuf = inbuf.right(kInbufCap);
 }
 
 QString PanelProgrammer::runningText(const QString& now) const {
@@ -389,8 +396,7 @@ void PanelProgrammer::PushButton2_Action(int portRow) {
 }
 
 void PanelProgrammer::loaderStep() {
-    inbuf += Serial1.readAll();
-    if (inbuf.size() > kInbufCap) inbuf = inbuf.right(kInbufCap);
+    readLoader();
     emit titleChanged(QStringLiteral("%1 - %2").arg(mode).arg(blockptr));
     if (!inbuf.contains(kRequest)) return;
     inbuf.clear();
@@ -405,8 +411,7 @@ void PanelProgrammer::blockStep() {
         ++blockptr;
         return;
     }
-    inbuf += Serial1.readAll();
-    if (inbuf.size() > kInbufCap) inbuf = inbuf.right(kInbufCap);
+    readLoader();
     if (inbuf.contains(kRequest)) {
         inbuf.clear();
         loaderAt_ = main_.clock().ticks();

@@ -105,7 +105,7 @@ class PanelProgrammer : public QObject {
     // What quitting now would cut off (see Main::addTransfer); empty when nothing runs.
     QString runningText() const;
     // Ends what runs as a lost link ends it: programming as the panel's connection lost,
-    // an upgrade as its port failing.
+    // an upgrade as its serial link lost.
     void stopAsLinkLost();
     // The question that closing the window asks while a transfer runs, as quitting asks it:
     // what runs and what stopping it leaves behind; empty when nothing runs.
@@ -154,6 +154,8 @@ class PanelProgrammer : public QObject {
     QString runningText(const QString& now) const;
     QString blocksText() const;
     QString programmedText() const;
+    // What the boot loader sent since the last step, into inbuf.
+    void readLoader();
     void loaderStep();
     void blockStep();
     void stopProgramming(const QString& status, const QString& message);
