@@ -65,11 +65,16 @@ QuitSignals::QuitSignals(QObject* parent) : QObject(parent) {
 }
 
 QuitSignals::~QuitSignals() {
-    // Held back first: from here on, one that comes waits rather than meet the handler that
-    // was there before.
-    ::pthread_sigmask(SIG_BLOCK, &heldBefore_, nullptr);
     if (pair_[0] < 0) return;
-    for (size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &previous_[i], nullptr);
+    // A signal that was held back until someone listened is ignored from here on: the program
+    // has ended, and the process ends with its status. (The other threads may take it: it
+    // cannot simply be held back again.)
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    for (size_t i = 0; i < kSignals.size(); ++i)
+        ::sigaction(kSignals[i],
+                    sigismember(&heldBefore_, kSignals[i]) == 1 ? &ignore : &previous_[i], nullptr);
     writer.store(previousWriter_);
     delete notifier_;
     ::close(pair_[0]);

@@ -5,9 +5,9 @@
 // it there and tells received().
 //
 // The program holds those signals back from its first line on (holdUntilListening): one that
-// comes while it starts waits until a QuitSignals listens, and one that comes once the last
-// QuitSignals has gone (a second Ctrl+C while the program ends) waits for ever, so the process
-// ends as the program decided, with its status.
+// comes while it starts waits until a QuitSignals listens, and one that comes once that
+// QuitSignals has gone (a second Ctrl+C while the program ends) is ignored, so the process ends
+// as the program decided, with its status.
 
 #include <QObject>
 #include <array>
@@ -29,8 +29,8 @@ class QuitSignals : public QObject {
 
     // Takes the signals, and lets them through to this thread.
     explicit QuitSignals(QObject* parent = nullptr);
-    // Puts back the handlers that were there before, and holds the signals back again where
-    // they were held before.
+    // Puts back the handlers that were there before; a signal that was held back before is
+    // ignored instead.
     ~QuitSignals() override;
 
   signals:
