@@ -3,7 +3,8 @@
 # scripts/fuzz.sh), afresh at every call, so that what one command was given does not hold
 # for the next:
 # - the compiler flags are the environment's at this call: CXXFLAGS, and LDFLAGS for the
-#   linker (CMake would otherwise keep those of the folder's first configure in its cache);
+#   linker (CMake would otherwise keep those of the folder's first configure in its cache;
+#   the project is C++ alone, so CFLAGS plays no part);
 # - a warning is shown and the build goes on, whatever the compiler warns about (a compiler
 #   newer than the project's may warn about more); QUORVANE_WERROR=ON in the environment turns
 #   every warning into an error, as the CI asks (.ci/run).
