@@ -650,6 +650,7 @@ INSTANTIATE_TEST_SUITE_P(EachTransfer, FollowingQuestion,
 // to answer the quit's question, so none is asked; the transfer stops as the question's Yes
 // stops it, the error output says what was stopped and what that leaves behind, and the
 // program quits as a close does: the settings written once, status 0, no box left to open.
+// A Ctrl+C that follows at once, while the program ends, changes nothing of that.
 class SignalDuringTransfer : public QuitDuringTransfer,
                              public ::testing::WithParamInterface<Kind> {};
 
@@ -667,10 +668,15 @@ TEST_P(SignalDuringTransfer, StopsItSaysSoOnTheErrorOutputAndQuits) {
                     QString("which holds %1 presets").arg(kFilePresets));
     stopped.replace("Quit anyway\\?", "It was stopped\\.");
     QString said;
-    EXPECT_EQ(signalAndRun(SIGTERM, &said), 0);
+    QTimer::singleShot(0, [] {
+        sendSignal(SIGTERM);
+        sendSignal(SIGINT);
+    });
+    EXPECT_EQ(runTakingSignals(&said), 0);
     EXPECT_TRUE(prompts().questions.isEmpty()) << prompts().questions.join('|').toStdString();
     expectStopped(kind);
     EXPECT_EQ(settingsWrites, 1);
+    EXPECT_EQ(said.count("Quorvane was told to end"), 1) << said.toStdString();
     EXPECT_TRUE(said.contains("Quorvane: SIGTERM received, quitting.\n")) << said.toStdString();
     const QRegularExpressionMatch told =
         QRegularExpression("^Quorvane was told to end: " + stopped + "(?: (.*))?$",
