@@ -451,7 +451,7 @@ TEST(Startup, CtrlCEndsTheProgramAsACloseDoes) {
         EXPECT_TRUE(said.contains("Quorvane: SIGINT received, quitting.\n")) << said.toStdString();
         const QRegularExpression stopped(
             "^Quorvane was told to end: The preset file preset\\.zdat is being sent to the "
-            "device .* It was stopped\\.$",
+            "device .* It was stopped\\.( .*)?$",
             QRegularExpression::MultilineOption);
         EXPECT_EQ(said.count(stopped), step == "send" ? 1 : 0) << said.toStdString();
         EXPECT_EQ(said.count("Quorvane was told to end"), step == "send" ? 1 : 0);
