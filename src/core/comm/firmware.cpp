@@ -6,16 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "model/blockcount.h"
 #include "model/filetypes.h"
 #include "model/main.h"
 #include "security/access.h"
+#include "units/blocktransfertext.h"
 
 namespace qv {
 
 namespace {
-
-const QString kWarning = QStringLiteral("WARNING\n");
 
 int hexDigit(QChar c) {
     const char16_t u = c.unicode();
@@ -54,14 +52,10 @@ QByteArray FirmwareUpload::getnextblock() {
     if (blockptr < kBlocks) {
         QByteArray block = stream ? stream->read(kBlockBytes) : QByteArray();
         ++blockptr;
-        main_.views().setText(Text::window1Status, QStringLiteral("Upgrading ") +
-                                                       QString::number(blockptr * 100 / 128) + "%");
+        main_.views().setText(Text::window1Status, units::upgradingText(blockptr, kBlocks));
         return block;
     }
-    end();
-    const QString done = QStringLiteral("Please turn device off then on for normal operation");
-    main_.tellLater(QStringLiteral("Upgrading finished\n") + done);
-    main_.views().setText(Text::window1Status, done);
+    stop(transfer(), units::BlockEnd::finished);
     return {};
 }
 
@@ -75,22 +69,14 @@ QString FirmwareUpload::sizeProblem(qint64 size) {
     // An image file is exactly 512 KiB, its last two bytes the device address: anything else
     // is no image, and reading a large file would only fill memory for nothing.
     if (size == kImageSize) return {};
-    return kWarning + QStringLiteral(
-                          "The firmware file is too %1 (%2 bytes, %3 expected). "
-                          "Nothing was sent.")
-                          .arg(size < kImageSize ? QStringLiteral("short") : QStringLiteral("long"))
-                          .arg(size)
-                          .arg(kImageSize);
+    return units::firmwareSizeText(size, kImageSize);
 }
 
 QString FirmwareUpload::imageProblem(const QByteArray& image) {
     const QString size = sizeProblem(image.size());
     if (!size.isEmpty()) return size;
     const QString adr = QString::fromLatin1(image.mid(kImageSize - 2, 2));
-    if (hexDigit(adr.at(0)) < 0 || hexDigit(adr.at(1)) < 0)
-        return kWarning + QStringLiteral(
-                              "The firmware file holds no valid device "
-                              "address. Nothing was sent.");
+    if (hexDigit(adr.at(0)) < 0 || hexDigit(adr.at(1)) < 0) return units::firmwareNoAddressText();
     return {};
 }
 
@@ -100,14 +86,13 @@ BlocksSent FirmwareUpload::blocks() const {
     return BlocksSent::of(qMax<Int32>(blockptr, 0), main_.inbuf.contains(char(2)));
 }
 
-QString FirmwareUpload::blocksText() const { return blocksSentText(blocks(), kBlocks); }
+units::BlockTransfer FirmwareUpload::transfer() const {
+    return {units::BlockTransfer::Kind::firmware, blocks(), kBlocks};
+}
 
 QString FirmwareUpload::runningText() const {
     if (main_.mode != modefirmware) return {};
-    return QStringLiteral(
-               "A firmware upgrade is running (%1 of 128 blocks). Quitting now leaves the "
-               "processor without working firmware.")
-        .arg(blocks().confirmed);
+    return units::runningText(transfer(), units::Leaving::quit);
 }
 
 bool FirmwareUpload::_UpgradeFirmware_Action() {
@@ -117,24 +102,17 @@ bool FirmwareUpload::_UpgradeFirmware_Action() {
     Main::SequenceScope scope(m, Sequence::firmwareUpload);
     if (!scope) return true;
     if (!m.dev.inBounds(m.curdev) || m.cur().connected != 1) {
-        m.prompts().message(kWarning + QStringLiteral("Device is not connected"));
+        m.prompts().message(units::firmwareNotConnectedText());
         return true;
     }
     // The Upgrade menu is hidden for a locked device; the action does not rely on it.
     if (passwordLocked(m.cur())) return true;
     if (m.linkType() != 0 || !m.isOnline(m.curdev)) {
-        m.prompts().message(kWarning +
-                            QStringLiteral("Use RS232/USB connection to upgrade firmware."));
+        m.prompts().message(units::firmwareNeedsSerialText());
         return true;
     }
-    if (!m.prompts().askYesNo(kWarning +
-                              QStringLiteral("Make sure to backup all data before proceeding.\n"
-                                             "Are you sure to Continue?")))
-        return true;
-    if (!m.prompts().askYesNo(kWarning +
-                              QStringLiteral("Do not turn off device while upgrading. Use RS232 "
-                                             "when USB cannot perform the Upgrade. Continue?")))
-        return true;
+    if (!m.prompts().askYesNo(units::firmwareBackupQuestion())) return true;
+    if (!m.prompts().askYesNo(units::firmwarePowerQuestion())) return true;
     const QString path = m.prompts().fileDialog(FileDialogs::loadFirmware());
     if (path.isEmpty()) return true;
 
@@ -143,8 +121,7 @@ bool FirmwareUpload::_UpgradeFirmware_Action() {
     // for blocks.
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        m.prompts().message(kWarning + QStringLiteral("The firmware file cannot be read:\n") +
-                            QFileInfo(path).fileName());
+        m.prompts().message(units::firmwareUnreadableText(QFileInfo(path).fileName()));
         return true;
     }
     if (const QString size = sizeProblem(file.size()); !size.isEmpty()) {
@@ -165,7 +142,7 @@ bool FirmwareUpload::_UpgradeFirmware_Action() {
     stream = std::move(buffer);
 
     m.views().show(Win::window1);
-    m.views().setText(Text::window1Status, QStringLiteral("Starting to upgrade firmware"));
+    m.views().setText(Text::window1Status, units::firmwareStartText());
     blockptr = -2;
     progressAt_ = m.clock().ticks();
     m.Serial1.write(QByteArray(1, '\0'));
@@ -176,14 +153,17 @@ bool FirmwareUpload::_UpgradeFirmware_Action() {
 
 void FirmwareUpload::stopAsLinkLost() {
     if (main_.mode != modefirmware) return;
-    const BlocksSent sent = blocks();
+    // How far it got is taken before the buffer with the processor's last request goes.
+    const units::BlockTransfer t = transfer();
     main_.sendcmd = 0;
     main_.clearInbuf();
+    stop(t, units::BlockEnd::linkLost);
+}
+
+void FirmwareUpload::stop(const units::BlockTransfer& t, units::BlockEnd how) {
     end();
-    main_.views().setText(Text::window1Status, QStringLiteral("Firmware upgrade stopped: the "
-                                                              "connection to the device was "
-                                                              "lost"));
-    main_.tellLater(kWarning + upgradeLinkLostText(QStringLiteral("the device"), sent, kBlocks));
+    main_.views().setText(Text::window1Status, units::endStatus(t, how));
+    main_.tellLater(units::endMessage(t, how));
 }
 
 void FirmwareUpload::tick() {
@@ -193,7 +173,8 @@ void FirmwareUpload::tick() {
         // Something else ended the mode: the image and the guard are let go.
         stream.reset();
         main_.endSequence(Sequence::firmwareUpload);
-        main_.views().setText(Text::window1Status, QStringLiteral("Firmware upgrade stopped"));
+        main_.views().setText(Text::window1Status,
+                              units::endStatus(transfer(), units::BlockEnd::elsewhere));
     }
 }
 
@@ -230,14 +211,8 @@ void FirmwareUpload::firmwarestep() {
         }
         return;
     }
-    if (m.clock().ticks() - progressAt_ > requestLimitTicks) {
-        const QString blocks = blocksText();
-        end();
-        m.views().setText(Text::window1Status, QStringLiteral("Firmware upgrade stopped"));
-        m.tellLater(kWarning + QStringLiteral("The device stopped answering during the "
-                                              "firmware upgrade (%1). The upgrade was stopped.")
-                                   .arg(blocks));
-    }
+    if (m.clock().ticks() - progressAt_ > requestLimitTicks)
+        stop(transfer(), units::BlockEnd::silent);
 }
 
 }  // namespace qv

@@ -19,6 +19,7 @@
 
 #include "model/blockcount.h"
 #include "model/records.h"
+#include "units/blocktransfertext.h"
 
 namespace qv {
 
@@ -68,14 +69,17 @@ class FirmwareUpload {
     // otherwise.
     QString runningText() const;
     // How far the upload got: the blocks the processor confirmed, and the one on its way; as
-    // the message of one that stopped says it (see blocksSentText).
+    // the message of one that stopped says it.
     BlocksSent blocks() const;
     // The current device's link is gone (or the program quits) during an upload: it ends at
     // once and says how far it got.
     void stopAsLinkLost();
 
   private:
-    QString blocksText() const;
+    // The upload and how far it got, as its texts name it.
+    units::BlockTransfer transfer() const;
+    // The upload ends `how`, having got as far as `t`: it is over, and says so.
+    void stop(const units::BlockTransfer& t, units::BlockEnd how);
     // The upload is over: the mode idle, the image let go, the guard free.
     void end();
 

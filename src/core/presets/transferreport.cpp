@@ -391,6 +391,10 @@ QString uploadRecallText(int preset) {
     return QStringLiteral("Recall Preset ") + QString::number(qint64(preset) + 1);
 }
 
+QString upsyncingText(int preset) {
+    return QStringLiteral("Upload: upsyncing preset ") + QString::number(qint64(preset) + 1);
+}
+
 QString downloadChannelText(int preset, int io, int ch) {
     return QStringLiteral("Downsync preset ") + QString::number(qint64(preset) + 1) +
            (io == 0 ? QStringLiteral(" channel In ") : QStringLiteral(" channel Out ")) +

@@ -102,6 +102,8 @@ QString rereadText();    // the device's answer to a recall or a store: its stat
 QString downloadText();  // a preset file's download begins on a connected device
 // Preset `preset` (0..29) is recalled to be read by an upload.
 QString uploadRecallText(int preset);
+// The frame of that recall is built (before uploadRecallText shows as it is sent).
+QString upsyncingText(int preset);
 // A download's channel group opens: the preset it belongs to (0..29), its side (0 inputs,
 // 1 outputs) and channel (0..7).
 QString downloadChannelText(int preset, int io, int ch);

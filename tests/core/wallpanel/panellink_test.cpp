@@ -212,9 +212,10 @@ TEST_F(PanelLink, ASilentPanelEndsTheTransferAfterTheTimeLimit) {
     EXPECT_FALSE(p->programming());
     EXPECT_EQ(statuses.last(), "No answer from Zplate");
     ASSERT_TRUE(spinUntil([&] { return !prompts.messages.isEmpty(); }, 2000));  // after the tick
-    EXPECT_EQ(prompts.messages, QStringList{PanelProgrammer::timeoutText(
-                                    "2 of 32 blocks sent; block 3 may have been sent only in "
-                                    "part")});
+    EXPECT_EQ(prompts.messages,
+              QStringList{"The Zplate did not answer: programming stopped (2 of 32 blocks sent; "
+                          "block 3 may have been sent only in part). Check the panel and its "
+                          "address and program it again."});
     EXPECT_EQ(panel.received.size(), 13 + 3 * 1025);
     EXPECT_EQ(finished, 0);
 }
