@@ -1,4 +1,5 @@
 // Opening, the connect and synchronise sequence, switching the current device.
+#include "comm/firmware.h"
 #include "model/main.h"
 #include "security/access.h"
 #include "units/overviewtext.h"
@@ -75,7 +76,7 @@ void Main::Event_Open() {
     plot.showmag = true;
     plot.showgeq = true;
     plot.showpeq = true;
-    blockptr = -1;
+    firmware_->blockptr = -1;
     rqststr.clear();
     rqststr2.clear();
     curdev2 = -1;
@@ -117,7 +118,7 @@ bool Main::_ToolsSYNCHRONIZE_Action() {
     plot.showmag = true;
     plot.showgeq = true;
     plot.showpeq = true;
-    blockptr = -1;
+    firmware_->blockptr = -1;
     // The settings in memory are the working copy (link groups, delay unit, graph settings,
     // a configuration just opened): the settings file is read at start only.
     if (numdevices < 1) numdevices = 1;
@@ -166,7 +167,7 @@ bool Main::startup() {
             markNotConnected(d, TCPSocket1.connectFault());
             return false;
         }
-        dev.at(d).msgbar.set(QStringLiteral("Connection OK"));
+        dev.at(d).msgbar.set(connectedText());
         views().show(Win::Window6);
         clearInbuf();
         mode = moderead;
@@ -280,7 +281,7 @@ bool Main::switchdevice(Int32 n) {
         switchFailed_.at(size_t(n)) = false;
         device& rec = dev.at(n);
         rec.connected = 1;
-        rec.msgbar.set(linkType() == 1 ? QStringLiteral("Connection OK")
+        rec.msgbar.set(linkType() == 1 ? connectedText()
                                        : QStringLiteral("The serial port was opened."));
         setDeviceRow(n, DeviceRow::connected);
         readDue_ = n;
