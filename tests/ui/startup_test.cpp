@@ -126,7 +126,7 @@ QByteArray fileBytes(const QString& path) {
 QByteArray settingsText(Main& m) {
     QBuffer text;
     text.open(QIODevice::WriteOnly);
-    m.savefile(text);
+    m.configFiles().savefile(text);
     return text.data();
 }
 
@@ -139,7 +139,7 @@ void expectWrittenWhole(const QString& path) {
     QBuffer text;
     text.setData(written);
     text.open(QIODevice::ReadOnly);
-    EXPECT_EQ(check.readcheckedconfig(text), "");
+    EXPECT_EQ(check.configFiles().readcheckedconfig(text), "");
     EXPECT_EQ(settingsText(check), written);
 }
 
