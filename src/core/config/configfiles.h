@@ -58,9 +58,10 @@ class ConfigFiles {
     // Reads a configuration only when the text is one: lines 1 to 3 its header, line 4 its
     // version element (whatever the version), line 5 "<System>" and lines 6 to 64 each with
     // its element's tags, and every value a number within its field's range (the delay unit
-    // one of the units, a list no longer than its table). The lines are read aside and checked
-    // first; otherwise nothing changes and the result says what is wrong, naming the line and
-    // the value (empty when the configuration was read).
+    // one of the units, a list no longer than its table). A device count below 1, or one
+    // with no digits at all, is read as 1. The lines are read aside and checked first;
+    // otherwise nothing changes and the result says what is wrong, naming the line and the
+    // value (empty when the configuration was read).
     QString readcheckedconfig(QIODevice& in);
     // The cut of a line: from after its first ">" up to and including its last "<".
     static QString stripheader(const QString& line);

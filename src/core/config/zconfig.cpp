@@ -294,6 +294,9 @@ struct FieldRule {
     Int32 lo = 0, hi = 0;  // names: hi is the longest name's length
     int step = 1;          // numbers: multiples of this only
     bool zeroToo = false;  // 0 also taken (a graph range not set yet)
+    // A number below lo, or text with no digits at all (empty too), is taken and read as lo:
+    // the device count, which the reader makes 1 of them.
+    bool lowReadsAsLo = false;
 };
 
 // The rule of element line 6..64.
@@ -303,9 +306,8 @@ FieldRule ruleOf(int line) {
     // colour's red, green and blue. An item beyond them would be read into a place that is
     // never written back, and so be lost without a word.
     switch (line) {
-        case 6:
-            return {K::number, 1, 1, Main::kMaxDevices};  // 0 and -0 are no count either
-        case 7: return {K::number, 1, 0, 1};
+    case 6: return {K::number, 1, 1, Main::kMaxDevices, 1, false, true};
+    case 7: return {K::number, 1, 0, 1};
     case 8: return {K::list, Main::kMaxDevices, 0, 1};
     case 9: return {K::list, Main::kMaxDevices, -1, 255};  // a port's row, -1 none
     case 10: case 11: case 12: case 13: return {K::list, Main::kMaxDevices, 0, 255};
@@ -348,9 +350,14 @@ QString numberRange(const FieldRule& r) {
     return range;
 }
 
+bool hasDigit(QStringView s) {
+    return std::any_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 // Empty when the item may stand in a field of rule r.
 QString itemProblem(QStringView item, const FieldRule& r) {
     const auto v = strictNumber(item);
+    if (r.lowReadsAsLo && (v ? *v < r.lo : !hasDigit(item))) return {};
     const bool taken = v && ((*v >= r.lo && *v <= r.hi && *v % r.step == 0) ||
                              (r.zeroToo && *v == 0));
     return taken ? QString() : QStringLiteral("not ") + numberRange(r);

@@ -160,10 +160,6 @@ TEST_F(SettingsFile, AnUnusableFileAtStartIsNamedKeptAsBakAndTheDefaultsUsed) {
     } cases[] = {
         {"a device count of 99999", count("99999"),
          R"(line 6 (Int_DevMax) holds "99999", not a number from 1 to 16)"},
-        {"a device count of 0", count("0"),
-         R"(line 6 (Int_DevMax) holds "0", not a number from 1 to 16)"},
-        {"a device count of -0", count("-0"),
-         R"(line 6 (Int_DevMax) holds "-0", not a number from 1 to 16)"},
         {"binary", QByteArray("\x00\xff\x13\x37PK\x03\x04", 8).repeated(100),
          R"(it is not a configuration file (line 1 is not <?xml version='1.0'?>))"},
         {"cut short", written.left(written.indexOf("<Int_CommIP2>")),
@@ -191,6 +187,90 @@ TEST_F(SettingsFile, AnUnusableFileAtStartIsNamedKeptAsBakAndTheDefaultsUsed) {
         EXPECT_EQ(fileBytes(ini), defaults);
         EXPECT_EQ(fileBytes(bak), c.bytes);
         EXPECT_EQ(startPrompts.messages.size(), 1);
+    }
+}
+
+// A device count below 1, empty or without digits is one device, and the rest of the file is
+// taken as it stands, in the settings file at start and in a configuration file alike. A
+// count above 16, or one with other text beside its digits, refuses the file as before.
+TEST_F(SettingsFile, ADeviceCountBelowOneOrWithoutDigitsIsOneDeviceInEitherFile) {
+    Main source;
+    source.numdevices = 5;
+    source.comtyp = 1;
+    source.online[3] = 1;
+    for (int d = 0; d < 16; ++d) {
+        source.ip1[d] = 10;
+        source.ip4[d] = 20 + d;
+    }
+    source.lnk[6].name.set("Delays L/R");
+    source.lnk[6].enable = 1;
+    source.lnk[6].dev[0] = 2;
+    source.lnk[6].chan[0] = 4;
+    const QByteArray written = textOf(source);
+    auto withCount = [&written](const char* count) {
+        return QByteArray(written).replace("<Int_DevMax>5</Int_DevMax>",
+                                           QByteArray("<Int_DevMax>") + count + "</Int_DevMax>");
+    };
+    struct Case {
+        const char* count;
+        const char* problem;  // nullptr: taken as one device
+    } cases[] = {
+        {"0", nullptr},
+        {"-0", nullptr},
+        {"-1", nullptr},
+        {"", nullptr},
+        {"abc", nullptr},
+        {"17", R"(line 6 (Int_DevMax) holds "17", not a number from 1 to 16)"},
+        {"3x", R"(line 6 (Int_DevMax) holds "3x", not a number from 1 to 16)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        const QByteArray file = withCount(c.count);
+        const QString problem = c.problem ? QString::fromUtf8(c.problem) : QString();
+
+        // The settings file, read at start.
+        QTemporaryDir programDir;
+        putFile(QDir(programDir.path()).filePath("quorvane.ini"), file);
+        test::ScriptedPrompts startPrompts;
+        Main start;
+        start.setPrompts(&startPrompts);
+        start.configFiles().setSettingsDir(programDir.path());
+        const QByteArray defaults = textOf(start);
+        start.configFiles().readconfig();
+        if (c.problem) {
+            ASSERT_EQ(startPrompts.messages.size(), 1);
+            EXPECT_TRUE(startPrompts.messages[0].contains(problem))
+                << startPrompts.messages[0].toStdString();
+            EXPECT_EQ(textOf(start), defaults);
+        } else {
+            EXPECT_EQ(startPrompts.messages, QStringList{});
+            EXPECT_EQ(start.numdevices, 1);
+            EXPECT_EQ(textOf(start), withCount("1"));  // link groups, addresses: all kept
+            EXPECT_EQ(QDir(programDir.path()).entryList(QDir::Files),
+                      QStringList{"quorvane.ini"});  // nothing set aside
+        }
+
+        // A configuration file, opened from the Configure menu.
+        const QString path = dir.filePath("count.zcfg");
+        putFile(path, file);
+        test::ScriptedPrompts openPrompts;
+        Main opened;
+        opened.setPrompts(&openPrompts);
+        opened.configFiles().setSettingsDir(dir.path());
+        opened.numdevices = 3;
+        const QByteArray before = textOf(opened);
+        openPrompts.files = {path};
+        EXPECT_TRUE(opened.configFiles()._ConfigureOpen_Action());
+        if (c.problem) {
+            EXPECT_EQ(openPrompts.messages,
+                      QStringList{QString("count.zcfg cannot be loaded:\n%1.\nNothing was changed.")
+                                      .arg(problem)});
+            EXPECT_EQ(textOf(opened), before);
+        } else {
+            EXPECT_EQ(openPrompts.messages, QStringList{});
+            EXPECT_EQ(opened.numdevices, 1);
+            EXPECT_EQ(textOf(opened), withCount("1"));
+        }
     }
 }
 
