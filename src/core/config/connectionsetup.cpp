@@ -108,7 +108,7 @@ Applied ConnectionSetup::apply(int n, int devices, const ConnectionDetails& d, i
     if (!why.isEmpty()) return Applied::invalid(why);
     storeChecked(n, devices, d);
     main_.comtyp = type;
-    main_.writeconfig();
+    main_.configFiles().writeconfig();
     return Applied::done();
 }
 

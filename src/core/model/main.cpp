@@ -393,7 +393,7 @@ bool Main::Event_Close() {
         if (mode != modefirmware) senddevicestring(curdev, frame);
     }
     if (presets_) presets_->quit();  // a transfer under way ends with its file closed
-    writeconfig();
+    configFiles().writeconfig();
     if (linkType() == 0) {
         Serial1.flush();
         Serial1.close();
