@@ -1,6 +1,6 @@
 #include "config/connectionsetup.h"
 
-#include "comm/links.h"
+#include "comm/links.h"  // ports are named and tried as the engine's own serial links do it
 #include "model/main.h"
 
 namespace qv {

@@ -11,8 +11,7 @@
 #include "config/configfiles.h"
 #include "config/filetext.h"
 #include "model/main.h"
-#include "setup/delaysetup.h"
-#include "setup/linkgroups.h"
+#include "units/display.h"
 
 namespace qv {
 
@@ -381,7 +380,7 @@ QString contentProblem(int line, const QString& name, const QString& content) {
                              : QStringLiteral("%1 holds %2, %3").arg(where, quoted(content), why);
     }
     case FieldRule::unit: {
-        const QStringList units = delayUnitRows();
+        const QStringList units = units::delayUnitRows();
         if (content.isEmpty() || units.contains(content)) return {};
         return QStringLiteral("%1 holds %2, not one of %3")
             .arg(where, quoted(content), u'"' + units.join(QStringLiteral("\", \"")) + u'"');

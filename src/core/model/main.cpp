@@ -6,6 +6,7 @@
 #include <exception>
 #include <utility>
 
+// Main makes and owns the machines that act on its record; they are made here alone.
 #include "comm/firmware.h"
 #include "presets/presettransfer.h"
 #include "protocol/frame.h"

@@ -16,6 +16,8 @@
 #include <optional>
 #include <vector>
 
+// Main holds the links and the files' owner by value, and its callers reach the copy sender
+// through this header. Every other machine that acts on the record is only declared here.
 #include "comm/links.h"
 #include "config/configfiles.h"
 #include "config/copysender.h"
