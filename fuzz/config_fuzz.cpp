@@ -24,7 +24,7 @@ namespace {
 QByteArray written(Main& m) {
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    QV_FUZZ_CHECK(m.savefile(out), "the whole configuration is written");
+    QV_FUZZ_CHECK(m.configFiles().savefile(out), "the whole configuration is written");
     return out.data();
 }
 
@@ -61,7 +61,7 @@ void read(Main& m, const QByteArray& bytes) {
     QBuffer in;
     in.setData(bytes);
     in.open(QIODevice::ReadOnly);
-    m.readconfigfile(in);
+    m.configFiles().readconfigfile(in);
 }
 
 // A configuration as the engine writes it with values changed by the input, so that files
@@ -94,7 +94,7 @@ QString readChecked(Main& m, const QByteArray& bytes) {
     QBuffer in;
     in.setData(bytes);
     in.open(QIODevice::ReadOnly);
-    return m.readcheckedconfig(in);
+    return m.configFiles().readcheckedconfig(in);
 }
 
 }  // namespace

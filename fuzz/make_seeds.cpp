@@ -113,7 +113,7 @@ void configSeeds() {
     }
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    m.savefile(out);
+    m.configFiles().savefile(out);
     put("config", "links-and-tcp", out.data());
     // Edits of a written configuration (odd first byte): a device count of 5, an octet of
     // 300 and a member device of 17.

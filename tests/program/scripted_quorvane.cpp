@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
         device preset = fake.record;
         copyPresetData(distinctRecord(91, QString()), preset);
         QFile file(presetFile);
-        if (!settings.open(QIODevice::WriteOnly) || !configured.savefile(settings) ||
+        if (!settings.open(QIODevice::WriteOnly) || !configured.configFiles().savefile(settings) ||
             !file.open(QIODevice::WriteOnly) || file.write(zdata::singlePresetFile(preset)) < 0) {
             std::fprintf(stderr, "quorvane_scripted: cannot write into %s\n",
                          qPrintable(folder.path()));

@@ -46,7 +46,7 @@ QStringList fieldsOf(const ConnectionSetupWindow* w) {
 }
 
 QByteArray settingsFile(Main& m) {
-    QFile f(m.settingsPath());
+    QFile f(m.configFiles().settingsPath());
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
@@ -262,7 +262,7 @@ TEST_F(SerialPorts, OpeningLeavesTheLiveLinkAndARunningTransferAlone) {
     EXPECT_EQ(shownReason(w), Main::sequenceBusyText(Sequence::presetTransfer));
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(m.comtyp, 0);
-    EXPECT_FALSE(QFile::exists(m.settingsPath()));
+    EXPECT_FALSE(QFile::exists(m.configFiles().settingsPath()));
 
     // The close box stores nothing; the type chosen goes with the window.
     w->close();

@@ -177,8 +177,8 @@ TEST(GraphSettingsWindow, OkStoresEverySettingAndTheSettingsFileKeepsRangeAndCol
     EXPECT_EQ(m.plotupd, 1);
 
     // the settings file keeps the range and the colours, not the switches
-    m.writeconfig();
-    QFile f(m.settingsPath());
+    m.configFiles().writeconfig();
+    QFile f(m.configFiles().settingsPath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray text = f.readAll();
     EXPECT_TRUE(text.contains("<Int_GraphPlotMin>-40</Int_GraphPlotMin>"));
@@ -186,7 +186,7 @@ TEST(GraphSettingsWindow, OkStoresEverySettingAndTheSettingsFileKeepsRangeAndCol
     EXPECT_TRUE(text.contains("<Color_GraphPhase2>12,34,56</Color_GraphPhase2>"));
     m.plotmax = m.plotmin = 0;
     m.col.set(9, 0, 0);
-    m.readconfig();
+    m.configFiles().readconfig();
     EXPECT_EQ(m.plotmax, 20);
     EXPECT_EQ(m.plotmin, -40);
     EXPECT_EQ(m.col.get(9, 0), 12);

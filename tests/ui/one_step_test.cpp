@@ -206,7 +206,7 @@ TEST_F(ThreeDevices, QuittingInsideALinkedSendQuitsOnceEveryMemberHasTheStep) {
     ASSERT_NE(g, nullptr);
     const Int32 target = m.dev[0].gain[0] + 1;
     int settingsWrites = 0;
-    m.setWritableCheck([&](const QString&) {
+    m.configFiles().setWritableCheck([&](const QString&) {
         ++settingsWrites;
         return true;
     });

@@ -121,7 +121,7 @@ class QuitDuringTransfer : public ::testing::Test {
         ASSERT_NE(overview, nullptr);
         shell->prompts.messages.clear();  // no settings file in the test folder
         shell->prompts.questions.clear();
-        m.setWritableCheck([this](const QString&) {
+        m.configFiles().setWritableCheck([this](const QString&) {
             ++settingsWrites;
             return true;
         });

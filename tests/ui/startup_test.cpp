@@ -131,7 +131,7 @@ QByteArray fileBytes(const QString& path) {
 QByteArray settingsText(Main& m) {
     QBuffer text;
     text.open(QIODevice::WriteOnly);
-    m.savefile(text);
+    m.configFiles().savefile(text);
     return text.data();
 }
 
@@ -144,7 +144,7 @@ void expectWrittenWhole(const QString& path) {
     QBuffer text;
     text.setData(written);
     text.open(QIODevice::ReadOnly);
-    EXPECT_EQ(check.readcheckedconfig(text), "");
+    EXPECT_EQ(check.configFiles().readcheckedconfig(text), "");
     EXPECT_EQ(settingsText(check), written);
 }
 
@@ -461,7 +461,7 @@ TEST(Startup, CtrlCEndsTheProgramAsACloseDoes) {
         Main written;
         QFile file(settings);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        ASSERT_EQ(written.readcheckedconfig(file), "");
+        ASSERT_EQ(written.configFiles().readcheckedconfig(file), "");
         EXPECT_EQ(written.dlyunit, "ft");
         EXPECT_EQ(written.comtyp, 1);
         EXPECT_FALSE(QFile::exists(settings + ".lock"));

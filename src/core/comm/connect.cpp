@@ -80,7 +80,7 @@ void Main::Event_Open() {
     rqststr.clear();
     rqststr2.clear();
     curdev2 = -1;
-    readconfig();
+    configFiles().readconfig();
     if (numdevices < 1) numdevices = 1;
     linktyp_ = comtyp == 1 ? 1 : 0;
     resetRecords();

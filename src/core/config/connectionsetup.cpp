@@ -1,6 +1,6 @@
 #include "config/connectionsetup.h"
 
-#include "comm/links.h"
+#include "comm/links.h"  // ports are named and tried as the engine's own serial links do it
 #include "model/main.h"
 
 namespace qv {
@@ -108,7 +108,7 @@ Applied ConnectionSetup::apply(int n, int devices, const ConnectionDetails& d, i
     if (!why.isEmpty()) return Applied::invalid(why);
     storeChecked(n, devices, d);
     main_.comtyp = type;
-    main_.writeconfig();
+    main_.configFiles().writeconfig();
     return Applied::done();
 }
 

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "config/configfiles.h"
 #include "model/filetypes.h"
 #include "model/main.h"
 #include "model/wholefile.h"
@@ -38,39 +39,38 @@ QString freeBackupName(const QString& path) {
 
 }  // namespace
 
-// The whole configuration as it is written.
-static QByteArray configText(Main& m) {
+QByteArray ConfigFiles::configText() {
     QBuffer text;
     text.open(QIODevice::WriteOnly);
-    m.savefile(text);
+    savefile(text);
     return text.data();
 }
 
-void Main::setSettingsDir(const QString& dir) {
-    settingsPlace_ = SettingsPlace(dir, settingsPlace_.writableCheck());
+void ConfigFiles::setSettingsDir(const QString& dir) {
+    place_ = SettingsPlace(dir, place_.writableCheck());
 }
 
-void Main::setWritableCheck(std::function<bool(const QString&)> check) {
-    settingsPlace_ = SettingsPlace(settingsPlace_.programDir(), std::move(check));
+void ConfigFiles::setWritableCheck(std::function<bool(const QString&)> check) {
+    place_ = SettingsPlace(place_.programDir(), std::move(check));
 }
 
-void Main::readconfig() {
+void ConfigFiles::readconfig() {
     // Until the user's own settings file exists, a read-only one beside the program (the
     // settings an installation ships) is read.
-    const QString path = settingsPlace_.readPath();
+    const QString path = place_.readPath();
     if (!QFileInfo::exists(path)) {
-        prompts().message(kMissing);
+        main_.prompts().message(kMissing);
         return;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        prompts().message(notRead(path));
+        main_.prompts().message(notRead(path));
         return;
     }
     // Read no further than a settings file can reach: one byte more says it is longer.
     const QByteArray bytes = file.read(kMaxSettingsBytes + 1);
     if (file.error() != QFileDevice::NoError) {
-        prompts().message(notRead(path));
+        main_.prompts().message(notRead(path));
         return;
     }
     file.close();
@@ -116,56 +116,56 @@ void Main::readconfig() {
                            .arg(shown, why);
         }
     }
-    prompts().message(message);
+    main_.prompts().message(message);
 }
 
-void Main::writeconfig() {
+void ConfigFiles::writeconfig() {
     // A missing settings file is created: the settings in memory are never dropped.
     const QString path = settingsPath();
     if (keepUnusableSettings_) {
-        prompts().message(notWrittenText(
+        main_.prompts().message(notWrittenText(
             path, QStringLiteral("it holds settings that could not be read, and no copy of "
                                  "them could be kept")));
         return;
     }
-    if (path != settingsPlace_.besideTheProgram()) QDir().mkpath(QFileInfo(path).absolutePath());
+    if (path != place_.besideTheProgram()) QDir().mkpath(QFileInfo(path).absolutePath());
     // A file that may be written in a folder that may not is written over in place.
-    const bool inPlace = settingsPlace_.writtenInPlace();
-    const QByteArray text = configText(*this);
+    const bool inPlace = place_.writtenInPlace();
+    const QByteArray text = configText();
     const QString why = inPlace ? overwriteWholeFile(path, text) : writeWholeFile(path, text);
-    if (!why.isEmpty()) prompts().message(notWrittenText(path, why));
+    if (!why.isEmpty()) main_.prompts().message(notWrittenText(path, why));
 }
 
-void Main::saveconfigfile() {
-    const QString path = prompts().fileDialog(FileDialogs::saveConfig());
+void ConfigFiles::saveconfigfile() {
+    const QString path = main_.prompts().fileDialog(FileDialogs::saveConfig());
     if (path.isEmpty()) return;
-    const QString why = writeWholeFile(path, configText(*this));
-    if (!why.isEmpty()) prompts().message(notWrittenText(path, why));
+    const QString why = writeWholeFile(path, configText());
+    if (!why.isEmpty()) main_.prompts().message(notWrittenText(path, why));
 }
 
-bool Main::_ConfigureOpen_Action() {
+bool ConfigFiles::_ConfigureOpen_Action() {
     // Loading replaces the connection settings: never under a running sequence. The guard
     // is held through the dialog, whose wait lets other events run.
-    SequenceScope scope(*this, Sequence::configureOpen);
+    Main::SequenceScope scope(main_, Sequence::configureOpen);
     if (!scope) return true;
-    const QString path = prompts().fileDialog(FileDialogs::loadConfig());
+    const QString path = main_.prompts().fileDialog(FileDialogs::loadConfig());
     if (path.isEmpty()) return true;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        prompts().message(notRead(path));
+        main_.prompts().message(notRead(path));
         return true;
     }
     // Only a configuration replaces the settings: any other file changes nothing.
-    const auto before = deviceAddresses();
+    const auto before = main_.deviceAddresses();
     const QString problem = readcheckedconfig(file);
-    dropMovedDevices(before);
+    main_.dropMovedDevices(before);
     if (!problem.isEmpty())
-        prompts().message(QStringLiteral("%1 cannot be loaded:\n%2.\nNothing was changed.")
-                              .arg(QFileInfo(path).fileName(), problem));
+        main_.prompts().message(QStringLiteral("%1 cannot be loaded:\n%2.\nNothing was changed.")
+                                    .arg(QFileInfo(path).fileName(), problem));
     return true;
 }
 
-bool Main::_ConfigureSave_Action() {
+bool ConfigFiles::_ConfigureSave_Action() {
     saveconfigfile();
     return true;
 }

@@ -8,10 +8,10 @@
 #include <limits>
 #include <optional>
 
+#include "config/configfiles.h"
 #include "config/filetext.h"
 #include "model/main.h"
-#include "setup/delaysetup.h"
-#include "setup/linkgroups.h"
+#include "units/display.h"
 
 namespace qv {
 
@@ -174,7 +174,9 @@ QString element(const QString& name, const QString& content) {
 
 }  // namespace
 
-QString Main::stripheader(const QString& line) {
+ConfigFiles::ConfigFiles(Main& main) : main_(main) {}
+
+QString ConfigFiles::stripheader(const QString& line) {
     const qsizetype open = line.indexOf(u'>');
     const qsizetype start = open < 0 ? 0 : open + 1;
     const qsizetype close = line.lastIndexOf(u'<');
@@ -183,87 +185,90 @@ QString Main::stripheader(const QString& line) {
     return line.mid(start, close - start + 1);
 }
 
-QString Main::combine(int n, const Checked<Int32, 16>& table) { return joined(n, table); }
-QString Main::combine(int n, const Checked<Int32, 4>& table) { return joined(n, table); }
+QString ConfigFiles::combine(int n, const Checked<Int32, 16>& table) { return joined(n, table); }
+QString ConfigFiles::combine(int n, const Checked<Int32, 4>& table) { return joined(n, table); }
 
-QString Main::combinechk(int k) const {
+QString ConfigFiles::combinechk(int k) const {
     Int32 lnkstrct::*field = linkField(k);
     QStringList items;
-    for (int i = 0; i < kLinks; ++i) items << QString::number(lnk[i].*field);
+    for (int i = 0; i < kLinks; ++i) items << QString::number(main_.lnk[i].*field);
     return items.join(u',');
 }
 
-QString Main::combinedev(int slot) const {
+QString ConfigFiles::combinedev(int slot) const {
     checkSlot(slot);
     QStringList items;
-    for (int i = 0; i < kLinks; ++i) items << QString::number(lnk[i].dev[slot]);
+    for (int i = 0; i < kLinks; ++i) items << QString::number(main_.lnk[i].dev[slot]);
     return items.join(u',');
 }
 
-QString Main::combinechn(int slot) const {
+QString ConfigFiles::combinechn(int slot) const {
     checkSlot(slot);
     QStringList items;
-    for (int i = 0; i < kLinks; ++i) items << QString::number(lnk[i].chan[slot]);
+    for (int i = 0; i < kLinks; ++i) items << QString::number(main_.lnk[i].chan[slot]);
     return items.join(u',');
 }
 
-void Main::splitvars(const QString& cut, Checked<Int32, 16>& table) { splitInto(cut, table); }
-void Main::splitvars(const QString& cut, Checked<Int32, 4>& table) { splitInto(cut, table); }
+void ConfigFiles::splitvars(const QString& cut, Checked<Int32, 16>& table) {
+    splitInto(cut, table);
+}
+void ConfigFiles::splitvars(const QString& cut, Checked<Int32, 4>& table) { splitInto(cut, table); }
 
-void Main::splitcolors(const QString& cut, int row) { splitInto(cut, col[row]); }
+void ConfigFiles::splitcolors(const QString& cut, int row) { splitInto(cut, main_.col[row]); }
 
-void Main::splitLNKvars(const QString& cut, int k) {
+void ConfigFiles::splitLNKvars(const QString& cut, int k) {
     Int32 lnkstrct::*field = linkField(k);
     forEachItem(cut, [&](int i, QStringView item) {
-        if (i < kLinks) lnk[i].*field = leadingNumber(item);
+        if (i < kLinks) main_.lnk[i].*field = leadingNumber(item);
     });
 }
 
-void Main::splitstrings(const QString& cut) {
+void ConfigFiles::splitstrings(const QString& cut) {
     forEachItem(cut, [&](int i, QStringView item) {
-        if (i < kLinks) lnk[i].name.set(item.toString());
+        if (i < kLinks) main_.lnk[i].name.set(item.toString());
     });
 }
 
-void Main::splitlnkDev(const QString& cut, int slot) {
+void ConfigFiles::splitlnkDev(const QString& cut, int slot) {
     checkSlot(slot);
     forEachItem(cut, [&](int i, QStringView item) {
-        if (i < kLinks) lnk[i].dev[slot] = leadingNumber(item);
+        if (i < kLinks) main_.lnk[i].dev[slot] = leadingNumber(item);
     });
 }
 
-void Main::splitlnkChan(const QString& cut, int slot) {
+void ConfigFiles::splitlnkChan(const QString& cut, int slot) {
     checkSlot(slot);
     forEachItem(cut, [&](int i, QStringView item) {
-        if (i < kLinks) lnk[i].chan[slot] = leadingNumber(item);
+        if (i < kLinks) main_.lnk[i].chan[slot] = leadingNumber(item);
     });
 }
 
-bool Main::savefile(QIODevice& out) {
+bool ConfigFiles::savefile(QIODevice& out) {
     // The contents of lines 6 to 64, in line order. A count not set yet (0 before the first
     // start) is written as the one device the start makes of it: a file the reader takes.
     QStringList contents{
-        QString::number(std::max<Int32>(numdevices, 1)),
-        QString::number(comtyp),
-        combine(16, online),
-        combine(16, comprt),
-        combine(16, ip1),
-        combine(16, ip2),
-        combine(16, ip3),
-        combine(16, ip4),
-        QString::number(dlytmp),
-        carried(dlyunit, false),
-        combine(4, rect),
-        QString::number(plotmin),
-        QString::number(plotmax),
+        QString::number(std::max<Int32>(main_.numdevices, 1)),
+        QString::number(main_.comtyp),
+        combine(16, main_.online),
+        combine(16, main_.comprt),
+        combine(16, main_.ip1),
+        combine(16, main_.ip2),
+        combine(16, main_.ip3),
+        combine(16, main_.ip4),
+        QString::number(main_.dlytmp),
+        carried(main_.dlyunit, false),
+        combine(4, main_.rect),
+        QString::number(main_.plotmin),
+        QString::number(main_.plotmax),
     };
     auto colour = [this](int row) {
-        return QString::number(col.get(row, 0)) + u',' + QString::number(col.get(row, 1)) + u',' +
-               QString::number(col.get(row, 2));
+        return QString::number(main_.col.get(row, 0)) + u',' +
+               QString::number(main_.col.get(row, 1)) + u',' +
+               QString::number(main_.col.get(row, 2));
     };
     for (int row = 0; row <= 15; ++row) contents << colour(row);
     QStringList names;
-    for (int i = 0; i < kLinks; ++i) names << carried(lnk[i].name.get(), true);
+    for (int i = 0; i < kLinks; ++i) names << carried(main_.lnk[i].name.get(), true);
     contents << names.join(u',');
     for (int k = 1; k <= kLinkFields; ++k) contents << combinechk(k);
     for (int slot = 0; slot <= 7; ++slot) contents << combinedev(slot) << combinechn(slot);
@@ -288,6 +293,9 @@ struct FieldRule {
     Int32 lo = 0, hi = 0;  // names: hi is the longest name's length
     int step = 1;          // numbers: multiples of this only
     bool zeroToo = false;  // 0 also taken (a graph range not set yet)
+    // A number below lo, or text with no digits at all (empty too), is taken and read as lo:
+    // the device count, which the reader makes 1 of them.
+    bool lowReadsAsLo = false;
 };
 
 // The rule of element line 6..64.
@@ -297,9 +305,8 @@ FieldRule ruleOf(int line) {
     // colour's red, green and blue. An item beyond them would be read into a place that is
     // never written back, and so be lost without a word.
     switch (line) {
-        case 6:
-            return {K::number, 1, 1, Main::kMaxDevices};  // 0 and -0 are no count either
-        case 7: return {K::number, 1, 0, 1};
+    case 6: return {K::number, 1, 1, Main::kMaxDevices, 1, false, true};
+    case 7: return {K::number, 1, 0, 1};
     case 8: return {K::list, Main::kMaxDevices, 0, 1};
     case 9: return {K::list, Main::kMaxDevices, -1, 255};  // a port's row, -1 none
     case 10: case 11: case 12: case 13: return {K::list, Main::kMaxDevices, 0, 255};
@@ -342,9 +349,14 @@ QString numberRange(const FieldRule& r) {
     return range;
 }
 
+bool hasDigit(QStringView s) {
+    return std::any_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 // Empty when the item may stand in a field of rule r.
 QString itemProblem(QStringView item, const FieldRule& r) {
     const auto v = strictNumber(item);
+    if (r.lowReadsAsLo && (v ? *v < r.lo : !hasDigit(item))) return {};
     const bool taken = v && ((*v >= r.lo && *v <= r.hi && *v % r.step == 0) ||
                              (r.zeroToo && *v == 0));
     return taken ? QString() : QStringLiteral("not ") + numberRange(r);
@@ -368,7 +380,7 @@ QString contentProblem(int line, const QString& name, const QString& content) {
                              : QStringLiteral("%1 holds %2, %3").arg(where, quoted(content), why);
     }
     case FieldRule::unit: {
-        const QStringList units = delayUnitRows();
+        const QStringList units = units::delayUnitRows();
         if (content.isEmpty() || units.contains(content)) return {};
         return QStringLiteral("%1 holds %2, not one of %3")
             .arg(where, quoted(content), u'"' + units.join(QStringLiteral("\", \"")) + u'"');
@@ -397,7 +409,7 @@ QString contentProblem(int line, const QString& name, const QString& content) {
 
 }  // namespace
 
-QString Main::readcheckedconfig(QIODevice& in) {
+QString ConfigFiles::readcheckedconfig(QIODevice& in) {
     LineReader reader(in);
     QStringList lines;
     for (int line = 1; line <= kElementLines; ++line) lines << reader.next();
@@ -438,29 +450,29 @@ QString Main::readcheckedconfig(QIODevice& in) {
     return {};
 }
 
-void Main::readconfigfile(QIODevice& in) {
+void ConfigFiles::readconfigfile(QIODevice& in) {
     LineReader reader(in);
     auto cut = [&reader] { return stripheader(reader.next()); };
     for (int line = 1; line <= 5; ++line) reader.next();
-    numdevices = std::clamp<Int32>(leadingNumber(cut()), 1, kMaxDevices);
+    main_.numdevices = std::clamp<Int32>(leadingNumber(cut()), 1, Main::kMaxDevices);
     // The link type and the on-line flags are read as the engine uses them: 1 is TCP and
     // on line, anything else serial and off line, so every reader of them agrees.
-    comtyp = leadingNumber(cut()) == 1 ? 1 : 0;
-    splitvars(cut(), online);
-    for (int d = 0; d <= online.upper; ++d) online[d] = online[d] == 1 ? 1 : 0;
-    splitvars(cut(), comprt);
-    splitvars(cut(), ip1);
-    splitvars(cut(), ip2);
-    splitvars(cut(), ip3);
-    splitvars(cut(), ip4);
-    dlytmp = leadingNumber(cut());
+    main_.comtyp = leadingNumber(cut()) == 1 ? 1 : 0;
+    splitvars(cut(), main_.online);
+    for (int d = 0; d <= main_.online.upper; ++d) main_.online[d] = main_.online[d] == 1 ? 1 : 0;
+    splitvars(cut(), main_.comprt);
+    splitvars(cut(), main_.ip1);
+    splitvars(cut(), main_.ip2);
+    splitvars(cut(), main_.ip3);
+    splitvars(cut(), main_.ip4);
+    main_.dlytmp = leadingNumber(cut());
     // The unit is the element's content alone, without the "<" of its closing tag.
     QString unit = cut();
     if (unit.endsWith(u'<')) unit.chop(1);
-    dlyunit = unit.left(2);
-    splitvars(cut(), rect);
-    plotmin = leadingNumber(cut());
-    plotmax = leadingNumber(cut());
+    main_.dlyunit = unit.left(2);
+    splitvars(cut(), main_.rect);
+    main_.plotmin = leadingNumber(cut());
+    main_.plotmax = leadingNumber(cut());
     for (int row = 0; row <= 15; ++row) splitcolors(cut(), row);
     splitstrings(cut());
     for (int k = 1; k <= kLinkFields; ++k) splitLNKvars(cut(), k);

@@ -6,6 +6,7 @@
 #include <exception>
 #include <utility>
 
+// Main makes and owns the machines that act on its record; they are made here alone.
 #include "comm/firmware.h"
 #include "presets/presettransfer.h"
 #include "protocol/frame.h"
@@ -396,7 +397,7 @@ bool Main::Event_Close() {
         if (mode != modefirmware) senddevicestring(curdev, frame);
     }
     if (presets_) presets_->quit();  // a transfer under way ends with its file closed
-    writeconfig();
+    configFiles().writeconfig();
     if (linkType() == 0) {
         Serial1.flush();
         Serial1.close();

@@ -16,9 +16,11 @@
 #include <optional>
 #include <vector>
 
+// Main holds the links and the files' owner by value, and its callers reach the copy sender
+// through this header. Every other machine that acts on the record is only declared here.
 #include "comm/links.h"
+#include "config/configfiles.h"
 #include "config/copysender.h"
-#include "config/settingsfile.h"
 #include "model/blockcount.h"
 #include "model/checked.h"
 #include "model/clock.h"
@@ -133,17 +135,6 @@ class Main : public QObject {
     Views& views() const { return shownViews_; }
     Clock& clock() const { return *clock_; }
     SerialPortProvider& serialPorts() const { return *serialPorts_; }
-    // Where the settings file lies (see SettingsPlace): beside the program by default.
-    void setSettingsPlace(SettingsPlace place) { settingsPlace_ = std::move(place); }
-    const SettingsPlace& settingsPlace() const { return settingsPlace_; }
-    // The program's folder, where the settings file "quorvane.ini" lies.
-    void setSettingsDir(const QString& dir);
-    QString settingsDir() const { return settingsPlace_.programDir(); }
-    // The settings file that is read at start and written at quit (SettingsPlace::path).
-    QString settingsPath() const { return settingsPlace_.path(); }
-    // Whether a file or folder may be written, for that choice. Tests replace it: as root
-    // every folder can be written.
-    void setWritableCheck(std::function<bool(const QString& path)> check);
 
     // Runs `fn`, catching anything it throws: the edge of every event handler, slot and
     // timer tick, in the core and in the windows alike (no exception may cross Qt's event
@@ -708,45 +699,11 @@ class Main : public QObject {
     FirmwareUpload& firmware() { return *firmware_; }
 
     // ---- settings and configuration files, link propagation ----
-    // The longest settings file that is read. The program writes at most about 17 kB (6.4 kB
-    // with every value within its field), so a larger file is no settings file.
-    static constexpr qint64 kMaxSettingsBytes = 1024 * 1024;
-    void readconfig();
-    void writeconfig();
-    void saveconfigfile();
-    bool _ConfigureOpen_Action();
-    bool _ConfigureSave_Action();
+    // The settings file and the configuration files: where the settings file lies, reading
+    // and writing it, the Configure menu, and the text they carry. They read and write the
+    // settings held here.
+    ConfigFiles& configFiles() { return configFiles_; }
     void checklinks(const QString& code, Int32 ch, Int32 io, Int32 idx, Int32 value);
-
-    // The configuration text (66 lines, CR LF). The caller opens the stream and closes or
-    // commits it; savefile says whether every byte was taken.
-    bool savefile(QIODevice& out);
-    void readconfigfile(QIODevice& in);
-    // Reads a configuration only when the text is one: lines 1 to 3 its header, line 4 its
-    // version element (whatever the version), line 5 "<System>" and lines 6 to 64 each with
-    // its element's tags, and every value a number within its field's range (the delay unit
-    // one of the units, a list no longer than its table). The lines are read aside and checked
-    // first; otherwise nothing changes and the result says what is wrong, naming the line and
-    // the value (empty when the configuration was read).
-    QString readcheckedconfig(QIODevice& in);
-    // The cut of a line: from after its first ">" up to and including its last "<".
-    static QString stripheader(const QString& line);
-    // Elements 0..n-1 as a comma list.
-    static QString combine(int n, const Checked<Int32, 16>& table);
-    static QString combine(int n, const Checked<Int32, 4>& table);
-    // Field k (1 enable .. 13 modmix, the file's order) of the 32 link groups as a list.
-    QString combinechk(int k) const;
-    // Member device / channel numbers of one slot (0..7) of the 32 link groups as a list.
-    QString combinedev(int slot) const;
-    QString combinechn(int slot) const;
-    // Item i of a cut into element i; items past the table are dropped.
-    static void splitvars(const QString& cut, Checked<Int32, 16>& table);
-    static void splitvars(const QString& cut, Checked<Int32, 4>& table);
-    void splitcolors(const QString& cut, int row);
-    void splitLNKvars(const QString& cut, int k);
-    void splitstrings(const QString& cut);
-    void splitlnkDev(const QString& cut, int slot);
-    void splitlnkChan(const QString& cut, int slot);
 
     // The copy sender: one value into any device's record and on to that device at once.
     // Created on first use.
@@ -758,6 +715,7 @@ class Main : public QObject {
     void quitDeclined();
 
   private:
+    ConfigFiles configFiles_{*this};
     std::unique_ptr<CopySender> copywin_;
     std::unique_ptr<PresetTransfer> presets_;
     std::unique_ptr<FirmwareUpload> firmware_;
@@ -773,10 +731,6 @@ class Main : public QObject {
     mutable StatusLineViews shownViews_;
     Clock* clock_ = &systemClock_;
     SerialPortProvider* serialPorts_ = &systemPorts_;
-    SettingsPlace settingsPlace_;
-    // The settings file read at start could not be used and no copy of it could be kept: it
-    // is not written over.
-    bool keepUnusableSettings_ = false;
 };
 
 }  // namespace qv

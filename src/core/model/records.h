@@ -100,9 +100,12 @@ enum LockFlag : int {
     lockOutName, lockPresetRecall, lockPresetStore, lockSystem, lockMute
 };
 
+// The 16 characters a link group's name holds.
+inline constexpr int kLinkNameLength = 16;
+
 // One link group.
 struct lnkstrct {
-    FixedText<16> name;
+    FixedText<kLinkNameLength> name;
     Int32 devices = 0;
     Int32 io = 0;
     Int32 modmute = 0;

@@ -33,14 +33,4 @@ Int32 temperatureOf(const QString& shown) {
     return negative ? -value : value;
 }
 
-QStringList delayUnitRows() {
-    return {QStringLiteral("ms"), QStringLiteral("m "), QStringLiteral("ft")};
-}
-
-int delayUnitRowOf(const QString& unit) {
-    if (unit.compare(QLatin1String("m "), Qt::CaseInsensitive) == 0) return 1;
-    if (unit.compare(QLatin1String("ft"), Qt::CaseInsensitive) == 0) return 2;
-    return 0;
-}
-
 }  // namespace qv

@@ -1,6 +1,6 @@
 #pragma once
 // The rows of the delay set-up: temperatures from -10 to 40 degrees Celsius with their
-// Fahrenheit value, and the three delay display units.
+// Fahrenheit value. The delay display units are in units/display.h.
 
 #include <QString>
 #include <QStringList>
@@ -22,10 +22,5 @@ int temperatureRowOf(Int32 t);
 // The temperature a shown row stands for: the whole number at the start of its first three
 // characters, 0 when there is none ("-10 C (14F)" -10, "5 C (41F)" 5).
 Int32 temperatureOf(const QString& shown);
-
-// "ms", "m " (metres, with its blank) and "ft".
-QStringList delayUnitRows();
-// The row of a stored unit, letter case ignored: "m " 1, "ft" 2, anything else "ms" 0.
-int delayUnitRowOf(const QString& unit);
 
 }  // namespace qv

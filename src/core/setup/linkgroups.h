@@ -3,10 +3,9 @@
 
 #include <QString>
 
-namespace qv {
+#include "model/records.h"
 
-// The 16 characters a link group's name holds.
-inline constexpr int kLinkNameLength = 16;
+namespace qv {
 
 // A typed name as a group keeps it: without the characters the configuration file cannot
 // carry in a name, and no longer than kLinkNameLength characters, cut between two whole

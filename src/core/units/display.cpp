@@ -43,6 +43,16 @@ DelayUnit delayUnitOf(const QString& unit) {
     return DelayUnit::metres;
 }
 
+QStringList delayUnitRows() {
+    return {QStringLiteral("ms"), QStringLiteral("m "), QStringLiteral("ft")};
+}
+
+int delayUnitRowOf(const QString& unit) {
+    if (unit.compare(QLatin1String("m "), Qt::CaseInsensitive) == 0) return 1;
+    if (unit.compare(QLatin1String("ft"), Qt::CaseInsensitive) == 0) return 2;
+    return 0;
+}
+
 QString delayText(Int32 step, const QString& unit) {
     switch (delayUnitOf(unit)) {
         case DelayUnit::milliseconds:

@@ -12,6 +12,7 @@
 // pattern are number text (numbertext.h); the delay patterns always show a full stop.
 
 #include <QString>
+#include <QStringList>
 
 #include "model/records.h"
 
@@ -68,6 +69,11 @@ QString delayFeetText(Int32 step);    // "112.49ft" (pattern "#.00")
 // metres; letter case is ignored.
 enum class DelayUnit { milliseconds, metres, feet };
 DelayUnit delayUnitOf(const QString& unit);
+// The units as the delay set-up lists them and the files carry them: "ms", "m " (metres,
+// with its blank) and "ft".
+QStringList delayUnitRows();
+// The row of a stored unit, letter case ignored: "m " 1, "ft" 2, anything else "ms" 0.
+int delayUnitRowOf(const QString& unit);
 // The delay in the program's delay unit.
 QString delayText(Int32 step, const QString& unit);
 QString frequencyText(Int32 step);   // "1000Hz"

@@ -17,7 +17,7 @@ Application::Application(const StartOptions& options) : options_(options) {
     main_->setPrompts(options_.prompts ? options_.prompts : &qtPrompts_);
     main_->setViews(windows_.get());
     if (options_.serialPorts) main_->setSerialPorts(options_.serialPorts);
-    main_->setSettingsPlace(SettingsPlace(options_.settingsDir));
+    main_->configFiles().setSettingsPlace(SettingsPlace(options_.settingsDir));
     backdrop_ = std::make_unique<MainBackdrop>(*main_);
     qtPrompts_.setParent(backdrop_.get());
     menuBar_ = new MenuBar1(backdrop_.get());

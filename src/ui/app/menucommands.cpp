@@ -101,9 +101,9 @@ bool MenuCommands::_SecurityLockcontrols_Action() {
     return true;
 }
 
-bool MenuCommands::_ConfigureOpen_Action() { return main_._ConfigureOpen_Action(); }
+bool MenuCommands::_ConfigureOpen_Action() { return main_.configFiles()._ConfigureOpen_Action(); }
 
-bool MenuCommands::_ConfigureSave_Action() { return main_._ConfigureSave_Action(); }
+bool MenuCommands::_ConfigureSave_Action() { return main_.configFiles()._ConfigureSave_Action(); }
 
 bool MenuCommands::_UpgradeFirmware_Action() { return main_.firmware()._UpgradeFirmware_Action(); }
 

@@ -6,6 +6,7 @@
 #include "app/windowkit.h"
 #include "model/main.h"
 #include "setup/delaysetup.h"
+#include "units/display.h"
 
 namespace qv {
 
@@ -41,13 +42,13 @@ void DelaySetupWindow::Event_Open() {
     ComboBox1->addItems(temperatureRows());
     fitRows(ComboBox1);
     ComboBox2->clear();
-    ComboBox2->addItems(delayUnitRows());
+    ComboBox2->addItems(units::delayUnitRows());
     showSettings();
 }
 
 void DelaySetupWindow::showSettings() {
     ComboBox1->setCurrentIndex(temperatureRowOf(main_.dlytmp));
-    ComboBox2->setCurrentIndex(delayUnitRowOf(main_.dlyunit));
+    ComboBox2->setCurrentIndex(units::delayUnitRowOf(main_.dlyunit));
 }
 
 void DelaySetupWindow::showEvent(QShowEvent* e) {

@@ -217,8 +217,8 @@ Figures runOnce(const Options& options) {
         Main settings;
         settings.Timer1.stop();
         settings.setPrompts(&prompts);
-        settings.setSettingsDir(QFileInfo(options.program).absolutePath());
-        settings.readconfig();
+        settings.configFiles().setSettingsDir(QFileInfo(options.program).absolutePath());
+        settings.configFiles().readconfig();
         settings.numdevices = 16;
         settings.comtyp = 1;
         for (int k = 0; k < 16; ++k) {
@@ -228,8 +228,8 @@ Figures runOnce(const Options& options) {
             settings.ip3[k] = fakes[k]->octet(2);
             settings.ip4[k] = fakes[k]->octet(3);
         }
-        settings.setSettingsDir(dir.path());
-        settings.writeconfig();
+        settings.configFiles().setSettingsDir(dir.path());
+        settings.configFiles().writeconfig();
         if (!prompts.messages.isEmpty()) fail(prompts.messages.join(u' '));
     }
 

@@ -33,7 +33,7 @@ struct Setup : ::testing::Test {
         m.Timer1.stop();
         m.setPrompts(&prompts);
         m.setSerialPorts(&ports);
-        m.setSettingsDir(dir.path());
+        m.configFiles().setSettingsDir(dir.path());
         m.numdevices = 2;
         for (int n = 0; n < 16; ++n) {
             m.ip1[n] = 10;
@@ -59,7 +59,7 @@ struct Setup : ::testing::Test {
     }
 
     QByteArray settingsFile() {
-        QFile f(m.settingsPath());
+        QFile f(m.configFiles().settingsPath());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 };
@@ -170,10 +170,10 @@ TEST_F(Setup, ApplyStoresTheTypeAndRewritesTheSettingsFile) {
     EXPECT_TRUE(prompts.messages.isEmpty());
 
     // Refused details write nothing.
-    ASSERT_TRUE(QFile::remove(m.settingsPath()));
+    ASSERT_TRUE(QFile::remove(m.configFiles().settingsPath()));
     EXPECT_EQ(setup.apply(1, 2, details("127", "0", "0", "256"), 1).result,
               Applied::Result::invalid);
-    EXPECT_FALSE(QFile::exists(m.settingsPath()));
+    EXPECT_FALSE(QFile::exists(m.configFiles().settingsPath()));
 }
 
 TEST_F(Setup, OkIsRefusedWhileAnotherSequenceRuns) {
@@ -186,7 +186,7 @@ TEST_F(Setup, OkIsRefusedWhileAnotherSequenceRuns) {
         EXPECT_EQ(m.comtyp, 0);
         EXPECT_EQ(m.numdevices, 2);
         EXPECT_EQ(m.ip1[0], 10);
-        EXPECT_FALSE(QFile::exists(m.settingsPath()));
+        EXPECT_FALSE(QFile::exists(m.configFiles().settingsPath()));
         EXPECT_EQ(m.sequence(), s);  // the running one keeps the guard
         m.endSequence(s);
     }

@@ -40,7 +40,7 @@ void putFile(const QString& path, const QByteArray& bytes) {
 QByteArray textOf(Main& m) {
     QBuffer buf;
     buf.open(QIODevice::WriteOnly);
-    m.savefile(buf);
+    m.configFiles().savefile(buf);
     return buf.data();
 }
 
@@ -62,7 +62,7 @@ struct Fixture : ::testing::Test {
 
     void SetUp() override {
         m.setPrompts(&prompts);
-        m.setSettingsDir(dir.path());
+        m.configFiles().setSettingsDir(dir.path());
         ini = dir.filePath("quorvane.ini");
         m.numdevices = 3;
         m.comtyp = 1;
@@ -79,7 +79,7 @@ using ConfigureMenu = Fixture;
 }  // namespace
 
 TEST_F(SettingsFile, MissingAtStartIsReportedAndChangesNothing) {
-    m.readconfig();
+    m.configFiles().readconfig();
     EXPECT_EQ(prompts.messages, QStringList{"quorvane.ini does not exist."});
     EXPECT_EQ(m.numdevices, 3);
     EXPECT_EQ(m.plotmin, -40);
@@ -87,20 +87,20 @@ TEST_F(SettingsFile, MissingAtStartIsReportedAndChangesNothing) {
 }
 
 TEST_F(SettingsFile, MissingWhenWritingIsCreatedWithTheSettings) {
-    m.writeconfig();
+    m.configFiles().writeconfig();
     EXPECT_TRUE(prompts.messages.isEmpty());
     EXPECT_EQ(fileBytes(ini), textOf(m));
 
     Main next;
-    next.setSettingsDir(dir.path());
-    next.readconfig();
+    next.configFiles().setSettingsDir(dir.path());
+    next.configFiles().readconfig();
     EXPECT_EQ(next.numdevices, 3);
     EXPECT_EQ(next.lnk[4].name.get(), "Delays");
 }
 
 TEST_F(SettingsFile, WritingReplacesTheWholeFile) {
     putFile(ini, QByteArray(10000, 'x'));
-    m.writeconfig();
+    m.configFiles().writeconfig();
     EXPECT_EQ(fileBytes(ini), textOf(m));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"quorvane.ini"});
 }
@@ -108,14 +108,14 @@ TEST_F(SettingsFile, WritingReplacesTheWholeFile) {
 TEST_F(SettingsFile, FailedWriteIsReportedAndKeepsSettingsAndOldFile) {
     // A settings "file" that is a folder cannot be replaced.
     ASSERT_TRUE(QDir(dir.path()).mkdir("quorvane.ini"));
-    m.writeconfig();
+    m.configFiles().writeconfig();
     ASSERT_EQ(prompts.messages.size(), 1);
     EXPECT_TRUE(prompts.messages[0].startsWith("quorvane.ini could not be written: "))
         << prompts.messages[0].toStdString();
     EXPECT_TRUE(QFileInfo(ini).isDir());
     EXPECT_EQ(m.numdevices, 3);
 
-    m.readconfig();  // exists, but cannot be read as a file
+    m.configFiles().readconfig();  // exists, but cannot be read as a file
     EXPECT_EQ(prompts.messages.last(), "quorvane.ini could not be read.");
     EXPECT_EQ(m.numdevices, 3);
     EXPECT_EQ(m.plotmin, -40);
@@ -126,7 +126,7 @@ TEST_F(SettingsFile, ReadAtStartFillsTheSettings) {
     other.numdevices = 5;
     other.plotmin = -70;
     putFile(ini, textOf(other));
-    m.readconfig();
+    m.configFiles().readconfig();
     EXPECT_TRUE(prompts.messages.isEmpty());
     EXPECT_EQ(m.numdevices, 5);
     EXPECT_EQ(m.plotmin, -70);
@@ -150,10 +150,6 @@ TEST_F(SettingsFile, AnUnusableFileAtStartIsNamedKeptAsBakAndTheDefaultsUsed) {
     } cases[] = {
         {"a device count of 99999", count("99999"),
          R"(line 6 (Int_DevMax) holds "99999", not a number from 1 to 16)"},
-        {"a device count of 0", count("0"),
-         R"(line 6 (Int_DevMax) holds "0", not a number from 1 to 16)"},
-        {"a device count of -0", count("-0"),
-         R"(line 6 (Int_DevMax) holds "-0", not a number from 1 to 16)"},
         {"binary", QByteArray("\x00\xff\x13\x37PK\x03\x04", 8).repeated(100),
          R"(it is not a configuration file (line 1 is not <?xml version='1.0'?>))"},
         {"cut short", written.left(written.indexOf("<Int_CommIP2>")),
@@ -167,9 +163,9 @@ TEST_F(SettingsFile, AnUnusableFileAtStartIsNamedKeptAsBakAndTheDefaultsUsed) {
         test::ScriptedPrompts startPrompts;
         Main start;
         start.setPrompts(&startPrompts);
-        start.setSettingsDir(dir.path());
+        start.configFiles().setSettingsDir(dir.path());
         const QByteArray defaults = textOf(start);
-        start.readconfig();
+        start.configFiles().readconfig();
         EXPECT_EQ(startPrompts.messages,
                   QStringList{QString("quorvane.ini cannot be used:\n%1.\nThe default settings "
                                       "are used. Your file is kept as quorvane.ini.bak.")
@@ -177,10 +173,94 @@ TEST_F(SettingsFile, AnUnusableFileAtStartIsNamedKeptAsBakAndTheDefaultsUsed) {
         EXPECT_EQ(textOf(start), defaults);
         EXPECT_EQ(fileBytes(bak), c.bytes);
         // Quitting writes the settings in use; the kept file stays as it was.
-        start.writeconfig();
+        start.configFiles().writeconfig();
         EXPECT_EQ(fileBytes(ini), defaults);
         EXPECT_EQ(fileBytes(bak), c.bytes);
         EXPECT_EQ(startPrompts.messages.size(), 1);
+    }
+}
+
+// A device count below 1, empty or without digits is one device, and the rest of the file is
+// taken as it stands, in the settings file at start and in a configuration file alike. A
+// count above 16, or one with other text beside its digits, refuses the file as before.
+TEST_F(SettingsFile, ADeviceCountBelowOneOrWithoutDigitsIsOneDeviceInEitherFile) {
+    Main source;
+    source.numdevices = 5;
+    source.comtyp = 1;
+    source.online[3] = 1;
+    for (int d = 0; d < 16; ++d) {
+        source.ip1[d] = 10;
+        source.ip4[d] = 20 + d;
+    }
+    source.lnk[6].name.set("Delays L/R");
+    source.lnk[6].enable = 1;
+    source.lnk[6].dev[0] = 2;
+    source.lnk[6].chan[0] = 4;
+    const QByteArray written = textOf(source);
+    auto withCount = [&written](const char* count) {
+        return QByteArray(written).replace("<Int_DevMax>5</Int_DevMax>",
+                                           QByteArray("<Int_DevMax>") + count + "</Int_DevMax>");
+    };
+    struct Case {
+        const char* count;
+        const char* problem;  // nullptr: taken as one device
+    } cases[] = {
+        {"0", nullptr},
+        {"-0", nullptr},
+        {"-1", nullptr},
+        {"", nullptr},
+        {"abc", nullptr},
+        {"17", R"(line 6 (Int_DevMax) holds "17", not a number from 1 to 16)"},
+        {"3x", R"(line 6 (Int_DevMax) holds "3x", not a number from 1 to 16)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        const QByteArray file = withCount(c.count);
+        const QString problem = c.problem ? QString::fromUtf8(c.problem) : QString();
+
+        // The settings file, read at start.
+        QTemporaryDir programDir;
+        putFile(QDir(programDir.path()).filePath("quorvane.ini"), file);
+        test::ScriptedPrompts startPrompts;
+        Main start;
+        start.setPrompts(&startPrompts);
+        start.configFiles().setSettingsDir(programDir.path());
+        const QByteArray defaults = textOf(start);
+        start.configFiles().readconfig();
+        if (c.problem) {
+            ASSERT_EQ(startPrompts.messages.size(), 1);
+            EXPECT_TRUE(startPrompts.messages[0].contains(problem))
+                << startPrompts.messages[0].toStdString();
+            EXPECT_EQ(textOf(start), defaults);
+        } else {
+            EXPECT_EQ(startPrompts.messages, QStringList{});
+            EXPECT_EQ(start.numdevices, 1);
+            EXPECT_EQ(textOf(start), withCount("1"));  // link groups, addresses: all kept
+            EXPECT_EQ(QDir(programDir.path()).entryList(QDir::Files),
+                      QStringList{"quorvane.ini"});  // nothing set aside
+        }
+
+        // A configuration file, opened from the Configure menu.
+        const QString path = dir.filePath("count.zcfg");
+        putFile(path, file);
+        test::ScriptedPrompts openPrompts;
+        Main opened;
+        opened.setPrompts(&openPrompts);
+        opened.configFiles().setSettingsDir(dir.path());
+        opened.numdevices = 3;
+        const QByteArray before = textOf(opened);
+        openPrompts.files = {path};
+        EXPECT_TRUE(opened.configFiles()._ConfigureOpen_Action());
+        if (c.problem) {
+            EXPECT_EQ(openPrompts.messages,
+                      QStringList{QString("count.zcfg cannot be loaded:\n%1.\nNothing was changed.")
+                                      .arg(problem)});
+            EXPECT_EQ(textOf(opened), before);
+        } else {
+            EXPECT_EQ(openPrompts.messages, QStringList{});
+            EXPECT_EQ(opened.numdevices, 1);
+            EXPECT_EQ(textOf(opened), withCount("1"));
+        }
     }
 }
 
@@ -199,8 +279,8 @@ TEST_F(SettingsFile, AnOlderBackupIsKeptAndTheNewCopyTakesTheNextFreeName) {
         test::ScriptedPrompts startPrompts;
         Main start;
         start.setPrompts(&startPrompts);
-        start.setSettingsDir(dir.path());
-        start.readconfig();
+        start.configFiles().setSettingsDir(dir.path());
+        start.configFiles().readconfig();
         ASSERT_EQ(startPrompts.messages.size(), 1);
         EXPECT_TRUE(startPrompts.messages[0].endsWith(
             QString("The default settings are used. Your file is kept as %1.").arg(keptAs[i])))
@@ -220,7 +300,7 @@ TEST_F(SettingsFile, AFileLargerThanAnySettingsFileIsNamedKeptAndTheDefaultsUsed
     const QByteArray settings = textOf(other);
     // What follows the last line is not read: a file of exactly the limit is taken.
     QByteArray atLimit = settings;
-    atLimit.append(QByteArray(Main::kMaxSettingsBytes - settings.size(), 'x'));
+    atLimit.append(QByteArray(ConfigFiles::kMaxSettingsBytes - settings.size(), 'x'));
     QByteArray over = atLimit + 'x';
     struct Case {
         const char* what;
@@ -235,9 +315,9 @@ TEST_F(SettingsFile, AFileLargerThanAnySettingsFileIsNamedKeptAndTheDefaultsUsed
         test::ScriptedPrompts startPrompts;
         Main start;
         start.setPrompts(&startPrompts);
-        start.setSettingsDir(dir.path());
+        start.configFiles().setSettingsDir(dir.path());
         const QByteArray defaults = textOf(start);
-        start.readconfig();
+        start.configFiles().readconfig();
         if (c.taken) {
             EXPECT_EQ(startPrompts.messages, QStringList{});
             EXPECT_EQ(start.numdevices, 5);
@@ -247,10 +327,10 @@ TEST_F(SettingsFile, AFileLargerThanAnySettingsFileIsNamedKeptAndTheDefaultsUsed
                   QStringList{QString("quorvane.ini cannot be used:\nthe file is more than %1 "
                                       "bytes long, longer than any settings file.\nThe default "
                                       "settings are used. Your file is kept as quorvane.ini.bak.")
-                                  .arg(Main::kMaxSettingsBytes)});
+                                  .arg(ConfigFiles::kMaxSettingsBytes)});
         EXPECT_EQ(textOf(start), defaults);
         EXPECT_TRUE(fileBytes(ini + ".bak") == c.bytes);
-        start.writeconfig();
+        start.configFiles().writeconfig();
         EXPECT_EQ(fileBytes(ini), defaults);
         EXPECT_TRUE(fileBytes(ini + ".bak") == c.bytes);
     }
@@ -260,9 +340,9 @@ TEST_F(SettingsFile, AnEmptyFileAtStartHoldsNoSettingsYet) {
     putFile(ini, "");
     Main start;
     start.setPrompts(&prompts);
-    start.setSettingsDir(dir.path());
+    start.configFiles().setSettingsDir(dir.path());
     const QByteArray defaults = textOf(start);
-    start.readconfig();
+    start.configFiles().readconfig();
     EXPECT_TRUE(prompts.messages.isEmpty());
     EXPECT_EQ(textOf(start), defaults);
     EXPECT_FALSE(QFile::exists(ini + ".bak"));
@@ -273,17 +353,17 @@ TEST_F(SettingsFile, AnUnusableFileThatCannotBeKeptIsNeverWrittenOver) {
     putFile(ini, junk);
     Main start;
     start.setPrompts(&prompts);
-    start.setSettingsDir(dir.path());
+    start.configFiles().setSettingsDir(dir.path());
     {
         test::FullDisk full;  // no copy can be made
-        start.readconfig();
+        start.configFiles().readconfig();
     }
     ASSERT_EQ(prompts.messages.size(), 1);
     EXPECT_TRUE(prompts.messages[0].contains(
         "Your file could not be kept as quorvane.ini.bak ("))
         << prompts.messages[0].toStdString();
     EXPECT_TRUE(prompts.messages[0].endsWith("so the settings will not be written over it."));
-    start.writeconfig();
+    start.configFiles().writeconfig();
     EXPECT_EQ(fileBytes(ini), junk);
     ASSERT_EQ(prompts.messages.size(), 2);
     EXPECT_TRUE(prompts.messages[1].startsWith("quorvane.ini could not be written: it holds "
@@ -301,7 +381,7 @@ TEST_F(ConfigureMenu, OpenOfAFileWithAValueOutOfRangeNamesItAndChangesNothing) {
     putFile(path, text);
     const QByteArray before = textOf(m);
     prompts.files = {path};
-    EXPECT_TRUE(m._ConfigureOpen_Action());
+    EXPECT_TRUE(m.configFiles()._ConfigureOpen_Action());
     EXPECT_EQ(prompts.messages,
               QStringList{"hostile.zcfg cannot be loaded:\nline 10 (Int_CommIP1) item 1 holds "
                           "\"999\", not a number from 0 to 255.\nNothing was changed."});
@@ -309,20 +389,20 @@ TEST_F(ConfigureMenu, OpenOfAFileWithAValueOutOfRangeNamesItAndChangesNothing) {
 }
 
 TEST_F(ConfigureMenu, SaveWritesTheChosenFileAndCancelWritesNothing) {
-    m._ConfigureSave_Action();  // cancelled
+    m.configFiles()._ConfigureSave_Action();  // cancelled
     EXPECT_EQ(prompts.dialogs, QStringList{"Save config file"});
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 
     const QString path = dir.filePath("live.zcfg");
     putFile(path, "old content that is longer than nothing");
     prompts.files = {path};
-    EXPECT_TRUE(m._ConfigureSave_Action());
+    EXPECT_TRUE(m.configFiles()._ConfigureSave_Action());
     EXPECT_EQ(fileBytes(path), textOf(m));
     EXPECT_FALSE(QFile::exists(ini));  // the settings file is not touched
     EXPECT_TRUE(prompts.messages.isEmpty());
 
     prompts.files = {dir.filePath("no/such/folder/x.zcfg")};
-    m._ConfigureSave_Action();
+    m.configFiles()._ConfigureSave_Action();
     ASSERT_EQ(prompts.messages.size(), 1);
     EXPECT_TRUE(prompts.messages[0].startsWith("x.zcfg could not be written: "))
         << prompts.messages[0].toStdString();
@@ -353,7 +433,7 @@ TEST_F(ConfigureMenu, SaveAsksAboutTheFileWithItsExtensionBeforeReplacingIt) {
         prompts.answers = c.answers;
         prompts.questions.clear();
         prompts.dialogCalls.clear();
-        EXPECT_TRUE(m._ConfigureSave_Action());
+        EXPECT_TRUE(m.configFiles()._ConfigureSave_Action());
         EXPECT_EQ(prompts.questions, c.questions);
         ASSERT_EQ(prompts.dialogCalls.size(), c.dialogs);
         if (c.dialogs == 2) {
@@ -364,7 +444,7 @@ TEST_F(ConfigureMenu, SaveAsksAboutTheFileWithItsExtensionBeforeReplacingIt) {
     // Where no such file is, nothing is asked.
     prompts.files = {dir.filePath("stage")};
     prompts.questions.clear();
-    EXPECT_TRUE(m._ConfigureSave_Action());
+    EXPECT_TRUE(m.configFiles()._ConfigureSave_Action());
     EXPECT_TRUE(prompts.questions.isEmpty());
     EXPECT_EQ(fileBytes(dir.filePath("stage.zcfg")), textOf(m));
     EXPECT_TRUE(prompts.messages.isEmpty());
@@ -402,7 +482,7 @@ TEST_F(SettingsFile, OnAFullDiskEachWriteKeepsTheOldFileAndSaysWhich) {
          zcfg,
          [&] {
              prompts.files = {zcfg};
-             m._ConfigureSave_Action();
+             m.configFiles()._ConfigureSave_Action();
          }},
     };
     Main other;
@@ -425,7 +505,7 @@ TEST_F(SettingsFile, OnAFullDiskEachWriteKeepsTheOldFileAndSaysWhich) {
             EXPECT_TRUE(left == "quorvane.ini" || left == "show.zcfg") << left.toStdString();
         // With room again, what is in memory is written (a quit runs only once).
         if (std::string(c.name) == "at quit")
-            m.writeconfig();
+            m.configFiles().writeconfig();
         else
             c.save();
         EXPECT_EQ(fileBytes(c.path), textOf(m));
@@ -441,14 +521,14 @@ TEST_F(ConfigureMenu, OpenLoadsIntoMemoryOnly) {
     putFile(path, textOf(other));
     m.dev[2].gain[0] = 77;
 
-    m._ConfigureOpen_Action();  // cancelled
+    m.configFiles()._ConfigureOpen_Action();  // cancelled
     EXPECT_EQ(prompts.dialogs, QStringList{"Load config file"});
     EXPECT_EQ(prompts.dialogCalls.at(0).prompt, "select a file");
     EXPECT_EQ(prompts.dialogCalls.at(0).suggestedName, "quorvane.zcfg");
     EXPECT_EQ(m.numdevices, 3);
 
     prompts.files = {path};
-    EXPECT_TRUE(m._ConfigureOpen_Action());
+    EXPECT_TRUE(m.configFiles()._ConfigureOpen_Action());
     EXPECT_EQ(m.numdevices, 8);
     EXPECT_EQ(m.comtyp, 0);
     EXPECT_EQ(m.lnk[4].name.get(), "Other");
@@ -456,7 +536,7 @@ TEST_F(ConfigureMenu, OpenLoadsIntoMemoryOnly) {
     EXPECT_FALSE(QFile::exists(ini));
 
     prompts.files = {dir.filePath("gone.zcfg")};
-    m._ConfigureOpen_Action();
+    m.configFiles()._ConfigureOpen_Action();
     EXPECT_EQ(prompts.messages, QStringList{"gone.zcfg could not be read."});
     EXPECT_EQ(m.numdevices, 8);
 }
@@ -481,7 +561,7 @@ TEST_F(ConfigureMenu, OpenOfAnEmptyOrForeignFileChangesNothing) {
         putFile(path, c.bytes);
         prompts.files = {path};
         prompts.messages.clear();
-        EXPECT_TRUE(m._ConfigureOpen_Action());
+        EXPECT_TRUE(m.configFiles()._ConfigureOpen_Action());
         EXPECT_EQ(prompts.messages,
                   QStringList{QString("%1 cannot be loaded:\nit is not a configuration file "
                                       "(%2).\nNothing was changed.")
@@ -490,7 +570,7 @@ TEST_F(ConfigureMenu, OpenOfAnEmptyOrForeignFileChangesNothing) {
         EXPECT_EQ(textOf(m), before) << c.name;
     }
     // Quitting writes the settings as they were.
-    m.writeconfig();
+    m.configFiles().writeconfig();
     EXPECT_EQ(fileBytes(ini), before);
 }
 
@@ -607,9 +687,9 @@ TEST(SettingsPlace, AProgramFolderClosedToTheUserKeepsSettingsAcrossARestart) {
     const auto start = [&](test::ScriptedPrompts& prompts) {
         auto m = std::make_unique<Main>();
         m->setPrompts(&prompts);
-        m->setSettingsDir(programDir.path());
-        m->setWritableCheck(ownerMayWrite);
-        m->readconfig();
+        m->configFiles().setSettingsDir(programDir.path());
+        m->configFiles().setWritableCheck(ownerMayWrite);
+        m->configFiles().readconfig();
         return m;
     };
     const auto lock = [&] {
@@ -632,13 +712,13 @@ TEST(SettingsPlace, AProgramFolderClosedToTheUserKeepsSettingsAcrossARestart) {
         ASSERT_EQ(held->take(), "");
         auto m = start(first);
         EXPECT_EQ(m->numdevices, 2);  // the shipped settings, until the user has their own
-        EXPECT_EQ(m->settingsPath(), own);
+        EXPECT_EQ(m->configFiles().settingsPath(), own);
         // Locked beside the user's file, where a second program finds the lock. That program
         // is told of the file the running one uses: the shipped one, until the user's exists.
         EXPECT_TRUE(QFile::exists(own + ".lock"));
         EXPECT_EQ(lock()->take(), refusalNaming(beside));
         m->plotmin = -60;
-        m->writeconfig();  // at quit: the user's file is created
+        m->configFiles().writeconfig();  // at quit: the user's file is created
         EXPECT_EQ(lock()->take(), refusalNaming(own));
         EXPECT_TRUE(first.messages.isEmpty()) << first.messages.join('|').toStdString();
     }
@@ -665,7 +745,7 @@ TEST(SettingsPlace, AProgramFolderClosedToTheUserKeepsSettingsAcrossARestart) {
     test::ScriptedPrompts fourth;
     {
         auto m = start(fourth);
-        EXPECT_EQ(m->settingsPath(), beside);
+        EXPECT_EQ(m->configFiles().settingsPath(), beside);
         EXPECT_EQ(m->plotmin, -30);
     }
     EXPECT_TRUE(third.messages.isEmpty());
@@ -689,12 +769,12 @@ TEST(SettingsPlace, AWritableFileInAClosedFolderIsNeverCut) {
     test::ScriptedPrompts prompts;
     Main m;
     m.setPrompts(&prompts);
-    m.setSettingsDir(programDir.path());
-    m.setWritableCheck(ownerMayWrite);
-    m.readconfig();
-    ASSERT_EQ(m.settingsPath(), beside);
+    m.configFiles().setSettingsDir(programDir.path());
+    m.configFiles().setWritableCheck(ownerMayWrite);
+    m.configFiles().readconfig();
+    ASSERT_EQ(m.configFiles().settingsPath(), beside);
     // No lock can be made beside the file: it is locked in the user's configuration folder.
-    SettingsLock first{m.settingsPlace()}, second{m.settingsPlace()};
+    SettingsLock first{m.configFiles().settingsPlace()}, second{m.configFiles().settingsPlace()};
     EXPECT_EQ(first.take(), "");
     EXPECT_EQ(second.take(), refusalNaming(beside));
     for (int i = 0; i < 32; ++i) m.lnk[i].name.set(QStringLiteral("Link group %1").arg(i + 1));
@@ -702,14 +782,14 @@ TEST(SettingsPlace, AWritableFileInAClosedFolderIsNeverCut) {
 
     {
         test::FullDisk full(rlim_t(old.size()));
-        m.writeconfig();
+        m.configFiles().writeconfig();
     }
     EXPECT_EQ(fileBytes(beside), old);
     ASSERT_EQ(prompts.messages.size(), 1);
     EXPECT_TRUE(prompts.messages[0].startsWith("quorvane.ini could not be written: "))
         << prompts.messages[0].toStdString();
 
-    m.writeconfig();
+    m.configFiles().writeconfig();
     EXPECT_EQ(fileBytes(beside), textOf(m));
     EXPECT_EQ(prompts.messages.size(), 1);
     EXPECT_EQ(QDir(programDir.path()).entryList(QDir::Files | QDir::Hidden),

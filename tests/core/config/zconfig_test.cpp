@@ -19,7 +19,7 @@ namespace {
 QByteArray writeText(Main& m) {
     QBuffer buf;
     buf.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(m.savefile(buf));
+    EXPECT_TRUE(m.configFiles().savefile(buf));
     return buf.data();
 }
 
@@ -27,7 +27,7 @@ void readText(Main& m, const QByteArray& text) {
     QBuffer buf;
     buf.setData(text);
     buf.open(QIODevice::ReadOnly);
-    m.readconfigfile(buf);
+    m.configFiles().readconfigfile(buf);
 }
 
 QByteArray crlf(const QStringList& lines) {
@@ -214,7 +214,7 @@ TEST(ConfigText, DefaultSettingsFileIsOneSerialDeviceWithAUsableGraph) {
     QBuffer in;
     in.setData(source);
     in.open(QIODevice::ReadOnly);
-    EXPECT_EQ(m.readcheckedconfig(in), "");
+    EXPECT_EQ(m.configFiles().readcheckedconfig(in), "");
     EXPECT_EQ(m.numdevices, 1);
     EXPECT_EQ(m.comtyp, 0);
     EXPECT_EQ(m.online[0], 1);
@@ -386,7 +386,7 @@ static QString checkedRead(Main& m, QStringList lines,
     file.setData(crlf(lines));
     file.open(QIODevice::ReadOnly);
     const QByteArray before = writeText(m);
-    const QString problem = m.readcheckedconfig(file);
+    const QString problem = m.configFiles().readcheckedconfig(file);
     if (!problem.isEmpty()) {
         EXPECT_EQ(writeText(m), before) << "a file refused changed the settings";
     }
@@ -468,16 +468,16 @@ TEST(ConfigText, CheckedReadRefusesAValueOutsideItsFieldNamingTheLine) {
     } cases[] = {
         {"device count 99999", set(6, "99999"),
          R"(line 6 (Int_DevMax) holds "99999", not a number from 1 to 16)"},
-        {"device count -5", set(6, "-5"),
-         R"(line 6 (Int_DevMax) holds "-5", not a number from 1 to 16)"},
-        {"device count 0", set(6, "0"),
-         R"(line 6 (Int_DevMax) holds "0", not a number from 1 to 16)"},
-        {"device count -0", set(6, "-0"),
-         R"(line 6 (Int_DevMax) holds "-0", not a number from 1 to 16)"},
-        {"device count not a number", set(6, "x"),
-         R"(line 6 (Int_DevMax) holds "x", not a number from 1 to 16)"},
-        {"device count empty", set(6, ""),
-         R"(line 6 (Int_DevMax) holds "", not a number from 1 to 16)"},
+        // A count below 1, or one without digits, is one device.
+        {"device count -5", set(6, "-5"), nullptr},
+        {"device count 0", set(6, "0"), nullptr},
+        {"device count -0", set(6, "-0"), nullptr},
+        {"device count not a number", set(6, "x"), nullptr},
+        {"device count empty", set(6, ""), nullptr},
+        {"device count with a letter after its digits", set(6, "3x"),
+         R"(line 6 (Int_DevMax) holds "3x", not a number from 1 to 16)"},
+        {"device count with a letter before its digits", set(6, "x3"),
+         R"(line 6 (Int_DevMax) holds "x3", not a number from 1 to 16)"},
         {"link type 2", set(7, "2"),
          R"(line 7 (Int_CommType) holds "2", not a number from 0 to 1)"},
         {"an address of four octets out of range", item(10, 0, "999"),
@@ -679,15 +679,15 @@ TEST(ConfigText, TheDelayUnitIsUnchangedBySaveAndLoad) {
 TEST(ConfigText, HelpersRefuseSelectorsOutsideTheirRange) {
     Main m;
     fillRich(m);
-    EXPECT_THROW(m.combinechk(0), OutOfRange);
-    EXPECT_THROW(m.combinechk(14), OutOfRange);
-    EXPECT_THROW(m.splitLNKvars("1,2<", 14), OutOfRange);
-    EXPECT_THROW(m.splitlnkDev("1,2<", 8), OutOfRange);
-    EXPECT_THROW(m.splitlnkChan("1,2<", -1), OutOfRange);
-    EXPECT_THROW(m.splitcolors("1,2<", 17), OutOfRange);
+    EXPECT_THROW(m.configFiles().combinechk(0), OutOfRange);
+    EXPECT_THROW(m.configFiles().combinechk(14), OutOfRange);
+    EXPECT_THROW(m.configFiles().splitLNKvars("1,2<", 14), OutOfRange);
+    EXPECT_THROW(m.configFiles().splitlnkDev("1,2<", 8), OutOfRange);
+    EXPECT_THROW(m.configFiles().splitlnkChan("1,2<", -1), OutOfRange);
+    EXPECT_THROW(m.configFiles().splitcolors("1,2<", 17), OutOfRange);
     EXPECT_EQ(m.lnk[0].dev[0], 1);
-    EXPECT_EQ(Main::stripheader("<a>1,2</a>"), "1,2<");
-    EXPECT_EQ(Main::stripheader("no tags"), "no tags");
-    EXPECT_EQ(Main::stripheader("<Root xmlns:id='x'>"), "");
-    EXPECT_EQ(Main::combine(0, m.rect), "");
+    EXPECT_EQ(ConfigFiles::stripheader("<a>1,2</a>"), "1,2<");
+    EXPECT_EQ(ConfigFiles::stripheader("no tags"), "no tags");
+    EXPECT_EQ(ConfigFiles::stripheader("<Root xmlns:id='x'>"), "");
+    EXPECT_EQ(ConfigFiles::combine(0, m.rect), "");
 }

@@ -23,7 +23,7 @@ class EngineTest : public ::testing::Test {
         m->setViews(&views);
         m->setClock(&clock);
         m->setSerialPorts(&ports);
-        m->setSettingsDir(dir.path());  // no settings file: the fields set here stand
+        m->configFiles().setSettingsDir(dir.path());  // no settings file: the fields set here stand
     }
 
     void TearDown() override {

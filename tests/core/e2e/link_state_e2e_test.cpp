@@ -67,10 +67,10 @@ class LinkState : public EngineTest, public ::testing::WithParamInterface<bool> 
         const QString path = dir.filePath("site.zcfg");
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(other.savefile(file));
+        ASSERT_TRUE(other.configFiles().savefile(file));
         file.close();
         prompts.files = {path};
-        m->_ConfigureOpen_Action();
+        m->configFiles()._ConfigureOpen_Action();
     }
 };
 

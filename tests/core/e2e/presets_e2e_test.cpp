@@ -646,7 +646,7 @@ TEST_F(PresetsE2E, ATransferAndTheOtherSequencesNeverOverlap) {
     prompts.files = {config, path};
     const std::pair<const char*, std::function<void()>> refused[] = {
         {"synchronize", [&] { m->_ToolsSYNCHRONIZE_Action(); }},
-        {"configure open", [&] { m->_ConfigureOpen_Action(); }},
+        {"configure open", [&] { m->configFiles()._ConfigureOpen_Action(); }},
         {"send one preset", [&] { m->presets().sendOnePreset(); }},
         {"recall", [&] { m->presets().recall(3); }},
     };

@@ -60,7 +60,7 @@ TEST_F(Sequences, CommandsFiredInsideAConnectWaitAreRefused) {
     {
         QFile f(config);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(other.savefile(f));
+        ASSERT_TRUE(other.configFiles().savefile(f));
     }
 
     bool fired = false;
@@ -70,7 +70,7 @@ TEST_F(Sequences, CommandsFiredInsideAConnectWaitAreRefused) {
         fired = true;
         m->_ToolsSYNCHRONIZE_Action();
         prompts.files = {config};
-        m->_ConfigureOpen_Action();
+        m->configFiles()._ConfigureOpen_Action();
         refusal = status(views);
     };
     openAnswering(true);
@@ -138,8 +138,8 @@ class OddLinkType : public EngineTest, public ::testing::WithParamInterface<int>
 TEST_P(OddLinkType, ConnectsOverSerialAndReadsTheDevice) {
     addFake(true);
     configure(true);
-    m->writeconfig();
-    QFile file(m->settingsPath());
+    m->configFiles().writeconfig();
+    QFile file(m->configFiles().settingsPath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QByteArray text = file.readAll();
     file.close();
@@ -157,7 +157,7 @@ TEST_P(OddLinkType, ConnectsOverSerialAndReadsTheDevice) {
                                   "\"%1\", not a number from 0 to 1.\nThe default settings are "
                                   "used. Your file is kept as quorvane.ini.bak.")
                               .arg(GetParam())});
-    QFile kept(m->settingsPath() + ".bak");
+    QFile kept(m->configFiles().settingsPath() + ".bak");
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), text);
     EXPECT_EQ(m->comtyp, 0);

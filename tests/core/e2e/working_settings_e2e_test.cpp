@@ -21,7 +21,7 @@ class WorkingSettings : public EngineTest {
         addFake(false);
         configure(false);
         m->dlyunit = "ms";
-        m->writeconfig();
+        m->configFiles().writeconfig();
         openAnswering(true);
         ASSERT_TRUE(sequenceDone());
     }
@@ -42,7 +42,7 @@ class WorkingSettings : public EngineTest {
 
 TEST_F(WorkingSettings, SurviveSynchronizeAndARestart) {
     const QByteArray fileBefore = [&] {
-        QFile f(m->settingsPath());
+        QFile f(m->configFiles().settingsPath());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
     linkInputs12(*m);
@@ -62,7 +62,7 @@ TEST_F(WorkingSettings, SurviveSynchronizeAndARestart) {
     EXPECT_EQ(m->plotmax, 15);
     EXPECT_EQ(m->col.get(2, 1), 0x56);
     // Synchronize left the settings file as it was.
-    QFile ini(m->settingsPath());
+    QFile ini(m->configFiles().settingsPath());
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_EQ(ini.readAll(), fileBefore);
     ini.close();
@@ -84,7 +84,7 @@ TEST_F(WorkingSettings, SurviveSynchronizeAndARestart) {
     next.setViews(&views);
     next.setClock(&clock);
     next.setSerialPorts(&ports);
-    next.setSettingsDir(dir.path());
+    next.configFiles().setSettingsDir(dir.path());
     prompts.answers.push_back(false);
     next.Event_Open();
     EXPECT_EQ(next.lnk[0], group);
@@ -109,10 +109,10 @@ TEST_F(WorkingSettings, AConfigurationOpenedFromAFileSurvivesSynchronize) {
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(other.savefile(f));
+        ASSERT_TRUE(other.configFiles().savefile(f));
     }
     prompts.files = {path};
-    m->_ConfigureOpen_Action();
+    m->configFiles()._ConfigureOpen_Action();
     ASSERT_EQ(m->lnk[0], other.lnk[0]);
 
     m->_ToolsSYNCHRONIZE_Action();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "setup/delaysetup.h"
+#include "units/display.h"
 #include "setup/linkgroups.h"
 
 using namespace qv;
@@ -29,11 +30,11 @@ TEST(DelaySetupRows, TemperaturesReadAsTheyAreShown) {
 }
 
 TEST(DelaySetupRows, UnitsIgnoreLetterCaseAndFallBackToMilliseconds) {
-    EXPECT_EQ(delayUnitRows(), (QStringList{"ms", "m ", "ft"}));
+    EXPECT_EQ(units::delayUnitRows(), (QStringList{"ms", "m ", "ft"}));
     const std::pair<const char*, int> units[] = {
         {"ms", 0}, {"m ", 1}, {"M ", 1}, {"ft", 2}, {"FT", 2}, {"m", 0}, {"", 0}, {"xy", 0},
     };
-    for (const auto& [unit, row] : units) EXPECT_EQ(delayUnitRowOf(unit), row) << unit;
+    for (const auto& [unit, row] : units) EXPECT_EQ(units::delayUnitRowOf(unit), row) << unit;
 }
 
 TEST(LinkNames, CutBetweenWholeCharactersWithoutWhatTheFileCannotCarry) {
