@@ -56,10 +56,55 @@ PrintResult ScriptedPrompts::print(const QString& html) {
     return printResult;
 }
 
+Content pretendShows(Win w) {
+    // A channel's own window names it and greys what the device's locks hold.
+    constexpr Content strip = Content::names | Content::device;
+    switch (w) {
+        case Win::window1:
+            return ~(Content::selection | Content::mic | Content::taps);
+        case Win::Window2:
+            return ~(Content::meters | Content::mic | Content::taps | Content::link |
+                     Content::presets);
+        case Win::Livewin:
+            return ~(Content::display | Content::selection | Content::mic | Content::taps |
+                     Content::link | Content::presets);
+        case Win::Window3:
+            return Content::gains | Content::selection | strip;
+        case Win::Window4:
+            return Content::mix | Content::selection | strip;
+        case Win::Delay:
+            return Content::delay | Content::display | strip;
+        case Win::limiter:
+            return Content::limiter | strip;
+        case Win::compressor:
+            return Content::compressor | strip;
+        case Win::meters:
+            return Content::meters | strip;
+        case Win::mic:
+            return Content::mic;
+        case Win::FIR:
+            return Content::taps;
+        case Win::Window5:
+            return Content::presets | Content::device;
+        case Win::devsetup:
+        case Win::locks:
+            return Content::device;
+        case Win::devlist:
+            return Content::device | Content::link;
+        default:
+            return Content::none;
+    }
+}
+
 QList<OpenWindow> RecordingViews::openWindows() const {
     QList<OpenWindow> open;
-    for (int k = 0; k < kWindowCount; ++k)
-        if (visible.contains(Win(k)) && any(contentOf(Win(k)))) open.append({Win(k)});
+    for (int k = 0; k < kWindowCount; ++k) {
+        const Win w = Win(k);
+        const Content c = shows.value(k, pretendShows(w));
+        if (visible.contains(w) && any(c))
+            open.append({w, w == Win::devlist ? OpenWindow::kAllDevices : OpenWindow::kCurrentDevice,
+                         c});
+    }
     return open;
 }
 
@@ -92,15 +137,6 @@ void RecordingViews::setText(Text t, const QString& text) {
 void RecordingViews::setMenuItemVisible(const QString& name, bool v) {
     menu[name] = v;
     calls << QString("menu %1 %2").arg(name, v ? "show" : "hide");
-}
-
-void RecordingViews::devlistClear() { rows.clear(); }
-void RecordingViews::devlistAppend(const QString& row) { rows << row; }
-void RecordingViews::devlistRemove(int row) {
-    if (row >= 0 && row < rows.size()) rows.removeAt(row);
-}
-void RecordingViews::devlistInsert(int row, const QString& text) {
-    rows.insert(qBound(0, row, static_cast<int>(rows.size())), text);
 }
 
 void ManualClock::yield() {

@@ -65,12 +65,13 @@ class ScriptedPrompts : public Prompts {
 };
 
 // Records every call as a line of text ("refresh window1", "text window1Status Off Line").
-// `visible` says which windows pretend to be shown.
+// `visible` says which windows pretend to be shown; each shows what the program's window of
+// its name declares (see pretendShows), or what `shows` gives it.
 class RecordingViews : public Views {
   public:
     QStringList calls;
-    QStringList rows;  // the device list as written
     QList<Win> visible;
+    QHash<int, Content> shows;
     QHash<int, QString> texts;
     QHash<QString, bool> menu;
 
@@ -86,16 +87,16 @@ class RecordingViews : public Views {
     void redrawGraph() override { calls << "graph"; }
     void setText(Text t, const QString& text) override;
     void setMenuItemVisible(const QString& name, bool v) override;
-    void devlistClear() override;
-    void devlistAppend(const QString& row) override;
-    void devlistRemove(int row) override;
-    void devlistInsert(int row, const QString& text) override;
     // The note by the pointer as it stands (kept apart from the calls).
     void setRefusalNote(const QString& text) override { note = text; }
     QString note;
 
     int count(const QString& call) const { return static_cast<int>(calls.count(call)); }
 };
+
+// What the program's window `w` declares it shows, for the windows that RecordingViews
+// pretends to show.
+Content pretendShows(Win w);
 
 // A clock that only moves when told; each yield runs pending events and moves it by
 // `stepPerYield` ticks so that time limits run out without sleeping. `onYield`, when set,

@@ -237,9 +237,11 @@ TEST_F(EditorShows, TheChannelChooserMovesTheEditorToAnotherChannel) {
     // Up twice: each row passed is shown at once; Escape keeps the last.
     QTest::keyClick(w->Listbox1, Qt::Key_Up);
     EXPECT_EQ(main().chnlselect, 8);
+    EXPECT_TRUE(windowsUpToDate(main()));
     EXPECT_EQ(w->windowTitle(), "Controls Window Device1  Out Ch1");
     QTest::keyClick(w->Listbox1, Qt::Key_Up);
     EXPECT_EQ(main().chnlselect, 3);
+    EXPECT_TRUE(windowsUpToDate(main()));
     EXPECT_EQ(w->channel->text(), "In 4");
     EXPECT_TRUE(w->GroupBox1->isVisible());
     QTest::keyClick(w->Listbox1, Qt::Key_Escape);
@@ -253,6 +255,7 @@ TEST_F(EditorShows, TheChannelChooserMovesTheEditorToAnotherChannel) {
     QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(4)).center());
     EXPECT_FALSE(l->isVisible());
     EXPECT_EQ(main().chnlselect, 8);
+    EXPECT_TRUE(windowsUpToDate(main()));
     EXPECT_EQ(w->channel->text(), "Out 1");
     EXPECT_TRUE(w->GroupBox4->isVisible());
 }

@@ -66,12 +66,16 @@ class EditorEdits : public EditorWithDevice {
         typeInto(w->EditField1, text);
         QTest::keyClick(w->EditField1, Qt::Key_Return);
         flush();  // one pending request: the next edit would replace it
+        drawn();
     }
-    // Clicks a row of an open list.
-    static void pick(EditorList* l, int row) {
+    // The redraw owner has drawn what the steps marked.
+    void drawn() { EXPECT_TRUE(windowsUpToDate(main())); }
+    // Clicks a row of an open list; the windows show it within a frame.
+    void pick(EditorList* l, int row) {
         ASSERT_TRUE(l->isVisible());
         QTest::mouseClick(l->viewport(), Qt::LeftButton, {},
                           l->visualItemRect(l->item(row)).center());
+        drawn();
     }
     // Moves the pointer over the slider with the button held.
     static void dragTo(PanelSlider* s, int x) {
@@ -137,7 +141,8 @@ TEST_F(EditorEdits, GainAndDelayTypedIntoTheValuePanel) {
     // Escape enters what was typed too, and leaves the panel open.
     typeInto(w->EditField1, "-3");
     QTest::keyClick(w->EditField1, Qt::Key_Escape);
-    EXPECT_EQ(w->gain->text(), "-3.00dB");  // until the next refresh
+    drawn();
+    EXPECT_EQ(w->gain->text(), "-3dB");
     r = received("LVL0", lvl + 2);
     ASSERT_EQ(r.size(), 1);
     EXPECT_EQ(r[0].value, 148);
@@ -270,6 +275,7 @@ TEST_F(EditorEdits, SwitchesFlipStoreAndSend) {
         expectRecord(r[0], 0, 0, c.idx, was == 0 ? 1 : 0);
         EXPECT_EQ(c.value(record()), was == 0 ? 1 : 0);
         EXPECT_TRUE(spinUntil([&] { return c.value(fake().record) == (was == 0 ? 1 : 0); }));
+        drawn();
         EXPECT_EQ(c.button->icon().isNull(), was != 0);
     }
     EXPECT_EQ(w->polar->text(), record().pol[0] == 1 ? "- Polarity" : "+ Polarity");
@@ -318,6 +324,7 @@ TEST_F(EditorEdits, GraphicEqualiserBandAndReset) {
     }
     EXPECT_EQ(record().geqbp[1], 0);
     EXPECT_EQ(fake().record.geqbp[1], 0);
+    drawn();
     EXPECT_EQ(w->geq[30]->text(), "0dB ");
 }
 
@@ -332,6 +339,7 @@ TEST_F(EditorEdits, ParametricResetLeavesTheRecordAsTheProcessorHasIt) {
         return true;
     }));
     EXPECT_EQ(record().peq[11], fake().record.peq[11]);
+    drawn();
     for (int b = 0; b < 8; ++b) {
         EXPECT_EQ(record().peq[11].lvl[b], 120);
         EXPECT_EQ(record().peq[11].frq[b], 980);
@@ -471,6 +479,7 @@ TEST_F(EditorEdits, ChannelNameTypedInTheNamePanel) {
     typeInto(w->EditField2, "Kick,Drum");  // nine characters, a comma among them
     QTest::keyClick(w->EditField2, Qt::Key_Return);
     EXPECT_FALSE(w->Rectangle2->isVisible());
+    drawn();
     EXPECT_EQ(w->name->text(), "Kick.D");
     const QList<Record> r = received("NCH0", before);
     ASSERT_EQ(r.size(), 6);

@@ -24,6 +24,8 @@ class Counting : public QWidget, public ModelView {
   public:
     explicit Counting(int* refreshes) : refreshes_(refreshes) { resize(120, 60); }
     void refresh() override { ++*refreshes_; }
+    // It stands in for the channel editor.
+    Content shows() const override { return qv::test::pretendShows(Win::Window2); }
 
   private:
     int* refreshes_;

@@ -39,8 +39,13 @@ void clickRow(DeviceListWindow* d, int row) {
     QTest::mouseClick(d->Listbox1->viewport(), Qt::LeftButton, {}, at);
 }
 
-// Three devices: 1 on line and connected ("MAIN HALL"), 2 off line, 3 on line but
-// not connected.
+// The device list shows what the engine set, once the redraw owner has drawn it.
+void drawn(Main& m) {
+    EXPECT_TRUE(qv::test::spinUntil([&] { return !m.drawsPending(); }));
+}
+
+// Three devices as a connect leaves them: 1 on line and connected ("MAIN HALL"), 2 off line,
+// 3 on line but not connected.
 void threeDevices(Main& m) {
     m.numdevices = 3;
     m.online[0] = 1;
@@ -50,6 +55,9 @@ void threeDevices(Main& m) {
     m.dev[1].connected = 0;
     m.dev[2].connected = 0;
     setName(m.dev[0], "MAIN HALL");
+    m.setDeviceRow(0, Main::DeviceRow::connected);
+    m.setDeviceRow(1, Main::DeviceRow::offLine);
+    m.setDeviceRow(2, Main::DeviceRow::notConnected);
 }
 
 }  // namespace
@@ -57,8 +65,7 @@ void threeDevices(Main& m) {
 TEST(DeviceList, IsASmallFloatingWindowShownWhenFirstReferenced) {
     Shell s;
     EXPECT_EQ(s.windows().existing(Win::devlist), nullptr);
-    s.main().views().devlistClear();  // the engine empties the list: that creates it
-    DeviceListWindow* d = qobject_cast<DeviceListWindow*>(s.windows().existing(Win::devlist));
+    DeviceListWindow* d = theList(s);
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(d->windowTitle(), "Device List {User}");
@@ -88,79 +95,46 @@ TEST(DeviceList, OpeningClosesAVisibleOverviewAndChannelEditor) {
     EXPECT_EQ(s.windows().existing(Win::Window2), nullptr);
 }
 
-TEST(DeviceList, TakesEveryRowChangeFromTheEngine) {
+// The rows are the engine's: each device's row as the engine last set it, drawn by the redraw
+// owner in place (the selected row keeps its selection), and a fresh window starts from them.
+TEST(DeviceList, ShowsTheRowsTheEngineSets) {
     Shell s;
-    Views& v = s.main().views();
-    v.devlistAppend("Device 1: - [Off Line]");  // before the window exists
-    DeviceListWindow* d = qobject_cast<DeviceListWindow*>(s.windows().existing(Win::devlist));
-    ASSERT_NE(d, nullptr);
+    Main& m = s.main();
+    m.numdevices = 3;
+    m.setDeviceRow(0, Main::DeviceRow::offLine);  // before the window exists
+    DeviceListWindow* d = theList(s);
     EXPECT_EQ(rowsOf(d), QStringList{"Device 1: - [Off Line]"});
 
-    v.devlistAppend("Device 2:  - [Connecting]");
-    v.devlistRemove(1);
-    v.devlistInsert(1, "Device 2: HALL - [Connected]");
-    v.devlistAppend("ready");
-    v.devlistRemove(7);        // no such row: nothing
-    v.devlistInsert(99, "x");  // past the end: appended
-    v.devlistRemove(3);
-    const QStringList expected = {"Device 1: - [Off Line]", "Device 2: HALL - [Connected]",
-                                  "ready"};
+    m.setDeviceRow(1, Main::DeviceRow::connecting);
+    drawn(m);
+    EXPECT_EQ(rowsOf(d), (QStringList{"Device 1: - [Off Line]", "Device 2:  - [Connecting]"}));
+    d->Listbox1->setCurrentRow(1);
+    // A connected row names the device as its record holds it: spaces, and codes with no
+    // character, are left out; the fifteenth and sixteenth characters never show.
+    setName(m.dev[1], "HA LLABCDEFGHIJKLMNOP");
+    m.dev[1].dname[5] = 99;
+    m.setDeviceRow(1, Main::DeviceRow::connected);
+    m.setDeviceRow(2, Main::DeviceRow::notConnected);
+    s.main().views().setText(Text::devlistTitle, "Device List {Master}");
+    drawn(m);
+    const QStringList expected = {"Device 1: - [Off Line]", "Device 2: HALLBCDEFGHI - [Connected]",
+                                  "Device 3:  - [Not Connected]"};
     EXPECT_EQ(rowsOf(d), expected);
-    EXPECT_EQ(s.windows().devlistRows(), expected);
+    EXPECT_EQ(d->Listbox1->currentRow(), 1);
+    EXPECT_EQ(d->windowTitle(), "Device List {Master}");
+    // A renamed device's row follows its record.
+    setName(m.dev[1], "ZALLA");
+    m.markOutOfDate(1, Content::device);
+    drawn(m);
+    EXPECT_EQ(rowsOf(d).value(1), "Device 2: ZALLA - [Connected]");
 
     // a fresh window starts from the rows as they are
     s.windows().close(Win::devlist);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(rowsOf(theList(s)), expected);
-
-    v.devlistClear();
+    EXPECT_EQ(rowsOf(theList(s)), m.deviceListRows());
+    m.clearDeviceRows();
+    drawn(m);
     EXPECT_EQ(theList(s)->Listbox1->count(), 0);
-}
-
-TEST(DeviceList, RebuildsItsRowsFromTheDevices) {
-    Shell s;
-    Main& m = s.main();
-    threeDevices(m);
-    DeviceListWindow* d = theList(s);
-    s.main().views().setText(Text::devlistTitle, "Device List {Master}");
-    d->screenupdate();
-    EXPECT_EQ(rowsOf(d), (QStringList{"Device 1: MAINHALL - [Connected]", "Device 2:  - [Off Line]",
-                                      "Device 3:  - [Not Connected]"}));
-    EXPECT_EQ(d->windowTitle(), "Device List {Master}");
-    EXPECT_EQ(d->Listbox1->selectedItems().size(), 0);
-
-    struct Case {
-        const char* what;
-        Int32 online, connected;
-        QString name;
-        QString row;
-        QString status = "Connection OK";
-    };
-    const Case cases[] = {
-        {"online flag 2 is off line", 2, 1, "X", "Device 1:  - [Off Line]"},
-        {"an all-space name", 1, 1, "", "Device 1:  - [Connected]"},
-        {"connected and not answering", 1, 1, "X", "Device 1:  - [Not Connected]",
-         "Off Line: no answer"},
-        {"only 14 characters", 1, 1, "ABCDEFGHIJKLMNOP", "Device 1: ABCDEFGHIJKLMN - [Connected]"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        m.online[0] = c.online;
-        m.dev[0].connected = c.connected;
-        m.dev[0].msgbar.set(c.status);
-        setName(m.dev[0], c.name);
-        EXPECT_EQ(DeviceListWindow::rowText(m, 0), c.row);
-    }
-    m.dev[0].dname[3] = 99;  // a code with no character adds nothing
-    EXPECT_EQ(DeviceListWindow::rowText(m, 0), "Device 1: ABCEFGHIJKLMN - [Connected]");
-
-    // devices counted since the last connect show their settings (their records are fresh)
-    m.numdevices = 5;
-    m.online[3] = 1;
-    m.online[4] = 0;
-    d->screenupdate();
-    EXPECT_EQ(rowsOf(d).mid(3),
-              (QStringList{"Device 4:  - [Not Connected]", "Device 5:  - [Off Line]"}));
 }
 
 TEST(DeviceList, SixteenLongRowsShowTheirStateWholeAndTheWholeRowAsTip) {
@@ -168,12 +142,12 @@ TEST(DeviceList, SixteenLongRowsShowTheirStateWholeAndTheWholeRowAsTip) {
     Main& m = s.main();
     m.numdevices = 16;
     for (int i = 0; i < 16; ++i) {
-        m.online[i] = i == 9 ? 0 : 1;
-        m.dev[i].connected = i == 5 ? 0 : 1;
         setName(m.dev[i], QStringLiteral("STAGELEFTMON%1XY").arg(i + 1, 2, 10, QLatin1Char('0')));
+        m.setDeviceRow(i, i == 9   ? Main::DeviceRow::offLine
+                          : i == 5 ? Main::DeviceRow::notConnected
+                                   : Main::DeviceRow::connected);
     }
     DeviceListWindow* d = theList(s);
-    d->screenupdate();
     d->show();
     QListWidget* list = d->Listbox1;
     ASSERT_EQ(list->count(), 16);
@@ -209,7 +183,6 @@ TEST(DeviceList, AClickOnADeviceShowsItsOverview) {
     Main& m = s.main();
     threeDevices(m);
     DeviceListWindow* d = theList(s);
-    d->screenupdate();
     const int built0 = s.built[static_cast<int>(Win::window1)];
 
     // the current device: no window closed, no switch, the overview built afresh
@@ -247,9 +220,8 @@ TEST(DeviceList, AClickOnNoDeviceChangesNothing) {
     s.standIn(Win::window1);
     Main& m = s.main();
     threeDevices(m);
+    m.setDeviceRow(3, Main::DeviceRow::offLine);  // a device past the count keeps its row
     DeviceListWindow* d = theList(s);
-    d->screenupdate();
-    m.views().devlistAppend("ready");
     const device before = m.dev[0];
 
     for (int row : {-1, 3}) {

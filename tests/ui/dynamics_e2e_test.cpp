@@ -273,6 +273,7 @@ TEST_F(DynamicsWindows, LimiterValuesAndReleasesReachBothDevices) {
     chooseRow(list, 3);
     EXPECT_FALSE(list->isVisible());
     EXPECT_EQ(m.ioselect, 1);
+    EXPECT_TRUE(windowsUpToDate(m));
     EXPECT_EQ(w->limitratio[3]->text(), "16x");
     expectOnBoth([](const device& d) { return d.lmr[3] == 3; });
     EXPECT_TRUE(m.rqststr.isEmpty()) << "sent at once, not queued";
@@ -303,6 +304,7 @@ TEST_F(DynamicsWindows, TheCompressorsOkEntersTheValueAsReturnDoes) {
     EXPECT_FALSE(panel->isVisible());
     EXPECT_FALSE(w->compdb[2]->isChecked());
     EXPECT_EQ(m.dev[0].cmt[2], 80);
+    EXPECT_TRUE(windowsUpToDate(m));
     EXPECT_EQ(w->compdb[2]->text(), "20dBu");
     tick();
     EXPECT_EQ(fakes[0].framesWith("CMT0").value(0).bytes,
@@ -318,6 +320,7 @@ TEST_F(DynamicsWindows, TheCompressorsOkEntersTheValueAsReturnDoes) {
     enter(panel, "1:50");
     EXPECT_EQ(panel->EditField1->text(), "1:40");
     EXPECT_EQ(m.dev[0].cmx[2], 39);
+    EXPECT_TRUE(windowsUpToDate(m));
     EXPECT_EQ(w->compratio[2]->text(), "1:40");
     tick();
     // an attack dragged to the slider's left end is 0.3 ms
@@ -328,6 +331,7 @@ TEST_F(DynamicsWindows, TheCompressorsOkEntersTheValueAsReturnDoes) {
     EXPECT_FALSE(w->compms[2]->isChecked()) << "the first step lets the button up";
     QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(-20, 8));
     EXPECT_EQ(m.dev[0].cma[2], 0);
+    EXPECT_TRUE(windowsUpToDate(m));
     EXPECT_EQ(w->compms[2]->text(), "0.3ms");
     tick();
     expectOnBoth([](const device& d) { return d.cmt[2] == 80 && d.cmx[2] == 39 && d.cma[2] == 0; });
@@ -338,6 +342,7 @@ TEST_F(DynamicsWindows, TheCompressorsOkEntersTheValueAsReturnDoes) {
     EXPECT_EQ(w->Listbox4->pos(), QPoint(w->compmult[3]->x(), 87));
     chooseRow(w->Listbox4, 3);
     EXPECT_EQ(m.ioselect, 0);
+    EXPECT_TRUE(windowsUpToDate(m));
     EXPECT_EQ(w->compmult[3]->text(), "16x");
     expectOnBoth([](const device& d) { return d.cmr[3] == 3; });
     const QList<Record> release = sent(0, "CMR0");

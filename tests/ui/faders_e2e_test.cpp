@@ -49,6 +49,7 @@ TEST_F(FaderWindows, AGainDragSendsOnTheTicksAndPassesTheReleaseOnOnce) {
     EXPECT_EQ(m.fadermode, 1);
     EXPECT_EQ(fader->value(), 220 - m.dev[0].gain[10]);  // the press alone moves nothing
     QTest::mouseMove(fader, QPoint(7, 64));              // 0 dB
+    EXPECT_TRUE(windowsUpToDate(m));
     EXPECT_EQ(w->valgain[2]->text(), "0dB");
     tick();
     QTest::mouseMove(fader, QPoint(7, 64));   // the same height again: nothing new
@@ -70,6 +71,7 @@ TEST_F(FaderWindows, AGainDragSendsOnTheTicksAndPassesTheReleaseOnOnce) {
     EXPECT_EQ(fakes[1].record.gain[10], 98);
     EXPECT_EQ(m.dev[0].gain[10], 98);
     EXPECT_EQ(m.dev[1].gain[10], 98);
+    EXPECT_TRUE(windowsUpToDate(m));
     EXPECT_EQ(fader->value(), 122);
     EXPECT_EQ(w->valgain[2]->text(), "-15.5dB");
 
@@ -101,6 +103,7 @@ TEST_F(FaderWindows, TheGainWindowShowsASideChosenElsewhereBeforeItActsOnIt) {
     typeInto(x->Rectangle1, "-6");
     QTest::keyClick(x->Rectangle1->EditField1, Qt::Key_Return);
     ASSERT_EQ(m.ioselect, 1);
+    EXPECT_TRUE(windowsUpToDate(m));
     EXPECT_EQ(g->windowTitle(), "Gain Dev1 Out");
     EXPECT_EQ(g->valgain[2]->text(), "-2.5dB");
     EXPECT_EQ(g->fadin[2]->value(), 70);
@@ -322,8 +325,10 @@ TEST_F(FaderWindows, ALockedSideOrMixerSendsNothing) {
     d.lock[lockOutSignal] = 1;
     d.lock[lockOutMix] = 1;
     d.lock[lockMute] = 1;
-    // Another window turns the gain window to the locked outputs without refreshing it.
+    // Another window turns the gain window to the locked outputs: their handlers refuse what
+    // the lock holds, whatever the greyed controls let through.
     m.ioselect = 1;
+    EXPECT_TRUE(windowsUpToDate(m));
     for (int i : {0, 7}) {
         g->add1_Action(i);
         g->dbmax_Action(i);

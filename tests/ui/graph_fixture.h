@@ -103,6 +103,7 @@ class GraphHost : public QWidget, public ModelView {
         canvas->installEventFilter(&paints);
     }
     void redrawGraph() override { canvas->redrawGraph(); }
+    Content shows() const override { return Content::none; }
 
     // Counts the canvas's paint events.
     struct PaintCounter : QObject {

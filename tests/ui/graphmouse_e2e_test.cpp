@@ -158,7 +158,8 @@ TEST_F(GraphEdits, BandCentreSendsLevelAndFrequencyInOneFrameAndTheFinalValueOnR
     }));
     EXPECT_EQ(record().peq[12].lvl[3], 140);
     EXPECT_EQ(record().peq[12].frq[3], frq);
-    // The editor shows the band's new values.
+    // The editor shows the band's new values once it is drawn.
+    ASSERT_TRUE(windowsUpToDate(main()));
     EXPECT_EQ(w->eqlvl[3]->text(), units::eqLevelText(140));
     EXPECT_EQ(w->eqfreq[3]->text(), units::frequencyText(frq));
     expectNothingMore("EQL0", before + 3);
@@ -276,9 +277,52 @@ TEST_F(GraphEdits, GeqBandCrossoverPointAndBothHandles) {
         expectRecord(got[0].records[0], k.code, 2, k.io, k.idx, k.value);
         EXPECT_TRUE(spinUntil([&] { return k.stored(fake().record) == k.value; }));
         EXPECT_EQ(k.stored(record()), k.value);
+        ASSERT_TRUE(windowsUpToDate(main()));
         EXPECT_EQ(k.button()->text(), k.caption);
         expectNothingMore(k.code, before + 2);
     }
+}
+
+// While the user holds band 4's width handle on input 3, the processor reports that band
+// bypassed (its front panel) and an old echo of the width: the width handle leaves out only
+// its own echo ("EQB0" exactly), the bypass ("EQb0", the same address) lands and shows, and
+// after the release the record and the processor agree on both.
+TEST_F(GraphEdits, AHeldWidthLeavesOutOnlyItsOwnEchoes) {
+    ChannelEditorWindow* w = openGraph(2);  // input 3
+    ASSERT_NE(w, nullptr);
+    GraphCanvas* c = w->Canvas1;
+    const GraphMouse& gm = c->mouse();
+    const QPoint band4(514, gm.levelRow(120)), handle(589, gm.levelRow(120)),
+        wider(664, gm.levelRow(120));
+    press(c, band4);
+    release(c, band4);
+    c->repaint();  // the handles of the new selection
+    const int before = frames("EQB0");
+    press(c, handle);
+    ASSERT_EQ(main().fadermode, 2);
+    dragTo(c, wider);
+    ASSERT_EQ(newFrames("EQB0", before).size(), 1);
+    ASSERT_EQ(record().peq[2].bw[3], 201);
+    ASSERT_EQ(record().peq[2].bp[3], 0);
+
+    fake().record.peq[2].bp[3] = 1;
+    const quint64 blocks = main().replyBlocks;
+    fake().sendRaw(ReplyWriter::block("EQB0", {valueRecord(0, 2, 3, 100)}, 0) +
+                   ReplyWriter::block("EQb0", {valueRecord(0, 2, 3, 1)}, 0));
+    ASSERT_TRUE(spinUntil([&] { return main().replyBlocks >= blocks + 2; }));
+    EXPECT_TRUE(windowsUpToDate(main()));
+    EXPECT_EQ(record().peq[2].bw[3], 201) << "the width's old echo is left out";
+    EXPECT_EQ(record().peq[2].bp[3], 1) << "the bypass report lands";
+    EXPECT_FALSE(w->eqbp[3]->icon().isNull());
+
+    release(c, wider);
+    EXPECT_EQ(main().fadermode, 0);
+    ASSERT_EQ(newFrames("EQB0", before + 1).size(), 1);
+    EXPECT_TRUE(spinUntil([&] { return fake().record.peq[2].bw[3] == 201; }));
+    EXPECT_TRUE(windowsUpToDate(main()));
+    EXPECT_EQ(record().peq[2], fake().record.peq[2]);
+    EXPECT_FALSE(w->eqbp[3]->icon().isNull());
+    w->grab().save(artifactsDir() + "/graph_held_width_bypass_reported.png");
 }
 
 TEST_F(GraphEdits, ALockedSectionCannotBeDraggedAndALockEndsADrag) {

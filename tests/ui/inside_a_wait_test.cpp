@@ -126,6 +126,9 @@ class LinkedGroups : public ThreeDevices {
     void plusOnInput1(GainWindow* gain) {
         QTest::mouseClick(overview->gainin[0], Qt::LeftButton);
         ASSERT_EQ(main().ioselect, 0);
+        // The gain window shows the inputs before the user clicks on it.
+        clock.advance(1);
+        EXPECT_TRUE(windowsUpToDate(main()));
         QTest::mouseClick(gain->add1[0], Qt::LeftButton);
     }
 
@@ -170,7 +173,10 @@ TEST_F(LinkedGroups, ASliderPressInsideAWaitingSendStartsNoDragAndTheGroupsEndEq
             Int32 modeInside = -1;
             QString status;
             whileDevice1Answers([&] {
-                if (!p.slider->isVisible()) QTest::mouseClick(p.opener, Qt::LeftButton);
+                // (A panel that lost the keyboard is hidden with its button still down: the
+                // first click lets the button up, the second opens the panel.)
+                for (int k = 0; k < 2 && !p.slider->isVisible(); ++k)
+                    QTest::mouseClick(p.opener, Qt::LeftButton);
                 slider = p.slider;
                 ASSERT_TRUE(slider->isVisible());
                 shownBefore = slider->value();

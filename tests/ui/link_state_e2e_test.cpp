@@ -45,7 +45,7 @@ TEST_F(LinkStateWindows, ALostDeviceShowsInTheListAndTheOverviewUntilSynchronize
     EXPECT_EQ(selected(), 0);
 
     fakes[0].stop();
-    auto rows = [&] { return shell->windows().devlistRows(); };
+    auto rows = [&] { return shell->main().deviceListRows(); };
     ASSERT_TRUE(spinUntil([&] { return rows().value(0) == "Device 1:  - [Not Connected]"; }));
     EXPECT_EQ(rows().value(1), "Device 2: DELAY - [Connected]");
     EXPECT_EQ(overview->StaticText1->text(), "Off Line: connection lost");
@@ -104,7 +104,7 @@ TEST_F(LinkStateWindows, ADeviceGivenAnotherAddressGetsNothingUntilSynchronizeRe
     QTest::mouseClick(setup->PushButton1, Qt::LeftButton);
     ASSERT_EQ(shell->windows().existing(Win::Window7), nullptr);
 
-    auto rows = [&] { return shell->windows().devlistRows(); };
+    auto rows = [&] { return shell->main().deviceListRows(); };
     EXPECT_EQ(rows(), (QStringList{"Device 1: FOH - [Connected]", "Device 2:  - [Not Connected]"}));
     EXPECT_EQ(main().dev[1].connected, 0);
     EXPECT_EQ(main().dev[0].connected, 1);
@@ -208,7 +208,7 @@ TEST_F(LinkStateWindows, AnAddressChangedDuringADownloadIsRefusedAndTheDownloadF
         settle();
     }
     EXPECT_EQ(overview->StaticText1->text(), "Off Line: address changed");
-    EXPECT_EQ(shell->windows().devlistRows().value(0), "Device 1:  - [Not Connected]");
+    EXPECT_EQ(shell->main().deviceListRows().value(0), "Device 1:  - [Not Connected]");
     overview->grab().save(artifactsDir() + "/address_changed_idle_overview.png");
 }
 

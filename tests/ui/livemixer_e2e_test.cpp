@@ -78,16 +78,17 @@ TEST_F(LiveMixerWithDevice, FadersAndEqualiserSlidersReachTheProcessor) {
     QTest::mouseRelease(f, Qt::LeftButton, {}, QPoint(9, 150));
     ASSERT_TRUE(spinUntil([&] { return fake.record.gain[10] == 65; }));
     EXPECT_EQ(m.fadermode, 0);
-    EXPECT_EQ(w->label[10]->text(), "-23.75dB");
     EXPECT_EQ(m.ioselect, 1);
+    ASSERT_TRUE(windowsUpToDate(m));  // the windows follow within a frame
+    EXPECT_EQ(w->label[10]->text(), "-23.75dB");
     EXPECT_EQ(gains->windowTitle(), "Gain Dev1 Out");
-    ASSERT_TRUE(windowsUpToDate(m));  // the gain window follows within a frame
     EXPECT_EQ(gains->fadin[2]->value(), 155);
     EXPECT_EQ(gains->valgain[2]->text(), "-23.75dB");
 
     // input 1's equaliser back in use, band 12 dragged to the top of the +/-12 range
     QTest::mouseClick(w->bypass, Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return fake.record.geqbp[0] == 0; }));
+    ASSERT_TRUE(windowsUpToDate(m));  // its sliders are in use again once it is drawn
     QSlider* band = w->geq[12];
     QTest::mousePress(band, Qt::LeftButton, {}, QPoint(5, 75));
     QTest::mouseMove(band, QPoint(5, 40));

@@ -26,11 +26,16 @@ namespace {
 // A window the live mixer refreshes, counting its refreshes.
 class CountingView : public QWidget, public ModelView {
   public:
-    explicit CountingView(int* refreshes) : refreshes_(refreshes) { resize(120, 60); }
+    // It stands in for a window that shows `shows`.
+    CountingView(int* refreshes, Content shows) : refreshes_(refreshes), shows_(shows) {
+        resize(120, 60);
+    }
     void refresh() override { ++*refreshes_; }
+    Content shows() const override { return shows_; }
 
   private:
     int* refreshes_;
+    Content shows_;
 };
 
 
@@ -44,7 +49,7 @@ struct MixerShell : Shell {
         main().cur().loggedon = 0;
         for (Win w : {Win::window1, Win::Window2, Win::Window3}) {
             int* counter = &refreshes[static_cast<int>(w)];
-            windows().registerWindow(w, [counter] { return new CountingView(counter); });
+            windows().registerWindow(w, [counter, w] { return new CountingView(counter, qv::test::pretendShows(w)); });
         }
     }
 
@@ -59,6 +64,8 @@ struct MixerShell : Shell {
         return mixer();
     }
     int refreshed(Win w) { return refreshes.value(static_cast<int>(w)); }
+    // The redraw owner has drawn what the steps marked.
+    void drawn() { EXPECT_TRUE(qv::test::windowsUpToDate(main())); }
 
     // A second device whose channels are linked to the current device's: gains and mutes of
     // every input and output, the graphic equaliser of the inputs. What is passed on to it
@@ -339,6 +346,7 @@ TEST(LiveMixer, HandlersRefuseWhatALockHolds) {
     EXPECT_TRUE(m.rqststr.isEmpty());
     EXPECT_TRUE(m.sendstr.isEmpty());
     EXPECT_EQ(m.fadermode, 0);
+    s.drawn();
     EXPECT_FALSE(w->bypass->isChecked());  // the refused click leaves no pressed look
     EXPECT_TRUE(s.prompts.questions.isEmpty());
     EXPECT_EQ(w->fader[2]->value(), 60);
@@ -381,6 +389,7 @@ TEST(LiveMixer, StepButtonsAndMarksQueueTheGainOfTheirStrip) {
         EXPECT_EQ(d.gain[c.strip], c.after);
         EXPECT_EQ(m.rqststr, frameOf(m, "LVL0", c.ch, c.io, 0, c.after));
         EXPECT_EQ(m.ioselect, c.io);
+        s.drawn();
         EXPECT_EQ(w->fader[c.strip]->value(), 220 - c.after);
         EXPECT_EQ(w->label[c.strip]->text(), c.readout);
     }
@@ -415,8 +424,7 @@ TEST(LiveMixer, AFaderDragQueuesEachStepAndPassesOnOnlyTheRelease) {
         SCOPED_TRACE(st.y);
         drag(f, st.y);
         EXPECT_EQ(d.gain[10], st.gain);
-        EXPECT_EQ(f->value(), 220 - st.gain);
-        EXPECT_EQ(w->label[10]->text(), st.readout);
+        EXPECT_EQ(f->value(), 220 - st.gain);  // where the hand has it
         EXPECT_EQ(m.rqststr, frameOf(m, "LVL0", 2, 1, 0, st.gain));
     }
     EXPECT_EQ(m.ioselect, 1);
@@ -429,6 +437,8 @@ TEST(LiveMixer, AFaderDragQueuesEachStepAndPassesOnOnlyTheRelease) {
     release(f, 100);
     EXPECT_EQ(m.fadermode, 0);
     EXPECT_EQ(m.rqststr, frameOf(m, "LVL0", 2, 1, 0, 120));
+    s.drawn();  // the readout follows the record
+    EXPECT_EQ(w->label[10]->text(), steps[3].readout);
     ASSERT_EQ(s.linked.size(), 1);
     EXPECT_EQ(s.linked[0].first, 1);
     EXPECT_EQ(m.dev[1].gain[10], 120);
@@ -534,6 +544,7 @@ TEST(LiveMixer, MuteButtonsSwitchAtOnceAndRefreshTheWindowsThatShowThem) {
         w->mute[c.strip]->click();
         EXPECT_EQ(lastSent(m), frameOf(m, "MUT0", c.ch, c.io, 0, c.value));
         EXPECT_EQ(d.mute[c.strip], c.value == 1);
+        s.drawn();
         EXPECT_EQ(w->mute[c.strip]->icon().isNull(), c.value == 0);
         EXPECT_EQ(m.dev[1].mute[c.strip], c.value == 1);  // passed on at once
     }
@@ -772,6 +783,7 @@ TEST(LiveMixer, BypassSendsAtOnceAndFollowsItsButton) {
     EXPECT_EQ(d.geqbp[0], 1);
     EXPECT_EQ(lastSent(m), frameOf(m, "EQb1", 0, 0, 0, 1));
     EXPECT_EQ(m.dev[1].geqbp[0], 1);
+    s.drawn();
     for (QSlider* b : w->geq) EXPECT_FALSE(b->isEnabled());
     EXPECT_EQ(w->geq[5]->value(), 70);  // still showing its level
     // a disabled slider takes no press
@@ -785,9 +797,9 @@ TEST(LiveMixer, BypassSendsAtOnceAndFollowsItsButton) {
     EXPECT_FALSE(w->bypass->isChecked());
     EXPECT_EQ(d.geqbp[0], 0);
     EXPECT_EQ(lastSent(m), frameOf(m, "EQb1", 0, 0, 0, 0));
-    for (QSlider* b : w->geq) EXPECT_TRUE(b->isEnabled());
-    // The editor and the overview follow within a frame.
+    // The editor, the overview and this window follow within a frame.
     ASSERT_TRUE(test::windowsUpToDate(m));
+    for (QSlider* b : w->geq) EXPECT_TRUE(b->isEnabled());
     EXPECT_GT(s.refreshed(Win::Window2), editor);
     EXPECT_GT(s.refreshed(Win::window1), overview);
 
@@ -825,6 +837,7 @@ TEST(LiveMixer, ResetAsksThenSendsOneFrameAndLeavesThePanelConsistent) {
 
     s.prompts.answers = {true};
     w->reset->click();
+    s.drawn();
     for (int b = 0; b <= 30; ++b) {
         EXPECT_EQ(d.geq[1].lvl[b], 120) << b;
         EXPECT_EQ(w->geq[b]->value(), 50) << b;

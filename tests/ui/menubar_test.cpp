@@ -189,5 +189,5 @@ TEST(MenuBar, CoreCommandsReachMainWithTheProgramsFileTypes) {
 
     // Synchronize tries the (one, off line) device with the settings in memory
     bar.entry("ToolsSYNCHRONIZE")->trigger();
-    EXPECT_EQ(s.windows().devlistRows(), QStringList{"Device 1: - [Off Line]"});
+    EXPECT_EQ(s.main().deviceListRows(), QStringList{"Device 1: - [Off Line]"});
 }

@@ -161,6 +161,7 @@ TEST_P(MetersOffLine, AProcessorThatStopsAnsweringShowsNoLevelUntilItAnswersAgai
     // The device list tells the same as the status line.
     auto* list = qobject_cast<DeviceListWindow*>(shell->windows().existing(Win::devlist));
     ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(windowsUpToDate(shell->main()));  // the list shows it within a frame
     ASSERT_EQ(list->Listbox1->count(), 1);
     EXPECT_EQ(list->Listbox1->item(0)->text(), "Device 1:  - [Not Connected]");
     saveShots("no_answer");
@@ -174,6 +175,7 @@ TEST_P(MetersOffLine, AProcessorThatStopsAnsweringShowsNoLevelUntilItAnswersAgai
     fake.behaviour = FakeProcessor::Behaviour::Normal;
     expectLevels();
     EXPECT_EQ(status(), "Connection OK");
+    EXPECT_TRUE(windowsUpToDate(shell->main()));
     ASSERT_EQ(list->Listbox1->count(), 1);
     EXPECT_EQ(list->Listbox1->item(0)->text(), "Device 1: HALL - [Connected]");
 }

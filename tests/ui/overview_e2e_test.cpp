@@ -154,6 +154,7 @@ TEST_F(OverviewWithDevice, MuteClicksReachTheProcessorUnlessTheMuteLockHoldsThem
     EXPECT_EQ(fake.framesWith("MUT0").size(), before + 2);
     EXPECT_TRUE(m.dev[0].mute[2]);
     EXPECT_TRUE(m.dev[0].mute[12]);
+    EXPECT_TRUE(windowsUpToDate(m));
     EXPECT_FALSE(overview->mutin[2]->icon().isNull());
     EXPECT_FALSE(overview->mutout[4]->icon().isNull());
 

@@ -20,11 +20,16 @@ namespace {
 // An editor stand-in that counts its refreshes.
 class CountingView : public QWidget, public ModelView {
   public:
-    explicit CountingView(int* refreshes) : refreshes_(refreshes) { resize(120, 60); }
+    // It stands in for a window that shows `shows`.
+    CountingView(int* refreshes, Content shows) : refreshes_(refreshes), shows_(shows) {
+        resize(120, 60);
+    }
     void refresh() override { ++*refreshes_; }
+    Content shows() const override { return shows_; }
 
   private:
     int* refreshes_;
+    Content shows_;
 };
 
 void setCodes(Checked<Int32, 15>& codes, const QString& text) {
@@ -42,7 +47,7 @@ struct OverviewShell : Shell {
              {Win::Window2, Win::Window3, Win::Window4, Win::Window5, Win::Livewin, Win::Delay,
               Win::compressor, Win::limiter, Win::devsetup, Win::FIR, Win::mic, Win::meters}) {
             int* counter = &refreshes[static_cast<int>(w)];
-            windows().registerWindow(w, [counter] { return new CountingView(counter); });
+            windows().registerWindow(w, [counter, w] { return new CountingView(counter, qv::test::pretendShows(w)); });
         }
     }
 
@@ -335,9 +340,9 @@ TEST(Overview, MuteClicksToggleStoreAndRefreshTheWindowsThatShowThem) {
 
     w->mutin[1]->click();  // input 2, muted: unmuted
     EXPECT_FALSE(m.cur().mute[1]);
-    EXPECT_TRUE(w->mutin[1]->icon().isNull());  // at once
-    // The windows that show mutes, within a frame.
+    // The windows that show mutes, this one too, within a frame.
     ASSERT_TRUE(test::windowsUpToDate(m));
+    EXPECT_TRUE(w->mutin[1]->icon().isNull());
     EXPECT_EQ(s.refreshed(Win::Window2), 1);
     EXPECT_EQ(s.refreshed(Win::Livewin), 1);
     EXPECT_EQ(s.refreshed(Win::Window3), 1);
@@ -345,8 +350,8 @@ TEST(Overview, MuteClicksToggleStoreAndRefreshTheWindowsThatShowThem) {
     m.chnlselect = 8;
     w->mutout[0]->click();  // output 1
     EXPECT_TRUE(m.cur().mute[8]);
-    EXPECT_FALSE(w->mutout[0]->icon().isNull());
     ASSERT_TRUE(test::windowsUpToDate(m));
+    EXPECT_FALSE(w->mutout[0]->icon().isNull());
     EXPECT_EQ(s.refreshed(Win::Window2), 2);
     EXPECT_EQ(s.refreshed(Win::Livewin), 2);
     EXPECT_EQ(s.refreshed(Win::Window3), 2);
@@ -388,6 +393,7 @@ TEST(Overview, AMuteWhoseSendWaitsTakesNoSecondClickAndLeavesAClosedWindowAlone)
     EXPECT_EQ(sends, 1);
     EXPECT_TRUE(m.cur().mute[0]);
     EXPECT_TRUE(m.dev[1].mute[0]);
+    ASSERT_TRUE(test::windowsUpToDate(m));
     EXPECT_FALSE(w->mutin[0]->icon().isNull());
 
     w->mutin[0]->click();  // the first one is over: the next click is taken

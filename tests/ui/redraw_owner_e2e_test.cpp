@@ -54,6 +54,8 @@ class RedrawOwner : public ThreeDevices {
         for (Win w : kOpen) ASSERT_TRUE(shell->windows().isVisible(w)) << winName(w).toStdString();
         counting.to = &shell->windows();
         main().setViews(&counting);
+        // What opening the windows marked is drawn, and then a frame passes quietly.
+        quietFrame();
         quietFrame();
         counting.drawn.clear();
     }
@@ -103,7 +105,7 @@ TEST_F(RedrawOwner, OneEchoDrawsEveryWindowThatShowsItOnce) {
 }
 
 // A recall made in the presets window (which closes it) reads the device again: at its end
-// every open window is drawn once from the record.
+// every open window is drawn once from the record, the device list with them.
 TEST_F(RedrawOwner, TheEndOfAWholeReadDrawsEveryOpenWindowOnce) {
     device preset = fakes[0].record;
     preset.gain[8] = 41;
@@ -117,15 +119,15 @@ TEST_F(RedrawOwner, TheEndOfAWholeReadDrawsEveryOpenWindowOnce) {
     quietFrame();
     quietFrame();
     EXPECT_FALSE(presets->isVisible());
-    expectDrawn({Win::window1, Win::Window2, Win::Window3, Win::Livewin}, 1);
+    expectDrawn({Win::window1, Win::Window2, Win::Window3, Win::Livewin, Win::devlist}, 1);
     EXPECT_EQ(main().cur().gain[8], 41);
     EXPECT_EQ(gains->valgain[0]->text(), units::gainText(41));
     saveShot(gains, "redraw_owner_after_recall_gains.png");
 }
 
-// A mute clicked while a sequence holds the engine is refused: every open window is drawn
-// once again from the record, which keeps the mute that stands.
-TEST_F(RedrawOwner, ARefusalDrawsEveryOpenWindowOnce) {
+// A mute clicked while a sequence holds the engine is refused: the record keeps the mute
+// that stands, and the windows, which show it still, are not drawn again.
+TEST_F(RedrawOwner, ARefusalThatLeavesTheRecordDrawsNothing) {
     const bool muted = main().cur().mute[0];
     ASSERT_TRUE(main().beginSequence(Sequence::switchDevice));
     QTest::mouseClick(overview->mutin[0], Qt::LeftButton);
@@ -133,8 +135,91 @@ TEST_F(RedrawOwner, ARefusalDrawsEveryOpenWindowOnce) {
     quietFrame();
     quietFrame();
     main().endSequence(Sequence::switchDevice);
-    expectDrawn(kOpen, 1);
+    expectDrawn({}, 0);
     EXPECT_EQ(overview->mutin[0]->icon().isNull(), !muted);
+}
+
+// A gain window that counts how often it is drawn, by the redraw owner or by itself.
+class CountedGainWindow : public GainWindow {
+  public:
+    using GainWindow::GainWindow;
+    int drawn = 0;
+    void screenupdate() override {
+        ++drawn;
+        GainWindow::screenupdate();
+    }
+};
+
+// One "+" in the gain window only marks: the owner draws the gain window once, with every
+// other window that shows gains, and the processor's echo, which leaves the record as the
+// step left it, draws nothing.
+TEST_F(RedrawOwner, AStepDrawsItsWindowOnceAndItsEchoDrawsNothing) {
+    shell->windows().close(Win::Window3);
+    CountedGainWindow* counted = nullptr;
+    shell->windows().registerWindow(Win::Window3, [&] {
+        return counted = new CountedGainWindow(main(), nullptr);
+    });
+    QTest::mouseClick(overview->gainout[0], Qt::LeftButton);
+    ASSERT_NE(counted, nullptr);
+    // The user brings it to the front (an activation draws it afresh).
+    counted->activateWindow();
+    QCoreApplication::processEvents();
+    quietFrame();
+    quietFrame();
+    counted->drawn = 0;
+    counting.drawn.clear();
+
+    const Int32 before = main().cur().gain[8];
+    QTest::mouseClick(counted->add1[0], Qt::LeftButton);
+    EXPECT_EQ(main().cur().gain[8], before + 1);
+    quietFrame();
+    quietFrame();
+    EXPECT_EQ(counted->drawn, 1);
+    expectDrawn({Win::window1, Win::Window2, Win::Window3, Win::Livewin}, 1);
+    EXPECT_EQ(counted->valgain[0]->text(), units::gainText(before + 1));
+
+    // The request goes out; the processor echoes what the record holds already.
+    const quint64 blocks = main().replyBlocks;
+    tick();
+    ASSERT_TRUE(spinUntil([&] { return main().replyBlocks > blocks; }));
+    ASSERT_EQ(fakes[0].record.gain[8], before + 1);
+    quietFrame();
+    quietFrame();
+    EXPECT_EQ(counted->drawn, 1);
+    expectDrawn({Win::window1, Win::Window2, Win::Window3, Win::Livewin}, 1);
+}
+
+// The overview's input gain block makes the inputs the side of the latest edit: the gain
+// window, open on the outputs, is drawn by the owner once, on the inputs, with the editors
+// that show the selection.
+TEST_F(RedrawOwner, TheSideSwitchDrawsTheGainWindowThroughTheOwner) {
+    ASSERT_EQ(main().ioselect, 1);
+    QTest::mouseClick(overview->gainin[0], Qt::LeftButton);
+    EXPECT_EQ(main().ioselect, 0);
+    quietFrame();
+    quietFrame();
+    EXPECT_EQ(counting.count(Win::Window3), 1);
+    EXPECT_EQ(gains->windowTitle(), "Gain Dev1 In");
+    EXPECT_EQ(gains->valgain[0]->text(), units::gainText(main().cur().gain[0]));
+}
+
+// The processor's report of its own settings draws what shows them: a preset's name the
+// overview's title and the presets window, where the name field not typed in shows it.
+TEST_F(RedrawOwner, AReportOfAPresetNameDrawsTheWindowsThatShowIt) {
+    auto* presets = qobject_cast<PresetsWindow*>(shell->windows().existing(Win::Window5));
+    ASSERT_NE(presets, nullptr);
+    const Int32 shown = main().cur().pstnum;
+    choose(presets->ComboBox1, shown);
+    QList<Record> name;
+    for (int c = 0; c < 13; ++c)
+        name << valueRecord(0, shown, c, c < 4 ? Main::asctonum(QString("ZZOW").mid(c, 1)) : 0);
+    sendRaw(ReplyWriter::block("%PN0", name, 0));
+    ASSERT_TRUE(takeIn(main()));
+    expectDrawn({Win::window1, Win::Window5}, 1);
+    EXPECT_TRUE(overview->windowTitle().contains("ZZOW")) << overview->windowTitle().toStdString();
+    EXPECT_TRUE(presets->EditField1->text().startsWith("ZZOW"));
+    EXPECT_TRUE(presets->ComboBox1->itemText(shown).contains("ZZOW"));
+    saveShot(presets, "redraw_owner_preset_name_reported.png");
 }
 
 // A value copied to device 2 changes what device 2's windows would show: none of device 1's

@@ -72,15 +72,16 @@ TEST(Screenshots, MenuBarMenusDeviceListAndSplash) {
         m.online[i] = (i % 4 == 1) ? 0 : 1;
         m.dev[i].connected = names[i].isEmpty() ? 0 : 1;
         setName(m.dev[i], names[i]);
+        m.setDeviceRow(i, m.online[i] != 1          ? Main::DeviceRow::offLine
+                          : m.dev[i].connected == 1 ? Main::DeviceRow::connected
+                                                    : Main::DeviceRow::notConnected);
     }
     auto* list = qobject_cast<DeviceListWindow*>(s.windows().get(Win::devlist));
     ASSERT_NE(list, nullptr);
-    list->screenupdate();
-    m.views().devlistAppend("ready");
     list->Listbox1->setCurrentRow(0);
 
     // every row fits the list: it has no scroll bar
-    const QRect last = list->Listbox1->visualItemRect(list->Listbox1->item(16));
+    const QRect last = list->Listbox1->visualItemRect(list->Listbox1->item(15));
     EXPECT_LE(last.bottom(), list->Listbox1->viewport()->height());
 
     MainBackdrop& backdrop = s.program->backdrop();

@@ -346,7 +346,7 @@ TEST_F(Windows, DeviceNameAndNetworkOverSerial) {
     EXPECT_EQ(w->EditField1->text(), "StageLeft");
     const char* octets[12] = {"192", "168", "1",   "300", "192", "168",
                               "1",   "1",   "255", "255", "255", "0"};
-    for (int k = 0; k < 12; ++k) w->ip[size_t(k)]->setText(octets[k]);
+    for (int k = 0; k < 12; ++k) retype(w->ip[size_t(k)], octets[k]);
     shoot(w, "devsetup.png");
     QTest::mouseClick(w->PushButton2, Qt::LeftButton);
     EXPECT_EQ(shell->prompts.messages,
@@ -356,7 +356,7 @@ TEST_F(Windows, DeviceNameAndNetworkOverSerial) {
     settle();
     EXPECT_TRUE(fakes[0]->framesWith("%ND0").isEmpty());
 
-    w->ip[3]->setText("20");
+    retype(w->ip[3], "20");
     QTest::mouseClick(w->PushButton2, Qt::LeftButton);
     EXPECT_FALSE(w->isVisible());
     ASSERT_TRUE(spinUntil([&] { return fakes[0]->framesWith("%EN0").size() == 12; }));
@@ -364,7 +364,7 @@ TEST_F(Windows, DeviceNameAndNetworkOverSerial) {
     EXPECT_EQ(fakes[0]->record.ip[3], 20);
     EXPECT_EQ(fakes[0]->record.dname[0], Main::asctonum("S"));
     EXPECT_EQ(fakes[0]->record.dname[9], 0);
-    EXPECT_EQ(shell->windows().devlistRows().value(0), "Device 1: StageLeft - [Connected]");
+    EXPECT_EQ(shell->main().deviceListRows().value(0), "Device 1: StageLeft - [Connected]");
     EXPECT_TRUE(window<OverviewWindow>(Win::window1)->windowTitle().startsWith("Device StageLeft"));
 
     // Ethernet chosen in the connection set-up: the engine stays on the serial link until

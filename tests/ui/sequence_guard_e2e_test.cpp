@@ -79,7 +79,7 @@ TEST_F(ClicksDuringWaits, InsideAConnectWaitEveryOtherSequenceIsRefusedOrDropped
     EXPECT_EQ(status, Main::sequenceBusyText(Sequence::connect));
     EXPECT_TRUE(shell->prompts.dialogs.isEmpty());
     EXPECT_EQ(shell->prompts.files.size(), 1u);
-    EXPECT_EQ(shell->windows().devlistRows(),
+    EXPECT_EQ(shell->main().deviceListRows(),
               (QStringList{"Device 1: DEV1 - [Connected]", "Device 2: DEV2 - [Connected]",
                            "Device 3: DEV3 - [Connected]"}));
     for (int k = 0; k < 3; ++k) {

@@ -34,6 +34,7 @@ class StandIn : public QWidget, public ModelView {
         ++*built;
         resize(120, 60);
     }
+    Content shows() const override { return Content::none; }
     void setStaticText(Text t, const QString& text) override { texts[int(t)] = text; }
     QHash<int, QString> texts;
 };
@@ -141,6 +142,11 @@ inline void clickDeviceRow(Shell& shell, int row) {
         return;
     }
     QListWidget* box = list->Listbox1;
+    // The user clicks a row that the list shows: the redraw owner draws the engine's rows.
+    if (!spinUntil([&] { return box->count() > row; })) {
+        ADD_FAILURE() << "the device list shows no row " << row;
+        return;
+    }
     QTest::mouseClick(box->viewport(), Qt::LeftButton, {},
                       box->visualItemRect(box->item(row)).center());
 }

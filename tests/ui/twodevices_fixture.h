@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "model/main.h"
+#include "presets/presettransfer.h"
+#include "presets/zdata.h"
 #include "shell_fixture.h"
 #include "support/fake_processor.h"
 
@@ -80,8 +84,39 @@ class TwoDevices : public ::testing::Test {
         return qobject_cast<W*>(shell->windows().existing(w));
     }
 
+    // Device 1 sends `block` by itself, and the program takes it in.
+    void sendRaw(const QByteArray& block) {
+        const quint64 before = main().replyBlocks;
+        fakes[0].sendRaw(block);
+        ASSERT_TRUE(spinUntil([&] { return main().replyBlocks > before; }));
+    }
+    // The read of the whole device that a recall made on its own front panel brings.
+    void recallOnTheFrontPanel() {
+        sendRaw(ReplyWriter::block("%PR0", {valueRecord(0, 0, 0, 3)}, 0));
+        ASSERT_TRUE(
+            spinUntil([&] { return !main().sequenceRunning() && main().mode == modeidle; }));
+    }
+    // `preset` sent to device 1 as a preset file.
+    void sendAsPresetFile(const device& preset) {
+        const QString path = QDir(folder.path()).filePath("changed.zdat");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(zdata::singlePresetFile(preset));
+        f.close();
+        shell->prompts.files = {path};
+        main().presets().sendOnePreset();
+        // The request pump's ticks send the file's lines, each once the one before has been
+        // answered.
+        for (int k = 0; k < 2000 && main().presets().running(); ++k) {
+            main().Timer1_Action();
+            spinUntil([&] { return main().sendcmd == 0 || !main().presets().running(); }, 1000);
+        }
+        ASSERT_FALSE(main().presets().running());
+    }
+
     FakeProcessor fakes[2];
     std::unique_ptr<Shell> shell;
+    QTemporaryDir folder;
 };
 
 }  // namespace qv::test

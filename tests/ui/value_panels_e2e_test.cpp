@@ -98,37 +98,7 @@ class ValuePanels : public TwoDevices {
         return {w->Rectangle1, w->scrollbar1, w->EditField1};
     }
 
-    // Device 1 sends `block` by itself, and the program takes it in.
-    void sendRaw(const QByteArray& block) {
-        const quint64 before = main().replyBlocks;
-        fakes[0].sendRaw(block);
-        ASSERT_TRUE(spinUntil([&] { return main().replyBlocks > before; }));
-    }
-    // The read of the whole device that a recall made on its own front panel brings.
-    void recallOnTheFrontPanel() {
-        sendRaw(ReplyWriter::block("%PR0", {valueRecord(0, 0, 0, 3)}, 0));
-        ASSERT_TRUE(
-            spinUntil([&] { return !main().sequenceRunning() && main().mode == modeidle; }));
-    }
-    void sendPresetFile(const device& preset) {
-        const QString path = QDir(folder.path()).filePath("changed.zdat");
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(zdata::singlePresetFile(preset));
-        f.close();
-        shell->prompts.files = {path};
-        main().presets().sendOnePreset();
-        // The request pump's ticks send the file's lines, each once the one before has been
-        // answered.
-        for (int k = 0; k < 2000 && main().presets().running(); ++k) {
-            main().Timer1_Action();
-            spinUntil([&] { return main().sendcmd == 0 || !main().presets().running(); }, 1000);
-        }
-        ASSERT_FALSE(main().presets().running());
-    }
-
     OverviewWindow* overview = nullptr;
-    QTemporaryDir folder;
 };
 
 const Panel kPanels[] = {
@@ -211,7 +181,7 @@ TEST_P(AnOpenPanel, ShowsWhatTheProcessorHoldsAndATouchSendsNothingOlder) {
         case Cause::presetFileSent: {
             device preset = fakes[0].record;
             p.value(preset) = p.changed;
-            sendPresetFile(preset);
+            sendAsPresetFile(preset);
             break;
         }
         case Cause::anotherController:

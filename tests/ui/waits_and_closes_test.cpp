@@ -171,6 +171,8 @@ TEST_F(WaitingSends, ASecondStepDuringAWaitLeavesTheControlOnTheValueThatStands)
     dropLinkedConnection();
     QTimer::singleShot(0, [&] {
         QTest::keyClick(e->Listbox6, Qt::Key_Down);
+        // The refused step goes back to the value that stands within a frame.
+        EXPECT_TRUE(spinUntil([&] { return !main().drawsPending(); }));
         shownDuringWait = e->Listbox6->currentRow();
     });
     QTest::keyClick(e->Listbox6, Qt::Key_Down);
@@ -188,6 +190,7 @@ TEST_F(WaitingSends, ASecondStepDuringAWaitLeavesTheControlOnTheValueThatStands)
     dropLinkedConnection();
     QTimer::singleShot(0, [&] {
         QTest::mouseClick(g->add1[0], Qt::LeftButton);
+        EXPECT_TRUE(spinUntil([&] { return !main().drawsPending(); }));
         labelDuringWait = g->valgain[0]->text();
     });
     QTest::mouseClick(g->add1[0], Qt::LeftButton);

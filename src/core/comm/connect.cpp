@@ -2,6 +2,7 @@
 #include "comm/firmware.h"
 #include "model/main.h"
 #include "security/access.h"
+#include "units/overviewtext.h"
 
 namespace qv {
 
@@ -15,6 +16,44 @@ QString Main::rowNotConnected(int n) {
 
 QString Main::rowConnected(int n, const QString& name) {
     return QStringLiteral("Device %1: ").arg(n) + name + QStringLiteral(" - [Connected]");
+}
+
+Main::DeviceRow Main::deviceRow(int d) const {
+    return DeviceArray::inBounds(d) ? rows_.at(size_t(d)) : DeviceRow::none;
+}
+
+void Main::setDeviceRow(int d, DeviceRow row) {
+    if (!DeviceArray::inBounds(d)) return;
+    rows_.at(size_t(d)) = row;
+    markOutOfDate(d, Content::link);
+}
+
+void Main::clearDeviceRows() {
+    for (int d = 0; d < DeviceArray::kRecords; ++d) setDeviceRow(d, DeviceRow::none);
+}
+
+QStringList Main::deviceListRows() const {
+    QStringList rows;
+    for (int d = 0; d < DeviceArray::kRecords; ++d) {
+        const int n = d + 1;
+        switch (rows_.at(size_t(d))) {
+            case DeviceRow::none:
+                break;
+            case DeviceRow::offLine:
+                rows << rowOffLine(n);
+                break;
+            case DeviceRow::connecting:
+                rows << rowConnecting(n);
+                break;
+            case DeviceRow::notConnected:
+                rows << rowNotConnected(n);
+                break;
+            case DeviceRow::connected:
+                rows << rowConnected(n, units::deviceName(dev.at(d)));
+                break;
+        }
+    }
+    return rows;
 }
 
 // Every record starts from the defaults: they go into record 0, which is copied into all 16
@@ -45,7 +84,7 @@ void Main::Event_Open() {
     if (numdevices < 1) numdevices = 1;
     linktyp_ = comtyp == 1 ? 1 : 0;
     resetRecords();
-    views().devlistClear();
+    clearDeviceRows();
     views().show(Win::devlist);
 
     if (prompts().askYesNo(QStringLiteral("Do you want to connect to the device(s)?"))) {
@@ -56,7 +95,7 @@ void Main::Event_Open() {
         return;
     }
     for (int k = 0; k < deviceCount(); ++k) {
-        views().devlistAppend(rowOffLine(k + 1));
+        setDeviceRow(k, DeviceRow::offLine);
         dev[k].connected = 0;
         dev[k].msgbar.set(QStringLiteral("Off Line"));
         clock().pause();
@@ -87,13 +126,12 @@ bool Main::_ToolsSYNCHRONIZE_Action() {
     // from before would otherwise still hand its bytes to the new current device.
     linktyp_ = comtyp == 1 ? 1 : 0;
     if (linktyp_ == 1) Serial1.close();
-    views().devlistClear();
 
     // Every record starts again from the defaults, not from what device 0 held before.
     resetRecords();
     clearInbuf();
 
-    views().devlistClear();
+    clearDeviceRows();
     curdev = -1;
     if (connectFromNext()) {
         scope.keep();
@@ -114,7 +152,7 @@ bool Main::startup() {
     const int d = curdev;
     if (!DeviceArray::inBounds(d)) return false;
     if (!isOnline(d)) {
-        views().devlistAppend(rowOffLine(d + 1));
+        setDeviceRow(d, DeviceRow::offLine);
         dev.at(d).msgbar.set(QStringLiteral("Off Line"));
         dev.at(d).connected = 0;
         return false;
@@ -135,7 +173,7 @@ bool Main::startup() {
         mode = moderead;
         dev.at(d).connected = 1;
         writevalue(QStringLiteral("%SU0"), 0, 0, 0, 0, 0);
-        views().devlistAppend(rowConnecting(d + 1));
+        setDeviceRow(d, DeviceRow::connecting);
         // A device that connects but never sends its state is given up like a silent serial
         // one, so the devices after it are still read.
         serwatch = kWatchdogTicks;
@@ -164,7 +202,7 @@ bool Main::startup() {
     mode = moderead;
     dev.at(d).connected = 1;
     writevalue(QStringLiteral("%SU0"), 0, 0, 0, 0, 0);
-    views().devlistAppend(rowConnecting(d + 1));
+    setDeviceRow(d, DeviceRow::connecting);
     dev.at(d).msgbar.set(QStringLiteral("The serial port was opened."));
     serwatch = kWatchdogTicks;
     readLeft_ = kReadLimitTicks;
@@ -245,8 +283,7 @@ bool Main::switchdevice(Int32 n) {
         rec.connected = 1;
         rec.msgbar.set(linkType() == 1 ? connectedText()
                                        : QStringLiteral("The serial port was opened."));
-        views().devlistRemove(n);
-        views().devlistInsert(n, rowConnected(n + 1, listName(n)));
+        setDeviceRow(n, DeviceRow::connected);
         readDue_ = n;
         return true;
     };

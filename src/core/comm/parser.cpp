@@ -1,6 +1,7 @@
 // Reply parser and value store.
 #include <QHash>
 #include <QtDebug>
+#include <utility>
 
 #include "model/main.h"
 #include "presets/presettransfer.h"
@@ -123,7 +124,9 @@ Main::Reply Main::replyKind(const QByteArray& code) {
 void Main::storevalue(const QString& code, Int32 dev, Int32 ch, Int32 io, Int32 idx, Int32,
                       Int32 value) {
     EngineStep own(*this);  // the store answers the device, as the reply handling does
+    const bool blockChanged = recordChanged_;  // only the reply blocks' own records count
     storeRecord(replyKind(code.toLatin1()), code, dev, ch, io, idx, value);
+    recordChanged_ = blockChanged;
 }
 
 // Stores one record; false when the code is not one the store knows. Throws OutOfRange,
@@ -206,49 +209,49 @@ bool Main::storeRecord(Reply kind, const QString& code, Int32 devno, Int32 ch, I
         case Reply::DI0:
             break;
         case Reply::NP0:
-            d().prodname.at(idx) = value;
+            put(d().prodname.at(idx), value);
             break;
         case Reply::NV0:
-            d().ver.at(idx) = value;
+            put(d().ver.at(idx), value);
             break;
         case Reply::nI0:
-            d().numin = value;
+            put(d().numin, value);
             break;
         case Reply::nO0:
-            d().numout = value;
+            put(d().numout, value);
             break;
         case Reply::bM0:
-            d().hasmic = value;
+            put(d().hasmic, value);
             break;
         case Reply::EN0:
-            d().ip.at(idx) = value;
+            put(d().ip.at(idx), value);
             break;
         case Reply::TP0:
-            d().tap.at(idx) = value;
+            put(d().tap.at(idx), value);
             break;
         case Reply::MP0:
-            d().linmic.at(idx) = value;
+            put(d().linmic.at(idx), value);
             break;
         case Reply::PH0:
-            d().phant.at(idx) = value;
+            put(d().phant.at(idx), value);
             break;
         case Reply::PN0:
             if (code == QLatin1String("%PN0"))
-                pname.set(ch, idx, value);
+                put(pname[ch].at(idx), value);
             else
-                d().pstnum = value;
+                put(d().pstnum, value);
             break;
         case Reply::ND0:
             if (code == QLatin1String("%ND0"))
-                d().dname.at(idx) = value;
+                put(d().dname.at(idx), value);
             else if (value != curdev)
                 tellLater(QStringLiteral("Incorrect device number"));
             break;
         case Reply::LK0:
-            d().lock.at(idx) = value;
+            put(d().lock.at(idx), value);
             break;
         case Reply::LP0:
-            d().pwd.at(idx) = value;
+            put(d().pwd.at(idx), value);
             break;
         default:
             return storeChannel(kind, code, devno, ch, io, idx, value);
@@ -261,7 +264,10 @@ bool Main::storeRecord(Reply kind, const QString& code, Int32 devno, Int32 ch, I
 // outside its field. The reply store and the copy sender both write through here.
 bool Main::storeChannelValue(Int32 devno, const QString& code, Int32 ch, Int32 io, Int32 idx,
                              Int32 value) {
-    return storeChannel(replyKind(code.toLatin1()), code, devno, ch, io, idx, value);
+    const bool blockChanged = recordChanged_;  // only the reply blocks' own records count
+    const bool known = storeChannel(replyKind(code.toLatin1()), code, devno, ch, io, idx, value);
+    recordChanged_ = blockChanged;
+    return known;
 }
 
 bool Main::storeChannel(Reply kind, const QString& code, Int32 devno, Int32 ch, Int32 io, Int32 idx,
@@ -269,88 +275,88 @@ bool Main::storeChannel(Reply kind, const QString& code, Int32 devno, Int32 ch, 
     auto d = [this, devno]() -> device& { return dev.at(devno); };
     switch (kind) {
         case Reply::NCH0:
-            d().name.at(slot(ch, io)).name.at(idx) = value;
+            put(d().name.at(slot(ch, io)).name.at(idx), value);
             break;
         case Reply::MTR0:
             if (idx == 0)
-                d().meter.at(slot(ch, io)) = value;
+                put(d().meter.at(slot(ch, io)), value);
             else if (idx == 1)
-                d().metercomp.at(slot(ch, io)) = value;
+                put(d().metercomp.at(slot(ch, io)), value);
             break;
         case Reply::MUT0:
-            d().mute.at(slot(ch, io)) = (value & 0xFF) != 0;
+            put(d().mute.at(slot(ch, io)), (value & 0xFF) != 0);
             break;
         case Reply::MIC0:
-            d().mic.at(ch) = value;
+            put(d().mic.at(ch), value);
             break;
         case Reply::POL0:
-            d().pol.at(slot(ch, io)) = value;
+            put(d().pol.at(slot(ch, io)), value);
             break;
         case Reply::LVL0:
-            d().gain.at(slot(ch, io)) = value;
+            put(d().gain.at(slot(ch, io)), value);
             break;
         case Reply::MIX0:
-            d().mix.at(ch).lvl.at(idx) = value;
+            put(d().mix.at(ch).lvl.at(idx), value);
             break;
         case Reply::DLY3:
-            d().delay.at(slot(ch, io)) = value;
+            put(d().delay.at(slot(ch, io)), value);
             break;
         case Reply::EQT0:
-            d().peq.at(slot(ch, io)).typ.at(idx) = value;
+            put(d().peq.at(slot(ch, io)).typ.at(idx), value);
             break;
         case Reply::EQF0:
-            d().peq.at(slot(ch, io)).frq.at(idx) = value;
+            put(d().peq.at(slot(ch, io)).frq.at(idx), value);
             break;
         case Reply::EQB0:
             if (code == QLatin1String("EQB0"))
-                d().peq.at(slot(ch, io)).bw.at(idx) = value;
+                put(d().peq.at(slot(ch, io)).bw.at(idx), value);
             else
-                d().peq.at(slot(ch, io)).bp.at(idx) = value;
+                put(d().peq.at(slot(ch, io)).bp.at(idx), value);
             break;
         case Reply::EQL0:
-            d().peq.at(slot(ch, io)).lvl.at(idx) = value;
+            put(d().peq.at(slot(ch, io)).lvl.at(idx), value);
             break;
         case Reply::EQb1:
-            d().geqbp.at(ch) = value;
+            put(d().geqbp.at(ch), value);
             break;
         case Reply::EQL1:
-            d().geq.at(ch).lvl.at(idx) = value;
+            put(d().geq.at(ch).lvl.at(idx), value);
             break;
         case Reply::XRT0:
-            d().xover.at(slot(ch, io)).typ.at(idx) = value;
+            put(d().xover.at(slot(ch, io)).typ.at(idx), value);
             break;
         case Reply::XRF0:
-            d().xover.at(slot(ch, io)).freq.at(idx) = value;
+            put(d().xover.at(slot(ch, io)).freq.at(idx), value);
             break;
         case Reply::XRS0:
-            d().xover.at(slot(ch, io)).slope.at(idx) = value;
+            put(d().xover.at(slot(ch, io)).slope.at(idx), value);
             break;
         case Reply::LMT0:
-            d().lmt.at(ch) = value;
+            put(d().lmt.at(ch), value);
             break;
         case Reply::LMA0:
-            d().lma.at(ch) = value;
+            put(d().lma.at(ch), value);
             break;
         case Reply::LMR0:
-            d().lmr.at(ch) = value;
+            put(d().lmr.at(ch), value);
             break;
         case Reply::CMT0:
-            d().cmt.at(ch) = value;
+            put(d().cmt.at(ch), value);
             break;
         case Reply::CMA0:
-            d().cma.at(ch) = value;
+            put(d().cma.at(ch), value);
             break;
         case Reply::CMR0:
-            d().cmr.at(ch) = value;
+            put(d().cmr.at(ch), value);
             break;
         case Reply::CMX0:
-            d().cmx.at(ch) = value;
+            put(d().cmx.at(ch), value);
             break;
         case Reply::XFE0:
-            d().fir.at(ch).typ.at(idx) = value;
+            put(d().fir.at(ch).typ.at(idx), value);
             break;
         case Reply::XFF0:
-            d().fir.at(ch).freq.at(idx) = value;
+            put(d().fir.at(ch).freq.at(idx), value);
             break;
         default:
             return false;
@@ -478,21 +484,24 @@ Int32 Main::evaluatestring(const QByteArray& buf, Int32 pos) {
 }
 
 void Main::afterBlock(const QByteArray& code) {
+    const bool changed = std::exchange(recordChanged_, false);
     sendcmd = 0;
     ++replyBlocks;
     answerSeen();
-    // The current device's meters answer: what they read is shown.
-    if (sameCode(code, "MTR0") && dev.inBounds(curdev)) metersLive_.at(size_t(curdev)) = true;
+    // The current device's meters answer: what they read is shown, also when it is what the
+    // record held while they showed no level.
+    bool metersWentLive = false;
+    if (sameCode(code, "MTR0") && dev.inBounds(curdev))
+        metersWentLive = !std::exchange(metersLive_.at(size_t(curdev)), true);
     switch (mode) {
         case modeidle:
         case modeedit:
             // The windows that show what the block changed are drawn again within a frame,
-            // however many blocks come meanwhile; the processor's own commands draw nothing.
-            if (code.startsWith('%')) {
-                mode = modeidle;
-                break;
-            }
-            markOutOfDate(curdev, contentOfCode(code));
+            // however many blocks come meanwhile: the processor's reports of its own settings
+            // (its name, locks, presets, microphone inputs, FIR taps) as any other value. A
+            // block that leaves the record as it was (an echo of the user's step) draws
+            // nothing.
+            if (changed || metersWentLive) markOutOfDate(curdev, contentOfCode(code));
             // A meter answer leaves the mode as it is.
             if (!sameCode(code, "MTR0")) mode = modeidle;
             break;
@@ -507,21 +516,6 @@ void Main::afterBlock(const QByteArray& code) {
     }
 }
 
-void Main::showDeviceName(int d) {
-    if (!DeviceArray::inBounds(d) || dev.at(d).connected != 1 || notAnswering(d)) return;
-    views().devlistRemove(d);
-    views().devlistInsert(d, rowConnected(d + 1, listName(d)));
-}
-
-QString Main::listName(int d) const {
-    QString name;
-    for (int i = 0; i <= 13; ++i) {
-        const QString c = numtoasc(dev.at(d).dname.at(i));
-        if (c != QLatin1String(" ")) name += c;
-    }
-    return name;
-}
-
 // The current device has sent its whole state: list it as connected, apply its password,
 // warn about old firmware, and go on with the next device or end the sequence.
 void Main::completeConnection() {
@@ -529,8 +523,7 @@ void Main::completeConnection() {
     serwatch = 0;
     views().hide(Win::Window6);
     device& rec = dev.at(d);
-    views().devlistRemove(d);
-    views().devlistInsert(d, rowConnected(d + 1, listName(d)));
+    setDeviceRow(d, DeviceRow::connected);
 
     int set = 0;
     for (int i = 0; i <= 3; ++i)

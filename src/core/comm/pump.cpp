@@ -84,10 +84,7 @@ void Main::markNotConnected(int d, LinkFault why) {
     dev.at(d).connected = 0;
     dev.at(d).msgbar.set(offLineText(why));
     metersLive_.at(size_t(d)) = false;
-    // The row in place. While a connect sequence tries the device, its row is the last one
-    // or not there yet, so this appends it.
-    views().devlistRemove(d);
-    views().devlistInsert(d, rowNotConnected(d + 1));
+    setDeviceRow(d, DeviceRow::notConnected);
     if (d != curdev) return;
     ack1 = 0;  // a wait for its answer ends: none will come
     tcpack1 = 0;
@@ -143,8 +140,7 @@ void Main::watchAnswers() {
     }
     if (now - lastAnswerAt_ < kSilentLimitTicks || notAnswering(curdev)) return;
     showCurrentStatus(noAnswerText());
-    views().devlistRemove(curdev);
-    views().devlistInsert(curdev, rowNotConnected(curdev + 1));
+    setDeviceRow(curdev, DeviceRow::notConnected);
     // Its last readings are old: the meters show no level until it answers them again.
     metersLive_.at(size_t(curdev)) = false;
     refreshMeterDisplays();
@@ -156,8 +152,7 @@ void Main::answerSeen() {
     lastAnswerAt_ = clock().ticks();
     if (!notAnswering(curdev)) return;
     showCurrentStatus(connectedText());
-    views().devlistRemove(curdev);
-    views().devlistInsert(curdev, rowConnected(curdev + 1, listName(curdev)));
+    setDeviceRow(curdev, DeviceRow::connected);
 }
 
 void Main::showCurrentStatus(const QString& text) {

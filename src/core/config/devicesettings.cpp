@@ -59,7 +59,6 @@ Applied DeviceSetup::writedevparams(const QString& name, const Octets& octets) {
         main_.cur().dname.at(i) = code;
         main_.writevalue(QStringLiteral("%ND0"), 0, 0, i, 0, code);
     }
-    main_.showDeviceName(main_.curdev);
     if (network) {
         for (int m = 0; m < kOctets; ++m) {
             main_.cur().ip.at(m) = values[size_t(m)];
@@ -103,6 +102,7 @@ Applied MicrophoneSetup::micsettings(const Inputs& inputs) {
         d.linmic.at(i) = std::clamp(in.type, 0, 1);
         d.phant.at(i) = in.phantom ? 1 : 0;
     }
+    main_.markOutOfDate(main_.curdev, Content::mic);
     if (main_.locked(lockInMic)) return Applied::locked();
     main_.sendmic();
     main_.sendphant();
@@ -142,6 +142,7 @@ Applied FirTaps::apply(const Rows& rows) {
     for (int p = 0; p < kPairs; ++p) held[size_t(p)] = std::clamp(rows[size_t(p)], 0, kRows - 1);
     if (!checkmaxtaps(held)) return Applied::invalid(totalMessage());
     for (int p = 0; p < kPairs; ++p) main_.cur().tap.at(p) = held[size_t(p)];
+    main_.markOutOfDate(main_.curdev, Content::taps);
     main_.sendtaps();
     return Applied::done();
 }

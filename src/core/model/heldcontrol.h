@@ -9,10 +9,15 @@
 
 namespace qv {
 
+namespace proto {
+struct CodeRow;
+}
+
 // Main::fadermode: 0 when no control is held with the mouse, 1 a slider, a fader or a graph
 // point, 2 a graph width handle; it reads and is set as an Int32. While a control is held, the
 // values it sends are noted (code, channel, side and index): the processor's records of those
-// are its echoes, which are left out of the record, since the record already holds every value
+// are its echoes (the same parameter as the code table tells codes apart: "EQB0" the width
+// is not "EQb0" the bypass), which are left out of the record, since the record already holds every value
 // the drag sent and the echo of an earlier step arriving after a later one would pull it back.
 // Every other record still lands. Taking a hold or letting go forgets what was noted.
 class HeldControl {
@@ -33,7 +38,9 @@ class HeldControl {
   private:
     struct Sent {
         QByteArray code;
+        const proto::CodeRow* row;  // its row of the code table; nullptr for none
         Int32 ch, io, idx;
+        bool sameParameter(QByteArrayView other, const proto::CodeRow* otherRow) const;
     };
     QList<Sent> sent_;
     Int32 mode_ = 0;

@@ -16,7 +16,7 @@ namespace qv {
 SideSelection& SideSelection::operator=(Int32 side) {
     if (side == side_) return *this;
     side_ = side;
-    emit owner_.ioselectChanged();
+    owner_.markOutOfDate(owner_.curdev, Content::selection);
     return *this;
 }
 
@@ -136,9 +136,12 @@ bool Main::refuseEdit() {
     }
     refusals_.show(why);
     // A window may have stored the value before it asked: the record goes back to what the
-    // sequence or the waiting step left in it, and the open windows show it again.
-    if (heldDev_ >= 0 && heldDev_ == curdev && dev.inBounds(curdev)) cur() = heldRecord_;
-    markOutOfDate(curdev, Content::all);
+    // sequence or the waiting step left in it, and the open windows show it again. A record
+    // that stands as it was draws nothing (the refused control shows what stands itself).
+    if (heldDev_ >= 0 && heldDev_ == curdev && dev.inBounds(curdev) && !(cur() == heldRecord_)) {
+        cur() = heldRecord_;
+        markOutOfDate(curdev, Content::all);
+    }
     return true;
 }
 

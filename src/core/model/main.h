@@ -93,8 +93,7 @@ enum class Sequence {
 class Main;
 
 // The side of the latest edit, 0 the inputs and 1 the outputs. It reads as an Int32; setting
-// another side emits Main::ioselectChanged, so that a window showing one side follows it at
-// once rather than acting on a side it does not show.
+// another side marks what shows the selection out of date (the gain window shows the side).
 class SideSelection {
   public:
     explicit SideSelection(Main& owner) : owner_(owner) {}
@@ -202,8 +201,8 @@ class Main : public QObject {
     // `writevalue`, link propagation, the fixed requests, the log-on, the copy, the security
     // and device dialogs): while a sequence holds the guard, or another step of the user's
     // waits for its sends (see UserStep), and the caller is not the engine's own work, it
-    // says why (see refusalText), has the shown windows show the records again once the
-    // caller has returned, and returns true: the caller then stores and sends nothing. False
+    // says why (see refusalText), puts back what the caller may already have stored (the
+    // windows that show it are then drawn again), and returns true: the caller then stores and sends nothing. False
     // when the edit may go ahead. This is the one place where a step is refused for what
     // runs: no window or other class keeps a flag of its own for it.
     bool refuseEdit();
@@ -544,13 +543,22 @@ class Main : public QObject {
     // The message for the devices (numbered from 1) that a change of address disconnected:
     // "Device 1 was disconnected …", "Devices 1, 2 and 5 were disconnected …"; empty for none.
     static QString movedDevicesText(const QList<int>& numbers);
-    // Device list rows as the engine writes them (n = device number counted from 1).
+    // The device list: one row per device that the engine has tried, in device order, each
+    // with the device's connection state as the engine last set it (a connected one with the
+    // name its record holds now). Setting a row marks the list out of date (Content::link);
+    // the redraw owner draws it.
+    enum class DeviceRow { none, offLine, connecting, notConnected, connected };
+    DeviceRow deviceRow(int d) const;
+    void setDeviceRow(int d, DeviceRow row);
+    // Every device without a row (a connect sequence starts).
+    void clearDeviceRows();
+    // The rows' texts, row k device k.
+    QStringList deviceListRows() const;
+    // The row texts (n = device number counted from 1).
     static QString rowOffLine(int n);
     static QString rowConnecting(int n);
     static QString rowNotConnected(int n);
     static QString rowConnected(int n, const QString& name);
-    // A connected device's row shows the name its record holds now (after it was renamed).
-    void showDeviceName(int d);
 
     // Steps that belong to other parts of the program and run from the request pump and the
     // value store; each does nothing until its owner installs it.
@@ -629,8 +637,16 @@ class Main : public QObject {
     bool mayTellNow() const;
     // Queues the showing of held messages again once what held them back has ended.
     void tellWhenFree();
-    // The name a connected device shows in the device list.
-    QString listName(int d) const;
+    std::array<DeviceRow, DeviceArray::kRecords> rows_{};
+    // Sets a slot of the record to a value a reply block reports: one that differs marks the
+    // block as changing the record (afterBlock draws only then).
+    template <class T>
+    void put(T& slot, T value) {
+        if (slot == value) return;
+        slot = value;
+        recordChanged_ = true;
+    }
+    bool recordChanged_ = false;
     // A device whose link did not open at a switch is tried again at the next switch; once
     // it opens, the device is read again (as the switch lets go of the guard, or at the next
     // tick when the guard is free).
@@ -694,8 +710,6 @@ class Main : public QObject {
     CopySender& copywin();
 
   signals:
-    // ioselect now holds another side.
-    void ioselectChanged();
     // The user answered No to the quit's question: the program goes on, and a main window
     // that the close had hidden shows again.
     void quitDeclined();

@@ -63,9 +63,14 @@ void RedrawOwner::step() {
 }
 
 Content RedrawOwner::wanted(const OpenWindow& w) const {
+    if (w.device == OpenWindow::kAllDevices) {
+        Content any = Content::none;
+        for (Content c : round_) any = any | c;
+        return any & w.shows;
+    }
     const int d = w.device == OpenWindow::kCurrentDevice ? main_.curdev : w.device;
     if (d < 0 || d >= kDevices) return Content::none;
-    return round_[size_t(d)] & contentOf(w.win);
+    return round_[size_t(d)] & w.shows;
 }
 
 bool RedrawOwner::drawOne() {

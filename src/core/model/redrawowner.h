@@ -4,7 +4,8 @@
 // out of date, by the device it is for and what it changes (Content); the owner draws each
 // open window that shows it, at most once a frame on the program's clock. No window draws
 // another, and no list of windows is kept here: the windows layer says which windows are
-// open and which device each shows (Views::openWindows).
+// open, which device each shows and what it shows of it, as each window declares them
+// (Views::openWindows).
 //
 // The owner also paces the engine's queued work (the next slice of received bytes, the next
 // read of the link), so that one pass of the event loop does one thing:

@@ -1,6 +1,6 @@
 #pragma once
 // What the core asks of the windows: refresh what shows a value, set a status text,
-// show, hide or close a window, maintain the device list rows and menu entries.
+// show, hide or close a window, and the menu entries.
 // The windows layer implements it; core tests record the calls.
 
 #include <QByteArrayView>
@@ -22,7 +22,8 @@ QString winName(Win w);
 
 // What a window shows of a device, so that a change draws again only the windows that show
 // it. A change is marked out of date by the device it is for and what it changes (see
-// Main::markOutOfDate); the windows are drawn by the one redraw owner (RedrawOwner).
+// Main::markOutOfDate); the windows are drawn by the one redraw owner (RedrawOwner), each as
+// it declares itself what it shows (ModelView::shows).
 enum class Content : unsigned {
     none = 0,
     meters = 1u << 0,      // the level meters (MTR0)
@@ -33,27 +34,33 @@ enum class Content : unsigned {
     compressor = 1u << 5,  // the input compressors (CMT0, CMA0, CMR0, CMX0)
     names = 1u << 6,       // channel names (NCH0)
     channel = 1u << 7,     // every other value of a channel (equalisers, crossovers, FIR, ...)
-    device = 1u << 8,      // the device's own settings: its name, presets, locks, log-on
+    device = 1u << 8,      // the device's own settings: its name and network settings, channel
+                           // counts, locks, log-on (%ND0, %EN0, %nI0, %LK0)
     display = 1u << 9,     // how values are shown: the delay unit, the graph's settings
-    selection = 1u << 10,  // the channel or output the editors edit (chnlselect, mixselect)
-    all = (1u << 11) - 1,
+    selection = 1u << 10,  // what the editors edit (chnlselect, ioselect, mixselect)
+    mic = 1u << 11,        // the inputs' type, microphone gain and phantom power (%MP0, MIC0, %PH0)
+    taps = 1u << 12,       // the FIR taps of the output pairs (%TP0)
+    link = 1u << 13,       // the device's connection state, as the device list shows it
+    presets = 1u << 14,    // the current preset and the preset names (%PN0)
+    all = (1u << 15) - 1,
 };
 constexpr Content operator|(Content a, Content b) { return Content(unsigned(a) | unsigned(b)); }
 constexpr Content operator&(Content a, Content b) { return Content(unsigned(a) & unsigned(b)); }
 constexpr Content operator~(Content a) { return Content(~unsigned(a) & unsigned(Content::all)); }
 constexpr bool any(Content a) { return a != Content::none; }
 
-// What window `w` shows (Content::none for a window that shows no device value).
-Content contentOf(Win w);
 // What a record or a command of `code` changes (its letters in either case).
 Content contentOfCode(QByteArrayView code);
 
-// A window that is shown, and the device whose values it shows: a device's number, or the
-// current device, whichever it is. (The device list's rows are written by the engine itself.)
+// A window that is shown and shows device values: the device whose values it shows (a
+// device's number, the current device, or every device) and what it shows of it, as the
+// window declares them itself.
 struct OpenWindow {
     static constexpr int kCurrentDevice = -1;
+    static constexpr int kAllDevices = -2;
     Win win;
     int device = kCurrentDevice;
+    Content shows = Content::none;
 };
 
 // Static texts of windows that the core writes directly.
@@ -67,7 +74,8 @@ class Views {
 public:
     virtual ~Views() = default;
     virtual bool isVisible(Win w) const = 0;
-    // The windows shown now that show device values, in the order of Win.
+    // The windows shown now that show device values, in the order of Win, each with what it
+    // declares it shows.
     virtual QList<OpenWindow> openWindows() const = 0;
     // Shows the window, creating it first when it does not exist.
     virtual void show(Win w) = 0;
@@ -84,11 +92,6 @@ public:
     virtual void redrawGraph() = 0;
     virtual void setText(Text t, const QString& text) = 0;
     virtual void setMenuItemVisible(const QString& name, bool visible) = 0;
-    // Device list rows; row k is device k + 1.
-    virtual void devlistClear() = 0;
-    virtual void devlistAppend(const QString& row) = 0;
-    virtual void devlistRemove(int row) = 0;
-    virtual void devlistInsert(int row, const QString& text) = 0;
     // Why a step of the user's was refused, said by the pointer (over the control that was
     // refused) for when the overview's status line is not shown: a note like a tool tip.
     // An empty text takes it away. Windows that have no such note leave it out.
@@ -109,10 +112,6 @@ public:
     void redrawGraph() override {}
     void setText(Text, const QString&) override {}
     void setMenuItemVisible(const QString&, bool) override {}
-    void devlistClear() override {}
-    void devlistAppend(const QString&) override {}
-    void devlistRemove(int) override {}
-    void devlistInsert(int, const QString&) override {}
 };
 
 // Passes every call on to `to`.
@@ -133,10 +132,6 @@ class ForwardingViews : public Views {
     void setMenuItemVisible(const QString& name, bool visible) override {
         to->setMenuItemVisible(name, visible);
     }
-    void devlistClear() override { to->devlistClear(); }
-    void devlistAppend(const QString& row) override { to->devlistAppend(row); }
-    void devlistRemove(int row) override { to->devlistRemove(row); }
-    void devlistInsert(int row, const QString& text) override { to->devlistInsert(row, text); }
     void setRefusalNote(const QString& text) override { to->setRefusalNote(text); }
 };
 

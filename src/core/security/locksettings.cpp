@@ -46,6 +46,7 @@ Applied LockSettings::apply(const Boxes& ticked) {
     }
     const QByteArray frame = proto::lockFlags(main_.curdev, flags);
     if (!frame.isEmpty()) main_.sendstring(frame);
+    main_.markOutOfDate(main_.curdev, Content::device);
     return Applied::done();
 }
 

@@ -165,10 +165,4 @@ std::optional<Int32> entryStep(int type, const QString& checked) {
     return mixStep(x);
 }
 
-QString entryCaption(int type, const QString& checked, Int32 step) {
-    if (type == editDelay) return delayMsText(step);
-    if (isThreshold(type)) return thresholdText(step);
-    return checked + panelRange(type).units;
-}
-
 }  // namespace qv::units

@@ -63,9 +63,4 @@ std::optional<QString> checkvalue(int type, const QString& text);
 // The device step of a text that checkvalue() wrote; nothing for any other text.
 std::optional<Int32> entryStep(int type, const QString& checked);
 
-// The caption a value button shows right after an entry of a checked text: the text and
-// the unit ("-6.00dB", "1:4"), except for the delay and the thresholds, which show their
-// step as the refresh does ("10.000ms", "-5.5dBu").
-QString entryCaption(int type, const QString& checked, Int32 step);
-
 }  // namespace qv::units

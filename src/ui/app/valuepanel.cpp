@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 
+#include "app/binding.h"
 #include "app/windowkit.h"
 #include "editor/overwrite.h"
 #include "model/main.h"
@@ -83,6 +84,10 @@ ValuePanel::ValuePanel(Main& main, QWidget* window, const PanelDesign& design,
          },
          [this](int x, int y) { handle("scrollbar1 drag", [&] { scrollbar1_MouseDrag(x, y); }); },
          [this](int x, int y) { handle("scrollbar1 up", [&] { scrollbar1_MouseUp(x, y); }); }});
+    binding_ = new ValueBinding<int>(
+        this, {[this] { return units::sliderPosition(edittype, standing_()); },
+               [this] { return scrollbar1->value(); }, [this](const int&) { showStanding(); },
+               [this] { return !isHidden() && bool(standing_); }});
 }
 
 void ValuePanel::handle(const char* where, const std::function<void()>& body) {
@@ -103,16 +108,10 @@ void ValuePanel::editvalue(Int32 kind, std::function<Int32()> standing) {
     units = range.units;
     StaticText1->setText(units);
     showStanding();
+    binding_->reset();
     setVisible(true);
     raise();
     EditField1->setFocus();
-}
-
-void ValuePanel::follow() {
-    if (isHidden() || held() || !standing_) return;
-    // A panel that shows the record's value already keeps its text (an entry as it was typed).
-    if (scrollbar1->value() == units::sliderPosition(edittype, standing_())) return;
-    showStanding();
 }
 
 void ValuePanel::showStanding() {
@@ -123,7 +122,7 @@ void ValuePanel::showStanding() {
     // The text of the slider's value as it holds it (a mixer level of 0 reads "off").
     EditField1->setText(units::sliderText(edittype, scrollbar1->value()));
     EditField1->setCursorPosition(0);
-    typed_ = false;
+    binding_->clearEdited();
 }
 
 std::optional<QString> ValuePanel::checkvalue() const {
@@ -135,7 +134,7 @@ std::optional<Int32> ValuePanel::entryStep(const QString& checked) const {
 }
 
 void ValuePanel::showEntry(const QString& text, Int32 value) {
-    typed_ = false;
+    binding_->clearEdited();
     const int cursor = EditField1->cursorPosition();
     EditField1->setText(text);
     EditField1->setCursorPosition(std::min(cursor, static_cast<int>(text.size())));
@@ -155,7 +154,7 @@ std::optional<ValuePanel::Entry> ValuePanel::takeEntry(bool locked) {
 }
 
 void ValuePanel::revert() {
-    typed_ = false;
+    binding_->clearEdited();
     const int cursor = EditField1->cursorPosition();
     const QString text = units::sliderText(edittype, scrollbar1->value());
     EditField1->setText(text);
@@ -164,7 +163,7 @@ void ValuePanel::revert() {
 
 void ValuePanel::close() {
     if (closing_ || !isVisible()) return;
-    typed_ = false;
+    binding_->clearEdited();
     closing_ = true;
     setVisible(false);
     closing_ = false;
@@ -172,6 +171,8 @@ void ValuePanel::close() {
 }
 
 void ValuePanel::enter(int final, bool thenClose) {
+    // A value not typed is the record's value now, whatever the panel showed last.
+    binding_->follow();
     const QPointer<ValuePanel> self(this);
     const bool applied = entervalue_(final);
     // The entry may have waited for linked devices, and the window may be gone.
@@ -208,7 +209,7 @@ bool ValuePanel::EditField1_KeyDown(int key, const QString& typed) {
     const auto after = editor::overwriteQtKey({EditField1->text(), cursor}, key, typed,
                                               /*numbersOnly=*/true);
     if (after) {
-        typed_ = typed_ || after->text != EditField1->text();
+        if (after->text != EditField1->text()) binding_->markEdited();
         EditField1->setText(after->text);
         EditField1->setCursorPosition(after->cursor);
     }
@@ -232,12 +233,12 @@ bool ValuePanel::scrollbar1_MouseDown(int, int) {
     if (main_.refuseEdit()) return true;
     main_.fadermode = 1;
     oldval = -1;
-    sliderPressed_ = true;
+    binding_->hold(true);
     return true;
 }
 
 void ValuePanel::scrollbar1_MouseDrag(int x, int) {
-    if (!sliderPressed_) return;
+    if (!binding_->held()) return;
     {
         const BlockedSignals blocked({scrollbar1});
         scrollbar1->setValue(units::sliderStep(x, scrollbar1->width(), scrollbar1->minimum(),
@@ -253,8 +254,8 @@ void ValuePanel::scrollbar1_MouseDrag(int x, int) {
 }
 
 void ValuePanel::scrollbar1_MouseUp(int, int) {
-    if (!sliderPressed_) return;
-    sliderPressed_ = false;
+    if (!binding_->held()) return;
+    binding_->hold(false);
     main_.fadermode = 0;
     entervalue_(1);
 }
@@ -262,8 +263,8 @@ void ValuePanel::scrollbar1_MouseUp(int, int) {
 void ValuePanel::hideEvent(QHideEvent* event) {
     // A hold that ends without its release (the window closed under the mouse) must not
     // leave the whole program in drag mode, where no change reaches linked channels.
-    if (sliderPressed_) {
-        sliderPressed_ = false;
+    if (binding_->held()) {
+        binding_->hold(false);
         main_.fadermode = 0;
     }
     QFrame::hideEvent(event);

@@ -6,10 +6,11 @@
 //
 // The panel is the design's `Rectangle1`, hidden until a value button opens it. Its
 // controls lie at the design's window positions. While it is open it shows the record's value
-// of what it edits after every redraw of its window (follow()), unless the user holds it: its
-// slider held with the mouse, or a value typed and not yet entered. A touch never sends a
-// value that the record no longer holds. The gain and mixer windows keep it open
-// after Return and Escape; the delay, limiter and compressor windows close it.
+// of what it edits after every redraw of its window (its binding, which the window follows),
+// unless the user holds it: its slider held with the mouse, or a value typed and not yet
+// entered. A key or "Ok" on a value not typed enters the record's value: a touch never sends
+// a value that the record no longer holds. The gain and mixer windows keep it open after
+// Return and Escape; the delay, limiter and compressor windows close it.
 
 #include <QFrame>
 #include <QLabel>
@@ -25,6 +26,8 @@
 namespace qv {
 
 class Main;
+template <class V>
+class ValueBinding;
 
 // Where the panel's controls lie, in window coordinates, and how it behaves.
 struct PanelDesign {
@@ -61,12 +64,11 @@ class ValuePanel : public QFrame {
     Int32 oldval = 0;  // the slider value last applied in a drag
 
     // Opens the panel for a value of `kind`; `standing` reads the device value it edits from
-    // the record, now and at every follow().
+    // the record, now and whenever its window is drawn again.
     void editvalue(Int32 kind, std::function<Int32()> standing);
-    // When open and not held: shows the record's value again (the window was drawn again).
-    void follow();
-    // The user holds the panel: its slider is held, or a typed value waits to be entered.
-    bool held() const { return sliderPressed_ || typed_; }
+    // The binding between the panel (its slider's position) and the record: held while the
+    // slider is held, edited while a typed value waits to be entered. Its window follows it.
+    ValueBinding<int>* binding() const { return binding_; }
     // The field's entry brought into range and written as the field shows it; nothing when
     // it is not a number. Changes nothing.
     std::optional<QString> checkvalue() const;
@@ -112,8 +114,7 @@ class ValuePanel : public QFrame {
     std::function<bool(int)> entervalue_;
     std::function<void()> closed_;
     QPushButton* ok_ = nullptr;
-    bool sliderPressed_ = false;  // the slider is held with the mouse
-    bool typed_ = false;          // keys changed the field since it last showed a value
+    ValueBinding<int>* binding_ = nullptr;
     std::function<Int32()> standing_;  // the record's value of what the panel edits
     bool closing_ = false;
 };

@@ -127,8 +127,10 @@ QList<OpenWindow> WindowRegistry::openWindows() const {
     QList<OpenWindow> open;
     for (int k = 0; k < kWindowCount; ++k) {
         const Win w = static_cast<Win>(k);
-        if (!any(contentOf(w)) || !isVisible(w)) continue;
-        if (const ModelView* v = view(w)) open.append({w, v->shownDevice()});
+        if (!isVisible(w)) continue;
+        if (const ModelView* v = view(w))
+            if (const Content shows = v->shows(); any(shows))
+                open.append({w, v->shownDevice(), shows});
     }
     return open;
 }
@@ -192,39 +194,6 @@ void WindowRegistry::setText(Text t, const QString& text) {
 void WindowRegistry::setMenuItemVisible(const QString& name, bool visible) {
     auto it = menu_.find(name);
     if (it != menu_.end()) (*it)(visible);
-}
-
-// Every row change references the device list window first (creating it, shown, on
-// first use), so a window created here starts from the rows as they were and then
-// takes the change like an existing one.
-void WindowRegistry::devlistClear() {
-    get(Win::devlist);
-    rows_.clear();
-    emit devlistCleared();
-    emit devlistChanged();
-}
-
-void WindowRegistry::devlistAppend(const QString& row) {
-    get(Win::devlist);
-    rows_.append(row);
-    emit devlistAppended(row);
-    emit devlistChanged();
-}
-
-void WindowRegistry::devlistRemove(int row) {
-    get(Win::devlist);
-    if (row < 0 || row >= rows_.size()) return;
-    rows_.removeAt(row);
-    emit devlistRemoved(row);
-    emit devlistChanged();
-}
-
-void WindowRegistry::devlistInsert(int row, const QString& text) {
-    get(Win::devlist);
-    row = qBound(0, row, static_cast<int>(rows_.size()));
-    rows_.insert(row, text);
-    emit devlistInserted(row, text);
-    emit devlistChanged();
 }
 
 }  // namespace qv

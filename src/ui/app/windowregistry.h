@@ -21,12 +21,16 @@ namespace qv {
 class RefusalNote;
 
 // A window that shows model state implements this to be refreshed by the core. Only the
-// redraw owner draws it (through WindowRegistry::refresh), when what it shows (contentOf its
-// Win) has changed for the device it shows.
+// redraw owner draws it (through WindowRegistry::refresh), when what it shows has changed for
+// the device it shows.
 class ModelView {
 public:
     virtual ~ModelView() = default;
-    // The device whose values the window shows: the current one, unless it says otherwise.
+    // What the window shows of its device (Content::none for a window that shows no device
+    // value): every window answers for itself, so none is left out of redraw unsaid.
+    virtual Content shows() const = 0;
+    // The device whose values the window shows: the current one, unless it says otherwise
+    // (OpenWindow::kAllDevices for a window that shows every device).
     virtual int shownDevice() const { return OpenWindow::kCurrentDevice; }
     virtual void refresh() {}
     virtual void refreshMeters() {}
@@ -57,9 +61,6 @@ public:
     // Menu entries by name; the menu bar registers its actions here.
     void registerMenuEntry(const QString& name, std::function<void(bool)> setVisible);
 
-    // The device list rows as the core last wrote them.
-    QStringList devlistRows() const { return rows_; }
-
     // Closed windows waiting for the outermost wait to end before they are destroyed.
     int pendingDeletes() const;
 
@@ -75,19 +76,7 @@ public:
     void redrawGraph() override;
     void setText(Text t, const QString& text) override;
     void setMenuItemVisible(const QString& name, bool visible) override;
-    void devlistClear() override;
-    void devlistAppend(const QString& row) override;
-    void devlistRemove(int row) override;
-    void devlistInsert(int row, const QString& text) override;
     void setRefusalNote(const QString& text) override;
-
-signals:
-    // After any change of the device list rows; the finer signals say which change.
-    void devlistChanged();
-    void devlistCleared();
-    void devlistAppended(const QString& row);
-    void devlistRemoved(int row);
-    void devlistInserted(int row, const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -101,7 +90,6 @@ private:
     QHash<int, bool> visibleWhenCreated_;
     QHash<int, QPointer<QWidget>> windows_;
     QHash<QString, std::function<void(bool)>> menu_;
-    QStringList rows_;
     RefusalNote* note_ = nullptr;  // a window of its own, made on first use
 };
 

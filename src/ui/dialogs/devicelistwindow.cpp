@@ -10,7 +10,6 @@
 
 #include "app/windows.h"
 #include "model/main.h"
-#include "units/overviewtext.h"
 
 namespace qv {
 
@@ -112,48 +111,27 @@ DeviceListWindow::DeviceListWindow(Main& main, WindowRegistry& registry, QWidget
     connect(BevelButton1, &QPushButton::clicked, this,
             [this] { main_.guarded("devlist live", [this] { BevelButton1_Action(); }); });
 
-    mirrorRows();
+    refresh();
     Event_Open();
 }
 
-void DeviceListWindow::mirrorRows() {
-    // Every row carries its whole text as its tool tip: a long one shows its name elided.
-    auto item = [](const QString& text) {
-        auto* i = new QListWidgetItem(text);
-        i->setToolTip(text);
-        return i;
-    };
-    for (const QString& row : registry_.devlistRows()) Listbox1->addItem(item(row));
-    connect(&registry_, &WindowRegistry::devlistCleared, this, [this] {
-        Listbox1->clear();
-        reselect_ = -1;
-    });
-    connect(&registry_, &WindowRegistry::devlistAppended, this,
-            [this, item](const QString& row) { Listbox1->addItem(item(row)); });
-    // The engine changes a row's text by taking the row out and putting the new one in at
-    // its place. The selection stays with the row: taking out the selected row must not
-    // hand the selection to a neighbour (another device), and the new row takes it back.
-    connect(&registry_, &WindowRegistry::devlistRemoved, this, [this](int row) {
-        const QListWidgetItem* gone = Listbox1->item(row);
-        const bool wasSelected = gone && gone->isSelected();
-        delete Listbox1->takeItem(row);
-        if (wasSelected) {
-            Listbox1->selectionModel()->clear();
-            reselect_ = row;
-        } else if (reselect_ > row) {
-            --reselect_;
+void DeviceListWindow::refresh() {
+    // Each row in place: a row whose device changed state keeps its selection, and the rest
+    // are not touched.
+    const QStringList rows = main_.deviceListRows();
+    while (Listbox1->count() > rows.size()) delete Listbox1->takeItem(Listbox1->count() - 1);
+    for (int k = 0; k < rows.size(); ++k) {
+        QListWidgetItem* item = Listbox1->item(k);
+        if (!item) {
+            item = new QListWidgetItem;
+            Listbox1->addItem(item);
+        } else if (item->text() == rows[k]) {
+            continue;
         }
-    });
-    connect(&registry_, &WindowRegistry::devlistInserted, this,
-            [this, item](int row, const QString& text) {
-                Listbox1->insertItem(row, item(text));
-                if (row == reselect_) {
-                    Listbox1->setCurrentRow(row);
-                    reselect_ = -1;
-                } else if (reselect_ > row) {
-                    ++reselect_;
-                }
-            });
+        item->setText(rows[k]);
+        // The whole text is its tool tip: a long one shows its name elided.
+        item->setToolTip(rows[k]);
+    }
 }
 
 void DeviceListWindow::Event_Open() {
@@ -173,26 +151,6 @@ void DeviceListWindow::closeEvent(QCloseEvent* event) {
         else
             QWidget::closeEvent(event);
     });
-}
-
-QString DeviceListWindow::rowText(const Main& main, int i) {
-    const QString n = QString::number(i + 1);
-    const bool online = main.isOnline(i);
-    // A device that stopped answering has the not-connected row until it answers again.
-    if (online && main.dev.at(i).connected != 0 && !main.notAnswering(i)) {
-        return QStringLiteral("Device ") + n + QStringLiteral(": ") +
-               units::deviceName(main.dev[i]) + QStringLiteral(" - [Connected]");
-    }
-    if (online)
-        return QStringLiteral("Device ") + n + QStringLiteral(": ") +
-               QStringLiteral(" - [Not Connected]");
-    return QStringLiteral("Device ") + n + QStringLiteral(": ") + QStringLiteral(" - [Off Line]");
-}
-
-void DeviceListWindow::screenupdate() {
-    Views& views = main_.views();
-    views.devlistClear();
-    for (int i = 0; i < main_.deviceCount(); ++i) views.devlistAppend(rowText(main_, i));
 }
 
 bool DeviceListWindow::Listbox1_MouseDown(int x, int y) {

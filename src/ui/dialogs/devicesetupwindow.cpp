@@ -49,6 +49,7 @@ DeviceSetupWindow::DeviceSetupWindow(Main& main, QWidget* parent)
     EditField1 = field(GroupBox1, QStringLiteral("EditField1"), {98, 24, 97, 22});
     EditField1->setMaxLength(DeviceSetup::kNameLength);
     EditField1->setValidator(new NameCodeValidator(EditField1));
+    name_ = bindings_.add(bindText(EditField1, [this] { return DeviceSetup(main_).name(); }));
     StaticText2 = caption(GroupBox1, 2, QStringLiteral("Device No."), {9, 56, 79, 20});
     ComboBox1 = new QComboBox(GroupBox1);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
@@ -76,6 +77,8 @@ DeviceSetupWindow::DeviceSetupWindow(Main& main, QWidget* parent)
         ip[size_t(m)] = field(GroupBox2, QStringLiteral("ip%1").arg(m),
                               {98 + 42 * (m % 4), rowTops[m / 4], 38, 22});
         replaceDefaultWhenTyped(ip[size_t(m)], QStringLiteral("0"));
+        octets_[size_t(m)] = bindings_.add(
+            bindText(ip[size_t(m)], [this, m] { return DeviceSetup(main_).octets()[size_t(m)]; }));
     }
     EditField3 = field(GroupBox2, QStringLiteral("EditField3"), {98, 142, 122, 22});
     EditField3->setEnabled(false);
@@ -102,8 +105,7 @@ void DeviceSetupWindow::showEvent(QShowEvent* e) {
 
 void DeviceSetupWindow::Event_Activate() {
     reasonLine->say({});
-    EditField1->setModified(false);
-    for (QLineEdit* field : ip) field->setModified(false);
+    bindings_.reset();
     refresh();
     EditField3->clear();
     EditField1->setFocus();
@@ -113,17 +115,14 @@ void DeviceSetupWindow::refresh() {
     const DeviceSetup setup(main_);
     // The processor's own network settings are set over a serial link only.
     GroupBox2->setEnabled(setup.networkEditable());
-    if (!EditField1->isModified()) EditField1->setText(setup.name());
-    const DeviceSetup::Octets octets = setup.octets();
-    for (int m = 0; m < DeviceSetup::kOctets; ++m)
-        if (!ip[size_t(m)]->isModified()) ip[size_t(m)]->setText(octets[size_t(m)]);
+    bindings_.follow();
     num->setText(setup.networkId());
 }
 
 void DeviceSetupWindow::PushButton2_Action() {
     DeviceSetup::Octets octets;
-    for (int m = 0; m < DeviceSetup::kOctets; ++m) octets[size_t(m)] = ip[size_t(m)]->text();
-    const Applied applied = DeviceSetup(main_).writedevparams(EditField1->text(), octets);
+    for (size_t m = 0; m < DeviceSetup::kOctets; ++m) octets[m] = octets_[m]->value();
+    const Applied applied = DeviceSetup(main_).writedevparams(name_->value(), octets);
     if (reasonLine->saysWhyRefused(applied)) return;  // nothing stored: what was typed stays
     if (applied.result == Applied::Result::invalid) {
         main_.prompts().message(applied.why);

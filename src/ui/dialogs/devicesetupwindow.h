@@ -2,7 +2,8 @@
 // The device set-up window: the current processor's name and, over a serial link, its own
 // network settings (address, gateway, subnet mask). Each showing loads them from the device
 // record, and a field the user has not typed in follows the record while the window is open
-// (a preset recalled on the processor, a device read again); "OK" stores and sends them and
+// (the processor reports them, a preset recalled on the processor, a device read again);
+// "OK" stores and sends what the user typed and what the record holds for the rest, and
 // hides the window. The network ID shows the device's number; the MAC field stays empty. An "OK"
 // that the engine refuses (a transfer runs, another change is being sent) keeps what was
 // typed and the window, and says why at the window's foot.
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <array>
 
+#include "app/binding.h"
 #include "app/windowregistry.h"
 
 namespace qv {
@@ -44,6 +46,7 @@ class DeviceSetupWindow : public QDialog, public ModelView {
     void Event_Activate();
     // The fields the user has not typed in show the record again.
     void refresh() override;
+    Content shows() const override { return Content::device; }
 
   protected:
     void showEvent(QShowEvent* e) override;
@@ -54,6 +57,9 @@ class DeviceSetupWindow : public QDialog, public ModelView {
 
   private:
     Main& main_;
+    ValueBinding<QString>* name_ = nullptr;
+    std::array<ValueBinding<QString>*, 12> octets_{};
+    Bindings bindings_;
 };
 
 }  // namespace qv

@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QShowEvent>
-#include <QSignalBlocker>
 
 #include "app/windowkit.h"
 #include "config/devicesettings.h"
@@ -36,7 +35,10 @@ FirTapsWindow::FirTapsWindow(Main& main, QWidget* parent)
         taps->setObjectName(QStringLiteral("Taps%1").arg(p));
         taps->setGeometry(101, tops[p], 70, 20);
         taps->setEditable(false);
+        taps->addItems(FirTaps::rows());
         Taps[size_t(p)] = taps;
+        taps_[size_t(p)] =
+            bindings_.add(bindRow(taps, [this, p] { return FirTaps(main_).taps()[size_t(p)]; }));
     }
 
     PushButton2 = new QPushButton(QStringLiteral("OK"), this);
@@ -55,20 +57,12 @@ void FirTapsWindow::showEvent(QShowEvent* e) {
 
 void FirTapsWindow::Event_Activate() {
     reasonLine->say({});
-    const FirTaps::Rows stored = FirTaps(main_).taps();
-    const QStringList rows = FirTaps::rows();
-    for (int p = 0; p < FirTaps::kPairs; ++p) {
-        QComboBox* box = Taps[size_t(p)];
-        const QSignalBlocker block(box);
-        box->clear();
-        box->addItems(rows);
-        box->setCurrentIndex(stored[size_t(p)]);
-    }
+    bindings_.reset();
 }
 
 void FirTapsWindow::PushButton2_Action() {
     FirTaps::Rows chosen{};
-    for (int p = 0; p < FirTaps::kPairs; ++p) chosen[size_t(p)] = Taps[size_t(p)]->currentIndex();
+    for (size_t p = 0; p < FirTaps::kPairs; ++p) chosen[p] = taps_[p]->value();
     const Applied applied = FirTaps(main_).apply(chosen);
     if (reasonLine->saysWhyRefused(applied)) return;  // nothing stored: the choices stay
     if (applied.result == Applied::Result::invalid) {

@@ -1,8 +1,10 @@
 #pragma once
 // The FIR taps set-up window: the tap count of each of the current processor's four
 // output pairs, 50 to 1200 in steps of 50, at most 1600 together. Each showing loads them
-// from the device record; "OK" checks the total, stores and sends them and hides the
-// window. It floats and does not block the program.
+// from the device record, and a list the user has not changed follows the record while the
+// window is open; "OK" checks the total of what the user chose and what the record holds for
+// the rest, stores and sends them and hides the window. It floats and does not block the
+// program.
 
 #include <QComboBox>
 #include <QDialog>
@@ -11,12 +13,15 @@
 #include <QPushButton>
 #include <array>
 
+#include "app/binding.h"
+#include "app/windowregistry.h"
+
 namespace qv {
 
 class Main;
 class ReasonLine;
 
-class FirTapsWindow : public QDialog {
+class FirTapsWindow : public QDialog, public ModelView {
     Q_OBJECT
   public:
     explicit FirTapsWindow(Main& main, QWidget* parent = nullptr);
@@ -30,6 +35,10 @@ class FirTapsWindow : public QDialog {
     void PushButton2_Action();
     void Event_Activate();
 
+    // ModelView: the lists the user has not changed show the record.
+    Content shows() const override { return Content::taps; }
+    void refresh() override { bindings_.follow(); }
+
   protected:
     void showEvent(QShowEvent* e) override;
     // The close box ends the window without storing; the instance goes with it.
@@ -39,6 +48,8 @@ class FirTapsWindow : public QDialog {
 
   private:
     Main& main_;
+    std::array<ValueBinding<int>*, 4> taps_{};
+    Bindings bindings_;
 };
 
 }  // namespace qv

@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QShowEvent>
-#include <QSignalBlocker>
 
 #include "app/windowkit.h"
 #include "config/devicesettings.h"
@@ -17,13 +16,6 @@ QLabel* caption(QWidget* parent, const QString& text, const QRect& rect) {
     l->setGeometry(rect);
     fitCaption(l);
     return l;
-}
-
-void fill(QComboBox* box, const QStringList& rows, int selected) {
-    const QSignalBlocker block(box);
-    box->clear();
-    box->addItems(rows);
-    box->setCurrentIndex(selected);
 }
 
 }  // namespace
@@ -52,15 +44,22 @@ MicrophoneWindow::MicrophoneWindow(Main& main, QWidget* parent)
         auto* type = new QComboBox(GroupBox1);
         type->setObjectName(QStringLiteral("Type%1").arg(i));
         type->setGeometry(57, top, 67, 20);
+        type->addItems(MicrophoneSetup::typeRows());
         Type[size_t(i)] = type;
         auto* gain = new QComboBox(GroupBox1);
         gain->setObjectName(QStringLiteral("Gain%1").arg(i));
         gain->setGeometry(136, top, 67, 20);
+        gain->addItems(MicrophoneSetup::gainRows());
         Gain[size_t(i)] = gain;
         auto* check = new QCheckBox(GroupBox1);
         check->setObjectName(QStringLiteral("Check%1").arg(i));
         check->setGeometry(230, i == 4 ? 143 : top, 21, 20);
         Check[size_t(i)] = check;
+        auto stored = [this, i] { return MicrophoneSetup(main_).inputs()[size_t(i)]; };
+        type_[size_t(i)] = bindings_.add(bindRow(type, [stored] { return stored().type; }));
+        gain_[size_t(i)] = bindings_.add(bindRow(gain, [stored] { return stored().gain; }));
+        phantom_[size_t(i)] =
+            bindings_.add(bindCheck(check, [stored] { return stored().phantom; }));
     }
 
     PushButton2 = new QPushButton(QStringLiteral("OK"), this);
@@ -88,23 +87,15 @@ void MicrophoneWindow::showEvent(QShowEvent* e) {
 
 void MicrophoneWindow::Event_Activate() {
     reasonLine->say({});
-    const MicrophoneSetup::Inputs stored = MicrophoneSetup(main_).inputs();
-    const QStringList types = MicrophoneSetup::typeRows();
-    const QStringList gains = MicrophoneSetup::gainRows();
-    for (int i = 0; i < MicrophoneSetup::kInputs; ++i) {
-        const MicrophoneSetup::Input& in = stored[size_t(i)];
-        fill(Type[size_t(i)], types, in.type);
-        fill(Gain[size_t(i)], gains, in.gain);
-        Check[size_t(i)]->setChecked(in.phantom);
-    }
+    bindings_.reset();
 }
 
 void MicrophoneWindow::PushButton2_Action() {
     MicrophoneSetup::Inputs chosen;
-    for (int i = 0; i < MicrophoneSetup::kInputs; ++i) {
-        chosen[size_t(i)].type = Type[size_t(i)]->currentIndex();
-        chosen[size_t(i)].gain = Gain[size_t(i)]->currentIndex();
-        chosen[size_t(i)].phantom = Check[size_t(i)]->isChecked();
+    for (size_t i = 0; i < MicrophoneSetup::kInputs; ++i) {
+        chosen[i].type = type_[i]->value();
+        chosen[i].gain = gain_[i]->value();
+        chosen[i].phantom = phantom_[i]->value();
     }
     const Applied applied = MicrophoneSetup(main_).micsettings(chosen);
     if (reasonLine->saysWhyRefused(applied)) return;  // nothing stored: the choices stay

@@ -23,7 +23,8 @@ class SplashWindow : public QDialog, public ModelView {
     // Hides the window (the instance and its text stay); false: the click goes on.
     bool Canvas1_MouseDown(int x, int y);
 
-    // ModelView
+    // ModelView: the splash shows no device value.
+    Content shows() const override { return Content::none; }
     void setStaticText(Text t, const QString& text) override;
     // Each time the engine shows the splash it shows the waiting line, also after the
     // same instance showed the About line.

@@ -33,6 +33,8 @@ QString CompressorWindow::title() const {
 
 bool CompressorWindow::valuesLocked() const { return main_.locked(lockInComp); }
 
+Int32 CompressorWindow::releaseRow() const { return main_.cur().cmr.at(dslct); }
+
 ValueButton* CompressorWindow::buttonOfCode(Int32 code) const {
     if (code >= 1 && code <= kColumns) return compdb[code - 1];
     if (code >= 11 && code <= 10 + kColumns) return compms[code - 11];
@@ -86,43 +88,38 @@ void CompressorWindow::compmult_Action(int c) {
 
 // ---- entries ----
 
-bool CompressorWindow::entervalue(int r) {
+bool CompressorWindow::entervalue(int) {
     const Int32 input = dslct;
     const Int32 kind = Rectangle1->edittype;
-    return applyEntry(
-        valuesLocked(), r,
-        [&](const QString& text, Int32 step) {
-            device& d = main_.cur();
-            ValueButton* b = nullptr;
-            QString code;
-            if (kind == units::editCompThreshold) {
-                b = compdb[input];
-                d.cmt.at(input) = step;
-                code = QStringLiteral("CMT0");
-            } else if (kind == units::editCompAttack) {
-                b = compms[input];
-                d.cma.at(input) = step;
-                code = QStringLiteral("CMA0");
-            } else {
-                b = compratio[input];
-                d.cmx.at(input) = step;
-                code = QStringLiteral("CMX0");
-            }
-            caption(b, units::entryCaption(kind, text, step));
-            b->setChecked(false);
-            main_.writerqst(code, input, 0, 0, 0, step);
-        },
-        [&] { updatescreen(); });
+    return applyEntry(valuesLocked(), [&](const QString&, Int32 step) {
+        device& d = main_.cur();
+        ValueButton* b = nullptr;
+        QString code;
+        if (kind == units::editCompThreshold) {
+            b = compdb[input];
+            d.cmt.at(input) = step;
+            code = QStringLiteral("CMT0");
+        } else if (kind == units::editCompAttack) {
+            b = compms[input];
+            d.cma.at(input) = step;
+            code = QStringLiteral("CMA0");
+        } else {
+            b = compratio[input];
+            d.cmx.at(input) = step;
+            code = QStringLiteral("CMX0");
+        }
+        b->setChecked(false);
+        main_.writerqst(code, input, 0, 0, 0, step);
+    });
 }
 
 void CompressorWindow::Listbox4_Change(int row) {
     const Int32 input = dslct;
-    const bool alive = runChange(valuesLocked(), [&] {
+    runChange(valuesLocked(), [&] {
         main_.cur().cmr.at(input) = row;
         main_.ioselect = 0;
         main_.writevalue(QStringLiteral("CMR0"), input, 0, 0, 0, row);
     });
-    if (alive) updatescreen();
 }
 
 }  // namespace qv

@@ -33,6 +33,8 @@ class CompressorWindow : public DynamicsWindow {
 
   protected:
     QString title() const override;
+    Content edits() const override { return Content::compressor; }
+    Int32 releaseRow() const override;
     Int32 side() const override { return 0; }
     bool valuesLocked() const override;
     ValueButton* buttonOfCode(Int32 code) const override;

@@ -62,16 +62,13 @@ void DelayWindow::delayms_Action(int c) {
     pressValueButton(delayms[c], c + 1, units::editDelay, [this, c] { return delayOf(c); });
 }
 
-bool DelayWindow::entervalue(int r) {
+bool DelayWindow::entervalue(int) {
     const Int32 side = side_;
     const Int32 channel = dslct;
-    return applyEntry(
-        valuesLocked(), r,
-        [&](const QString&, Int32 step) {
-            main_.cur().delay.at(side * 8 + channel) = step;
-            main_.writerqst(QStringLiteral("DLY3"), channel, side, 0, 0, step);
-        },
-        [&] { updatescreen(); });
+    return applyEntry(valuesLocked(), [&](const QString&, Int32 step) {
+        main_.cur().delay.at(side * 8 + channel) = step;
+        main_.writerqst(QStringLiteral("DLY3"), channel, side, 0, 0, step);
+    });
 }
 
 }  // namespace qv

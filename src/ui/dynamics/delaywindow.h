@@ -31,9 +31,12 @@ class DelayWindow : public DynamicsWindow {
 
     void updatescreen() override;
     bool entervalue(int r) override;
+    // The delays in the unit chosen.
+    Content shows() const override { return DynamicsWindow::shows() | Content::display; }
 
   protected:
     QString title() const override;
+    Content edits() const override { return Content::delay; }
     void chooseSide() override;
     bool valuesLocked() const override;
     ValueButton* buttonOfCode(Int32 code) const override;

@@ -77,6 +77,7 @@ void DynamicsWindow::makePanel(const PanelDesign& design) {
     // Made after the columns, so that it lies in front of them.
     Rectangle1 = new ValuePanel(
         main_, this, design, [this](int r) { return entervalue(r); }, [this] { panelClosed(); });
+    bindings_.add(Rectangle1->binding());
 }
 
 void DynamicsWindow::makeReleaseList(const QRect& geometry, std::function<void(int)> change) {
@@ -92,6 +93,7 @@ void DynamicsWindow::makeReleaseList(const QRect& geometry, std::function<void(i
     connect(Listbox4, &EditorList::keyDown, this,
             [this](int key) { handle("Listbox4 key", [&] { releaseListKey(key); }); });
     connect(Listbox4, &EditorList::lostFocus, this, [this] { Listbox4->hide(); });
+    bindings_.add(bindOpenList(Listbox4, [this] { return releaseRow(); }));
 }
 
 void DynamicsWindow::releaseListKey(int key) {
@@ -128,6 +130,7 @@ void DynamicsWindow::Event_Activate() {
         for (ValueButton* b : valueButtons()) b->setChecked(false);
     }
     updatescreen();
+    bindings_.follow();
 }
 
 void DynamicsWindow::showNames() {
@@ -141,7 +144,7 @@ void DynamicsWindow::showNames() {
 void DynamicsWindow::refresh() {
     showNames();
     updatescreen();
-    Rectangle1->follow();
+    bindings_.follow();
 }
 
 void DynamicsWindow::beforeShow() { Event_Activate(); }
@@ -204,7 +207,8 @@ void DynamicsWindow::openReleaseList(QToolButton* b, Int32 row, Int32 code) {
     buttonup(oldbtn);
     Listbox4->move(b->x(), b->y() + b->height());
     {
-        // Showing the stored release sends nothing.
+        // Showing the stored release sends nothing; while the list is open it follows the
+        // record (its binding).
         const QSignalBlocker blocked(Listbox4);
         Listbox4->setCurrentRow(row >= 0 && row < kReleaseRows ? row : -1);
     }
@@ -215,9 +219,8 @@ void DynamicsWindow::openReleaseList(QToolButton* b, Int32 row, Int32 code) {
     Listbox4->setFocus(Qt::OtherFocusReason);
 }
 
-bool DynamicsWindow::applyEntry(bool locked, int r,
-                                const std::function<void(const QString&, Int32)>& apply,
-                                const std::function<void()>& afterFinal) {
+bool DynamicsWindow::applyEntry(bool locked,
+                                const std::function<void(const QString&, Int32)>& apply) {
     const StepGuard guard(this, main_);
     const std::optional<ValuePanel::Entry> entry =
         Rectangle1->takeEntry(locked || !guard.entered());
@@ -225,22 +228,20 @@ bool DynamicsWindow::applyEntry(bool locked, int r,
     // The send may wait for linked devices, and the window may be closed meanwhile: it is
     // then left as it is.
     apply(entry->text, entry->step);
-    if (!guard.ownerAlive() || !stillOpen(guard)) return false;
-    if (r == 1 && afterFinal) afterFinal();
-    return true;
+    return guard.ownerAlive() && stillOpen(guard);
 }
 
-bool DynamicsWindow::runChange(bool locked, const std::function<void()>& change) {
-    if (locked) return false;
-    const StepGuard guard(this, main_);
-    if (!guard.entered()) {
-        // Another step's send waits, or a sequence runs: this one is not made, and the
-        // controls show the values that stand.
-        updatescreen();
-        return false;
+void DynamicsWindow::runChange(bool locked, const std::function<void()>& change) {
+    if (!locked) {
+        const StepGuard guard(this, main_);
+        if (guard.entered()) {
+            change();
+            return;
+        }
     }
-    change();
-    return guard.ownerAlive() && stillOpen(guard);
+    // Locked, or another step's send waits, or a sequence runs: this one is not made, and the
+    // list the user moved goes back to the value that stands.
+    main_.markOutOfDate(main_.curdev, edits());
 }
 
 }  // namespace qv

@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "app/binding.h"
 #include "app/valuepanel.h"
 #include "app/windowkit.h"
 #include "app/windowregistry.h"
@@ -52,9 +53,11 @@ class DynamicsWindow : public QWidget, public ModelView {
     // release list, 31..40 the ratio button of column code - 31; any other code nothing.
     void buttonup(Int32 code);
 
-    // ModelView: the window, and an open panel that the user does not hold, show the record.
+    // ModelView: the window, and an open panel or list that the user does not hold, show the
+    // record.
     void refresh() override;
     void beforeShow() override;
+    Content shows() const override { return edits() | Content::names | Content::device; }
 
   protected:
     DynamicsWindow(Main& main, QWidget* parent, QSize size);
@@ -72,6 +75,10 @@ class DynamicsWindow : public QWidget, public ModelView {
 
     // ---- what each window says ----
     virtual QString title() const = 0;
+    // What its value buttons, panel and list edit.
+    virtual Content edits() const = 0;
+    // The release list's row of the channel it edits (dslct), as the record holds it.
+    virtual Int32 releaseRow() const { return -1; }
     // The side the columns show: 0 inputs, 1 outputs.
     virtual Int32 side() const = 0;
     // Reads the side afresh (the delay window follows Main::ioselect at each activation).
@@ -92,15 +99,14 @@ class DynamicsWindow : public QWidget, public ModelView {
     // Opens the release list under `b` on `row`; oldbtn becomes `code`.
     void openReleaseList(QToolButton* b, Int32 row, Int32 code);
     // Applies the panel's entry unless `locked` or another change runs: `apply` gets the
-    // entry brought into range and its step, stores, captions and sends it; a final entry
-    // (r 1) then runs `afterFinal` (when given). False when nothing was applied (the field
-    // then shows the slider's value again) or when the window was closed while the send
-    // waited.
-    bool applyEntry(bool locked, int r, const std::function<void(const QString&, Int32)>& apply,
-                    const std::function<void()>& afterFinal);
-    // Runs a change (a release chosen) unless `locked` or another change runs; true when it
-    // ran and the window is still open.
-    bool runChange(bool locked, const std::function<void()>& change);
+    // entry brought into range and its step, and stores and sends it; the redraw owner draws
+    // the window. False when nothing was applied (the field then shows the slider's value
+    // again) or when the window was closed while the send waited.
+    bool applyEntry(bool locked, const std::function<void(const QString&, Int32)>& apply);
+    // Runs a change (a release chosen) unless `locked` or another change runs (the list then
+    // goes back to the release that stands when the window is drawn again). The change marks
+    // what it changed; the redraw owner draws the window.
+    void runChange(bool locked, const std::function<void()>& change);
     // Captions a value button to fit it.
     void caption(QAbstractButton* b, const QString& text, bool bold = false);
     void handle(const char* where, const std::function<void()>& body);
@@ -111,6 +117,7 @@ class DynamicsWindow : public QWidget, public ModelView {
 
     Main& main_;
     QList<QToolButton*> names_;  // the name row, for the activation's captions
+    Bindings bindings_;          // the panel's and the release list's
 
   private:
     void openPanel(ValueButton* b, Int32 kind, std::function<Int32()> standing);

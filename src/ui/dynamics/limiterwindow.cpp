@@ -32,6 +32,8 @@ QString LimiterWindow::title() const {
 
 bool LimiterWindow::valuesLocked() const { return main_.locked(lockOutLimit); }
 
+Int32 LimiterWindow::releaseRow() const { return main_.cur().lmr.at(dslct); }
+
 ValueButton* LimiterWindow::buttonOfCode(Int32 code) const {
     if (code >= 1 && code <= kColumns) return limitdb[code - 1];
     if (code >= 11 && code <= 10 + kColumns) return limitms[code - 11];
@@ -74,32 +76,26 @@ void LimiterWindow::limitratio_Action(int c) {
 
 // ---- entries ----
 
-bool LimiterWindow::entervalue(int r) {
+bool LimiterWindow::entervalue(int) {
     const Int32 output = dslct;
     const Int32 kind = Rectangle1->edittype;
-    return applyEntry(
-        valuesLocked(), r,
-        [&](const QString& text, Int32 step) {
-            const bool threshold = kind == units::editLimThreshold;
-            ValueButton* b = threshold ? limitdb[output] : limitms[output];
-            caption(b, units::entryCaption(kind, text, step));
-            b->setChecked(false);
-            device& d = main_.cur();
-            (threshold ? d.lmt : d.lma).at(output) = step;
-            main_.writerqst(threshold ? QStringLiteral("LMT0") : QStringLiteral("LMA0"), output, 1,
-                            0, 0, step);
-        },
-        {});
+    return applyEntry(valuesLocked(), [&](const QString&, Int32 step) {
+        const bool threshold = kind == units::editLimThreshold;
+        (threshold ? limitdb[output] : limitms[output])->setChecked(false);
+        device& d = main_.cur();
+        (threshold ? d.lmt : d.lma).at(output) = step;
+        main_.writerqst(threshold ? QStringLiteral("LMT0") : QStringLiteral("LMA0"), output, 1, 0,
+                        0, step);
+    });
 }
 
 void LimiterWindow::Listbox4_Change(int row) {
     const Int32 output = dslct;
-    const bool alive = runChange(valuesLocked(), [&] {
+    runChange(valuesLocked(), [&] {
         main_.cur().lmr.at(output) = row;
         main_.ioselect = 1;
         main_.writevalue(QStringLiteral("LMR0"), output, 1, 0, 0, row);
     });
-    if (alive) updatescreen();
 }
 
 }  // namespace qv

@@ -31,6 +31,8 @@ class LimiterWindow : public DynamicsWindow {
 
   protected:
     QString title() const override;
+    Content edits() const override { return Content::limiter; }
+    Int32 releaseRow() const override;
     Int32 side() const override { return 1; }
     bool valuesLocked() const override;
     ValueButton* buttonOfCode(Int32 code) const override;

@@ -6,7 +6,8 @@
 // that the refresh does not show (its lock, the product), stores and sends nothing. A send
 // passes the change on to linked channels and may wait for other devices meanwhile: each
 // such handler holds the window's re-entry guard and touches the window afterwards only
-// when it still exists.
+// when it still exists. A step stores and sends; what it changed is marked, and the redraw
+// owner draws the window (and every other that shows it) once.
 #include <QKeyEvent>
 #include <QPointer>
 #include <utility>
@@ -97,7 +98,7 @@ void ChannelEditorWindow::releaseFirst(Button family, int index) {
                            : *opens.list == ChoiceList::xoverSlope ? Listbox6
                            : *opens.list == ChoiceList::firType    ? Listbox5
                                                                    : Listbox4;
-        openList(list, b, stored(route->param));
+        openList(list, b);
         return;
     }
     if (b->isChecked()) {
@@ -120,19 +121,13 @@ void ChannelEditorWindow::openValuePanel(QToolButton* b, int type) {
 }
 
 // The list drops down under the button that opened it, with the stored value's row
-// selected; a value outside the list selects no row. Selecting it sends nothing.
-void ChannelEditorWindow::showStandingRow(EditorList* list, Int32 value) {
-    const BlockedSignals blocked({list});
-    const bool row = value >= 0 && value < list->count();
-    list->setCurrentRow(row ? value : -1);
-    if (!row) list->clearSelection();
-}
-
-void ChannelEditorWindow::openList(EditorList* list, QToolButton* under, Int32 value) {
+// selected; a value outside the list selects no row. Selecting it sends nothing. While it is
+// open it follows the record (its binding).
+void ChannelEditorWindow::openList(EditorList* list, QToolButton* under) {
     const QPoint at = list->parentWidget()->mapFrom(this, under->mapTo(this, QPoint(0, 0)));
     list->move(at.x(), list->y());
-    showStandingRow(list, value);
     list->show();
+    lists_.value(list)->reset();
     list->raise();
     list->setFocus(Qt::OtherFocusReason);
 }
@@ -173,6 +168,7 @@ void ChannelEditorWindow::editvalue(int type, Int32 value) {
     }
     units = r.units;
     showInPanel(value);
+    panel_->hold(false);
     StaticText1->setText(units);
     Rectangle1->show();
     Rectangle1->raise();
@@ -184,7 +180,7 @@ void ChannelEditorWindow::showInPanel(Int32 value) {
     const int position = unit::sliderPosition(edittype, value);
     scrollbar1->setValue(position);
     EditField1->setText(unit::sliderText(edittype, position));
-    panelTyped_ = false;
+    panel_->clearEdited();
 }
 
 void ChannelEditorWindow::closeValuePanel() {
@@ -192,7 +188,7 @@ void ChannelEditorWindow::closeValuePanel() {
     Rectangle1->hide();
 }
 
-void ChannelEditorWindow::entervalue(bool final) {
+void ChannelEditorWindow::entervalue() {
     const StepGuard guard(this, main_);
     if (!guard.entered()) {
         // Another step's send waits, or a sequence runs: the value that stands stays.
@@ -208,7 +204,7 @@ void ChannelEditorWindow::entervalue(bool final) {
     }
     const editor::Param& p = route->param;
     const std::optional<QString> checked = unit::checkvalue(edittype, EditField1->text());
-    panelTyped_ = false;
+    panel_->clearEdited();
     if (!checked) {
         // Not a number: the field shows the stored value again.
         EditField1->setText(unit::sliderText(edittype, unit::sliderPosition(edittype, stored(p))));
@@ -216,46 +212,34 @@ void ChannelEditorWindow::entervalue(bool final) {
     }
     const Int32 step = *unit::entryStep(edittype, *checked);
 
+    // The panel shows the entry as the refresh would write it.
     EditField1->setText(*checked);
-    QToolButton* b = buttonOf(editor::editButton(edittype, selection()));
-    caption(b, unit::entryCaption(edittype, *checked, step));
-    if (edittype == unit::editDelay) {
-        caption(ddelay[1], unit::delayMetresText(step));
-        caption(ddelay[2], unit::delayFeetText(step));
+    if (edittype == unit::editDelay)
         EditField1->setText(unit::sliderText(unit::editDelay, step));
-    } else if (edittype == unit::editPeqBandwidth) {
-        caption(equal[peqselect], unit::qText(step));
-    } else if (edittype == unit::editCompThreshold) {
+    else if (edittype == unit::editCompThreshold)
         EditField1->setText(unit::numberText(unit::thresholdDbu(step)));
-    }
-    b->setChecked(false);
+    if (QToolButton* b = buttonOf(editor::editButton(edittype, selection()))) b->setChecked(false);
 
     store(*route, step);
     main_.writerqst(p.code, p.ch, p.io, p.idx, 0, step);
     if (!guard.ownerAlive()) return;
     if (route->redrawsGraph) main_.plotupd = 1;
-    {
-        const BlockedSignals blocked({scrollbar1});
-        scrollbar1->setValue(unit::sliderPosition(edittype, step));
-    }
-    if (final) screenupdate();
+    const BlockedSignals blocked({scrollbar1});
+    scrollbar1->setValue(unit::sliderPosition(edittype, step));
 }
 
 void ChannelEditorWindow::scrollbar1_MouseDown(int) {
     // A drag is a step of the user's: while another step's sends wait (or a sequence runs)
-    // it does not start, and the panel shows the value that stands. Letting go sends nothing.
-    if (main_.refuseEdit()) {
-        if (const auto route = editor::editRoute(edittype, main_.chnlselect, selection()))
-            showInPanel(stored(route->param));
-        return;
-    }
-    sliderHeld_ = true;
+    // it does not start, and the slider, which the press did not move, stays at the value
+    // that stands. Letting go sends nothing.
+    if (main_.refuseEdit()) return;
+    panel_->hold(true);
     main_.fadermode = 1;
     oldval = -1;
 }
 
 void ChannelEditorWindow::scrollbar1_MouseDrag(int x) {
-    if (!sliderHeld_) return;
+    if (!panel_->held()) return;
     const unit::PanelRange r = unit::panelRange(edittype);
     {
         const BlockedSignals blocked({scrollbar1});
@@ -266,19 +250,22 @@ void ChannelEditorWindow::scrollbar1_MouseDrag(int x) {
     StaticText1->setText(units);
     if (main_.fadermode == 1 && value != oldval) {
         oldval = value;
-        entervalue(false);
+        entervalue();
     }
 }
 
 void ChannelEditorWindow::scrollbar1_MouseUp(int) {
-    if (!std::exchange(sliderHeld_, false)) return;
+    if (!panel_->held()) return;
+    panel_->hold(false);
     main_.fadermode = 0;
-    entervalue(true);
+    entervalue();
 }
 
 void ChannelEditorWindow::scrollbar1_DragLost() {
     // A drag whose release never comes leaves the engine passing changes on again.
-    if (std::exchange(sliderHeld_, false)) main_.fadermode = 0;
+    if (!panel_->held()) return;
+    panel_->hold(false);
+    main_.fadermode = 0;
 }
 
 // ---- typed entry ----
@@ -293,24 +280,24 @@ void ChannelEditorWindow::editField(EntryField* field, QKeyEvent* e, bool number
 }
 
 void ChannelEditorWindow::EditField1_KeyDown(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        entervalue(true);
-        return;
-    }
-    if (e->key() == Qt::Key_Escape) {
-        entervalue(false);
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter ||
+        e->key() == Qt::Key_Escape) {
+        // A value not typed is the record's value now, whatever the panel showed last.
+        panel_->follow();
+        entervalue();
         return;
     }
     const QString before = EditField1->text();
     editField(EditField1, e, /*numbersOnly=*/true);
-    panelTyped_ = panelTyped_ || EditField1->text() != before;
+    if (EditField1->text() != before) panel_->markEdited();
 }
 
 void ChannelEditorWindow::EditField1_LostFocus() { Rectangle1->hide(); }
 
 void ChannelEditorWindow::PushButton5_Action() {
+    panel_->follow();
     Rectangle1->hide();
-    entervalue(true);
+    entervalue();
 }
 
 void ChannelEditorWindow::PushButton1_Action() { closeValuePanel(); }
@@ -322,7 +309,7 @@ void ChannelEditorWindow::eqtyp_Action(int b) {
     buttonup(oldbtn);
     const auto route = editor::listRoute(ChoiceList::peqType, main_.chnlselect, selection());
     if (!route) return;
-    openList(Listbox2, eqtyp[b], stored(route->param));
+    openList(Listbox2, eqtyp[b]);
     oldbtn = editor::buttonCode(Button::peqTypeList, b);
 }
 
@@ -336,28 +323,22 @@ void ChannelEditorWindow::listChange(EditorList* list, int row) {
 }
 
 void ChannelEditorWindow::applyChoice(EditorList* list, int row) {
-    const ChoiceList kind = list == Listbox2   ? ChoiceList::peqType
-                            : list == Listbox3 ? ChoiceList::xoverType
-                            : list == Listbox6 ? ChoiceList::xoverSlope
-                            : list == Listbox5 ? ChoiceList::firType
-                                               : ChoiceList::release;
+    const ChoiceList kind = kindOf(list);
     const auto route = editor::listRoute(kind, main_.chnlselect, selection());
     if (!route || !editor::sectionShown(main_, route->section) || row >= editor::listRows(kind)) {
         list->hide();
         return;
     }
+    const editor::Param& p = route->param;
     const StepGuard guard(this, main_);
     if (!guard.entered()) {
         // A change while another one's send waits is not made: the list goes back to the
-        // row that stands.
-        showStandingRow(list, stored(route->param));
+        // row that stands when the window is drawn again.
+        main_.markOutOfDate(main_.curdev, contentOfCode(p.code.toLatin1()));
         return;
     }
-    const editor::Param& p = route->param;
-    if (kind == ChoiceList::peqType) caption(eqtyp[peqselect], unit::peqtype(row));
     store(*route, row);
     main_.writevalue(p.code, p.ch, p.io, p.idx, 0, row);
-    if (guard.ownerAlive()) screenupdate();
 }
 
 // A press closes the list; the row under the pointer has already been chosen (and, when
@@ -388,28 +369,9 @@ void ChannelEditorWindow::flip(editor::Toggle t, int band) {
     const editor::Param& p = route->param;
     const Int32 now = stored(p) == 0 ? 1 : 0;
     store(*route, now);
-    switch (t) {
-        case editor::Toggle::peqBypass:
-            setSwitch(eqbp[band], now == 1);
-            break;
-        case editor::Toggle::geqBypass:
-            setSwitch(geqbp, now == 1);
-            break;
-        case editor::Toggle::mute:
-            setSwitch(mute, now == 1);
-            break;
-        case editor::Toggle::polarity:
-            caption(polar, unit::polarityText(now));
-            setSwitch(polar, now == 1);
-            break;
-    }
+    // A bypass changes the graph.
+    if (t == editor::Toggle::peqBypass || t == editor::Toggle::geqBypass) main_.plotupd = 1;
     main_.writevalue(p.code, p.ch, p.io, p.idx, 0, now);
-    if (!guard.ownerAlive()) return;
-    // A bypass changes the graph; the mute and the polarity already show.
-    if (t == editor::Toggle::peqBypass || t == editor::Toggle::geqBypass) {
-        main_.plotupd = 1;
-        screenupdate();
-    }
 }
 
 void ChannelEditorWindow::eqbp_Action(int b) { flip(editor::Toggle::peqBypass, b); }
@@ -431,7 +393,6 @@ void ChannelEditorWindow::resetEqualiser(Section s, const QString& question,
     const Int32 ch = main_.chnlselect;
     reset(main_.cur(), ch);
     (main_.*clear)(ch);
-    if (guard.ownerAlive()) screenupdate();
 }
 
 void ChannelEditorWindow::eqrst_Action() {
@@ -461,7 +422,7 @@ void ChannelEditorWindow::name_Action() {
 void ChannelEditorWindow::edittext() {
     Rectangle2->show();
     Rectangle2->raise();
-    EditField2->setText(main_.nameconvert(main_.chnlselect).left(6));
+    name_->reset();
     EditField2->setFocus(Qt::OtherFocusReason);
 }
 
@@ -479,7 +440,9 @@ void ChannelEditorWindow::entertext() {
         Rectangle2->hide();
         return;
     }
-    const QString t = EditField2->text().left(6);
+    // What the user typed; a name not typed in is the record's.
+    const QString t = name_->value().left(6);
+    name_->clearEdited();
     const Int32 io = c > 7 ? 1 : 0;
     main_.ioselect = io;
     // Stored before the frame is built from the record; a short name ends in blanks.
@@ -489,7 +452,6 @@ void ChannelEditorWindow::entertext() {
     main_.writevalue(QStringLiteral("NCH0"), c - 8 * io, io, 0, 0, 0);
     if (!guard.ownerAlive()) return;
     name->setChecked(false);
-    caption(name, t);
     Rectangle2->hide();
 }
 
@@ -504,7 +466,9 @@ void ChannelEditorWindow::EditField2_KeyDown(QKeyEvent* e) {
         entertext();
         return;
     }
+    const QString before = EditField2->text();
     editField(EditField2, e, /*numbersOnly=*/false);
+    if (EditField2->text() != before) name_->markEdited();
 }
 
 void ChannelEditorWindow::EditField2_LostFocus() { Rectangle2->hide(); }

@@ -51,6 +51,7 @@ void ChannelEditorWindow::Event_Activate() {
         Listbox1->setRows(unit::channelListRows(d.numin, d.numout));
     }
     screenupdate();
+    bindings_.follow();
 }
 
 // ---- refresh ----
@@ -182,12 +183,26 @@ void ChannelEditorWindow::closeHiddenEditors() {
 
 void ChannelEditorWindow::refresh() {
     screenupdate();
-    if (Rectangle1->isHidden() || sliderHeld_ || panelTyped_) return;
+    bindings_.follow();
+}
+
+std::optional<Int32> ChannelEditorWindow::panelStanding() const {
     const auto route = editor::editRoute(edittype, main_.chnlselect, selection());
-    // A panel that shows the record's value already keeps its text (an entry as typed).
-    if (!route || scrollbar1->value() == unit::sliderPosition(edittype, stored(route->param)))
-        return;
-    showInPanel(stored(route->param));
+    if (!route) return std::nullopt;
+    return stored(route->param);
+}
+
+editor::ChoiceList ChannelEditorWindow::kindOf(const EditorList* list) const {
+    return list == Listbox2   ? editor::ChoiceList::peqType
+           : list == Listbox3 ? editor::ChoiceList::xoverType
+           : list == Listbox6 ? editor::ChoiceList::xoverSlope
+           : list == Listbox5 ? editor::ChoiceList::firType
+                              : editor::ChoiceList::release;
+}
+
+Int32 ChannelEditorWindow::standingRow(editor::ChoiceList kind) const {
+    const auto route = editor::listRoute(kind, main_.chnlselect, selection());
+    return route ? stored(route->param) : -1;
 }
 
 void ChannelEditorWindow::redrawGraph() { Canvas1->redrawGraph(); }
@@ -255,13 +270,9 @@ void ChannelEditorWindow::buttonup(int code) {
 // ---- channel chooser ----
 
 void ChannelEditorWindow::channel_Action() {
-    const device& d = main_.cur();
-    {
-        const BlockedSignals blocked({Listbox1});
-        Listbox1->setCurrentRow(unit::rowOfChannel(main_.chnlselect, d.numin, d.numout));
-    }
     buttonup(oldbtn);
     Listbox1->show();
+    lists_.value(Listbox1)->reset();
     Listbox1->raise();
     Listbox1->setFocus(Qt::OtherFocusReason);
     oldbtn = editor::buttonCode(editor::Button::channel, 0);
@@ -272,7 +283,7 @@ void ChannelEditorWindow::chooseChannel(int row) {
     const Int32 ch = unit::channelOfRow(row, d.numin, d.numout);
     if (ch < 0 || ch == main_.chnlselect) return;
     main_.chnlselect = ch;
-    screenupdate();
+    main_.markOutOfDate(main_.curdev, Content::selection);
 }
 
 }  // namespace qv

@@ -9,6 +9,7 @@
 #include "app/windows.h"
 #include "model/main.h"
 #include "units/editortext.h"
+#include "units/valuepanel.h"
 
 namespace qv {
 
@@ -61,7 +62,7 @@ ChannelEditorWindow::ChannelEditorWindow(Main& main, WindowRegistry& registry, Q
 
 ChannelEditorWindow::~ChannelEditorWindow() {
     // A drag that ends with the window leaves the engine passing changes on again.
-    if (sliderHeld_) main_.fadermode = 0;
+    if (panel_ && panel_->held()) main_.fadermode = 0;
 }
 
 // ---- construction helpers ----
@@ -289,11 +290,13 @@ void ChannelEditorWindow::buildGraphArea() {
     QPalette black = Text2->palette();
     black.setColor(QPalette::WindowText, Qt::black);
     Text2->setPalette(black);
-    // A release on the graph has sent its final value: the editor and the windows that
-    // show the channel follow.
+    // A release on the graph has sent its final value (which marks what shows it) and may
+    // have chosen another band: the redraw owner draws the editor, once.
     Canvas1->setReadout(BevelButton1, Text2);
-    connect(Canvas1, &GraphCanvas::released, this,
-            [this] { handle("Window2 Canvas1 up", [this] { screenupdate(); }); });
+    connect(Canvas1, &GraphCanvas::released, this, [this] {
+        handle("Window2 Canvas1 up",
+               [this] { main_.markOutOfDate(main_.curdev, Content::selection); });
+    });
 }
 
 // ---- graphic equaliser ----
@@ -343,6 +346,14 @@ void ChannelEditorWindow::buildLists() {
                 [this, l](int key) { handle("Window2 list key", [&] { listKeyDown(l, key); }); });
         connect(l, &EditorList::lostFocus, this,
                 [this, l] { handle("Window2 list focus", [&] { listLostFocus(l); }); });
+        // While open, each list shows the record's row: the next arrow key steps from it.
+        lists_.insert(l, bindings_.add(bindOpenList(l, [this, l] {
+                          if (l == Listbox1) {
+                              const device& d = main_.cur();
+                              return unit::rowOfChannel(main_.chnlselect, d.numin, d.numout);
+                          }
+                          return standingRow(kindOf(l));
+                      })));
     }
 }
 
@@ -366,6 +377,8 @@ void ChannelEditorWindow::buildPanels() {
     });
     connect(EditField2, &EntryField::lostFocus, this,
             [this] { handle("Window2 EditField2 focus", [&] { EditField2_LostFocus(); }); });
+    name_ = bindings_.add(
+        bindText(EditField2, [this] { return main_.nameconvert(main_.chnlselect).left(6); }));
 
     Rectangle1 = editorPanel(this, QStringLiteral("Rectangle1"), QRect(364, 377, 272, 60));
     EditField1 = new EntryField(Rectangle1, QStringLiteral("EditField1"),
@@ -401,6 +414,11 @@ void ChannelEditorWindow::buildPanels() {
     connect(scrollbar1, &PanelSlider::mouseUp, this,
             [this](int x) { handle("Window2 scrollbar1 up", [&] { scrollbar1_MouseUp(x); }); });
     connect(scrollbar1, &PanelSlider::dragLost, this, [this] { scrollbar1_DragLost(); });
+    panel_ = bindings_.add(new ValueBinding<int>(
+        Rectangle1, {[this] { return unit::sliderPosition(edittype, *panelStanding()); },
+                     [this] { return scrollbar1->value(); },
+                     [this](const int&) { showInPanel(*panelStanding()); },
+                     [this] { return !Rectangle1->isHidden() && panelStanding().has_value(); }}));
 }
 
 }  // namespace qv

@@ -12,13 +12,16 @@
 // button codes from editor/channeledit.h.
 
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 
+#include "app/binding.h"
 #include "app/windowkit.h"
 #include "app/windowregistry.h"
 #include "editor/channeledit.h"
@@ -153,8 +156,9 @@ class ChannelEditorWindow : public QWidget, public ModelView {
     void screenupdate();
     // Opens the value panel for an edit type and the parameter's stored step.
     void editvalue(int type, Int32 value);
-    // Applies the panel's text: `final` also refreshes the editor and the other windows.
-    void entervalue(bool final);
+    // Applies the panel's text (or, during a drag, the slider's): stores and sends it; the
+    // windows that show it are marked.
+    void entervalue();
     // Releases what a pressed-button code names (hides the PEQ type list for 20-29).
     void buttonup(int code);
     // Opens the name panel with the channel's name; stores and sends the typed name.
@@ -167,9 +171,13 @@ class ChannelEditorWindow : public QWidget, public ModelView {
     QToolButton* buttonOf(editor::ButtonRef ref) const;
 
     // ModelView
-    // The window, and an open value panel that the user does not hold (its slider held, or a
-    // value typed and not yet entered), show the record.
+    // The window, and its open value panel, name panel and lists where the user does not
+    // hold them (the slider held, a value typed and not yet entered), show the record.
     void refresh() override;
+    Content shows() const override {
+        return ~(Content::meters | Content::mic | Content::taps | Content::link |
+                 Content::presets);
+    }
     void redrawGraph() override;
     void beforeShow() override;
 
@@ -206,13 +214,17 @@ class ChannelEditorWindow : public QWidget, public ModelView {
     // edit helpers (channeleditoredits.cpp)
     void checkFirst(QToolButton* b, editor::Button family, int index);
     void releaseFirst(editor::Button family, int index);
-    void openList(EditorList* list, QToolButton* under, Int32 value);
-    // Shows the list's row of `value` without sending it; no row when it has none.
-    void showStandingRow(EditorList* list, Int32 value);
+    void openList(EditorList* list, QToolButton* under);
     void openValuePanel(QToolButton* b, int type);
     void closeValuePanel();
     void chooseChannel(int row);
     void applyChoice(EditorList* list, int row);
+    // The choice list of a list box (not the channel list), and the record's row of it for
+    // the selection now (-1 for none).
+    editor::ChoiceList kindOf(const EditorList* list) const;
+    Int32 standingRow(editor::ChoiceList kind) const;
+    // The record's step of what the value panel edits; nothing when it edits nothing here.
+    std::optional<Int32> panelStanding() const;
     void flip(editor::Toggle t, int band);
     void resetEqualiser(editor::Section s, const QString& question, void (*reset)(device&, Int32),
                         void (Main::*clear)(Int32));
@@ -223,8 +235,12 @@ class ChannelEditorWindow : public QWidget, public ModelView {
     Main& main_;
     WindowRegistry& registry_;
     QList<QObject*> controls_;  // everything screenupdate() writes or a list shows
-    bool sliderHeld_ = false;   // a press on the value slider started a drag
-    bool panelTyped_ = false;   // keys changed the value panel's field since it showed a value
+    // The value panel (held while its slider is dragged, edited while a typed value waits to
+    // be entered), the name panel's field, and the lists.
+    ValueBinding<int>* panel_ = nullptr;
+    ValueBinding<QString>* name_ = nullptr;
+    QHash<const EditorList*, ValueBinding<int>*> lists_;
+    Bindings bindings_;
     // The value panel's slider and field show device value `value`.
     void showInPanel(Int32 value);
 };

@@ -30,6 +30,7 @@ void FaderWindow::makePanel(QPoint offset) {
     d.okIsButton1 = true;
     d.closeOnEnter = false;
     Rectangle1 = new ValuePanel(main_, this, d, [this](int final) { return entervalue(final); });
+    bindings_.add(Rectangle1->binding());
 }
 
 FaderWindow::~FaderWindow() { endAnyHold(); }
@@ -78,9 +79,11 @@ QToolButton* FaderWindow::numberButton(QGroupBox* box, const char* name, int str
 QSlider* FaderWindow::stripFader(QGroupBox* box, const char* name, const QRect& geometry,
                                  int maximum, std::function<bool(int, int)> press,
                                  std::function<void(int, int)> drag,
-                                 std::function<void(int, int)> release) {
+                                 std::function<void(int, int)> release,
+                                 std::function<int()> position) {
     QSlider* f = designFader(box, QLatin1String(name), maximum);
     placeIn(box, f, geometry);
+    faders_ << bindings_.add(bindPosition(f, std::move(position)));
     takeMouse(f, {[this, press](int x, int y) {
                       bool taken = true;
                       handle("fader down", [&] { taken = press(x, y); });
@@ -116,6 +119,14 @@ void FaderWindow::startHold(int i, bool locked) {
     main_.fadermode = 1;
     oldval = -1;
     pressedStrip_ = i;
+    faders_[i]->hold(true);
+}
+
+void FaderWindow::moveHeld(int i, int position) {
+    if (pressedStrip_ != i) return;
+    QSlider* f = qobject_cast<QSlider*>(faders_[i]->parent());
+    const BlockedSignals blocked({f});
+    f->setValue(position);
 }
 
 bool FaderWindow::newDragStep(int i, int y) {
@@ -127,6 +138,7 @@ bool FaderWindow::newDragStep(int i, int y) {
 bool FaderWindow::endHold(int i) {
     if (pressedStrip_ != i) return false;
     pressedStrip_ = -1;
+    faders_[i]->hold(false);
     main_.fadermode = 0;
     return true;
 }
@@ -135,6 +147,7 @@ void FaderWindow::endAnyHold() {
     // A hold that ends without its release (the window hidden or closed under the mouse)
     // must not leave the program in drag mode, where no change reaches linked channels.
     if (pressedStrip_ >= 0) {
+        faders_[pressedStrip_]->hold(false);
         pressedStrip_ = -1;
         main_.fadermode = 0;
     }
@@ -142,20 +155,13 @@ void FaderWindow::endAnyHold() {
 
 void FaderWindow::runChange(bool locked, const std::function<void()>& change) {
     if (locked) return;
+    // Another step's send waits, or a sequence runs: this one is not made, and the controls
+    // still show the values that stand.
     const StepGuard guard(this, main_);
-    if (!guard.entered()) {
-        // Another step's send waits, or a sequence runs: this one is not made, and the
-        // controls show the values that stand.
-        screenupdate();
-        return;
-    }
-    change();
-    // The window may be gone: nothing of it is called before the guard says it exists.
-    if (guard.ownerAlive() && !closed_) screenupdate();
+    if (guard.entered()) change();
 }
 
-bool FaderWindow::applyEntry(bool locked, int final,
-                             const std::function<void(const QString&)>& apply) {
+bool FaderWindow::applyEntry(bool locked, const std::function<void(const QString&)>& apply) {
     if (locked) {
         Rectangle1->revert();
         return false;
@@ -172,15 +178,13 @@ bool FaderWindow::applyEntry(bool locked, int final,
     }
     apply(*text);
     // Applied; a window closed meanwhile (its panel with it) is left as it is.
-    if (!guard.ownerAlive() || closed_) return false;
-    if (final == 1) screenupdate();
-    return true;
+    return guard.ownerAlive() && !closed_;
 }
 
 // ---- showing ----
 
 void FaderWindow::showEvent(QShowEvent* e) {
-    handle("fader window show", [this] { screenupdate(); });
+    handle("fader window show", [this] { refresh(); });
     QWidget::showEvent(e);
 }
 
@@ -188,7 +192,7 @@ bool FaderWindow::event(QEvent* e) {
     // An activation queued before the window was closed finds nothing to show.
     if (e->type() == QEvent::WindowActivate && !closed_)
         handle("fader window activate", [this] {
-            screenupdate();
+            refresh();
             activated();
         });
     return QWidget::event(e);

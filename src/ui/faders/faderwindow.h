@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "app/binding.h"
 #include "app/valuepanel.h"
 #include "app/windowregistry.h"
 #include "model/records.h"
@@ -28,16 +29,18 @@ class FaderWindow : public QWidget, public ModelView {
     Int32 oldval = 0;                  // the fader drag's last height
     Int32 oldbtn = 0;                  // the strip the panel edits
 
-    // Reloads the window from the current device.
+    // Reloads the window's texts from the current device (its faders and panel follow their
+    // bindings in refresh()).
     virtual void screenupdate() = 0;
-    // Applies the panel's entry to strip `oldbtn`: 1 final (refreshes), 0 a preview. False
-    // when nothing was applied.
+    // Applies the panel's entry to strip `oldbtn` (1 a final entry, 0 a preview: both are
+    // stored and sent). False when nothing was applied.
     virtual bool entervalue(int final) = 0;
 
-    // ModelView: the strips, and an open panel that the user does not hold, show the record.
+    // ModelView: the strips, and the faders and the open panel that the user does not hold,
+    // show the record.
     void refresh() override {
         screenupdate();
-        Rectangle1->follow();
+        bindings_.follow();
     }
 
   protected:
@@ -51,10 +54,11 @@ class FaderWindow : public QWidget, public ModelView {
     QToolButton* stripButton(QGroupBox* box, const char* name, const QString& caption,
                              const QRect& geometry, const std::function<void()>& action);
     QToolButton* numberButton(QGroupBox* box, const char* name, int strip, const QRect& geometry);
-    // A fader whose presses, drags and releases go to `press`, `drag`, `release`.
+    // A fader whose presses, drags and releases go to `press`, `drag`, `release`; its
+    // position shows `position` (read from the record) unless its strip is held.
     QSlider* stripFader(QGroupBox* box, const char* name, const QRect& geometry, int maximum,
                         std::function<bool(int, int)> press, std::function<void(int, int)> drag,
-                        std::function<void(int, int)> release);
+                        std::function<void(int, int)> release, std::function<int()> position);
     // A readout whose press goes to `press` and is not taken.
     QLabel* stripReadout(QGroupBox* box, const char* name, const QRect& geometry,
                          std::function<void(int, int)> press);
@@ -62,7 +66,10 @@ class FaderWindow : public QWidget, public ModelView {
 
     // ---- a fader held with the mouse ----
     // A press on strip i's fader: starts a hold unless `locked` or the engine refuses a step.
+    // The fader then stays where the hand puts it (moveHeld) until the hold ends.
     void startHold(int i, bool locked);
+    // The held fader of strip i moves with the hand to `position`.
+    void moveHeld(int i, int position);
     // Whether a drag to height y on strip i is a new step of the hold.
     bool newDragStep(int i, int y);
     // Ends the hold of strip i; false when strip i was not held.
@@ -72,13 +79,13 @@ class FaderWindow : public QWidget, public ModelView {
     void endAnyHold();
 
     // Runs `change` unless `locked` or the engine refuses the step (a sequence runs, or
-    // another step's send waits); `change` may wait for a linked send. Then reloads the window when it still exists.
+    // another step's send waits); `change` may wait for a linked send. The change marks what
+    // it changed; the redraw owner draws the window.
     void runChange(bool locked, const std::function<void()>& change);
     // Applies the panel's entry unless `locked` or the engine refuses the step: `apply` gets
     // the entry brought into range (a text that is not a number is not applied: the field
-    // shows the value again) and stores, shows and sends it. A final entry then reloads the
-    // window, when it still exists.
-    bool applyEntry(bool locked, int final, const std::function<void(const QString&)>& apply);
+    // shows the value again) and stores and sends it; the redraw owner draws the window.
+    bool applyEntry(bool locked, const std::function<void(const QString&)>& apply);
 
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -88,12 +95,14 @@ class FaderWindow : public QWidget, public ModelView {
     virtual void activated() {}
 
     Main& main_;
+    Bindings bindings_;  // the faders' and the panel's
 
   private:
     // Closed, though perhaps not yet destroyed (that comes at a later turn of the event
     // loop): a change that waited leaves it alone.
     bool closed_ = false;
     int pressedStrip_ = -1;  // the strip whose fader is held
+    QList<ValueBinding<int>*> faders_;  // strip i's fader
 };
 
 }  // namespace qv

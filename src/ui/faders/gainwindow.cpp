@@ -31,8 +31,6 @@ GainWindow::GainWindow(Main& main, QWidget* parent)
     : FaderWindow(main, parent, QSize(495, 369), QStringLiteral("Gain - Dev1 In")) {
     for (int i = 0; i < kStrips; ++i) buildStrip(i);
     makePanel(QPoint(0, 0));
-    connect(&main, &Main::ioselectChanged, this,
-            [this] { handle("side changed", [this] { followSide(); }); });
 }
 
 void GainWindow::buildStrip(int i) {
@@ -62,7 +60,8 @@ void GainWindow::buildStrip(int i) {
         box, "fadin", QRect(kFaderLeft[i], 48, 15, 220), kGainMax,
         [this, i](int x, int y) { return fadin_MouseDown(i, x, y); },
         [this, i](int x, int y) { fadin_MouseDrag(i, x, y); },
-        [this, i](int x, int y) { fadin_MouseUp(i, x, y); });
+        [this, i](int x, int y) { fadin_MouseUp(i, x, y); },
+        [this, i] { return units::gainFaderPosition(main_.cur().gain.at(channel(i))); });
     add1 << button("add1", QStringLiteral("+"), QRect(kAddLeft[i], 27, 22, 14),
                    &GainWindow::add1_Action);
     sub1 << button("sub1", QStringLiteral("-"), QRect(kSubLeft[i], 274, 22, 14),
@@ -77,10 +76,12 @@ void GainWindow::buildStrip(int i) {
 // ---- what a strip stands for ----
 
 bool GainWindow::sideLocked() const {
-    return main_.locked(main_.ioselect == 0 ? lockInSignal : lockOutSignal);
+    return main_.locked(side() == 0 ? lockInSignal : lockOutSignal);
 }
 
-int GainWindow::channel(int i) const { return 8 * main_.ioselect + i; }
+Int32 GainWindow::side() const { return shownSide_ < 0 ? Int32(main_.ioselect) : shownSide_; }
+
+int GainWindow::channel(int i) const { return 8 * side() + i; }
 
 void GainWindow::setToggle(QToolButton* b, bool on, const QString& caption) {
     showIcon(b, on, pictures::bback);
@@ -90,29 +91,28 @@ void GainWindow::setToggle(QToolButton* b, bool on, const QString& caption) {
 // ---- storing and showing ----
 
 void GainWindow::faderupdate(int i, Int32 g) {
-    const Int32 side = main_.ioselect;
+    // What the user acts on is the side the window shows: it is the side of the latest edit.
+    const Int32 s = side();
+    main_.ioselect = s;
     main_.cur().gain.at(channel(i)) = g;
-    {
-        const BlockedSignals blocked({fadin[i]});
-        fadin[i]->setValue(units::gainFaderPosition(g));
-    }
-    valgain[i]->setText(units::gainText(g));
     // The send may wait for linked devices: nothing of the window is touched after it.
-    main_.writerqst(QStringLiteral("LVL0"), i, side, 0, 0, g);
+    main_.writerqst(QStringLiteral("LVL0"), i, s, 0, 0, g);
 }
 
-void GainWindow::screenupdate() { showStrips(); }
-
-void GainWindow::followSide() {
-    if (!isVisible()) return;  // showing it reloads it
-    Rectangle1->close();
-    endAnyHold();
+void GainWindow::screenupdate() {
+    // Another side chosen elsewhere: the window shows it, and a panel or a held fader opened
+    // on the other side ends without a change.
+    if (shownSide_ != main_.ioselect) {
+        shownSide_ = main_.ioselect;
+        Rectangle1->close();
+        endAnyHold();
+    }
     showStrips();
 }
 
 void GainWindow::showStrips() {
     const device& d = main_.cur();
-    const bool inputs = main_.ioselect == 0;
+    const bool inputs = side() == 0;
     const int first = inputs ? 0 : 8;
     const Int32 count = inputs ? d.numin : d.numout;
     // The title names the device shown, whichever is current.
@@ -123,12 +123,8 @@ void GainWindow::showStrips() {
     const bool mutesOpen = !main_.locked(lockMute);
     for (int i = 0; i < kStrips; ++i) {
         const int c = first + i;
-        // A fader held with the mouse stays where the hand has it.
-        if (i != held()) {
-            const BlockedSignals blocked({fadin[i]});
-            fadin[i]->setValue(units::gainFaderPosition(d.gain.at(c)));
-            valgain[i]->setText(units::gainText(d.gain.at(c)));
-        }
+        // The readout shows the record (a held fader's too: the record holds what it sent).
+        valgain[i]->setText(units::gainText(d.gain.at(c)));
         setToggle(mute[i], d.mute.at(c), QStringLiteral("Mute"));
         setToggle(pol[i], d.pol.at(c) == 1, units::polarityText(d.pol.at(c)));
         GroupBox1[i]->setVisible(i < count);
@@ -158,14 +154,20 @@ bool GainWindow::fadin_MouseDown(int i, int, int) {
 
 void GainWindow::fadin_MouseDrag(int i, int, int y) {
     if (sideLocked() || !newDragStep(i, y)) return;
-    faderupdate(i, units::gainFaderStep(y));
+    const Int32 g = units::gainFaderStep(y);
+    moveHeld(i, units::gainFaderPosition(g));
+    faderupdate(i, g);
 }
 
 void GainWindow::fadin_MouseUp(int i, int, int) {
+    const Int32 g = kGainMax - fadin[i]->value();
     if (!endHold(i)) return;
     // Under a lock set during the hold the fader goes back to the stored gain.
-    if (sideLocked()) screenupdate();
-    runChange(sideLocked(), [&] { faderupdate(i, kGainMax - fadin[i]->value()); });
+    if (sideLocked()) {
+        main_.markOutOfDate(main_.curdev, Content::gains);
+        return;
+    }
+    runChange(false, [&] { faderupdate(i, g); });
 }
 
 // ---- buttons ----
@@ -193,22 +195,22 @@ void GainWindow::dbmin_Action(int i) {
 void GainWindow::pol_Action(int i) {
     runChange(sideLocked(), [&] {
         const int c = channel(i);
-        const Int32 side = main_.ioselect;
+        const Int32 s = side();
+        main_.ioselect = s;
         const Int32 inverted = main_.cur().pol.at(c) == 0 ? 1 : 0;
         main_.cur().pol.at(c) = inverted;
-        setToggle(pol[i], inverted == 1, units::polarityText(inverted));
-        main_.writevalue(QStringLiteral("POL0"), i, side, 0, 0, inverted);
+        main_.writevalue(QStringLiteral("POL0"), i, s, 0, 0, inverted);
     });
 }
 
 void GainWindow::mute_Action(int i) {
     runChange(main_.locked(lockMute), [&] {
         const int c = channel(i);
-        const Int32 side = main_.ioselect;
+        const Int32 s = side();
+        main_.ioselect = s;
         const bool muted = !main_.cur().mute.at(c);
         main_.cur().mute.at(c) = muted;
-        setToggle(mute[i], muted, QStringLiteral("Mute"));
-        main_.writevalue(QStringLiteral("MUT0"), i, side, 0, 0, muted ? 1 : 0);
+        main_.writevalue(QStringLiteral("MUT0"), i, s, 0, 0, muted ? 1 : 0);
     });
 }
 
@@ -222,15 +224,12 @@ bool GainWindow::valgain_MouseDown(int i, int, int) {
     return false;
 }
 
-bool GainWindow::entervalue(int final) {
-    return applyEntry(sideLocked(), final, [&](const QString& text) {
+bool GainWindow::entervalue(int) {
+    return applyEntry(sideLocked(), [&](const QString& text) {
         const int strip = std::clamp<int>(oldbtn, 0, kStrips - 1);
-        const Int32 side = main_.ioselect;
         const Int32 value = *Rectangle1->entryStep(text);
         Rectangle1->showEntry(text, value);
-        valgain[strip]->setText(units::entryCaption(units::editGain, text, value));
-        main_.cur().gain.at(channel(strip)) = value;
-        main_.writerqst(QStringLiteral("LVL0"), strip, side, 0, 0, value);
+        faderupdate(strip, value);
     });
 }
 

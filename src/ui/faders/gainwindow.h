@@ -1,8 +1,8 @@
 #pragma once
 // The gain window: gain, polarity and mute of the eight inputs or the eight outputs of the
-// current device, one strip per channel. The side is Main::ioselect, read afresh by every
-// refresh and handler; the window shows a side chosen anywhere else as soon as it is chosen,
-// so that what it acts on is always the side it shows.
+// current device, one strip per channel. The side is Main::ioselect: a side chosen anywhere
+// else marks the window, which shows it when the redraw owner draws it; its handlers act on
+// the side it shows, which becomes the side of the latest edit.
 //
 // Each strip, top to bottom: the gain readout (a click opens the typed-value panel), "+",
 // the fader with its +15 dB, 0 dB and -40 dB marks beside it, "-", polarity, mute and the
@@ -41,29 +41,34 @@ class GainWindow : public FaderWindow {
     void mute_Action(int i);
     bool valgain_MouseDown(int i, int x, int y);
 
-    // Stores gain g of strip i's channel, moves the fader, sets the readout and queues it.
+    // Stores gain g of strip i's channel and queues it (the windows that show gains are
+    // marked).
     void faderupdate(int i, Int32 g);
-    // Reloads the title and the strips from the current device for side Main::ioselect, then
-    // refreshes the overview, the channel editor and the live mixer where they show.
+    // Reloads the title and the strips from the current device for side Main::ioselect.
     void screenupdate() override;
     bool entervalue(int final) override;
+    // ModelView
+    Content shows() const override {
+        return Content::gains | Content::selection | Content::names | Content::device;
+    }
 
   protected:
     void activated() override;
 
   private:
     void buildStrip(int i);
-    // Sets the title and the strips for side Main::ioselect.
+    // Sets the title and the strips for the side shown.
     void showStrips();
-    // Another side was chosen elsewhere: a showing window shows it at once, and a panel or a
-    // held fader opened on the other side ends without a change.
-    void followSide();
     // The lock of the side in view: the input or the output signal lock.
     bool sideLocked() const;
+    // The side shown (Main::ioselect before the window was first drawn).
+    Int32 side() const;
     int channel(int i) const;
     void setToggle(QToolButton* b, bool on, const QString& caption);
     // Runs a button's change of strip i's gain.
     void step(int i, const std::function<Int32(Int32)>& next);
+
+    Int32 shownSide_ = -1;  // the side the strips show; -1 before the first drawing
 };
 
 }  // namespace qv

@@ -44,7 +44,7 @@ void MixerWindow::buildStrip(int i) {
         box, "fader", QRect(kFaderLeft[i], 49, 15, 220), kLevelMax,
         [this, i](int x, int y) { return fader_MouseDown(i, x, y); },
         [this, i](int x, int y) { fader_MouseDrag(i, x, y); },
-        [this, i](int x, int y) { fader_MouseUp(i, x, y); });
+        [this, i](int x, int y) { fader_MouseUp(i, x, y); }, [this, i] { return kLevelMax - level(i); });
     add1 << button("add1", QStringLiteral("+"), QRect(kAddLeft[i], 28, 22, 14),
                    &MixerWindow::add1_Action);
     sub1 << button("sub1", QStringLiteral("-"), QRect(kSubLeft[i], 281, 22, 14),
@@ -63,11 +63,6 @@ Int32 MixerWindow::level(int i) const { return main_.cur().mix.at(main_.mixselec
 void MixerWindow::faderupdate(int i, Int32 lvl) {
     const Int32 output = main_.mixselect;
     main_.cur().mix.at(output).lvl.at(i) = lvl;
-    {
-        const BlockedSignals blocked({fader[i]});
-        fader[i]->setValue(kLevelMax - lvl);
-    }
-    label[i]->setText(units::mixReadoutText(lvl));
     // The send may wait for linked devices: nothing of the window is touched after it.
     main_.writerqst(QStringLiteral("MIX0"), output, 1, i, 0, lvl);
 }
@@ -82,12 +77,8 @@ void MixerWindow::screenupdate() {
         setFittedCaption(BevelButton6[i],
                          QString::number(i + 1) + QStringLiteral(": ") + main_.nameconvert(i),
                          designFont(this, 11, true));
-        // A fader held with the mouse stays where the hand has it.
-        if (i != held()) {
-            const BlockedSignals blocked({fader[i]});
-            fader[i]->setValue(kLevelMax - level(i));
-            label[i]->setText(units::mixReadoutText(level(i)));
-        }
+        // The readout shows the record (a held fader's too: the record holds what it sent).
+        label[i]->setText(units::mixReadoutText(level(i)));
         // What the lock holds back is greyed; the handlers check the lock themselves.
         for (QWidget* w : std::initializer_list<QWidget*>{label[i], add1[i], fader[i], dbmax[i],
                                                           dbmin[i], sub1[i]})
@@ -104,13 +95,20 @@ bool MixerWindow::fader_MouseDown(int i, int, int) {
 
 void MixerWindow::fader_MouseDrag(int i, int, int y) {
     if (mixLocked() || !newDragStep(i, y)) return;
-    faderupdate(i, units::mixFaderStep(y));
+    const Int32 lvl = units::mixFaderStep(y);
+    moveHeld(i, kLevelMax - lvl);
+    faderupdate(i, lvl);
 }
 
 void MixerWindow::fader_MouseUp(int i, int, int) {
+    const Int32 lvl = kLevelMax - fader[i]->value();
     if (!endHold(i)) return;
-    if (mixLocked()) screenupdate();
-    runChange(mixLocked(), [&] { faderupdate(i, kLevelMax - fader[i]->value()); });
+    // Under a lock set during the hold the fader goes back to the stored level.
+    if (mixLocked()) {
+        main_.markOutOfDate(main_.curdev, Content::mix);
+        return;
+    }
+    runChange(false, [&] { faderupdate(i, lvl); });
 }
 
 // ---- buttons ----
@@ -141,15 +139,12 @@ bool MixerWindow::label_MouseDown(int i, int, int) {
     return false;
 }
 
-bool MixerWindow::entervalue(int final) {
-    return applyEntry(mixLocked(), final, [&](const QString& text) {
+bool MixerWindow::entervalue(int) {
+    return applyEntry(mixLocked(), [&](const QString& text) {
         const int strip = std::clamp<int>(oldbtn, 0, kStrips - 1);
         const Int32 output = main_.mixselect;
         const Int32 value = *Rectangle1->entryStep(text);
         Rectangle1->showEntry(text, value);
-        // "Off" rather than "offdB" for a level turned off.
-        label[strip]->setText(value == 0 ? units::mixReadoutText(0)
-                                         : units::entryCaption(units::editMixLevel, text, value));
         main_.cur().mix.at(output).lvl.at(strip) = value;
         main_.ioselect = 1;
         main_.writerqst(QStringLiteral("MIX0"), output, 1, strip, 0, value);

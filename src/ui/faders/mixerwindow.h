@@ -33,13 +33,16 @@ class MixerWindow : public FaderWindow {
     void sub1_Action(int i);
     bool label_MouseDown(int i, int x, int y);
 
-    // Stores level `level` of input i into the output, moves the fader, sets the readout and
-    // queues it.
+    // Stores level `level` of input i into the output and queues it (the windows that show
+    // the mixer are marked).
     void faderupdate(int i, Int32 level);
-    // Reloads the title and the strips, then refreshes the overview and, when it shows this
-    // output, the channel editor.
+    // Reloads the title and the strips.
     void screenupdate() override;
     bool entervalue(int final) override;
+    // ModelView
+    Content shows() const override {
+        return Content::mix | Content::selection | Content::names | Content::device;
+    }
 
   protected:
   private:

@@ -207,6 +207,9 @@ void LiveMixerWindow::buildPanel() {
         sliders_.insert(s, Drag{Drag::Band, b});
         geq[b] = s;
         controls_ << s;
+        bands_[size_t(b)] = bindPosition(s, [this, b] {
+            return units::geqSliderPosition(main_.cur().geq.at(tabvalue).lvl.at(b), range());
+        });
     }
     const QFont plain = designFont(this);
     // The range pair: their pressed looks, which only the program sets, are the range.
@@ -233,6 +236,7 @@ void LiveMixerWindow::buildPanel() {
     connectButton(reset, "Livewin reset", &LiveMixerWindow::reset_Action);
     connectButton(bypass, "Livewin bypass", &LiveMixerWindow::bypass_Action);
     controls_ << x6db << x12db << reset << bypass;
+    bypass_ = bindCheck(bypass, [this] { return main_.cur().geqbp.at(tabvalue) == 1; });
 
     StaticText1 = staticText(GroupBox9, QStringLiteral("StaticText1"), QString(),
                              inPanel(355, 366, 113, 20), Qt::AlignLeft, plain);
@@ -270,6 +274,8 @@ void LiveMixerWindow::buildStrip(int i) {
                             kGainTop - kGainZero);
     fader[i]->installEventFilter(this);
     sliders_.insert(fader[i], Drag{Drag::Fader, i});
+    faders_[size_t(i)] = bindPosition(
+        fader[i], [this, i] { return units::gainFaderPosition(main_.cur().gain.at(i)); });
     if (i != 0)
         label[i] = staticText(frame, QStringLiteral("label"), QStringLiteral("0 dB"),
                               QRect(0, 0, kStripWidth, 20), Qt::AlignHCenter, plain);
@@ -439,8 +445,23 @@ void LiveMixerWindow::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
 }
 
+ValueBinding<int>* LiveMixerWindow::bindingOf(Drag d) const {
+    switch (d.kind) {
+        case Drag::Fader:
+            return faders_.at(size_t(d.index));
+        case Drag::Band:
+            return bands_.at(size_t(d.index));
+        case Drag::None:
+            break;
+    }
+    return nullptr;
+}
+
 void LiveMixerWindow::setDrag(Drag d) {
+    // The slider held stays where the hand has it.
+    if (ValueBinding<int>* was = bindingOf(drag_)) was->hold(false);
     drag_ = d;
+    if (ValueBinding<int>* now = bindingOf(drag_)) now->hold(true);
     // While a drag lasts every control of the program is watched for its lost release.
     if (dragging())
         qApp->installEventFilter(releaseWatch_);
@@ -482,10 +503,8 @@ bool LiveMixerWindow::levelLocked(int i) const {
 }
 
 void LiveMixerWindow::showGain(int i) {
-    const Int32 g = main_.cur().gain.at(i);
-    const QSignalBlocker blocker(fader[i]);
-    fader[i]->setValue(units::gainFaderPosition(g));
-    label[i]->setText(units::gainText(g));
+    label[i]->setText(units::gainText(main_.cur().gain.at(i)));
+    faders_[size_t(i)]->follow();
 }
 
 void LiveMixerWindow::showMute(int i) {
@@ -567,22 +586,15 @@ void LiveMixerWindow::faderupdate(int i, Int32 g) {
     main_.ioselect = i > 7 ? 1 : 0;
     const Int32 side = main_.ioselect;
     // At a release or a click the change goes on to linked channels, whose sends wait and let
-    // other events run: the window may be closed meanwhile, and what shows is read afresh.
-    const QPointer<LiveMixerWindow> self(this);
+    // other events run: nothing of the window is touched after it.
     main_.writerqst(QStringLiteral("LVL0"), i - 8 * side, side, 0, 0, g);
-    if (!self) return;
-    showGain(i);
 }
 
-// A step while another step's send waits (or a sequence runs) is not made: the strip shows
-// the level that stands.
+// A step while another step's send waits (or a sequence runs) is not made: the strip still
+// shows the level that stands.
 void LiveMixerWindow::levelStep(int i, const std::function<Int32()>& next) {
     const StepGuard guard(this, main_);
-    if (!guard.entered()) {
-        showGain(i);
-        return;
-    }
-    faderupdate(i, next());
+    if (guard.entered()) faderupdate(i, next());
 }
 
 void LiveMixerWindow::add1_Action(int i) {
@@ -603,10 +615,7 @@ bool LiveMixerWindow::fader_MouseDown(int i, int, int) {
     if (levelLocked(i)) return true;
     // A drag while another step's send waits would pass its level on first and be
     // overtaken by the waiting one: it does not start, the fader stays where it stands.
-    if (main_.refuseEdit()) {
-        showGain(i);
-        return true;
-    }
+    if (main_.refuseEdit()) return true;
     main_.fadermode = 1;
     oldval = -1;
     setDrag(Drag{Drag::Fader, i});
@@ -637,17 +646,12 @@ void LiveMixerWindow::fader_MouseUp(int i, int, int) {
 void LiveMixerWindow::mute_Action(int n) {
     if (main_.locked(lockMute)) return;
     const StepGuard guard(this, main_);
-    if (!guard.entered()) {
-        showMute(n);  // the mute that stands
-        return;
-    }
+    if (!guard.entered()) return;  // the mute that stands still shows
     device& d = main_.cur();
     const Int32 v = d.mute.at(n) ? 0 : 1;
     d.mute.at(n) = v == 1;
     const Int32 side = n < 8 ? 0 : 1;
     main_.writevalue(QStringLiteral("MUT0"), n - 8 * side, side, 0, 0, v);
-    if (!guard.ownerAlive()) return;
-    showMute(n);
 }
 
 void LiveMixerWindow::chanlbl_Action(int n) {
@@ -667,13 +671,11 @@ units::GeqRange LiveMixerWindow::range() const {
 
 void LiveMixerWindow::updategeq(Int32 input) {
     const device& d = main_.cur();
-    const geqstrct& bands = d.geq.at(input);
     const BlockedSignals blocked(controls_);
     const bool bypassed = d.geqbp.at(input) == 1;
-    bypass->setChecked(bypassed);
-    const units::GeqRange r = range();
+    bypass_->reset();
     for (int b = 0; b < kBands; ++b) {
-        geq[b]->setValue(units::geqSliderPosition(bands.lvl.at(b), r));
+        bands_[size_t(b)]->follow();
         geq[b]->setEnabled(!bypassed);
     }
     StaticText1->setText(units::peqActiveText(d, input));
@@ -700,27 +702,24 @@ void LiveMixerWindow::reset_Action() {
     if (!guard.ownerAlive() || main_.locked(lockInGeq)) return;
     const Int32 t = tabvalue;
     geqstrct& bands = main_.cur().geq.at(t);
-    for (int b = 0; b < kBands; ++b) {
-        geq[b]->setValue(kSliderMiddle);
-        bands.lvl.at(b) = kLevelZero;
-    }
-    main_.cleargeq(t);
+    for (int b = 0; b < kBands; ++b) bands.lvl.at(b) = kLevelZero;
     main_.cur().geqbp.at(t) = 0;
-    // The panel follows the reset at once, and every window that shows this input within a
-    // frame: no stale levels, no "Bypass" pressed on an equaliser that is active again.
-    updategeq(t);
+    // Every window that shows this input (this one too) within a frame: no stale levels, no
+    // "Bypass" pressed on an equaliser that is active again.
+    main_.cleargeq(t);
 }
 
 void LiveMixerWindow::bypass_Action() {
     const bool on = bypass->isChecked();  // the click has flipped it
+    // A click is a step, sent at once: the button shows the record again once it is drawn.
+    bypass_->clearEdited();
     const StepGuard guard(this, main_);
     if (main_.locked(lockInGeq) || !guard.entered()) {
-        const QSignalBlocker blocker(bypass);
-        bypass->setChecked(!on);
+        // Not made: the button goes back to the bypass that stands.
+        main_.markOutOfDate(main_.curdev, Content::channel);
         return;
     }
     const Int32 t = tabvalue;
-    for (QSlider* s : geq) s->setEnabled(!on);
     // Stored before the send, whose link propagation waits: the record of the device that
     // gets the command is the one that changes.
     main_.cur().geqbp.at(t) = on ? 1 : 0;
@@ -730,10 +729,7 @@ void LiveMixerWindow::bypass_Action() {
 bool LiveMixerWindow::geq_MouseDown(int b, int, int) {
     if (main_.locked(lockInGeq)) return true;
     // As for the faders: no drag while another step's send waits.
-    if (main_.refuseEdit()) {
-        updategeq(tabvalue);
-        return true;
-    }
+    if (main_.refuseEdit()) return true;
     main_.fadermode = 1;
     valuedisp->show();
     oldval = -1;

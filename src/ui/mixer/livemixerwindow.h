@@ -21,6 +21,7 @@
 #include <array>
 #include <functional>
 
+#include "app/binding.h"
 #include "app/windowregistry.h"
 #include "model/records.h"
 #include "units/display.h"
@@ -90,11 +91,12 @@ class LiveMixerWindow : public QWidget, public ModelView {
     // Sets the 16 meter covers from the device's last meter readings: only their heights
     // change, so only the meter columns are repainted.
     void update_meters();
-    // Stores gain g of strip i, queues it for the processor, shows it and refreshes the
-    // other windows that show gains.
+    // Stores gain g of strip i and queues it for the processor; the windows that show gains
+    // are marked.
     void faderupdate(int i, Int32 g);
     void levelStep(int i, const std::function<Int32()>& next);
-    // Loads the equaliser panel for input `input`: bypass, slider positions, parametric count.
+    // Loads the equaliser panel for input `input` (tabvalue): bypass, slider positions (those
+    // not held), parametric count.
     void updategeq(Int32 input);
     // Stores and queues the level of band `band` that slider position `position` stands for.
     void gfaderupdate(int band, int position);
@@ -109,6 +111,10 @@ class LiveMixerWindow : public QWidget, public ModelView {
     // ModelView
     void refresh() override;
     void refreshMeters() override;
+    Content shows() const override {
+        return ~(Content::display | Content::selection | Content::mic | Content::taps |
+                 Content::link | Content::presets);
+    }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -142,8 +148,11 @@ class LiveMixerWindow : public QWidget, public ModelView {
     // The lock that guards strip i's level controls.
     bool levelLocked(int i) const;
     void setHighlight(int k, bool on);
+    // The readout of strip i's gain, and its fader unless the hand holds it.
     void showGain(int i);
     void showMute(int i);
+    // The binding of the slider a drag holds; nullptr for none.
+    ValueBinding<int>* bindingOf(Drag d) const;
     void placeReadout(int b, int y);
 
     Main& main_;
@@ -154,6 +163,9 @@ class LiveMixerWindow : public QWidget, public ModelView {
     EventWatch* releaseWatch_ = nullptr;
     QList<QObject*> controls_;  // everything a refresh writes
     std::array<bool, kStrips> highlighted_{};
+    std::array<ValueBinding<int>*, kStrips> faders_{};
+    std::array<ValueBinding<int>*, kBands> bands_{};
+    ValueBinding<bool>* bypass_ = nullptr;
 };
 
 }  // namespace qv

@@ -37,6 +37,7 @@ class MetersWindow : public QWidget, public ModelView {
     void screenupdate();
 
     // ModelView
+    Content shows() const override { return Content::meters | Content::names | Content::device; }
     void refresh() override { Event_Activate(); }
     void refreshMeters() override { update_meters(); }
 

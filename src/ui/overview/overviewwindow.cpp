@@ -395,20 +395,14 @@ void OverviewWindow::mutout_Action(int row) { toggleMute(row + 8, row, 1); }
 void OverviewWindow::toggleMute(int ch, int channelInSide, Int32 side) {
     if (main_.locked(lockMute)) return;
     // Passing the change on to linked channels of other devices waits for their sends and
-    // lets the user's clicks run meanwhile: a second step is not made (the blocks show the
-    // mutes that stand), and a window closed meanwhile stays until the wait is over.
+    // lets the user's clicks run meanwhile: a second step is not made (the blocks still show
+    // the mutes that stand). The send marks what shows the mute; the redraw owner draws it.
     const StepGuard guard(this, main_);
-    if (!guard.entered()) {
-        update_screen();
-        return;
-    }
+    if (!guard.entered()) return;
     device& d = main_.cur();
     const bool muted = !d.mute.at(ch);
     d.mute.at(ch) = muted;
     main_.writevalue(QStringLiteral("MUT0"), channelInSide, side, 0, 0, muted ? 1 : 0);
-    if (!guard.ownerAlive()) return;
-
-    update_screen();
 }
 
 // ---- bottom buttons ----

@@ -79,7 +79,11 @@ class OverviewWindow : public QWidget, public ModelView {
     // Sets the level bars from the current device's last meter readings.
     void update_meters();
 
-    // ModelView
+    // ModelView: everything of the current device but the editors' selection, its
+    // microphone inputs and its FIR taps.
+    Content shows() const override {
+        return ~(Content::selection | Content::mic | Content::taps);
+    }
     void refresh() override { update_screen(); }
     void refreshMeters() override { update_meters(); }
     void setStaticText(Text t, const QString& text) override;

@@ -66,6 +66,9 @@ PresetsWindow::PresetsWindow(Main& main, WindowRegistry& registry, QWidget* pare
     pal.setColor(QPalette::Text, Qt::black);
     pal.setColor(QPalette::Base, Qt::white);
     EditField1->setPalette(pal);
+    for (int i = 0; i <= 29; ++i) ComboBox1->addItem(QString());
+    name_ = bindText(EditField1,
+                     [this] { return presetnames::field(main_.pname, presetNumber()); });
     PushButton8 = button("PushButton8", "print current settings", 471);
     ImageWell4 = banner(this, "ImageWell4", pictures::print1(), 405);
     PushButton9 = button("PushButton9", "send all presets (.zpdt)", 93);
@@ -124,15 +127,23 @@ void PresetsWindow::showEvent(QShowEvent* e) {
 }
 
 void PresetsWindow::Event_Activate() {
-    const int keep = fresh_ ? 0 : presetNumber();
     {
+        // The rows' texts in place: an open list stays open on its row.
         const BlockedSignals quiet({ComboBox1});
-        ComboBox1->clear();
-        for (int i = 0; i <= 29; ++i) ComboBox1->addItem(presetnames::row(main_.pname, i));
-        ComboBox1->setCurrentIndex(keep);
+        bool renamed = false;
+        for (int i = 0; i <= 29; ++i) {
+            const QString row = presetnames::row(main_.pname, i);
+            if (ComboBox1->itemText(i) == row) continue;
+            ComboBox1->setItemText(i, row);
+            renamed = true;
+        }
+        if (fresh_) ComboBox1->setCurrentIndex(0);
+        if (renamed) fitRows(ComboBox1, 13, 8);
     }
-    fitRows(ComboBox1, 13, 8);
-    if (fresh_) ComboBox1_Change();
+    if (fresh_)
+        ComboBox1_Change();
+    else
+        name_->follow();
     fresh_ = false;
     PushButton5->setEnabled(!main_.locked(lockPresetRecall));
     PushButton6->setEnabled(!main_.locked(lockPresetStore));
@@ -140,14 +151,12 @@ void PresetsWindow::Event_Activate() {
 
 int PresetsWindow::presetNumber() const { return qMax(0, ComboBox1->currentIndex()); }
 
-void PresetsWindow::ComboBox1_Change() {
-    EditField1->setText(presetnames::field(main_.pname, presetNumber()));
-}
+void PresetsWindow::ComboBox1_Change() { name_->reset(); }
 
 void PresetsWindow::PushButton5_Action() { main_.presets().recall(ComboBox1->currentIndex()); }
 
 void PresetsWindow::PushButton6_Action() {
-    main_.presets().store(ComboBox1->currentIndex(), EditField1->text());
+    main_.presets().store(ComboBox1->currentIndex(), name_->value());
 }
 
 void PresetsWindow::PushButton4_Action() { main_.presets().sendOnePreset(); }

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <functional>
 
+#include "app/binding.h"
 #include "app/windowregistry.h"
 #include "model/records.h"
 
@@ -40,7 +41,8 @@ class PresetsWindow : public QDialog, public ModelView {
 
     // Fills the list from the preset names and sets recall and store by the device's locks.
     // On the activation that follows a showing, preset 1 is chosen and its name shown; a
-    // later activation keeps the row and the name the user has chosen or typed.
+    // later activation keeps the row the user has chosen, and the name the user has typed
+    // (a name not typed in shows what the record holds).
     void Event_Activate();
     // Shows the chosen preset's 13 name characters in the name field.
     void ComboBox1_Change();
@@ -60,6 +62,8 @@ class PresetsWindow : public QDialog, public ModelView {
 
     void beforeShow() override { fresh_ = true; }
     void refresh() override { Event_Activate(); }
+    // The preset names, and the locks of recall and store.
+    Content shows() const override { return Content::presets | Content::device; }
 
   protected:
     bool event(QEvent* e) override;
@@ -72,6 +76,7 @@ class PresetsWindow : public QDialog, public ModelView {
     Main& main_;
     WindowRegistry& registry_;
     bool fresh_ = true;  // the next activation follows a showing
+    ValueBinding<QString>* name_ = nullptr;  // the chosen preset's name in EditField1
 };
 
 }  // namespace qv

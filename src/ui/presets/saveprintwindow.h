@@ -23,7 +23,7 @@ namespace qv {
 class Main;
 class ReasonLine;
 
-class SavePrintWindow : public QDialog, public ModelView {
+class SavePrintWindow : public QDialog {
     Q_OBJECT
   public:
     SavePrintWindow(Main& main, WindowRegistry& registry, QWidget* parent = nullptr);

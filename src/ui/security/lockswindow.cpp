@@ -40,7 +40,8 @@ LocksWindow::LocksWindow(Main& main, QWidget* parent)
         box->setObjectName(QStringLiteral("Check%1").arg(k));
         box->setGeometry(boxRect(k).translated(-12, -5));
         Check[size_t(k)] = box;
-        connect(box, &QCheckBox::clicked, this, [this, k] { clicked_[size_t(k)] = true; });
+        boxes_[size_t(k)] =
+            bindings_.add(bindCheck(box, [this, k] { return LockSettings(main_).boxes()[size_t(k)]; }));
     }
     design::fitCheckBoxes(GroupBox1);
 
@@ -60,20 +61,12 @@ void LocksWindow::showEvent(QShowEvent* e) {
 
 void LocksWindow::Event_Activate() {
     reasonLine->say({});
-    clicked_ = {};
-    refresh();
-}
-
-void LocksWindow::refresh() {
-    const LockSettings::Boxes ticked = LockSettings(main_).boxes();
-    for (int k = 0; k < LockSettings::kBoxes; ++k)
-        if (!clicked_[size_t(k)]) Check[size_t(k)]->setChecked(ticked[size_t(k)]);
+    bindings_.reset();
 }
 
 void LocksWindow::PushButton2_Action() {
     LockSettings::Boxes ticked{};
-    for (int k = 0; k < LockSettings::kBoxes; ++k)
-        ticked[size_t(k)] = Check[size_t(k)]->isChecked();
+    for (size_t k = 0; k < LockSettings::kBoxes; ++k) ticked[k] = boxes_[k]->value();
     const Applied applied = LockSettings(main_).apply(ticked);
     if (reasonLine->saysWhyRefused(applied)) return;  // nothing stored: the boxes stay as ticked
     hide();

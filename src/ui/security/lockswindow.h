@@ -1,8 +1,9 @@
 #pragma once
 // The front-panel lock window: 17 boxes for the current processor's lock flags 0..17 ("Out-
 // Xover" stands for flags 9 and 10). Each showing loads them from the device record, and a box
-// the user has not clicked follows the record while the window is open; "OK"
-// stores them, sends them in one frame and hides the window. An "OK" that the engine
+// the user has not clicked follows the record while the window is open; "OK" stores what the
+// user ticked and what the record holds for the other boxes, sends them in one frame and hides
+// the window. An "OK" that the engine
 // refuses (a transfer runs, another change is being sent) keeps the boxes as ticked and the
 // window, and says why at the window's foot.
 
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <array>
 
+#include "app/binding.h"
 #include "app/windowregistry.h"
 
 namespace qv {
@@ -32,7 +34,8 @@ class LocksWindow : public QDialog, public ModelView {
     void PushButton2_Action();
     void Event_Activate();
     // The boxes the user has not clicked show the record again.
-    void refresh() override;
+    void refresh() override { bindings_.follow(); }
+    Content shows() const override { return Content::device; }
 
   protected:
     void showEvent(QShowEvent* e) override;
@@ -43,7 +46,8 @@ class LocksWindow : public QDialog, public ModelView {
 
   private:
     Main& main_;
-    std::array<bool, 17> clicked_{};  // boxes the user clicked since the window was shown
+    std::array<ValueBinding<bool>*, 17> boxes_{};
+    Bindings bindings_;
 };
 
 }  // namespace qv

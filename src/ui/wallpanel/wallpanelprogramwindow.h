@@ -61,6 +61,8 @@ class WallPanelProgramWindow : public QDialog, public ModelView {
 
     // Shown by "Program Zplate device": progress 0 and the ports listed afresh.
     void beforeShow() override;
+    // It shows the panel's programming, no device value.
+    Content shows() const override { return Content::none; }
 
   protected:
     void closeEvent(QCloseEvent* e) override;

@@ -365,7 +365,12 @@ struct AfterCase {
     Int32 modeAfter;
 };
 
-TEST_F(Parser, AfterEachBlockTheWindowsOfItsCodeAreRefreshed) {
+// A block that changes the record draws the shown windows that show what it changed, once;
+// the processor's reports of its own settings as any other value (a preset name: the
+// overview's title names the preset). A block that leaves the record as it was (an echo of
+// a step the record holds already, a code the store does not know, a block without records)
+// draws nothing, and no block is drawn while a read or a transfer runs.
+TEST_F(Parser, AfterEachBlockTheWindowsOfWhatItChangedAreRefreshed) {
     const QList<Win> shown = {Win::window1, Win::Window2, Win::Window3,
                               Win::Window4, Win::Livewin, Win::meters,
                               Win::Delay,   Win::limiter, Win::compressor};
@@ -379,29 +384,41 @@ TEST_F(Parser, AfterEachBlockTheWindowsOfItsCodeAreRefreshed) {
         {modeidle, "CMX0", QStringList{"refresh compressor"} + general, modeidle},
         {modeidle, "MIX0", QStringList{"refresh Window4"} + general, modeidle},
         {modeedit, "EQL0", general, modeidle},
-        {modeedit, "%PN0", {}, modeidle},
-        {modeidle, "ZZZ0", general, modeidle},  // unknown codes refresh like any other
+        {modeedit, "%PN0", {"refresh window1"}, modeidle},
+        {modeidle, "ZZZ0", {}, modeidle},
         {moderead, "LVL0", {}, moderead},
         {modedownload, "LVL0", {}, modedownload},
         {modepreset, "LVL0", {}, modepreset},
         {modeupload, "LVL0", {}, modeupload},
         {modepresetdone, "LVL0", {}, modeidle},
     };
+    int value = 1;
     for (const AfterCase& c : cases) {
-        views.visible = shown;
-        views.calls.clear();
-        m.mode = c.mode;
-        m.sendcmd = 1;
-        // A block without any record still clears sendcmd and runs what follows it.
-        feed(bytes({1, "xyz"}) + c.code + bytes({'c', 2}));
-        QStringList calls = views.calls;
-        QStringList expected = c.calls;
-        calls.sort();
-        expected.sort();
-        EXPECT_EQ(calls, expected) << c.code << " in mode " << c.mode;
-        EXPECT_EQ(m.mode, c.modeAfter) << c.code << " in mode " << c.mode;
-        EXPECT_EQ(m.sendcmd, 0);
+        for (const bool changes : {true, false}) {
+            views.visible = shown;
+            views.calls.clear();
+            m.mode = c.mode;
+            m.sendcmd = 1;
+            // The second time the block brings what the record holds already.
+            if (changes) ++value;
+            feed(ReplyWriter::block(c.code, {r(0, 1, 1, value)}, 0));
+            QStringList calls = views.calls;
+            QStringList expected = changes ? c.calls : QStringList();
+            calls.sort();
+            expected.sort();
+            EXPECT_EQ(calls, expected) << c.code << " in mode " << c.mode << ", " << changes;
+            EXPECT_EQ(m.mode, c.modeAfter) << c.code << " in mode " << c.mode;
+            EXPECT_EQ(m.sendcmd, 0);
+        }
     }
+    // A block without any record still clears sendcmd and runs what follows it.
+    views.calls.clear();
+    m.mode = modeedit;
+    m.sendcmd = 1;
+    feed(bytes({1, "xyz"}) + "LVL0" + bytes({'c', 2}));
+    EXPECT_TRUE(views.calls.isEmpty());
+    EXPECT_EQ(m.mode, modeidle);
+    EXPECT_EQ(m.sendcmd, 0);
 }
 
 // A drag sends a value per step and the processor echoes each one. An echo of an earlier
@@ -419,16 +436,20 @@ TEST_F(Parser, OnlyTheHeldControlsOwnEchoesAreLeftOutWhileItIsHeld) {
     const QByteArray others = ReplyWriter::block("LVL0", {r(0, 3, 0, 55), r(1, 2, 0, 56)}, 0) +
                               ReplyWriter::block("EQL0", {r(0, 2, 4, 57)}, 0) +
                               ReplyWriter::block("EQF0", {r(0, 2, 3, 58)}, 0) +
-                              ReplyWriter::block("MUT0", {r(0, 2, 0, 1)}, 0);
+                              ReplyWriter::block("MUT0", {r(0, 2, 0, 1)}, 0) +
+                              // the bypass at the held width's address: another parameter
+                              ReplyWriter::block("EQb0", {r(0, 2, 5, 1)}, 0);
     for (Int32 held : {1, 2}) {
         m.fadermode = held;
         // The held control's sends (a fader on In 3, a graph point on its band 4).
         m.writerqst("LVL0", 2, 0, 0, 1, 140);
         m.writerqst("EQL0", 2, 0, 3, 1, 140);
+        m.writerqst("EQB0", 2, 0, 5, 1, 140);  // a width handle
         for (Int32 mode : {modeidle, modeedit}) {
             m.mode = mode;
             m.dev[0].gain[3] = m.dev[0].gain[10] = m.dev[0].peq[2].lvl[4] = 0;
             m.dev[0].peq[2].frq[3] = 0;
+            m.dev[0].peq[2].bp[5] = 0;
             m.dev[0].mute[2] = false;
             feed(staleGain + staleBand + others);
             EXPECT_EQ(m.dev[0].gain[2], 140) << "mode " << mode << ", drag " << held;
@@ -437,6 +458,7 @@ TEST_F(Parser, OnlyTheHeldControlsOwnEchoesAreLeftOutWhileItIsHeld) {
             EXPECT_EQ(m.dev[0].gain[10], 56);
             EXPECT_EQ(m.dev[0].peq[2].lvl[4], 57);
             EXPECT_EQ(m.dev[0].peq[2].frq[3], 58);
+            EXPECT_EQ(m.dev[0].peq[2].bp[5], 1);
             EXPECT_TRUE(m.dev[0].mute[2]);
         }
         feed(ReplyWriter::block("MTR0", {r(1, 3, 0, 200)}, 0) +
@@ -519,7 +541,7 @@ TEST_F(Parser, TheEndOfAWholeReadDrawsEveryShownWindowOnceBeforeItsStatus) {
 // ---- completing a connection ----
 
 TEST_F(Parser, TheEndOfAReadListsTheDeviceWithItsName) {
-    views.rows = QStringList({"Device 1:  - [Connecting]"});
+    m.setDeviceRow(0, Main::DeviceRow::connecting);
     const char name[] = "AB CD";
     for (int i = 0; i < 5; ++i) m.dev[0].dname[i] = Main::asctonum(QString(name[i]));
     m.dev[0].ver[0] = '1';
@@ -527,7 +549,7 @@ TEST_F(Parser, TheEndOfAReadListsTheDeviceWithItsName) {
     m.mode = moderead;
     views.visible << Win::Window6 << Win::window1;
     feed(ReplyWriter::block("%SU0", {r(0, 0, 0, 0)}, 0, true));
-    EXPECT_EQ(views.rows, QStringList({"Device 1: ABCD - [Connected]"}));
+    EXPECT_EQ(m.deviceListRows(), QStringList({"Device 1: ABCD - [Connected]"}));
     EXPECT_EQ(m.dev[0].loggedon, 1);
     // The current device has no password: its protected menu entries are offered.
     for (const char* item : {"SetupDelay", "SetupCopy", "SetupLink", "SecurityMenu", "UpgradeMenu"})
@@ -548,7 +570,7 @@ TEST_F(Parser, APasswordHidesTheProtectedMenusAndOldFirmwareIsReported) {
         SetUp();
         prompts.messages.clear();
         views.menu.clear();
-        views.rows = QStringList({"Device 1:  - [Connecting]"});
+        m.setDeviceRow(0, Main::DeviceRow::connecting);
         m.dev[0].pwd[2] = 7;
         m.dev[0].ver[0] = row.v0;
         m.dev[0].ver[1] = row.v1;

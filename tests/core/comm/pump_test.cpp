@@ -117,12 +117,12 @@ TEST_P(Pump, ABlockLongerThanTheCapStoresNothingWholeOrInPieces) {
 TEST_P(Pump, WindowsAreRefreshedOncePerDataEvent) {
     views.visible << Win::window1 << Win::Window2 << Win::Livewin << Win::Window3 << Win::Delay;
     m.mode = modeedit;
-    QByteArray blocks;
-    for (int k = 0; k < 50; ++k) blocks += gainBlock(k % 8, k);
-    blocks += ReplyWriter::block("DLY3", {gainRecord(2, 77)}, 0);
-    blocks += ReplyWriter::block("MTR0", {gainRecord(1, 9)}, 0);
     for (int event = 1; event <= 2; ++event) {
         SCOPED_TRACE(event);
+        QByteArray blocks;
+        for (int k = 0; k < 50; ++k) blocks += gainBlock(k % 8, k);
+        blocks += ReplyWriter::block("DLY3", {gainRecord(2, 77 + event)}, 0);
+        blocks += ReplyWriter::block("MTR0", {gainRecord(1, 9 + event)}, 0);
         clock.advance(1);
         m.sendcmd = 1;
         feed(blocks);
@@ -176,7 +176,9 @@ TEST_P(Pump, ALongDataEventIsParsedInSlicesThatStoreWhatOnePassStores) {
     EXPECT_EQ(m.pname, whole.pname);
     EXPECT_EQ(m.inbuf, whole.inbuf);
     EXPECT_EQ(m.replyBlocks, whole.replyBlocks);
-    EXPECT_EQ(views.count("refresh window1"), 42);  // one per slice with a channel block
+    // One per slice whose block changed what the overview shows: each gain, and the preset's
+    // name.
+    EXPECT_EQ(views.count("refresh window1"), 43);
 }
 
 // Once a data event's bytes are parsed, the next read waits until the event loop has turned
@@ -422,9 +424,9 @@ TEST_F(Tick, TheWatchdogGoesOnToTheConfiguredDevicesOnly) {
     m.online[3] = 1;  // past the count: never tried
     m.curdev = 0;
     m.serwatch = 1;
-    views.rows = QStringList({"Device 1:  - [Connecting]"});
+    m.setDeviceRow(0, Main::DeviceRow::connecting);
     m.Timer1_Action();
-    EXPECT_EQ(views.rows, QStringList({"Device 1:  - [Not Connected]", "Device 2: - [Off Line]",
+    EXPECT_EQ(m.deviceListRows(), QStringList({"Device 1:  - [Not Connected]", "Device 2: - [Off Line]",
                                        "Device 3: - [Off Line]"}));
     EXPECT_EQ(m.curdev, 0);
     EXPECT_EQ(m.mode, modeidle);

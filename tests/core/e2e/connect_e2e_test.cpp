@@ -27,9 +27,9 @@ TEST_P(Connect, OpenWithYesReadsEveryDeviceInOrderAndEndsOnDeviceZero) {
     watchOrder();
 
     openAnswering(true);
-    ASSERT_TRUE(sequenceDone()) << views.rows.join(" | ").toStdString();
+    ASSERT_TRUE(sequenceDone()) << m->deviceListRows().join(" | ").toStdString();
 
-    EXPECT_EQ(views.rows,
+    EXPECT_EQ(m->deviceListRows(),
               QStringList({"Device 1: DEV1 - [Connected]", "Device 2: DEV2 - [Connected]",
                            "Device 3: DEV3 - [Connected]"}));
     for (int k = 0; k < 3; ++k) {
@@ -134,7 +134,7 @@ TEST_P(Connect, AnswerNoListsEveryDeviceOffLineAndOpensNothing) {
     configure(serial());
     openAnswering(false);
     settle();
-    EXPECT_EQ(views.rows, QStringList({"Device 1: - [Off Line]", "Device 2: - [Off Line]",
+    EXPECT_EQ(m->deviceListRows(), QStringList({"Device 1: - [Off Line]", "Device 2: - [Off Line]",
                                        "Device 3: - [Off Line]"}));
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(m->dev[k].msgbar.get(), "Off Line");

@@ -88,7 +88,7 @@ class EngineTest : public ::testing::Test {
 
     // Device 2 of three was given up as a silent device is; devices 1 and 3 were read in full.
     void expectOnlyDevice2GivenUp(const QString& status = offLineText(LinkFault::noAnswer)) {
-        EXPECT_EQ(views.rows,
+        EXPECT_EQ(m->deviceListRows(),
                   QStringList({"Device 1: DEV1 - [Connected]", "Device 2:  - [Not Connected]",
                                "Device 3: DEV3 - [Connected]"}));
         EXPECT_EQ(m->dev[1].msgbar.get(), status);

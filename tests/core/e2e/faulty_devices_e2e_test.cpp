@@ -28,7 +28,7 @@ TEST_P(FaultyMiddleDevice, IsGivenUpAndTheOthersAreReadInFull) {
     ASSERT_TRUE(spinUntil([&] { return m->curdev == 1; }));
     settle();
     EXPECT_EQ(m->mode, moderead);
-    EXPECT_EQ(views.rows.value(1), "Device 2:  - [Connecting]");
+    EXPECT_EQ(m->deviceListRows().value(1), "Device 2:  - [Connecting]");
 
     // The watchdog runs out on the tenth tick at the latest (a cut link ends it at once).
     int ticks = 0;
@@ -89,7 +89,7 @@ TEST_P(SlowDevice, ThatKeepsSendingIsReadInFull) {
         ++ticks;
     }
     EXPECT_GT(ticks, Main::kWatchdogTicks);  // longer than the watchdog, which saw progress
-    EXPECT_EQ(views.rows, QStringList({"Device 1: DEV1 - [Connected]"}));
+    EXPECT_EQ(m->deviceListRows(), QStringList({"Device 1: DEV1 - [Connected]"}));
     EXPECT_EQ(comparable(m->dev[0]), comparable(fakes[0]->record));
 }
 
@@ -110,7 +110,7 @@ TEST_F(EngineTest, ASilentLastSerialDeviceEndsTheSequenceOnDeviceZero) {
     EXPECT_EQ(m->curdev, 0);
     EXPECT_EQ(m->mode, modeidle);
     EXPECT_TRUE(fakes[0]->ptyPath().endsWith(m->Serial1.port()));
-    EXPECT_EQ(views.rows.value(1), "Device 2:  - [Not Connected]");
+    EXPECT_EQ(m->deviceListRows().value(1), "Device 2:  - [Not Connected]");
 }
 
 TEST_F(EngineTest, AnUnreachableTcpDeviceIsPassedOverAtOnce) {
@@ -124,7 +124,7 @@ TEST_F(EngineTest, AnUnreachableTcpDeviceIsPassedOverAtOnce) {
     // The refused connect ended its wait long before the limit.
     EXPECT_LT(clock.now, Main::kConnectLimitTicks);
     ASSERT_TRUE(sequenceDone());
-    EXPECT_EQ(views.rows,
+    EXPECT_EQ(m->deviceListRows(),
               QStringList({"Device 1:  - [Not Connected]", "Device 2: DEV2 - [Connected]"}));
     // The final text says why, not the socket error's code.
     EXPECT_EQ(m->dev[0].msgbar.get(), "Off Line: connection refused");
@@ -138,13 +138,13 @@ TEST_F(EngineTest, ASerialDeviceWithoutAPortTouchesNoPort) {
     configure(true);
     m->comprt[0] = -1;
     openAnswering(true);
-    EXPECT_EQ(views.rows, QStringList({"Device 1:  - [Not Connected]"}));
+    EXPECT_EQ(m->deviceListRows(), QStringList({"Device 1:  - [Not Connected]"}));
     EXPECT_TRUE(views.isVisible(Win::devlist));
     EXPECT_FALSE(m->Serial1.isOpen());
     EXPECT_EQ(m->dev[0].msgbar.get(), "Off Line: no such port");
     m->comprt[0] = 5;  // beyond the list of ports
     m->_ToolsSYNCHRONIZE_Action();
-    EXPECT_EQ(views.rows, QStringList({"Device 1:  - [Not Connected]"}));
+    EXPECT_EQ(m->deviceListRows(), QStringList({"Device 1:  - [Not Connected]"}));
     EXPECT_EQ(m->dev[0].msgbar.get(), "Off Line: no such port");
     EXPECT_FALSE(m->Serial1.isOpen());
     settle();
@@ -162,7 +162,7 @@ TEST_F(EngineTest, SynchronizeReadsAgainFromTheDefaults) {
     fakes[0]->record.gain[2] = 7;
     m->_ToolsSYNCHRONIZE_Action();
     ASSERT_TRUE(sequenceDone());
-    EXPECT_EQ(views.rows, QStringList({"Device 1: DEV1 - [Connected]", "Device 2: - [Off Line]"}));
+    EXPECT_EQ(m->deviceListRows(), QStringList({"Device 1: DEV1 - [Connected]", "Device 2: - [Off Line]"}));
     EXPECT_EQ(m->dev[0].gain[2], 7);
     // Device 2's record starts from the defaults, not from device 1's or its own old data.
     EXPECT_EQ(comparable(m->dev[1]), comparable(defaultRecord()));

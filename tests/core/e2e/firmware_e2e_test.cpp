@@ -169,7 +169,7 @@ TEST_F(FirmwareTest, ALostLinkEndsTheUploadAtOnceAndSynchronizeReadsTheDeviceAga
     EXPECT_FALSE(m->sequenceRunning());
     EXPECT_EQ(statusTexts().last(),
               "Firmware upgrade stopped: the connection to the device was lost");
-    EXPECT_EQ(views.rows.value(0), "Device 1:  - [Not Connected]");
+    EXPECT_EQ(m->deviceListRows().value(0), "Device 1:  - [Not Connected]");
     settle();
     ASSERT_EQ(prompts.messages.size(), 1);
     EXPECT_TRUE(prompts.messages.first().contains("connection to the device was lost"));
@@ -183,7 +183,7 @@ TEST_F(FirmwareTest, ALostLinkEndsTheUploadAtOnceAndSynchronizeReadsTheDeviceAga
     ASSERT_TRUE(sequenceDone());
     EXPECT_EQ(f.readRequests(), reads + 1);
     EXPECT_EQ(m->cur().connected, 1);
-    EXPECT_EQ(views.rows.value(0), "Device 1: DEV1 - [Connected]");
+    EXPECT_EQ(m->deviceListRows().value(0), "Device 1: DEV1 - [Connected]");
 }
 
 // The boot loader's line hangs up, as a pulled cable or a loader that closes its port: the
@@ -253,7 +253,7 @@ TEST_P(FirmwareLineLost, IsToldAtOnceWithTheConfirmedBlocks) {
     EXPECT_EQ(m->cur().connected, 0);
     EXPECT_EQ(statusTexts().last().toStdString(),
               "Firmware upgrade stopped: the connection to the device was lost");
-    EXPECT_EQ(views.rows.value(0).toStdString(), "Device 1:  - [Not Connected]");
+    EXPECT_EQ(m->deviceListRows().value(0).toStdString(), "Device 1:  - [Not Connected]");
 }
 
 INSTANTIATE_TEST_SUITE_P(

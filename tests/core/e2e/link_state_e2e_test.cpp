@@ -89,8 +89,8 @@ TEST_P(LinkState, ALinkThatGoesAwayMarksItsDeviceAtOnceAndSynchronizeBringsItBac
     fakes[0]->stop();
     // TCP tells at once; a hung-up serial line at the latest when the next tick writes to it.
     tick();
-    EXPECT_EQ(views.rows.value(0), "Device 1:  - [Not Connected]");
-    EXPECT_EQ(views.rows.value(1), "Device 2: DEV2 - [Connected]");
+    EXPECT_EQ(m->deviceListRows().value(0), "Device 1:  - [Not Connected]");
+    EXPECT_EQ(m->deviceListRows().value(1), "Device 2: DEV2 - [Connected]");
     EXPECT_EQ(m->dev[0].msgbar.get(), "Off Line: connection lost");
     EXPECT_EQ(m->dev[0].connected, 0);
     EXPECT_EQ(status(), "Off Line: connection lost");
@@ -123,7 +123,7 @@ TEST_P(LinkState, ALinkThatGoesAwayMarksItsDeviceAtOnceAndSynchronizeBringsItBac
     }
     m->_ToolsSYNCHRONIZE_Action();
     ASSERT_TRUE(sequenceDone());
-    EXPECT_EQ(views.rows, bothConnected);
+    EXPECT_EQ(m->deviceListRows(), bothConnected);
     EXPECT_EQ(m->dev[0].gain[5], 33);
     EXPECT_EQ(m->dev[0].msgbar.get(), openedText());
 }
@@ -145,7 +145,7 @@ TEST_P(LinkState, SwitchingToAProcessorThatWentAwayMarksItNotConnected) {
     settle();
     EXPECT_EQ(m->dev[0].connected, 1);  // nothing could tell yet
     EXPECT_FALSE(m->switchdevice(0));
-    EXPECT_EQ(views.rows.value(0), "Device 1:  - [Not Connected]");
+    EXPECT_EQ(m->deviceListRows().value(0), "Device 1:  - [Not Connected]");
     EXPECT_EQ(m->dev[0].msgbar.get(),
               serial() ? "Off Line: no such port" : "Off Line: connection refused");
     EXPECT_EQ(m->dev[0].connected, 0);
@@ -165,7 +165,7 @@ TEST_P(LinkState, AFailedSwitchIsTriedAgainAtTheNextSwitch) {
     ASSERT_TRUE(m->switchdevice(1));
     EXPECT_FALSE(m->switchdevice(0));
     EXPECT_EQ(m->dev[0].msgbar.get(), refused);
-    EXPECT_EQ(views.rows.value(0), "Device 1:  - [Not Connected]");
+    EXPECT_EQ(m->deviceListRows().value(0), "Device 1:  - [Not Connected]");
 
     // Back, with a setting changed meanwhile.
     fakes[0]->record.gain[5] = 33;
@@ -181,7 +181,7 @@ TEST_P(LinkState, AFailedSwitchIsTriedAgainAtTheNextSwitch) {
         EXPECT_TRUE(m->switchdevice(0));
     }
     EXPECT_EQ(m->dev[0].connected, 1);
-    EXPECT_EQ(views.rows.value(0), "Device 1: DEV1 - [Connected]");
+    EXPECT_EQ(m->deviceListRows().value(0), "Device 1: DEV1 - [Connected]");
     // Its read starts as the click ends, so no edit reaches it before.
     EXPECT_EQ(m->sequence(), Sequence::presetTransfer);
     for (int i = 0; i < 20 && !(fakes[0]->readRequests() == reads + 1 && m->mode == modeidle &&
@@ -215,7 +215,7 @@ TEST_P(LinkState, ADeviceThatStopsAnsweringIsShownSoUntilItAnswersAgain) {
     EXPECT_LE(ticks * 350, 3500);
     EXPECT_EQ(m->dev[0].msgbar.get(), "Off Line: no answer");
     // The device list says so too, in its row of a device that does not answer.
-    EXPECT_EQ(views.rows,
+    EXPECT_EQ(m->deviceListRows(),
               (QStringList{"Device 1:  - [Not Connected]", "Device 2: DEV2 - [Connected]"}));
     // Still connected: the meters are still asked for and an edit still goes out.
     EXPECT_EQ(m->dev[0].connected, 1);
@@ -228,7 +228,7 @@ TEST_P(LinkState, ADeviceThatStopsAnsweringIsShownSoUntilItAnswersAgain) {
     tickLater();
     EXPECT_TRUE(spinUntil([&] { return status() == "Connection OK"; }));
     EXPECT_EQ(m->dev[0].msgbar.get(), "Connection OK");
-    EXPECT_EQ(views.rows, bothConnected);
+    EXPECT_EQ(m->deviceListRows(), bothConnected);
 }
 
 // A device's meters show its readings only while it is current and answers them: a device
@@ -278,6 +278,8 @@ TEST_P(LinkState, MetersShowReadingsOnlyWhileTheCurrentDeviceAnswersThem) {
     }
     ASSERT_EQ(status(), "Off Line: no answer");
     EXPECT_FALSE(live(0));
+    clock.advance(1);  // the meters show it within a frame
+    ASSERT_TRUE(takeIn(*m));
     EXPECT_TRUE(metersAsked());
     fakes[0]->behaviour = FakeProcessor::Behaviour::Normal;
     tickLater();
@@ -305,7 +307,7 @@ TEST_P(LinkState, TheProgramsOwnClosesNeverMarkADeviceLost) {
         ASSERT_TRUE(sequenceDone());
         tick(2);
     }
-    EXPECT_EQ(views.rows, bothConnected);
+    EXPECT_EQ(m->deviceListRows(), bothConnected);
     for (int k = 0; k < 2; ++k) {
         EXPECT_EQ(m->dev[k].connected, 1);
         EXPECT_EQ(m->dev[k].msgbar.get(), openedText());
@@ -368,8 +370,8 @@ TEST_P(LinkState, ADeviceGivenAnotherAddressGetsNothingUntilSynchronizeReadsIt) 
         EXPECT_TRUE(prompts.messages.isEmpty());
         settle();
         EXPECT_EQ(prompts.messages, QStringList{kDevice2Moved});
-        EXPECT_EQ(views.rows.value(1), "Device 2:  - [Not Connected]");
-        EXPECT_EQ(views.rows.value(0), "Device 1: DEV1 - [Connected]");
+        EXPECT_EQ(m->deviceListRows().value(1), "Device 2:  - [Not Connected]");
+        EXPECT_EQ(m->deviceListRows().value(0), "Device 1: DEV1 - [Connected]");
         EXPECT_EQ(m->dev[0].connected, 1);
 
         // A linked mute from device 1, a copy, and edits once device 2 is current.
@@ -416,12 +418,12 @@ TEST_P(LinkState, AConfigurationThatMovesDevicesSaysWhichWereDisconnected) {
 
     open(*fakes[0], *fakes[1]);
     EXPECT_TRUE(prompts.messages.isEmpty());
-    EXPECT_EQ(views.rows, bothConnected);
+    EXPECT_EQ(m->deviceListRows(), bothConnected);
 
     open(spare, *fakes[1]);
     EXPECT_EQ(prompts.messages, QStringList{kDevice1Moved});
-    EXPECT_EQ(views.rows.value(0), "Device 1:  - [Not Connected]");
-    EXPECT_EQ(views.rows.value(1), "Device 2: DEV2 - [Connected]");
+    EXPECT_EQ(m->deviceListRows().value(0), "Device 1:  - [Not Connected]");
+    EXPECT_EQ(m->deviceListRows().value(1), "Device 2: DEV2 - [Connected]");
     EXPECT_FALSE(serial() ? m->Serial1.isOpen() : m->TCPSocket1.isConnected());
     m->_ToolsSYNCHRONIZE_Action();
     ASSERT_TRUE(sequenceDone());
@@ -429,7 +431,7 @@ TEST_P(LinkState, AConfigurationThatMovesDevicesSaysWhichWereDisconnected) {
 
     open(*fakes[0], spare);
     EXPECT_EQ(prompts.messages, QStringList{kBothMoved});
-    EXPECT_EQ(views.rows,
+    EXPECT_EQ(m->deviceListRows(),
               (QStringList{"Device 1:  - [Not Connected]", "Device 2:  - [Not Connected]"}));
 }
 
@@ -510,7 +512,7 @@ TEST_P(CannotConnectCase, SaysWhy) {
     openAnswering(true);
     tick(Main::kWatchdogTicks);
     ASSERT_TRUE(spinUntil([&] { return !m->sequenceRunning(); }));
-    EXPECT_EQ(views.rows, QStringList{"Device 1:  - [Not Connected]"});
+    EXPECT_EQ(m->deviceListRows(), QStringList{"Device 1:  - [Not Connected]"});
     EXPECT_EQ(m->dev[0].msgbar.get(), c.status);
     EXPECT_EQ(m->dev[0].connected, 0);
 }

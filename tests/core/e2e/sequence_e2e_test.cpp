@@ -74,14 +74,14 @@ TEST_F(Sequences, CommandsFiredInsideAConnectWaitAreRefused) {
         refusal = status(views);
     };
     openAnswering(true);
-    ASSERT_TRUE(sequenceDone()) << views.rows.join(" | ").toStdString();
+    ASSERT_TRUE(sequenceDone()) << m->deviceListRows().join(" | ").toStdString();
     clock.onYield = nullptr;
 
     ASSERT_TRUE(fired);
     EXPECT_EQ(refusal, Main::sequenceBusyText(Sequence::connect));
     EXPECT_TRUE(prompts.dialogs.isEmpty());  // refused before its dialog
     EXPECT_EQ(m->numdevices, 3);
-    EXPECT_EQ(views.rows,
+    EXPECT_EQ(m->deviceListRows(),
               QStringList({"Device 1: DEV1 - [Connected]", "Device 2: DEV2 - [Connected]",
                            "Device 3: DEV3 - [Connected]"}));
     for (int k = 0; k < 3; ++k) {
@@ -151,7 +151,7 @@ TEST_P(OddLinkType, ConnectsOverSerialAndReadsTheDevice) {
     file.close();
 
     openAnswering(true);
-    ASSERT_TRUE(sequenceDone()) << views.rows.join(" | ").toStdString();
+    ASSERT_TRUE(sequenceDone()) << m->deviceListRows().join(" | ").toStdString();
     EXPECT_EQ(prompts.messages,
               QStringList{QString("quorvane.ini cannot be used:\nline 7 (Int_CommType) holds "
                                   "\"%1\", not a number from 0 to 1.\nThe default settings are "
@@ -162,7 +162,7 @@ TEST_P(OddLinkType, ConnectsOverSerialAndReadsTheDevice) {
     EXPECT_EQ(kept.readAll(), text);
     EXPECT_EQ(m->comtyp, 0);
     EXPECT_EQ(m->linkType(), 0);
-    EXPECT_EQ(views.rows, QStringList({"Device 1: DEV1 - [Connected]"}));
+    EXPECT_EQ(m->deviceListRows(), QStringList({"Device 1: DEV1 - [Connected]"}));
     EXPECT_EQ(comparable(m->dev[0]), comparable(fakes[0]->record));
     EXPECT_TRUE(m->Serial1.isOpen());
 

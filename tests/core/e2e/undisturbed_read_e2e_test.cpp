@@ -80,7 +80,7 @@ TEST_F(UndisturbedRead, EditsDuringTheReadSendNothingAndTheReadCompletes) {
     for (int i = 0; i < 40 && m->sequenceRunning(); ++i) tick();
     ASSERT_TRUE(sequenceDone());
     EXPECT_TRUE(clicked);
-    EXPECT_EQ(views.rows, connectedRows(2));
+    EXPECT_EQ(m->deviceListRows(), connectedRows(2));
     for (int k = 0; k < 2; ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(comparable(m->dev[k]), comparable(fakes[k]->record));
@@ -108,7 +108,7 @@ TEST_F(UndisturbedRead, AMessageBoxHeldDuringTheReadLosesNothing) {
     ASSERT_TRUE(sequenceDone());
     EXPECT_EQ(held, 12);
     EXPECT_TRUE(prompts.messages.contains("Incorrect device number"));
-    EXPECT_EQ(views.rows, connectedRows(2));
+    EXPECT_EQ(m->deviceListRows(), connectedRows(2));
     for (int k = 0; k < 2; ++k) EXPECT_EQ(comparable(m->dev[k]), comparable(fakes[k]->record));
 }
 
@@ -122,7 +122,7 @@ TEST_F(UndisturbedRead, AStrayRecallAnswerReReadsOnlyItsDevice) {
     ASSERT_TRUE(sequenceDone());
     for (Win w : {Win::window1, Win::Window2, Win::Window3}) views.show(w);
     views.calls.clear();
-    const QStringList rows = views.rows;
+    const QStringList rows = m->deviceListRows();
     const int reads0 = fakes[0]->readRequests();
     const int reads1 = fakes[1]->readRequests();
     const int connections1 = fakes[1]->connections();
@@ -136,7 +136,7 @@ TEST_F(UndisturbedRead, AStrayRecallAnswerReReadsOnlyItsDevice) {
 
     EXPECT_EQ(m->dev[0].gain[3], 42);
     EXPECT_EQ(comparable(m->dev[0]), comparable(fakes[0]->record));
-    EXPECT_EQ(views.rows, rows);
+    EXPECT_EQ(m->deviceListRows(), rows);
     EXPECT_EQ(m->curdev, 0);
     EXPECT_EQ(fakes[0]->readRequests(), reads0 + 1);
     EXPECT_EQ(fakes[1]->readRequests(), reads1);
@@ -171,7 +171,7 @@ TEST_F(UndisturbedRead, TheOldFirmwareWarningLetsTheOtherDevicesBeReadWhileItIsO
         if (!text.contains("older than v9")) return;
         inWait = WaitScope::depth() > 0;
         spinUntil([&] { return m->mode == modeidle && !m->sequenceRunning(); });
-        rowsWhileOpen = views.rows;
+        rowsWhileOpen = m->deviceListRows();
         const int before = static_cast<int>(fakes[0]->framesWith("MTR0").size());
         tick(10);
         pollsWhileOpen = static_cast<int>(fakes[0]->framesWith("MTR0").size()) - before;

@@ -54,7 +54,7 @@ TEST_F(WorkingSettings, SurviveSynchronizeAndARestart) {
 
     m->_ToolsSYNCHRONIZE_Action();
     ASSERT_TRUE(sequenceDone());
-    EXPECT_EQ(views.rows, QStringList{"Device 1: DEV1 - [Connected]"});
+    EXPECT_EQ(m->deviceListRows(), QStringList{"Device 1: DEV1 - [Connected]"});
     EXPECT_TRUE(prompts.messages.isEmpty());
     EXPECT_EQ(m->lnk[0], group);
     EXPECT_EQ(m->dlyunit, "ft");
@@ -119,7 +119,7 @@ TEST_F(WorkingSettings, AConfigurationOpenedFromAFileSurvivesSynchronize) {
     ASSERT_TRUE(sequenceDone());
     EXPECT_EQ(m->lnk[0], other.lnk[0]);
     EXPECT_EQ(m->dlyunit, "ft");
-    EXPECT_EQ(views.rows, QStringList{"Device 1: DEV1 - [Connected]"});
+    EXPECT_EQ(m->deviceListRows(), QStringList{"Device 1: DEV1 - [Connected]"});
     m->writerqst("LVL0", 0, 0, 0, 0, 140);
     tick();
     EXPECT_TRUE(spinUntil([&] { return fakes[0]->record.gain[1] == 140; }));

@@ -166,15 +166,6 @@ TEST(ValuePanel, EverySliderTextGivesBackItsStep) {
     EXPECT_EQ(entryStep(editMixLevel, *checkvalue(editMixLevel, "-2.75")), 149);
 }
 
-TEST(ValuePanel, CaptionsAfterAnEntry) {
-    EXPECT_EQ(entryCaption(editGain, "-6.00", 136), "-6.00dB");
-    EXPECT_EQ(entryCaption(editCompRatio, "1:4", 3), "1:4");
-    EXPECT_EQ(entryCaption(editMixLevel, "-6", 137), "-6dB");
-    EXPECT_EQ(entryCaption(editDelay, "10.000", 960), "10.000ms");
-    EXPECT_EQ(entryCaption(editCompThreshold, "-5.5", 29), "-5.5dBu");
-    EXPECT_EQ(entryCaption(editLimThreshold, "-5.0", 30), "-5dBu");
-}
-
 TEST(Steps, EnteredNumbersGoToTheNearestStep) {
     // never the step below (or, for negative counts, above) the nearest one
     EXPECT_EQ(gainStep(-2.3f), 151);
