@@ -452,6 +452,7 @@ TEST_F(GraphEdits, ThePressThatActivatesTheEditorTakesItsDrag) {
     EXPECT_TRUE(spinUntil([&] {
         return fake().record.peq[12].lvl[0] == 140 && fake().record.peq[12].frq[0] == frq;
     }));
+    ASSERT_TRUE(windowsUpToDate(main()));  // the release is drawn within a frame
     EXPECT_EQ(w->eqlvl[0]->text(), units::eqLevelText(140));
     EXPECT_TRUE(w->grab().save(QDir(artifactsDir()).filePath("editor_drag_after_activation.png")));
     w->removeEventFilter(&activations);

@@ -365,6 +365,7 @@ TEST_F(Windows, DeviceNameAndNetworkOverSerial) {
     EXPECT_EQ(fakes[0]->record.dname[0], Main::asctonum("S"));
     EXPECT_EQ(fakes[0]->record.dname[9], 0);
     EXPECT_EQ(shell->main().deviceListRows().value(0), "Device 1: StageLeft - [Connected]");
+    ASSERT_TRUE(windowsUpToDate(m));  // the overview shows the new name within a frame
     EXPECT_TRUE(window<OverviewWindow>(Win::window1)->windowTitle().startsWith("Device StageLeft"));
 
     // Ethernet chosen in the connection set-up: the engine stays on the serial link until
