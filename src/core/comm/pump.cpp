@@ -322,6 +322,9 @@ Main::Parsed Main::parseBuffered(qsizetype& parsedBytes, const QElapsedTimer& sl
         const quint64 resets = inbufResets_;
         const qsizetype sizeBefore = inbuf.size();
         const Int32 next = evaluatestring(inbuf, Int32(start + 1));
+        // A block may have ended a preset transfer: the guard is free before the next block,
+        // so what that block starts does not depend on how the link cut the bytes.
+        if (presets_) presets_->releaseWhenDone();
         if (resets != inbufResets_ || inbuf.size() != sizeBefore) {
             // The parser moved on to another device and emptied the buffer.
             keep = -1;
@@ -391,8 +394,6 @@ void Main::receiveSlice(bool serialLink) {
     }
     busy.reset();
     linkAnswered(serialLink);
-    // A reply may have ended a preset transfer: it lets go of the sequence guard at once.
-    if (presets_) presets_->releaseWhenDone();
     // The rest, or the next read, once the event loop has turned and the windows the blocks
     // marked are drawn.
     if (left || took) {

@@ -5,6 +5,7 @@
 
 #include "core/protocol/bytes.h"
 #include "model/main.h"
+#include "presets/presettransfer.h"
 #include "support/doubles.h"
 #include "support/fake_processor.h"
 
@@ -338,6 +339,51 @@ TEST_P(Pump, BytesArrivingWhileABlockIsStoredAreParsedOnceAfterIt) {
         }
     }
     m.save_1pst = nullptr;
+}
+
+// A block that ends a recall's re-read lets the transfer go before the next block is parsed:
+// a recall the processor reports right after it starts a re-read of its own, however the
+// link cut the bytes. Were the transfer to outlive the block within one data event, the next
+// recall would be taken as its own: its re-read would run as a connect read (and complete a
+// connection nobody started) or not at all.
+TEST_P(Pump, WhatARecallAfterARereadLeavesIsTheSameWholeOrInPieces) {
+    const QByteArray recall = ReplyWriter::block("%PR0", {test::valueRecord(0, 0, 0, 0)}, 0);
+    const QByteArray readEnd = ReplyWriter::block("%SU0", {test::valueRecord(0, 0, 0, 0)}, 0);
+    struct Row {
+        const char* what;
+        QByteArray bytes;
+        Int32 mode;        // what the engine ends in
+        bool rereadWaits;  // a re-read still holds the guard
+    };
+    const Row rows[] = {
+        {"a recall, its re-read's end, a recall", recall + readEnd + recall, modepreset, true},
+        {"two recalls, each re-read to its end", recall + readEnd + recall + readEnd, modeidle,
+         false},
+    };
+    // Piece lengths: one data event; one per block; three bytes each.
+    const qsizetype block = recall.size();
+    ASSERT_EQ(readEnd.size(), block);
+    for (const Row& row : rows) {
+        for (qsizetype piece : {row.bytes.size(), block, qsizetype(3)}) {
+            SCOPED_TRACE(testing::Message() << row.what << ", pieces of " << piece);
+            Main e;
+            e.Timer1.stop();
+            e.setClock(&clock);
+            e.numdevices = 1;
+            e.param_init();
+            const device before = e.dev[0];
+            e.mode = moderead;
+            for (qsizetype at = 0; at < row.bytes.size(); at += piece) {
+                e.received(row.bytes.mid(at, piece), serial());
+                ASSERT_TRUE(test::takeIn(e));
+            }
+            EXPECT_EQ(e.mode, row.mode);
+            EXPECT_EQ(e.presets().running(), row.rereadWaits);
+            EXPECT_EQ(e.sequenceRunning(), row.rereadWaits);
+            EXPECT_EQ(e.dev[0], before);  // no connection was completed
+            EXPECT_TRUE(e.inbuf.isEmpty());
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, Pump, ::testing::Values(false, true),
