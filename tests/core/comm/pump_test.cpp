@@ -236,7 +236,8 @@ TEST_P(Pump, WindowsAreRefreshedAtMostOnceAFrameAndShowTheLastValueWithinOne) {
         ASSERT_TRUE(test::takeIn(m));
         EXPECT_EQ(seen.seen, (QList<Int32>{1, 30}));
         EXPECT_FALSE(m.drawsPending());
-        m.setReceiveSlice(Main::kSliceMinBytes, Main::kSliceNs, Main::kRefreshEveryNs);
+        m.setReceiveSlice(ReceivePacer::kSliceMinBytes, ReceivePacer::kSliceNs,
+                          Main::kRefreshEveryNs);
     }
     m.setViews(&views);
 }
@@ -272,6 +273,35 @@ TEST_P(Pump, ARefreshDrawsOneWindowPerPassAndNoReadComesBetweenItsWindows) {
     EXPECT_EQ(m.dev[0].gain[0], 8);
     EXPECT_TRUE(m.drawsPending());  // the next frame shows it
     m.setViews(&views);
+}
+
+// A pass of the event loop does one thing: it draws one window, or leaves the last one drawn
+// to repaint, or parses a slice; a pass that begins with windows waiting to be drawn parses
+// nothing, whatever order the timers of the drawing and the receiving come in.
+TEST_P(Pump, APassThatDrawsOrRepaintsParsesNothing) {
+    views.visible << Win::window1 << Win::Window2 << Win::Livewin << Win::Window3;
+    m.setReceiveSlice(0, 0, 0);  // every slice one block, every pass may draw
+    QByteArray stream;
+    for (int k = 1; k <= 30; ++k) stream += gainBlock(0, k);
+    clock.advance(1);
+    m.received(stream, serial());
+    int drawingPasses = 0;
+    for (int pass = 0; pass < 1000 && (m.receivePending() || m.drawsPending()); ++pass) {
+        SCOPED_TRACE(pass);
+        const bool windowsWait = m.redraws().due();
+        const quint64 blocks = m.replyBlocks;
+        const qsizetype calls = views.calls.size();
+        QCoreApplication::processEvents();
+        const qsizetype drawn = views.calls.size() - calls;
+        EXPECT_LE(drawn, 1);
+        if (windowsWait || drawn > 0) {
+            ++drawingPasses;
+            EXPECT_EQ(m.replyBlocks, blocks) << "a slice in a pass of the windows";
+        }
+    }
+    EXPECT_EQ(m.dev[0].gain[0], 30);
+    EXPECT_FALSE(m.receivePending());
+    EXPECT_GT(drawingPasses, 30);  // the windows were drawn between the slices
 }
 
 // The buffer emptied while slices are still to come (the parser or a switch moved on to
