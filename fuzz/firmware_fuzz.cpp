@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <cstring>
 
+#include "comm/firmware.h"
 #include "fuzz_common.h"
 #include "model/main.h"
 
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input in(data, size);
     const quint8 opt = in.byte();
     const QByteArray rest = in.rest();
-    constexpr qsizetype kSize = Main::kFirmwareImageSize;
+    constexpr qsizetype kSize = FirmwareUpload::kImageSize;
     // One full-length image kept from input to input (half a megabyte each time would be
     // most of the run): the input's bytes go into its tail and out again after the run.
     static QByteArray full(kSize + 127 * 64, '\xFF');
@@ -68,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         image = rest;
     }
 
-    const QString problem = Main::firmwareImageProblem(image);
+    const QString problem = FirmwareUpload::imageProblem(image);
     const bool whole = image.size() == kSize;
     const int hi = whole ? hexValue(image[kSize - 2]) : -1;
     const int lo = whole ? hexValue(image[kSize - 1]) : -1;
@@ -77,18 +78,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!valid) return 0;
 
     Main& m = engine();
-    m.stream = std::make_unique<QBuffer>(&image);
-    m.stream->open(QIODevice::ReadOnly);
-    QV_FUZZ_CHECK(m.getdevadr() == hi * 16 + lo, "the announced address is the image's");
-    QV_FUZZ_CHECK(m.stream->pos() == 0, "the image is read from its start after the address");
+    FirmwareUpload& u = m.firmware();
+    u.stream = std::make_unique<QBuffer>(&image);
+    u.stream->open(QIODevice::ReadOnly);
+    QV_FUZZ_CHECK(u.getdevadr() == hi * 16 + lo, "the announced address is the image's");
+    QV_FUZZ_CHECK(u.stream->pos() == 0, "the image is read from its start after the address");
     m.mode = modefirmware;
-    m.blockptr = 0;
-    for (int k = 0; k < Main::kFirmwareBlocks; ++k) {
-        const QByteArray block = m.getnextblock();
-        QV_FUZZ_CHECK(block == image.mid(k * Main::kFirmwareBlock, Main::kFirmwareBlock),
-                      "block k is the image's k-th 2050 bytes");
+    u.blockptr = 0;
+    for (int k = 0; k < FirmwareUpload::kBlocks; ++k) {
+        const QByteArray block = u.getnextblock();
+        QV_FUZZ_CHECK(
+            block == image.mid(k * FirmwareUpload::kBlockBytes, FirmwareUpload::kBlockBytes),
+            "block k is the image's k-th 2050 bytes");
     }
-    QV_FUZZ_CHECK(m.getnextblock().isEmpty() && m.mode == modeidle && !m.stream,
+    QV_FUZZ_CHECK(u.getnextblock().isEmpty() && m.mode == modeidle && !u.stream,
                   "the upload ends after the last block");
     return 0;
 }

@@ -15,10 +15,13 @@ runs=${1:-3000}
 only=${2:-}
 jobs=${JOBS:-$(nproc)}
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQUORVANE_FUZZ=ON -DQUORVANE_TESTS=OFF -DQUORVANE_BENCHMARKS=OFF >/dev/null
+# Configured as the other build folder is (scripts/configure.sh: the environment's flags,
+# warnings shown unless QUORVANE_WERROR=ON).
+CC=clang CXX=clang++ ./scripts/configure.sh build-fuzz \
+  -DQUORVANE_FUZZ=ON -DQUORVANE_TESTS=OFF -DQUORVANE_BENCHMARKS=OFF
 cmake --build build-fuzz -j "$jobs" --target fuzz_targets
 
+ran=0
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 for target in build-fuzz/bin/*_fuzz; do
@@ -34,4 +37,6 @@ for target in build-fuzz/bin/*_fuzz; do
     exit 1
   fi
   grep -E "DONE|^Done" "$log" || true
+  ran=$((ran + 1))
 done
+echo "== $ran fuzz targets ran $runs inputs each, and none failed"

@@ -22,8 +22,9 @@ export JOBS=$jobs  # the fuzz run takes the same
 packages=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-dev
           libgl-dev libgtest-dev libgmock-dev libbenchmark-dev)
 # The test run also builds the fuzz targets (fuzz/README.md): clang with libFuzzer and the
-# sanitizer runtimes.
-[ "$what" = test ] && packages+=(clang libclang-rt-dev poppler-utils)
+# sanitizer runtimes; a few tests start an X server of their own (xvfb) or read the PDF the
+# program prints (poppler-utils).
+[ "$what" = test ] && packages+=(clang libclang-rt-dev poppler-utils xvfb)
 # Each name is a real package, never a virtual one that another provides: dpkg-query knows
 # only real ones, and a virtual name would count as missing at every start.
 missing=()
@@ -37,8 +38,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
 fi
 
-# "run" builds whatever the user's compiler warns about, "test" stops at the first warning.
-./scripts/configure.sh "$what" build
+# Both build whatever the user's compiler warns about, with the flags of this call's
+# environment (QUORVANE_WERROR=ON: a warning stops the build, as in the CI).
+./scripts/configure.sh build
 
 if [ "$what" = run ]; then
   # The program alone: the tests and benchmarks are built by "test".
@@ -46,7 +48,22 @@ if [ "$what" = run ]; then
   exec build/bin/quorvane
 fi
 cmake --build build -j "$jobs"
-(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 300)
+(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 300 \
+   --output-junit ctest-results.xml)
 
 # Every fuzz target, a few thousand inputs each.
-./scripts/fuzz.sh
+runs=3000
+./scripts/fuzz.sh "$runs"
+
+# One line that says it all: ctest and the fuzz runs stop this script at their first failure.
+count() {  # an attribute of the results' testsuite element
+  awk -v k="$1" 'match($0, "[ \t]" k "=\"[0-9]+\"") {
+    print substr($0, RSTART + length(k) + 3, RLENGTH - length(k) - 4); exit }' \
+    build/ctest-results.xml
+}
+tests=$(count tests)
+skipped=$(( $(count skipped) + $(count disabled) ))
+targets=$(find build-fuzz/bin -name '*_fuzz' -type f | wc -l)
+line="Passed: $((tests - skipped)) tests"
+[ "$skipped" -eq 0 ] || line+=" ($skipped skipped)"
+echo "$line, and the $targets fuzz targets ran $runs inputs each without a failure."

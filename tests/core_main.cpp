@@ -2,8 +2,14 @@
 
 #include <QCoreApplication>
 
+#include "support/programhome.h"
+
 int main(int argc, char** argv) {
+    auto* home = new qv::test::ProgramHome;
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    ::testing::UnitTest::GetInstance()->listeners().Append(home);
+    const int result = RUN_ALL_TESTS();
+    delete ::testing::UnitTest::GetInstance()->listeners().Release(home);
+    return result;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/guardedapp.h"
+#include "support/programhome.h"
 
 namespace {
 
@@ -28,11 +29,14 @@ class NothingCrossesQt : public ::testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
+    auto* home = new qv::test::ProgramHome;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qv::GuardedApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     auto* check = new NothingCrossesQt(app);
     ::testing::UnitTest::GetInstance()->listeners().Append(check);  // owned by gtest
+    ::testing::UnitTest::GetInstance()->listeners().Append(home);
     const int result = RUN_ALL_TESTS();
+    delete ::testing::UnitTest::GetInstance()->listeners().Release(home);
     return check->failed() ? 1 : result;
 }

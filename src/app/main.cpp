@@ -2,8 +2,13 @@
 
 #include "app/application.h"
 #include "app/guardedapp.h"
+#include "app/quitsignals.h"
 
 int main(int argc, char** argv) {
+    // Ctrl+C, SIGTERM and SIGHUP wait until the program listens for them: one that comes while
+    // it starts ends it once it can end as a close does, and one that comes after it has quit
+    // (Ctrl+C pressed twice) changes nothing.
+    qv::QuitSignals::holdUntilListening();
     // Without a display the application object would abort the process with Qt's message
     // about platform plug-ins; say instead how to start the program, and stop.
     QStringList args;

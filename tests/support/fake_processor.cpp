@@ -421,6 +421,7 @@ QString FakeProcessor::openPty() {
     conns_.push_back(std::move(c));
     connect(pty_, &PseudoTerminal::received, this,
             [this](const QByteArray& bytes) { onBytes(ptyConn_, bytes); });
+    connect(pty_, &PseudoTerminal::hungUp, this, &FakeProcessor::hungUp);
     return path;
 }
 

@@ -185,6 +185,8 @@ class FakeProcessor : public QObject {
 
   signals:
     void frameReceived(const qv::test::Frame& frame);
+    // Its pseudo-terminal's line hung up (stop(), or bootHangUpAt reached).
+    void hungUp();
 
   private:
     struct Conn;

@@ -95,6 +95,7 @@ void FakeWallPanel::onBytes(QTcpSocket* s, const QByteArray& bytes) {
 
 FakeBootLoader::FakeBootLoader(QObject* parent) : QObject(parent) {
     connect(&pty_, &PseudoTerminal::received, this, [this](const QByteArray& b) { onBytes(b); });
+    connect(&pty_, &PseudoTerminal::hungUp, this, &FakeBootLoader::hungUp);
 }
 
 QString FakeBootLoader::open() { return pty_.open(); }

@@ -90,6 +90,10 @@ class FakeBootLoader : public QObject {
     // byte does not match its block.
     QByteArray image(bool* sumsOk = nullptr) const;
 
+  signals:
+    // The line hung up (hangUp(), or hangUpAt reached).
+    void hungUp();
+
   private:
     void onBytes(QByteArray bytes);
     void request();

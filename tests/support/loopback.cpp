@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTcpServer>
+#include <cerrno>
 #include <cstdlib>
 
 namespace qv::test {
@@ -14,6 +15,18 @@ namespace qv::test {
 namespace {
 // Never handed to a fake: the address of a device that does not answer.
 constexpr int kUnusedHost = 254;
+
+// Puts errno back as it was when the scope began.
+class KeepErrno {
+  public:
+    KeepErrno() : saved_(errno) {}
+    ~KeepErrno() { errno = saved_; }
+    KeepErrno(const KeepErrno&) = delete;
+    KeepErrno& operator=(const KeepErrno&) = delete;
+
+  private:
+    int saved_;
+};
 }  // namespace
 
 bool listenOnOwnLoopback(QTcpServer& server, quint16 port) {
@@ -36,9 +49,14 @@ int octetOf(const QHostAddress& address, int i) {
 
 PseudoTerminal::PseudoTerminal(QObject* parent) : QObject(parent) {}
 
-PseudoTerminal::~PseudoTerminal() { hangUp(); }
+PseudoTerminal::~PseudoTerminal() {
+    blockSignals(true);  // going away with its owner is no line hung up
+    hangUp();
+}
 
 void PseudoTerminal::hangUp() {
+    const KeepErrno keep;
+    const bool wasOpen = masterFd_ >= 0;
     delete read_;
     delete write_;
     read_ = write_ = nullptr;
@@ -46,9 +64,11 @@ void PseudoTerminal::hangUp() {
     if (slaveFd_ >= 0) ::close(slaveFd_);
     masterFd_ = slaveFd_ = -1;
     out_.clear();
+    if (wasOpen) emit hungUp();
 }
 
 QString PseudoTerminal::open() {
+    const KeepErrno keep;
     masterFd_ = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (masterFd_ < 0 || ::grantpt(masterFd_) != 0 || ::unlockpt(masterFd_) != 0) return {};
     char name[128] = {};
@@ -66,7 +86,11 @@ QString PseudoTerminal::open() {
     connect(read_, &QSocketNotifier::activated, this, [this] {
         char buf[4096];
         for (;;) {
-            const ssize_t n = ::read(masterFd_, buf, sizeof buf);
+            ssize_t n = 0;
+            {
+                const KeepErrno keep;
+                n = ::read(masterFd_, buf, sizeof buf);
+            }
             if (n <= 0) break;
             emit received(QByteArray(buf, static_cast<qsizetype>(n)));
         }
@@ -83,6 +107,7 @@ void PseudoTerminal::write(const QByteArray& bytes) {
 }
 
 void PseudoTerminal::flush() {
+    const KeepErrno keep;
     while (!out_.isEmpty() && masterFd_ >= 0) {
         const ssize_t n = ::write(masterFd_, out_.constData(), static_cast<size_t>(out_.size()));
         if (n <= 0) break;

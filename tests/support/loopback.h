@@ -23,6 +23,9 @@ QHostAddress unusedLoopbackAddress();
 // One octet (0..3) of an IPv4 address.
 int octetOf(const QHostAddress& address, int i);
 
+// The far end of a real line runs in another process, so nothing this end does (its reads
+// that end on EAGAIN above all) may leave a trace in the errno that the program's own calls
+// see: every system call of this class keeps errno as it found it.
 class PseudoTerminal : public QObject {
     Q_OBJECT
   public:
@@ -41,6 +44,8 @@ class PseudoTerminal : public QObject {
 
   signals:
     void received(const QByteArray& bytes);
+    // The terminal was open and hangUp closed it.
+    void hungUp();
 
   private:
     void flush();

@@ -84,6 +84,7 @@ TEST(FileTypes, EveryDialogNamesItsTitlePromptNameAndFilter) {
 }
 
 TEST(FileDialogsOnScreen, ShowTheirTitlePromptAndSuggestedName) {
+    test::TemporaryHome home(true);  // where Qt's dialog keeps its state (.config/QtProject.conf)
     QtPrompts prompts;
     for (const FileDialogSpec* d :
          {&FileDialogs::loadConfig(), &FileDialogs::loadFirmware(), &FileDialogs::saveConfig()}) {

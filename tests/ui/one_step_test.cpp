@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "comm/firmware.h"
 #include "faders/gainwindow.h"
 #include "overview/overviewwindow.h"
 #include "presets/presettransfer.h"
@@ -303,7 +304,7 @@ class RefusalText : public ::testing::Test {
 TEST_F(RefusalText, StandsThreeSecondsThroughAFirmwareUploadThenItsProgressShowsAgain) {
     start(true);
     Main& m = shell->main();
-    QByteArray image(Main::kFirmwareImageSize, '\x5A');
+    QByteArray image(FirmwareUpload::kImageSize, '\x5A');
     image.replace(image.size() - 2, 2, "1F");
     const QString path = QDir(folder.path()).filePath("proc.img");
     {

@@ -23,6 +23,7 @@
 #include "app/menubar.h"
 #include "app/qtprompts.h"
 #include "app/quitsignals.h"
+#include "comm/firmware.h"
 #include "model/clock.h"
 #include "overview/overviewwindow.h"
 #include "presets/presetswindow.h"
@@ -170,7 +171,8 @@ class QuitDuringTransfer : public ::testing::Test {
                 break;
             }
             case Kind::allPresets: {
-                // Presets 1 to 5 carry data; the others (empty) store what stands.
+                // The file holds presets 1 to 10: 1 to 5 carry data, the others (empty) store
+                // what stands.
                 std::array<QList<QByteArray>, 30> groups;
                 for (int p = 0; p < kFilledPresets; ++p) {
                     device d = fake.record;
@@ -178,7 +180,10 @@ class QuitDuringTransfer : public ::testing::Test {
                     sent[static_cast<size_t>(p)] = presetText(d);
                     groups[static_cast<size_t>(p)] = zdata::channelGroups(d);
                 }
-                prompts().files = {write("show.zpdt", zdata::allPresetsFile(groups))};
+                QByteArray file = zdata::allPresetsFile(groups);
+                const QByteArray last = "  </" + zdata::presetTag(kFilePresets) + ">\r\n";
+                file = file.left(file.indexOf(last) + last.size()) + "</Root>\r\n";
+                prompts().files = {write("show.zpdt", file)};
                 PresetsWindow* w = presetsWindow();
                 ASSERT_NE(w, nullptr);
                 QTest::mouseClick(w->PushButton9, Qt::LeftButton);
@@ -213,7 +218,7 @@ class QuitDuringTransfer : public ::testing::Test {
                 break;
             }
             case Kind::firmware: {
-                image = QByteArray(Main::kFirmwareImageSize, '\0');
+                image = QByteArray(FirmwareUpload::kImageSize, '\0');
                 for (qsizetype i = 0; i < image.size(); ++i)
                     image[i] = char((i * 7 + i / 997) & 0xFF);
                 image.replace(image.size() - 2, 2, "1F");
@@ -288,9 +293,10 @@ class QuitDuringTransfer : public ::testing::Test {
                     "Quit anyway\\?");
             case Kind::allPresets:
                 return QStringLiteral(
-                           "The presets file show.zpdt is being sent to the device \\(at preset "
-                           "%1 of 30\\)\\. Quitting now leaves the presets of the device partly "
-                           "replaced\\. Quit anyway\\?")
+                           "The presets file show.zpdt, which holds %1 presets, is being sent to "
+                           "the device \\(at preset %2\\)\\. Quitting now leaves the presets of "
+                           "the device partly replaced\\. Quit anyway\\?")
+                    .arg(kFilePresets)
                     .arg(m.curpst + 1);
             case Kind::savePresets:
                 return QStringLiteral(
@@ -302,7 +308,7 @@ class QuitDuringTransfer : public ::testing::Test {
                 return QStringLiteral(
                            "A firmware upgrade is running \\(%1 of 128 blocks\\)\\. Quitting now "
                            "leaves the processor without working firmware\\. Quit anyway\\?")
-                    .arg(m.firmwareBlocks().confirmed);
+                    .arg(m.firmware().blocks().confirmed);
             case Kind::panel:
                 return QStringLiteral(
                            "The Zplate is being programmed \\(%1 of 32 blocks sent\\)\\. Quitting "
@@ -318,6 +324,71 @@ class QuitDuringTransfer : public ::testing::Test {
         return {};
     }
 
+    // What a preset transfer stopped part way leaves on the device, as the fake received it:
+    // the texts the program may tell (the last frame's answer may or may not have come when it
+    // stopped); empty for the other transfers.
+    QStringList heldTexts(Kind kind) {
+        switch (kind) {
+            case Kind::onePreset: {
+                // The channels of the element frames, in the file's order.
+                QList<int> channels;
+                for (const Frame& f : fake.frames) {
+                    if (f.records.isEmpty()) continue;
+                    const Record& r = f.records.first();
+                    if (r.code.startsWith('%') || (r.code == "MTR0" && !r.hasValue)) continue;
+                    if (channels.isEmpty() || channels.last() != r.io * 8 + r.ch)
+                        channels << r.io * 8 + r.ch;
+                }
+                const int n = static_cast<int>(channels.size());
+                if (n < 2) return {"(too few channels sent)"};
+                auto name = [](int c) {
+                    return QString(c < 8 ? "In %1" : "Out %1").arg(c % 8 + 1);
+                };
+                auto sentWhole = [&](int k) {  // channels 1 to k, k >= 1
+                    QStringList runs{k == 1 ? name(0) : name(0) + " to " + name(qMin(k, 8) - 1)};
+                    if (k > 8) runs << (k == 9 ? name(8) : name(8) + " to " + name(k - 1));
+                    return runs.join(", ") + " of the preset file other.zdat " +
+                           (k == 1 ? "was" : "were") + " sent";
+                };
+                const QString rest = ". The device keeps its own values for the rest.";
+                return {sentWhole(n - 1) + "; " + name(n - 1) + " may have been sent only in part" +
+                            rest,
+                        sentWhole(n) + rest};
+            }
+            case Kind::allPresets: {
+                const int s = static_cast<int>(fake.stores.size());
+                for (int p = 0; p < s; ++p) EXPECT_EQ(fake.stores[p], p);
+                if (s < 2) return {"(too few presets stored)"};
+                auto stored = [](int k) {  // presets 1 to k, k >= 1
+                    return (k == 1 ? QString("Preset 1") : QString("Presets 1 to %1").arg(k)) +
+                           " of the presets file show.zpdt " + (k == 1 ? "was" : "were") +
+                           " stored on the device";
+                };
+                const QString rest = ". The device keeps its other presets as they were.";
+                return {stored(s) +
+                            QString("; preset %1 was sent only in part and not stored").arg(s + 1) +
+                            rest,
+                        stored(s - 1) +
+                            QString("; preset %1 was sent, but whether the device stored it is "
+                                    "not known")
+                                .arg(s) +
+                            rest,
+                        stored(s) + rest};
+            }
+            case Kind::savePresets: {
+                // The last recall was not followed by its preset's file.
+                const int on = fake.recalls.isEmpty() ? -1 : fake.recalls.last();
+                return {QString("Presets 1 to %1 were read; backup.zpdt was not written. The "
+                                "device's presets are unchanged; it may be left on preset %2 "
+                                "instead of preset 1.")
+                            .arg(on)
+                            .arg(on + 1)};
+            }
+            default:
+                return {};
+        }
+    }
+
     // The transfer reached its end: the device or the panel has all of it, byte for byte.
     void expectComplete(Kind kind) {
         switch (kind) {
@@ -327,7 +398,7 @@ class QuitDuringTransfer : public ::testing::Test {
                 break;
             case Kind::allPresets: {
                 QList<int> all;
-                for (int p = 0; p < 30; ++p) all << p;
+                for (int p = 0; p < kFilePresets; ++p) all << p;
                 EXPECT_EQ(fake.stores, all);
                 for (int p = 0; p < kFilledPresets; ++p)
                     EXPECT_EQ(presetText(*fake.stored[static_cast<size_t>(p)]),
@@ -467,6 +538,7 @@ class QuitDuringTransfer : public ::testing::Test {
 
     device other;  // the preset file sent
     static constexpr int kFilledPresets = 5;
+    static constexpr int kFilePresets = 10;  // the presets the presets file holds
     std::array<QByteArray, 30> sent;  // the presets sent, as preset texts
     QByteArray saved;                 // the all-presets file an upload writes
     QByteArray image;                 // the processor's firmware
@@ -578,6 +650,7 @@ INSTANTIATE_TEST_SUITE_P(EachTransfer, FollowingQuestion,
 // to answer the quit's question, so none is asked; the transfer stops as the question's Yes
 // stops it, the error output says what was stopped and what that leaves behind, and the
 // program quits as a close does: the settings written once, status 0, no box left to open.
+// A Ctrl+C that follows at once, while the program ends, changes nothing of that.
 class SignalDuringTransfer : public QuitDuringTransfer,
                              public ::testing::WithParamInterface<Kind> {};
 
@@ -586,22 +659,36 @@ TEST_P(SignalDuringTransfer, StopsItSaysSoOnTheErrorOutputAndQuits) {
     begin(kind);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(running(kind));
-    // What the question would say, its figures as they stand when the signal comes.
+    // What the question would say, its figures as they stand when the signal comes (the
+    // presets a presets file holds stand still), then what the device holds of a preset
+    // transfer.
     QString stopped = expectedQuestion(kind);
     stopped.replace(QRegularExpression("\\d+"), "\\d+");
+    stopped.replace("which holds \\d+ presets",
+                    QString("which holds %1 presets").arg(kFilePresets));
     stopped.replace("Quit anyway\\?", "It was stopped\\.");
     QString said;
-    EXPECT_EQ(signalAndRun(SIGTERM, &said), 0);
+    QTimer::singleShot(0, [] {
+        sendSignal(SIGTERM);
+        sendSignal(SIGINT);
+    });
+    EXPECT_EQ(runTakingSignals(&said), 0);
     EXPECT_TRUE(prompts().questions.isEmpty()) << prompts().questions.join('|').toStdString();
     expectStopped(kind);
     EXPECT_EQ(settingsWrites, 1);
+    EXPECT_EQ(said.count("Quorvane was told to end"), 1) << said.toStdString();
     EXPECT_TRUE(said.contains("Quorvane: SIGTERM received, quitting.\n")) << said.toStdString();
-    EXPECT_TRUE(QRegularExpression("^Quorvane was told to end: " + stopped + "$",
-                                   QRegularExpression::MultilineOption)
-                    .match(said)
-                    .hasMatch())
-        << said.toStdString() << "\n"
-        << stopped.toStdString();
+    const QRegularExpressionMatch told =
+        QRegularExpression("^Quorvane was told to end: " + stopped + "(?: (.*))?$",
+                           QRegularExpression::MultilineOption)
+            .match(said);
+    ASSERT_TRUE(told.hasMatch()) << said.toStdString() << "\n" << stopped.toStdString();
+    const QStringList held = heldTexts(kind);
+    if (held.isEmpty())
+        EXPECT_EQ(told.captured(1), QString());
+    else
+        EXPECT_TRUE(held.contains(told.captured(1))) << told.captured(1).toStdString() << "\n"
+                                                     << held.join('\n').toStdString();
     spinUntil([] { return false; }, 50);
     EXPECT_TRUE(prompts().messages.isEmpty()) << prompts().messages.join('|').toStdString();
 }
@@ -744,7 +831,7 @@ TEST_P(TransferEnd, SaysWhatWasSentInOneMessage) {
                 }
                 break;
             case Cause::silent:
-                m.firmwareAckLimit = 30;
+                m.firmware().requestLimitTicks = 30;
                 if (program) {
                     program->programmer().ackLimitTicks = 30;
                     program->programmer().loaderLimitTicks = 30;
@@ -849,8 +936,9 @@ TEST_P(TransferEnd, SaysWhatWasSentInOneMessage) {
                 QStringLiteral(
                     "%1 \\((\\d+) of 128 blocks sent; block (\\d+) may have been sent "
                     "only in part\\)\\. The upgrade was stopped.*")
-                    .arg(cause == Cause::lost ? "The serial port failed during the firmware upgrade"
-                                              : "The Zplate boot loader stopped asking for blocks");
+                    .arg(cause == Cause::lost
+                             ? "The connection to the Zplate was lost during the firmware upgrade"
+                             : "The Zplate boot loader stopped asking for blocks");
             held = loader.blockCount();
             requests = loader.requests;
             break;
@@ -958,7 +1046,7 @@ TEST_F(QuitDuringTransfer, ACloseInsideAWaitAsksOnceTheWaitIsOverAndNoBringsTheW
     start(true);
     if (HasFatalFailure()) return;
     Main& m = main();
-    image = QByteArray(Main::kFirmwareImageSize, '\x3C');
+    image = QByteArray(FirmwareUpload::kImageSize, '\x3C');
     image.replace(image.size() - 2, 2, "1F");
     bool closed = false;
     prompts().onQuestion = [&](const QString&) {
@@ -992,8 +1080,9 @@ TEST_F(QuitDuringTransfer, TheOpenBoxFollowsTheTransfer) {
     MainBackdrop& backdrop = showBoxes();
 
     const QRegularExpression asked(
-        "^The presets file show\\.zpdt is being sent to the device \\(at preset (\\d+) of 30\\)\\. "
-        "Quitting now leaves the presets of the device partly replaced\\. Quit anyway\\?$");
+        "^The presets file show\\.zpdt, which holds 10 presets, is being sent to the device \\(at "
+        "preset (\\d+)\\)\\. Quitting now leaves the presets of the device partly replaced\\. "
+        "Quit anyway\\?$");
     QStringList shown;
     int polls = 0;
     QTimer poll;

@@ -5,14 +5,19 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QLockFile>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QtEndian>
 #include <csignal>
 
 #include "app/application.h"
@@ -342,14 +347,16 @@ TEST(Startup, AStaleLockIsTakenOverByOneOfTwoProgramsStartedTogether) {
     }
 }
 
-// SIGTERM and SIGHUP (a log-out, a service manager, `kill`) end the program as closing its
-// main window does, at any moment from the time it holds its settings (here while it starts and
-// asks whether to connect, which no one answers): the settings are written, the lock goes, and
-// the status is 0.
+// Ctrl+C, SIGTERM and SIGHUP (a terminal, a log-out, a service manager, `kill`) end the
+// program as closing its main window does, at any moment from the time it holds its settings
+// (here while it starts and asks whether to connect, which no one answers): the settings are
+// written, the lock goes, and the status is 0.
 TEST(Startup, ASignalEndsTheProgramAsClosingItsWindowDoes) {
     InstalledProgram installed;
-    for (const int signal : {SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGHUP");
+    const std::pair<int, const char*> cases[] = {
+        {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+    for (const auto& [signal, name] : cases) {
+        SCOPED_TRACE(name);
         {
             QFile f(installed.settings);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));  // empty: the defaults, and no message
@@ -364,8 +371,7 @@ TEST(Startup, ASignalEndsTheProgramAsClosingItsWindowDoes) {
         EXPECT_EQ(program.exitCode(), 0);
         EXPECT_FALSE(QFile::exists(installed.lock));
         const QString said = QString::fromLocal8Bit(program.readAllStandardError());
-        EXPECT_TRUE(said.contains(QString("Quorvane: %1 received, quitting.\n")
-                                      .arg(signal == SIGTERM ? "SIGTERM" : "SIGHUP")))
+        EXPECT_TRUE(said.contains(QString("Quorvane: %1 received, quitting.\n").arg(name)))
             << said.toStdString();
         expectWrittenWhole(installed.settings);
     }
@@ -403,4 +409,196 @@ TEST(Startup, ASignalWhileAQuestionIsOpenClosesItAndQuits) {
     EXPECT_TRUE(said.contains("Quorvane: SIGTERM received, quitting.\n")) << said.toStdString();
     EXPECT_FALSE(QFile::exists(settings + ".lock"));
     expectWrittenWhole(settings);
+}
+
+// Ctrl+C in the terminal the program was started from (SIGINT) ends it as a close does, idle
+// or while it sends a preset file: the send is stopped and the error output says so, the
+// settings are written with what changed since the start (the delay unit), the lock goes, and
+// the status is 0. A second Ctrl+C and a SIGTERM that come while it ends change none of that.
+TEST(Startup, CtrlCEndsTheProgramAsACloseDoes) {
+    for (const QString step : {"idle", "send"}) {
+        SCOPED_TRACE(step.toStdString());
+        QTemporaryDir dir;
+        QProcess program;
+        program.start(QStringLiteral(QUORVANE_SCRIPTED_PROGRAM), {dir.path(), step});
+        ASSERT_TRUE(program.waitForStarted(30000));
+        const pid_t pid = static_cast<pid_t>(program.processId());
+        QByteArray out, err;
+        const auto readUntil = [&](QByteArray& into, const QByteArray& text) {
+            return QTest::qWaitFor(
+                [&] {
+                    out += program.readAllStandardOutput();
+                    err += program.readAllStandardError();
+                    return into.contains(text) || program.state() == QProcess::NotRunning;
+                },
+                60000);
+        };
+        ASSERT_TRUE(readUntil(out, step == "idle" ? "idle\n" : "sending\n"));
+        ASSERT_EQ(program.state(), QProcess::Running) << err.toStdString();
+
+        ASSERT_EQ(::kill(pid, SIGINT), 0);
+        readUntil(err, "Quorvane: SIGINT received, quitting.\n");
+        if (program.state() == QProcess::Running) {  // (not reaped: the process id is its own)
+            ::kill(pid, SIGINT);
+            ::kill(pid, SIGTERM);
+        }
+        // (waitForFinished is false for a process that has finished already)
+        ASSERT_TRUE(program.state() == QProcess::NotRunning || program.waitForFinished(30000));
+        err += program.readAllStandardError();
+        const QString said = QString::fromLocal8Bit(err);
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said.toStdString();
+        EXPECT_EQ(program.exitCode(), 0) << said.toStdString();
+        EXPECT_TRUE(said.contains("Quorvane: SIGINT received, quitting.\n")) << said.toStdString();
+        const QRegularExpression stopped(
+            "^Quorvane was told to end: The preset file preset\\.zdat is being sent to the "
+            "device .* It was stopped\\.( .*)?$",
+            QRegularExpression::MultilineOption);
+        EXPECT_EQ(said.count(stopped), step == "send" ? 1 : 0) << said.toStdString();
+        EXPECT_EQ(said.count("Quorvane was told to end"), step == "send" ? 1 : 0);
+
+        const QString settings = QDir(dir.path()).filePath("quorvane.ini");
+        expectWrittenWhole(settings);
+        Main written;
+        QFile file(settings);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ASSERT_EQ(written.readcheckedconfig(file), "");
+        EXPECT_EQ(written.dlyunit, "ft");
+        EXPECT_EQ(written.comtyp, 1);
+        EXPECT_FALSE(QFile::exists(settings + ".lock"));
+    }
+}
+
+namespace {
+
+// An X server of the test's own (Xvfb) on a free display, with a black screen that the test
+// can read as a picture (Xvfb keeps it in a file, in the XWD format).
+class OwnDisplay {
+  public:
+    // False, with the reason in `why`, when no server could be started.
+    bool start(QString* why) {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty()) {
+            *why = QStringLiteral("Xvfb is not installed (the package xvfb)");
+            return false;
+        }
+        server_.start(xvfb, {"-displayfd", "1", "-screen", "0", "640x480x24", "-br", "-nolisten",
+                             "tcp", "-fbdir", frames_.path()});
+        QByteArray said;
+        const bool answered = QTest::qWaitFor(
+            [&] {
+                said += server_.readAllStandardOutput();
+                return said.contains('\n') || server_.state() == QProcess::NotRunning;
+            },
+            30000);
+        bool ok = false;
+        const int number = said.trimmed().toInt(&ok);
+        if (!answered || !ok) {
+            *why = QStringLiteral("Xvfb did not start: ") +
+                   QString::fromLocal8Bit(server_.readAllStandardError());
+            return false;
+        }
+        display_ = QStringLiteral(":%1").arg(number);
+        return true;
+    }
+    ~OwnDisplay() {
+        server_.terminate();
+        server_.waitForFinished(10000);
+    }
+
+    QString display() const { return display_; }
+
+    // The screen as it shows now; a null image when it cannot be read.
+    QImage screen() const {
+        QFile f(QDir(frames_.path()).filePath(QStringLiteral("Xvfb_screen0")));
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        const QByteArray xwd = f.readAll();
+        const auto field = [&](int i) {
+            return xwd.size() < 100 ? 0u : qFromBigEndian<quint32>(xwd.constData() + 4 * i);
+        };
+        // header size, …, width 4, height 5, byte order 7, bits per pixel 11, bytes per line
+        // 12, colours 19: then the colours (12 bytes each) and the pixels.
+        const qsizetype start = qsizetype(field(0)) + qsizetype(field(19)) * 12;
+        const int width = int(field(4)), height = int(field(5)), line = int(field(12));
+        if (field(11) != 32 || field(7) != 0 || start + qsizetype(line) * height > xwd.size())
+            return {};
+        return QImage(reinterpret_cast<const uchar*>(xwd.constData() + start), width, height, line,
+                      QImage::Format_RGB32)
+            .copy();
+    }
+
+  private:
+    QTemporaryDir frames_;
+    QProcess server_;
+    QString display_;
+};
+
+// How many pixels of `image` are not black.
+int litPixels(const QImage& image) {
+    int lit = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) lit += (image.pixel(x, y) & 0xFFFFFF) != 0;
+    return lit;
+}
+
+}  // namespace
+
+// A second program started on the same settings file, on a display, shows its "already
+// running" box; Ctrl+C or SIGTERM then ends it at once, writing nothing, as the refusal would
+// have ended it once the box was closed.
+TEST(Startup, ASignalEndsASecondProgramWhileItShowsThatOneRuns) {
+    OwnDisplay screen;
+    if (QString why; !screen.start(&why)) GTEST_SKIP() << why.toStdString();
+    InstalledProgram installed;
+    Main shipped;
+    {
+        QFile f(installed.settings);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(settingsText(shipped));
+    }
+    const QByteArray before = fileBytes(installed.settings);
+    SettingsLock running{SettingsPlace(installed.dir.path())};
+    ASSERT_EQ(running.take(), "");
+    const QStringList files = QDir(installed.dir.path()).entryList(QDir::AllEntries | QDir::Hidden);
+
+    const std::pair<int, const char*> cases[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}};
+    for (const auto& [signal, name] : cases) {
+        SCOPED_TRACE(name);
+        QProcess second;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", screen.display());
+        second.setProcessEnvironment(env);
+        second.start(installed.binary, {});
+        ASSERT_TRUE(second.waitForStarted(30000));
+        // The box shows once the screen holds it, drawn whole (the same twice running).
+        QImage shown;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QImage now = screen.screen();
+                const bool drawn = litPixels(now) > 2000 && now == shown;
+                shown = now;
+                return drawn || second.state() == QProcess::NotRunning;
+            },
+            30000));
+        ASSERT_EQ(second.state(), QProcess::Running) << second.readAllStandardError().toStdString();
+        EXPECT_TRUE(shown.save(
+            QDir(test::artifactsDir()).filePath(QString("second-program-box-%1.png").arg(name))));
+
+        QElapsedTimer took;
+        took.start();
+        ASSERT_EQ(::kill(static_cast<pid_t>(second.processId()), signal), 0);
+        const bool ended = second.waitForFinished(10000);
+        if (!ended) second.kill();
+        ASSERT_TRUE(ended) << "still running 10 s after " << name;
+        EXPECT_LT(took.elapsed(), 3000);
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 1);
+        const QString said = QString::fromLocal8Bit(second.readAllStandardError());
+        EXPECT_TRUE(said.contains(refusalNaming(installed.settings) + "\n")) << said.toStdString();
+        EXPECT_TRUE(said.endsWith(QString("Quorvane: %1 received, quitting.\n").arg(name)))
+            << said.toStdString();
+        EXPECT_EQ(fileBytes(installed.settings), before);
+        EXPECT_EQ(QDir(installed.dir.path()).entryList(QDir::AllEntries | QDir::Hidden), files);
+        EXPECT_TRUE(running.held());
+    }
 }

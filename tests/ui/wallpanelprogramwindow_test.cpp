@@ -155,8 +155,9 @@ TEST_F(ZplateProgramming, ASilentPanelEndsWithAMessageAndTheWindowStillAnswers) 
     ASSERT_TRUE(spinUntil([&] { return !shell.prompts.messages.isEmpty(); }, 10000));
     // Its one acknowledgement was the start command's: the first block went unanswered.
     EXPECT_EQ(shell.prompts.messages,
-              QStringList{PanelProgrammer::timeoutText(
-                  "0 of 32 blocks sent; block 1 may have been sent only in part")});
+              QStringList{"The Zplate did not answer: programming stopped (0 of 32 blocks sent; "
+                          "block 1 may have been sent only in part). Check the panel and its "
+                          "address and program it again."});
     EXPECT_EQ(w->StaticText7->text(), "No answer from Zplate");
     EXPECT_EQ(w->ProgressBar1->value(), 3);
     saveShot(w, "wallpanel_program_silent.png");

@@ -1,4 +1,5 @@
 // Opening, the connect and synchronise sequence, switching the current device.
+#include "comm/firmware.h"
 #include "model/main.h"
 #include "security/access.h"
 
@@ -36,7 +37,7 @@ void Main::Event_Open() {
     plot.showmag = true;
     plot.showgeq = true;
     plot.showpeq = true;
-    blockptr = -1;
+    firmware_->blockptr = -1;
     rqststr.clear();
     rqststr2.clear();
     curdev2 = -1;
@@ -78,7 +79,7 @@ bool Main::_ToolsSYNCHRONIZE_Action() {
     plot.showmag = true;
     plot.showgeq = true;
     plot.showpeq = true;
-    blockptr = -1;
+    firmware_->blockptr = -1;
     // The settings in memory are the working copy (link groups, delay unit, graph settings,
     // a configuration just opened): the settings file is read at start only.
     if (numdevices < 1) numdevices = 1;
@@ -128,7 +129,7 @@ bool Main::startup() {
             markNotConnected(d, TCPSocket1.connectFault());
             return false;
         }
-        dev.at(d).msgbar.set(QStringLiteral("Connection OK"));
+        dev.at(d).msgbar.set(connectedText());
         views().show(Win::Window6);
         clearInbuf();
         mode = moderead;
@@ -242,7 +243,7 @@ bool Main::switchdevice(Int32 n) {
         switchFailed_.at(size_t(n)) = false;
         device& rec = dev.at(n);
         rec.connected = 1;
-        rec.msgbar.set(linkType() == 1 ? QStringLiteral("Connection OK")
+        rec.msgbar.set(linkType() == 1 ? connectedText()
                                        : QStringLiteral("The serial port was opened."));
         views().devlistRemove(n);
         views().devlistInsert(n, rowConnected(n + 1, listName(n)));

@@ -1,19 +1,19 @@
 // Processor firmware upload over the serial link: reset, start packet, then 128 blocks of
 // 2050 bytes, each sent when the processor asks for it with a character 2.
+#include "comm/firmware.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 
-#include "model/blockcount.h"
 #include "model/filetypes.h"
 #include "model/main.h"
 #include "security/access.h"
+#include "units/blocktransfertext.h"
 
 namespace qv {
 
 namespace {
-
-const QString kWarning = QStringLiteral("WARNING\n");
 
 int hexDigit(QChar c) {
     const char16_t u = c.unicode();
@@ -25,7 +25,9 @@ int hexDigit(QChar c) {
 
 }  // namespace
 
-Int32 Main::h2b(const QString& s) {
+FirmwareUpload::FirmwareUpload(Main& main) : main_(main) {}
+
+Int32 FirmwareUpload::h2b(const QString& s) {
     Int32 result = 0;
     if (s.size() >= 1) {
         int d = hexDigit(s.at(0));
@@ -38,96 +40,80 @@ Int32 Main::h2b(const QString& s) {
     return result;
 }
 
-Int32 Main::getdevadr() {
+Int32 FirmwareUpload::getdevadr() {
     if (!stream) return 0;
-    stream->seek(kFirmwareImageSize - 2);
+    stream->seek(kImageSize - 2);
     const QByteArray two = stream->read(2);
     stream->seek(0);
     return h2b(QString::fromLatin1(two));
 }
 
-QByteArray Main::getnextblock() {
-    if (blockptr < kFirmwareBlocks) {
-        QByteArray block = stream ? stream->read(kFirmwareBlock) : QByteArray();
+QByteArray FirmwareUpload::getnextblock() {
+    if (blockptr < kBlocks) {
+        QByteArray block = stream ? stream->read(kBlockBytes) : QByteArray();
         ++blockptr;
-        views().setText(Text::window1Status,
-                        QStringLiteral("Upgrading ") + QString::number(blockptr * 100 / 128) + "%");
+        main_.views().setText(Text::window1Status, units::upgradingText(blockptr, kBlocks));
         return block;
     }
-    mode = modeidle;
-    stream.reset();
-    endSequence(Sequence::firmwareUpload);
-    const QString done = QStringLiteral("Please turn device off then on for normal operation");
-    tellLater(QStringLiteral("Upgrading finished\n") + done);
-    views().setText(Text::window1Status, done);
+    stop(transfer(), units::BlockEnd::finished);
     return {};
 }
 
-QString Main::firmwareSizeProblem(qint64 size) {
+void FirmwareUpload::end() {
+    main_.mode = modeidle;
+    stream.reset();
+    main_.endSequence(Sequence::firmwareUpload);
+}
+
+QString FirmwareUpload::sizeProblem(qint64 size) {
     // An image file is exactly 512 KiB, its last two bytes the device address: anything else
     // is no image, and reading a large file would only fill memory for nothing.
-    if (size == kFirmwareImageSize) return {};
-    return kWarning +
-           QStringLiteral(
-               "The firmware file is too %1 (%2 bytes, %3 expected). "
-               "Nothing was sent.")
-               .arg(size < kFirmwareImageSize ? QStringLiteral("short") : QStringLiteral("long"))
-               .arg(size)
-               .arg(kFirmwareImageSize);
+    if (size == kImageSize) return {};
+    return units::firmwareSizeText(size, kImageSize);
 }
 
-QString Main::firmwareImageProblem(const QByteArray& image) {
-    const QString size = firmwareSizeProblem(image.size());
+QString FirmwareUpload::imageProblem(const QByteArray& image) {
+    const QString size = sizeProblem(image.size());
     if (!size.isEmpty()) return size;
-    const QString adr = QString::fromLatin1(image.mid(kFirmwareImageSize - 2, 2));
-    if (hexDigit(adr.at(0)) < 0 || hexDigit(adr.at(1)) < 0)
-        return kWarning + QStringLiteral(
-                              "The firmware file holds no valid device "
-                              "address. Nothing was sent.");
+    const QString adr = QString::fromLatin1(image.mid(kImageSize - 2, 2));
+    if (hexDigit(adr.at(0)) < 0 || hexDigit(adr.at(1)) < 0) return units::firmwareNoAddressText();
     return {};
 }
 
-BlocksSent Main::firmwareBlocks() const {
+BlocksSent FirmwareUpload::blocks() const {
     // The last block sent is confirmed once the processor asks for the next (the request may
     // wait in the buffer for the next step).
-    return BlocksSent::of(qMax<Int32>(blockptr, 0), inbuf.contains(char(2)));
+    return BlocksSent::of(qMax<Int32>(blockptr, 0), main_.inbuf.contains(char(2)));
 }
 
-QString Main::firmwareBlocksText() const { return blocksSentText(firmwareBlocks(), kFirmwareBlocks); }
-
-QString Main::firmwareRunningText() const {
-    if (mode != modefirmware) return {};
-    return QStringLiteral(
-               "A firmware upgrade is running (%1 of 128 blocks). Quitting now leaves the "
-               "processor without working firmware.")
-        .arg(firmwareBlocks().confirmed);
+units::BlockTransfer FirmwareUpload::transfer() const {
+    return {units::BlockTransfer::Kind::firmware, blocks(), kBlocks};
 }
 
-bool Main::_UpgradeFirmware_Action() {
+QString FirmwareUpload::runningText() const {
+    if (main_.mode != modefirmware) return {};
+    return units::runningText(transfer(), units::Leaving::quit);
+}
+
+bool FirmwareUpload::_UpgradeFirmware_Action() {
+    Main& m = main_;
     // Held from the first question: nothing else may start while the user answers, and the
     // upload keeps it until its last block or its time limit.
-    SequenceScope scope(*this, Sequence::firmwareUpload);
+    Main::SequenceScope scope(m, Sequence::firmwareUpload);
     if (!scope) return true;
-    if (!dev.inBounds(curdev) || cur().connected != 1) {
-        prompts().message(kWarning + QStringLiteral("Device is not connected"));
+    if (!m.dev.inBounds(m.curdev) || m.cur().connected != 1) {
+        m.prompts().message(units::firmwareNotConnectedText());
         return true;
     }
     // The Upgrade menu is hidden for a locked device; the action does not rely on it.
-    if (passwordLocked(cur())) return true;
-    if (linkType() != 0 || !isOnline(curdev)) {
-        prompts().message(kWarning +
-                          QStringLiteral("Use RS232/USB connection to upgrade firmware."));
+    if (passwordLocked(m.cur())) return true;
+    if (m.linkType() != 0 || !m.isOnline(m.curdev)) {
+        m.prompts().message(units::firmwareNeedsSerialText());
         return true;
     }
-    if (!prompts().askYesNo(kWarning +
-                            QStringLiteral("Make sure to backup all data before proceeding.\n"
-                                           "Are you sure to Continue?")))
-        return true;
-    if (!prompts().askYesNo(kWarning +
-                            QStringLiteral("Do not turn off device while upgrading. Use RS232 "
-                                           "when USB cannot perform the Upgrade. Continue?")))
-        return true;
-    const QString path = prompts().fileDialog(FileDialogs::loadFirmware());
+    if (!m.prompts().askYesNo(units::firmwareBackupQuestion())) return true;
+    if (!m.prompts().askYesNo(units::firmwarePowerQuestion())) return true;
+    const QString path = m.prompts().fileDialog(FileDialogs::loadFirmware());
     if (path.isEmpty()) return true;
 
     // The size is asked before a byte is read, then the whole image is read and checked
@@ -135,20 +121,19 @@ bool Main::_UpgradeFirmware_Action() {
     // for blocks.
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        prompts().message(kWarning + QStringLiteral("The firmware file cannot be read:\n") +
-                          QFileInfo(path).fileName());
+        m.prompts().message(units::firmwareUnreadableText(QFileInfo(path).fileName()));
         return true;
     }
-    if (const QString size = firmwareSizeProblem(file.size()); !size.isEmpty()) {
-        prompts().message(size);
+    if (const QString size = sizeProblem(file.size()); !size.isEmpty()) {
+        m.prompts().message(size);
         return true;
     }
     // Never more than an image: the file may have grown since its size was asked.
-    QByteArray image = file.read(kFirmwareImageSize + 1);
+    QByteArray image = file.read(kImageSize + 1);
     file.close();
-    const QString problem = firmwareImageProblem(image);
+    const QString problem = imageProblem(image);
     if (!problem.isEmpty()) {
-        prompts().message(problem);
+        m.prompts().message(problem);
         return true;
     }
     auto buffer = std::make_unique<QBuffer>();
@@ -156,36 +141,49 @@ bool Main::_UpgradeFirmware_Action() {
     buffer->open(QIODevice::ReadOnly);
     stream = std::move(buffer);
 
-    views().show(Win::window1);
-    views().setText(Text::window1Status, QStringLiteral("Starting to upgrade firmware"));
+    m.views().show(Win::window1);
+    m.views().setText(Text::window1Status, units::firmwareStartText());
     blockptr = -2;
-    firmwareProgressAt_ = clock().ticks();
-    Serial1.write(QByteArray(1, '\0'));
-    writevalue(QStringLiteral("%RS0"), 0, 0, 0, 0, 0);
+    progressAt_ = m.clock().ticks();
+    m.Serial1.write(QByteArray(1, '\0'));
+    m.writevalue(QStringLiteral("%RS0"), 0, 0, 0, 0, 0);
     scope.keep();
     return true;
 }
 
-void Main::stopFirmwareOnLostLink() {
-    if (mode != modefirmware) return;
-    const QString blocks = firmwareBlocksText();
-    mode = modeidle;
-    sendcmd = 0;
-    stream.reset();
-    clearInbuf();
-    endSequence(Sequence::firmwareUpload);
-    views().setText(Text::window1Status, QStringLiteral("Firmware upgrade stopped: the "
-                                                        "connection to the device was lost"));
-    tellLater(kWarning + QStringLiteral("The connection to the device was lost during the "
-                                        "firmware upgrade (%1). The upgrade was stopped.")
-                             .arg(blocks));
+void FirmwareUpload::stopAsLinkLost() {
+    if (main_.mode != modefirmware) return;
+    // How far it got is taken before the buffer with the processor's last request goes.
+    const units::BlockTransfer t = transfer();
+    main_.sendcmd = 0;
+    main_.clearInbuf();
+    stop(t, units::BlockEnd::linkLost);
 }
 
-void Main::firmwarestep() {
-    if (mode != modefirmware) return;
+void FirmwareUpload::stop(const units::BlockTransfer& t, units::BlockEnd how) {
+    end();
+    main_.views().setText(Text::window1Status, units::endStatus(t, how));
+    main_.tellLater(units::endMessage(t, how));
+}
+
+void FirmwareUpload::tick() {
+    if (main_.mode == modefirmware) {
+        firmwarestep();
+    } else if (main_.sequence() == Sequence::firmwareUpload && stream) {
+        // Something else ended the mode: the image and the guard are let go.
+        stream.reset();
+        main_.endSequence(Sequence::firmwareUpload);
+        main_.views().setText(Text::window1Status,
+                              units::endStatus(transfer(), units::BlockEnd::elsewhere));
+    }
+}
+
+void FirmwareUpload::firmwarestep() {
+    Main& m = main_;
+    if (m.mode != modefirmware) return;
     // A link that went without a word from it: the upload cannot go on.
-    if (!Serial1.isOpen() || !dev.inBounds(curdev) || cur().connected != 1) {
-        stopFirmwareOnLostLink();
+    if (!m.Serial1.isOpen() || !m.dev.inBounds(m.curdev) || m.cur().connected != 1) {
+        stopAsLinkLost();
         return;
     }
     if (blockptr == -2) {
@@ -195,34 +193,26 @@ void Main::firmwarestep() {
     if (blockptr == -1) {
         const Int32 adr = getdevadr();
         blockptr = 0;
-        sendcmd = 1;
+        m.sendcmd = 1;
         QByteArray start;
         start.append(char(2)).append(char(adr)).append(char(3));
-        Serial1.write(start);
-        Serial1.flush();
-        firmwareProgressAt_ = clock().ticks();
+        m.Serial1.write(start);
+        m.Serial1.flush();
+        progressAt_ = m.clock().ticks();
         return;
     }
-    if (inbuf.contains(char(2))) {
-        inbuf.clear();
-        firmwareProgressAt_ = clock().ticks();
+    if (m.inbuf.contains(char(2))) {
+        m.inbuf.clear();
+        progressAt_ = m.clock().ticks();
         const QByteArray block = getnextblock();
         if (!block.isEmpty()) {
-            Serial1.write(block);
-            Serial1.flush();
+            m.Serial1.write(block);
+            m.Serial1.flush();
         }
         return;
     }
-    if (clock().ticks() - firmwareProgressAt_ > firmwareAckLimit) {
-        const QString blocks = firmwareBlocksText();
-        mode = modeidle;
-        stream.reset();
-        endSequence(Sequence::firmwareUpload);
-        views().setText(Text::window1Status, QStringLiteral("Firmware upgrade stopped"));
-        tellLater(kWarning + QStringLiteral("The device stopped answering during the "
-                                            "firmware upgrade (%1). The upgrade was stopped.")
-                                 .arg(blocks));
-    }
+    if (m.clock().ticks() - progressAt_ > requestLimitTicks)
+        stop(transfer(), units::BlockEnd::silent);
 }
 
 }  // namespace qv

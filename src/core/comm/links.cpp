@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QSerialPortInfo>
+#include <utility>
 
 namespace qv {
 
@@ -30,6 +31,8 @@ QString offLineText(LinkFault why) {
     return QStringLiteral("Off Line: ") + reason;
 }
 
+QString connectedText() { return QStringLiteral("Connection OK"); }
+
 LinkFault serialOpenFault(QSerialPort::SerialPortError error) {
     // A port that is not there is told apart; every other refusal (held by another program,
     // no permission, locked, not a terminal) is one the user settles at the port.
@@ -51,8 +54,22 @@ SerialLink::SerialLink(QObject* parent) : QObject(parent), port_(new QSerialPort
     applySettings();
     connect(port_.get(), &QSerialPort::readyRead, this, &SerialLink::dataAvailable);
     connect(port_.get(), &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
-        if (e == QSerialPort::ResourceError && port_->isOpen()) emit failed();
+        // A line that hangs up (a pulled adapter, the far end of a pseudo-terminal closing)
+        // is readable with nothing to read: Qt reports a read error, or a resource error
+        // when the stale errno happens to say so, and a write on it fails. Any of them on an
+        // open port means the line is gone. Time-outs of a wait and refused settings do not.
+        const bool lineGone = e == QSerialPort::ResourceError || e == QSerialPort::ReadError ||
+                              e == QSerialPort::WriteError;
+        if (lineGone && port_->isOpen()) lineFailed();
     });
+}
+
+// The port is closed at once: on a hung-up line Qt's read notifier fires without end, and a
+// port left open would spin the event loop until something closed it.
+void SerialLink::lineFailed() {
+    held_ += port_->readAll();
+    port_->close();
+    emit failed();
 }
 
 SerialLink::~SerialLink() = default;
@@ -66,6 +83,7 @@ void SerialLink::applySettings() {
 }
 
 void SerialLink::setPort(const QString& name) {
+    held_.clear();
     if (port_->isOpen()) port_->close();
     port_->setPortName(name);
 }
@@ -86,6 +104,7 @@ void SerialLink::setLine(qint32 baud, int stopBits, bool dtrOff) {
 }
 
 bool SerialLink::open() {
+    held_.clear();
     if (port_->isOpen()) port_->close();
     applySettings();
     if (!port_->open(QIODevice::ReadWrite)) return false;
@@ -99,6 +118,7 @@ bool SerialLink::isOpen() const { return port_->isOpen(); }
 LinkFault SerialLink::openFault() const { return serialOpenFault(port_->error()); }
 
 void SerialLink::close() {
+    held_.clear();
     if (port_->isOpen()) port_->close();
 }
 
@@ -116,9 +136,15 @@ qint64 SerialLink::write(const QByteArray& bytes) {
     return n;
 }
 
-QByteArray SerialLink::readAll() { return port_->isOpen() ? port_->readAll() : QByteArray(); }
+QByteArray SerialLink::readAll() {
+    QByteArray bytes = std::exchange(held_, {});
+    if (port_->isOpen()) bytes += port_->readAll();
+    return bytes;
+}
 
-qint64 SerialLink::bytesAvailable() const { return port_->isOpen() ? port_->bytesAvailable() : 0; }
+qint64 SerialLink::bytesAvailable() const {
+    return held_.size() + (port_->isOpen() ? port_->bytesAvailable() : 0);
+}
 
 qint64 SerialLink::bytesToWrite() const { return port_->isOpen() ? port_->bytesToWrite() : 0; }
 

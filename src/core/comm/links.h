@@ -24,6 +24,9 @@ enum class LinkFault {
 
 // The status text of a device that is not connected for `why` ("Off Line: no such port").
 QString offLineText(LinkFault why);
+// The status text of a connected device that answers: its link is up, or its state has just
+// been read whole.
+QString connectedText();
 
 // Why a serial port did not open, from the error the port reports.
 LinkFault serialOpenFault(QSerialPort::SerialPortError error);
@@ -75,12 +78,15 @@ class SerialLink : public QObject {
     void setLine(qint32 baud, int stopBits, bool dtrOff);
     // Applies the line settings again and opens the port for reading and writing.
     bool open();
+    // False once the link is closed, by close() or because its line failed (see failed).
     bool isOpen() const;
     // Why the last open failed.
     LinkFault openFault() const;
+    // Closes the port; what was received and not read yet is dropped.
     void close();
     void flush();
     qint64 write(const QByteArray& bytes);
+    // What was received and not read yet, also after the line failed.
     QByteArray readAll();
     // Received bytes not read yet, and written bytes not yet handed to the line.
     qint64 bytesAvailable() const;
@@ -95,12 +101,16 @@ class SerialLink : public QObject {
 
   signals:
     void dataAvailable();
-    // The port went away while open (adapter unplugged, line hung up).
+    // The port went away while open (adapter unplugged, line hung up, far end closed): the
+    // link has closed by then, once, the moment the port told it. What came before it can
+    // still be read.
     void failed();
 
   private:
     void applySettings();
+    void lineFailed();
     std::unique_ptr<QSerialPort> port_;
+    QByteArray held_;  // received before the line failed, not read yet
     qint32 baud_ = kBaud;
     int stopBits_ = 2;
     bool dtrOff_ = false;

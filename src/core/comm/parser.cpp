@@ -4,6 +4,7 @@
 
 #include "model/main.h"
 #include "presets/presettransfer.h"
+#include "presets/transferreport.h"
 #include "security/access.h"
 
 namespace qv {
@@ -144,7 +145,7 @@ bool Main::storeRecord(Reply kind, const QString& code, Int32 devno, Int32 ch, I
             }
             // A connect read draws its windows as the connection completes.
             if (mode != moderead) markOutOfDate(devno, Content::all);
-            status(QStringLiteral("Connection OK"));
+            status(connectedText());
             if (mode == moderead) {
                 mode = modereaddone;
             } else if (mode == modepreset) {
@@ -154,13 +155,13 @@ bool Main::storeRecord(Reply kind, const QString& code, Int32 devno, Int32 ch, I
                 if (curpst < 29) {
                     curpst = curpst + 1;
                     writevalue(QStringLiteral("%PR0"), 0, 0, 0, 0, curpst);
-                    status(QStringLiteral("Recall Preset ") + QString::number(curpst + 1));
+                    status(transferreport::uploadRecallText(curpst));
                 } else {
                     if (save_allpsts) save_allpsts();
                     writevalue(QStringLiteral("%PU0"), 0, 0, 0, 0, 0);
                     mode = modeuploaddone;
                     writevalue(QStringLiteral("%PR0"), 0, 0, 0, 0, 0);
-                    status(QStringLiteral("Preset recall in progress..."));
+                    status(transferreport::recallText());
                 }
             }
             break;
@@ -169,27 +170,17 @@ bool Main::storeRecord(Reply kind, const QString& code, Int32 devno, Int32 ch, I
             // The answer that closes a download, or the processor ending one early.
             if (presets_ && presets_->downloadEndAnswered()) break;
             markOutOfDate(devno, Content::all);
-            status(QStringLiteral("Downsync OK"));
+            status(transferreport::downloadDoneText());
             mode = modeidle;
             break;
         case Reply::PS0:
             if (mode != modepreset) break;
-            status(QStringLiteral("Connecting Device to retreive current data..."));
+            status(transferreport::rereadText());
             writevalue(QStringLiteral("%SU0"), 0, 0, 0, 0, 0);
             break;
         case Reply::PR0:
-            if (sequence_ == Sequence::none) {
-                // A recall that nothing here waits for (made on the processor itself, or
-                // answered after the transfer watch gave up): its re-read runs as a
-                // recall's, under the guard, and never as the end of a connect read.
-                if (presets_ && presets_->rereadAfterRecall())
-                    status(QStringLiteral("Connecting Device to retreive current data..."));
-                break;
-            }
-            // Another sequence has the device: the answer changes nothing.
-            if (sequence_ != Sequence::presetTransfer) break;
-            status(QStringLiteral("Connecting Device to retreive current data..."));
-            writevalue(QStringLiteral("%SU0"), 0, 0, 0, 0, 0);
+            // The re-read a recall starts, or none while another sequence has the device.
+            if (presets_) presets_->recallAnswered();
             break;
         case Reply::PD0:
             // Before a download's closing command, a "%PD0" is the processor ending it.
@@ -198,7 +189,7 @@ bool Main::storeRecord(Reply kind, const QString& code, Int32 devno, Int32 ch, I
             // stray one, while no all-presets download runs, recalls nothing.
             if (!presets_ || !presets_->awaitsDownloadClose()) break;
             writevalue(QStringLiteral("%PR0"), 0, 0, 0, 0, 0);
-            status(QStringLiteral("Preset recall in progress..."));
+            status(transferreport::recallText());
             break;
         case Reply::PU0:
             // A "%PU0" 0 outside a state report, while an upload still reads presets, is the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "comm/firmware.h"
 #include "model/main.h"
 #include "presets/presettransfer.h"
 #include "protocol/frame.h"
@@ -68,7 +69,7 @@ void Main::linkLost(bool serialLink) {
     else
         TCPSocket1.close();
     // A firmware upload on it ends at once rather than waiting out its answer limit.
-    if (mode == modefirmware) stopFirmwareOnLostLink();
+    if (mode == modefirmware) firmware_->stopAsLinkLost();
     // What the device sent before its link went is still taken in, also when the link fails
     // on a send made while a data event is parsed; the next connect empties the buffer.
 }
@@ -149,7 +150,7 @@ void Main::watchAnswers() {
 void Main::answerSeen() {
     lastAnswerAt_ = clock().ticks();
     if (!notAnswering(curdev)) return;
-    showCurrentStatus(QStringLiteral("Connection OK"));
+    showCurrentStatus(connectedText());
     views().devlistRemove(curdev);
     views().devlistInsert(curdev, rowConnected(curdev + 1, listName(curdev)));
 }
@@ -325,15 +326,8 @@ void Main::Timer1_Action() {
     // 4. Preset-file transfer.
     if (mode == modedownload && sendcmd == 0 && continuesend) continuesend();
     if (transferwatch) transferwatch();
-    // 5. Firmware upload. One whose mode something else has ended is stopped here, so its
-    // image and the guard are let go.
-    if (mode == modefirmware) {
-        firmwarestep();
-    } else if (sequence_ == Sequence::firmwareUpload && stream) {
-        stream.reset();
-        endSequence(Sequence::firmwareUpload);
-        views().setText(Text::window1Status, QStringLiteral("Firmware upgrade stopped"));
-    }
+    // 5. Firmware upload.
+    firmware_->tick();
     // 6. Watchdog of a device being read: given up after a silence of its count, or when
     // its whole read has taken longer than the read limit, however it trickles.
     if (serwatch > 0) {
@@ -349,9 +343,7 @@ void Main::Timer1_Action() {
 void Main::readAgainIfDue() {
     if (readDue_ < 0 || sequenceRunning()) return;
     const int d = std::exchange(readDue_, -1);
-    if (d == curdev && presets_ && presets_->rereadAfterRecall())
-        views().setText(Text::window1Status,
-                        QStringLiteral("Connecting Device to retreive current data..."));
+    if (d == curdev && presets_) presets_->rereadAfterRecall();
 }
 
 // The device being read has said nothing useful for the watchdog's count (or its link went

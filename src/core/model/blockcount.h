@@ -1,9 +1,8 @@
 #pragma once
-// How far a firmware upgrade got, as its messages say it. A boot loader asks for each block
-// once it holds the one before: a block is confirmed when the request after it came, and the
-// last block sent without one was on its way when the upgrade stopped.
-
-#include <QString>
+// How far a transfer of blocks got. A boot loader asks for each block once it holds the one
+// before, and a panel acknowledges each: a block is confirmed when the request or
+// acknowledgement after it came, and the last block sent without one was on its way when the
+// transfer stopped. The texts that say it are units/blocktransfertext.h.
 
 namespace qv {
 
@@ -18,12 +17,5 @@ struct BlocksSent {
         return {sent - (onItsWay ? 1 : 0), onItsWay};
     }
 };
-
-// "5 of 128 blocks sent; block 6 may have been sent only in part" for `confirmed` blocks with
-// the next `onItsWay`, or "5 of 128 blocks sent" with none on its way.
-QString blocksSentText(int confirmed, bool onItsWay, int total);
-inline QString blocksSentText(BlocksSent b, int total) {
-    return blocksSentText(b.confirmed, b.onItsWay, total);
-}
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include <exception>
 #include <utility>
 
+#include "comm/firmware.h"
 #include "presets/presettransfer.h"
 #include "protocol/frame.h"
 
@@ -49,11 +50,13 @@ Main::Main(QObject* parent)
     shownViews_.statusLine = [this](const QString& wanted) { return statusLine(wanted); };
     wireEngine();
     presets_ = std::make_unique<PresetTransfer>(*this);
+    firmware_ = std::make_unique<FirmwareUpload>(*this);
     // What a quit would cut off: the firmware upload and the preset transfers run here.
-    addTransfer(&stream,
-                {[this] { return firmwareRunningText(); }, [this] { stopFirmwareOnLostLink(); }});
-    addTransfer(presets_.get(), {[this] { return presets_->runningText(); },
-                                 [this] { presets_->stopAsLinkLost(); }});
+    addTransfer(firmware_.get(), {[this] { return firmware_->runningText(); },
+                                  [this] { firmware_->stopAsLinkLost(); }});
+    addTransfer(presets_.get(),
+                {[this] { return presets_->runningText(); }, [this] { presets_->stopAsLinkLost(); },
+                 [this] { return presets_->heldText(); }});
     // Messages held back by a wait are shown once the outermost wait has ended.
     WaitScope::onOutermostEnd(this, [this] { tellWhenFree(); });
     Timer1.start();
@@ -370,9 +373,12 @@ bool Main::Event_Close() {
         for (const auto& [key, t] : transfers) {
             const QString running = t.running ? t.running() : QString();
             if (running.isEmpty() || !t.stop) continue;
-            if (unattended_)
+            if (unattended_) {
+                const QString held = t.held ? t.held() : QString();
                 prompts().message(
-                    QStringLiteral("Quorvane was told to end: %1 It was stopped.").arg(running));
+                    QStringLiteral("Quorvane was told to end: %1 It was stopped.").arg(running) +
+                    (held.isEmpty() ? QString() : QLatin1Char(' ') + held));
+            }
             t.stop();
         }
     } else {

@@ -31,6 +31,7 @@
 
 namespace qv {
 
+class FirmwareUpload;
 class PresetTransfer;
 class RedrawOwner;
 
@@ -325,8 +326,6 @@ class Main : public QObject {
     Int32 plotmin = 0;
     Checked<Int32, 4> rect;
     plots plot;
-    Int32 blockptr = 0;
-    std::unique_ptr<QIODevice> stream;
     Int32 winstarted = 0;
     Int32 plotupd = 0;
     DeviceArray dev;
@@ -395,6 +394,9 @@ class Main : public QObject {
     struct RunningTransfer {
         std::function<QString()> running;
         std::function<void()> stop;
+        // What the other end holds once it is stopped (told with what was stopped when the
+        // program is told to end from outside); may be empty when `running` says it all.
+        std::function<QString()> held = {};
     };
     // Registers `t` under `key` (the object that owns the transfer), replacing what `key`
     // had; removeTransfer forgets it.
@@ -624,8 +626,6 @@ class Main : public QObject {
     bool mayTellNow() const;
     // Queues the showing of held messages again once what held them back has ended.
     void tellWhenFree();
-    // The current device's link is gone during a firmware upload: the upload ends at once.
-    void stopFirmwareOnLostLink();
     // The name a connected device shows in the device list.
     QString listName(int d) const;
     // A device whose link did not open at a switch is tried again at the next switch; once
@@ -669,29 +669,8 @@ class Main : public QObject {
 
   public:
     // ---- firmware upload ----
-    static constexpr qint64 kFirmwareImageSize = 524288;
-    static constexpr qint64 kFirmwareBlock = 2050;
-    static constexpr int kFirmwareBlocks = 128;
-    // Ticks (1/60 s) without a block request before an upload is given up.
-    qint64 firmwareAckLimit = 60 * 30;
-    QByteArray getnextblock();
-    Int32 getdevadr();
-    static Int32 h2b(const QString& s);
-    // Why a firmware image read from a file cannot be uploaded (the message the user is
-    // shown), or empty when it can: it must be exactly kFirmwareImageSize bytes and end in a
-    // hex device address.
-    static QString firmwareImageProblem(const QByteArray& image);
-    // The size part of that check alone, asked of the file before a byte of it is read.
-    static QString firmwareSizeProblem(qint64 size);
-    bool _UpgradeFirmware_Action();
-    // One step of a running upload; the request pump calls it every tick in modefirmware.
-    void firmwarestep();
-    // What quitting would cut off while an upload runs (see addTransfer); empty otherwise.
-    QString firmwareRunningText() const;
-    // How far the upload got: the blocks the processor confirmed, and the one on its way; as
-    // the message of one that stopped says it (see blocksSentText).
-    BlocksSent firmwareBlocks() const;
-    QString firmwareBlocksText() const;
+    // The processor firmware upload (Upgrade > Firmware) over the current serial link.
+    FirmwareUpload& firmware() { return *firmware_; }
 
     // ---- settings and configuration files, link propagation ----
     // The longest settings file that is read. The program writes at most about 17 kB (6.4 kB
@@ -748,6 +727,7 @@ class Main : public QObject {
   private:
     std::unique_ptr<CopySender> copywin_;
     std::unique_ptr<PresetTransfer> presets_;
+    std::unique_ptr<FirmwareUpload> firmware_;
     std::unique_ptr<RedrawOwner> redraws_;
     std::unique_ptr<ReceivePacer> receiver_;  // after the redraw owner, which it asks
 
@@ -765,7 +745,6 @@ class Main : public QObject {
     // The settings file read at start could not be used and no copy of it could be kept: it
     // is not written over.
     bool keepUnusableSettings_ = false;
-    qint64 firmwareProgressAt_ = 0;
 };
 
 }  // namespace qv

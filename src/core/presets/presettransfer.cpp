@@ -76,6 +76,9 @@ void PresetTransfer::begin(Flow flow) {
     progress_.flow = flow;
     inReport_ = false;
     progress_.closing = progress_.fileCut = progress_.reread = false;
+    progress_.afterUploadEnded = false;
+    recallOwed_ = false;
+    endedUploadAt_ = -1;
     progress_.wasConnected = main_.dev.inBounds(main_.curdev) && main_.cur().connected == 1;
     seenMode_ = -1;
     if (flow == Flow::single || flow == Flow::all) {
@@ -120,6 +123,12 @@ void PresetTransfer::end(End how) {
     // Told from the transfer's state as it stands before the end clears it.
     const TransferProgress ended = progress();
     const Flow flow = progress_.flow;
+    // An upload the device ended while its recall awaited an answer: that answer comes next,
+    // and the re-read it starts belongs to this end (see recallAnswered).
+    endedUploadAt_ = flow == Flow::upload && how == End::byDevice && recallOwed_
+                         ? qint64(main_.replyBlocks)
+                         : -1;
+    recallOwed_ = false;
     progress_.flow = Flow::none;
     progress_.closing = false;
     closeFile();
@@ -154,6 +163,8 @@ void PresetTransfer::quit() { end(End::quit); }
 QString PresetTransfer::busyText() const { return transferreport::busyText(progress_); }
 
 QString PresetTransfer::runningText() const { return transferreport::runningText(progress()); }
+
+QString PresetTransfer::heldText() const { return transferreport::heldText(progress()); }
 
 TransferProgress PresetTransfer::progress() const {
     TransferProgress p = progress_;
@@ -207,7 +218,7 @@ bool PresetTransfer::refused(Flow flow) {
     if (!main_.dev.inBounds(main_.curdev)) return false;
     QString why;
     if (passwordLocked(main_.cur())) {
-        why = QStringLiteral("The device is password protected: log on to it first.");
+        why = transferreport::passwordRefusal();
     } else {
         QList<int> needed;
         if (flow == Flow::all) needed = {lockPresetStore};
@@ -218,13 +229,13 @@ bool PresetTransfer::refused(Flow flow) {
         }
         for (int f : needed)
             if (main_.locked(f)) {
-                why = LockSettings::captions()[static_cast<size_t>(LockSettings::boxOfFlag(f))] +
-                      QStringLiteral(" is locked on the device.");
+                why = transferreport::lockRefusal(
+                    LockSettings::captions()[static_cast<size_t>(LockSettings::boxOfFlag(f))]);
                 break;
             }
     }
     if (why.isEmpty()) return false;
-    main_.prompts().message(why + QStringLiteral(" Nothing was sent."));
+    main_.prompts().message(why);
     return true;
 }
 
@@ -238,7 +249,7 @@ void PresetTransfer::recall(Int32 preset) {
     main_.views().hide(Win::Window5);
     begin(Flow::recall);
     main_.writevalue(QStringLiteral("%PR0"), 0, 0, 0, 0, preset);
-    status(QStringLiteral("Preset recall in progress..."));
+    status(transferreport::recallText());
     keepGuard(scope);
 }
 
@@ -251,8 +262,33 @@ bool PresetTransfer::rereadAfterRecall() {
     progress_.reread = true;
     main_.mode = modepreset;
     main_.writevalue(QStringLiteral("%SU0"), 0, 0, 0, 0, 0);
+    status(transferreport::rereadText());
     keepGuard(scope);
     return true;
+}
+
+void PresetTransfer::recallAnswered() {
+    recallOwed_ = false;
+    // The block right after the one that ended an upload, while the upload's recall awaited
+    // its answer: this is that answer.
+    const bool afterUploadEnded =
+        endedUploadAt_ >= 0 && qint64(main_.replyBlocks) == endedUploadAt_ + 1;
+    endedUploadAt_ = -1;
+    switch (main_.sequence()) {
+        case Sequence::none:
+            // A recall that nothing here waits for (made on the processor itself, answered
+            // after the watch gave up, or owed to an upload the device ended): its re-read
+            // runs as a recall's, under the guard, and never as the end of a connect read.
+            if (rereadAfterRecall()) progress_.afterUploadEnded = afterUploadEnded;
+            break;
+        case Sequence::presetTransfer:
+            // The answer to a recall of the transfer's own: the device is read again.
+            status(transferreport::rereadText());
+            main_.writevalue(QStringLiteral("%SU0"), 0, 0, 0, 0, 0);
+            break;
+        default:
+            break;  // another sequence has the device: the answer changes nothing
+    }
 }
 
 void PresetTransfer::store(Int32 preset, const QString& name) {
@@ -266,7 +302,7 @@ void PresetTransfer::store(Int32 preset, const QString& name) {
     sendname(preset, name);
     main_.mode = modepreset;
     main_.writevalue(QStringLiteral("%PS0"), 0, 0, 0, 0, preset);
-    status(QStringLiteral("Preset store in progress..."));
+    status(transferreport::storeText());
     keepGuard(scope);
 }
 
@@ -300,9 +336,7 @@ void PresetTransfer::saveAllPresets() {
     if (!main_.dev.inBounds(main_.curdev) || main_.cur().connected != 1) return;
     Main::SequenceScope scope(main_, Sequence::presetTransfer);
     if (!scope || refused(Flow::upload)) return;
-    if (!main_.prompts().askYesNo(
-            QStringLiteral("Preset 1 will be recalled after the action. Proceed?")))
-        return;
+    if (!main_.prompts().askYesNo(transferreport::uploadQuestion())) return;
     main_.views().hide(Win::Window5);
     main_.ff = main_.prompts().fileDialog(FileDialogs::saveAllPresets());
     if (!main_.ff.isEmpty() && upload(main_.ff)) keepGuard(scope);
@@ -311,15 +345,15 @@ void PresetTransfer::saveAllPresets() {
 bool PresetTransfer::openFile(const QString& path, Kind kind) {
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::ReadOnly)) {
-        main_.prompts().message(fileName(path) + QStringLiteral(" could not be read."));
+        main_.prompts().message(transferreport::unreadableText(fileName(path)));
         return false;
     }
     if (file->size() > kMaxFileSize) {
-        main_.prompts().message(fileName(path) +
-                                QStringLiteral(" is too large to be a preset file."));
+        main_.prompts().message(transferreport::tooLargeText(fileName(path)));
         return false;
     }
     QList<qint64> leftOpen, replaced;
+    int presets = 0;
     // The whole file is looked through first: one with nothing the processor would keep
     // (empty, binary, no element in a channel group, no preset group that ends) sends
     // nothing at all, not even the opening and closing commands.
@@ -336,15 +370,15 @@ bool PresetTransfer::openFile(const QString& path, Kind kind) {
                 break;
         look.endOfFile();
         if (!look.holdsData()) {
-            main_.tellLater(fileName(path) +
-                            QStringLiteral(" holds no preset data. Nothing was sent."));
+            main_.tellLater(transferreport::noPresetDataText(fileName(path)));
             return false;
         }
         leftOpen = look.unclosedGroupLines();
         replaced = look.replacedGroupLines();
+        presets = look.presetsGiven();
     }
     if (!file->seek(0)) {  // a pipe, read once already
-        main_.tellLater(fileName(path) + QStringLiteral(" could not be read."));
+        main_.tellLater(transferreport::unreadableText(fileName(path)));
         return false;
     }
     textinput_ = std::move(file);
@@ -356,6 +390,7 @@ bool PresetTransfer::openFile(const QString& path, Kind kind) {
     firstcmd = false;
     progress_ = {};  // nothing runs yet: the flow begins once the file is open
     progress_.fileName = fileName(path);
+    progress_.filePresets = presets;
     return true;
 }
 
@@ -392,7 +427,7 @@ bool PresetTransfer::singleDownload(const QString& path) {
     main_.mode = modedownload;
     main_.sendcmd = 0;
     main_.writevalue(QStringLiteral("%SD0"), 0, 0, 0, 0, 1);
-    if (main_.cur().connected == 1) status(QStringLiteral("Downsync in Progress..."));
+    if (main_.cur().connected == 1) status(transferreport::downloadText());
     return true;
 }
 
@@ -413,7 +448,8 @@ bool PresetTransfer::upload(const QString& path) {
     begin(Flow::upload);
     main_.writevalue(QStringLiteral("%PU0"), 0, 0, 0, 0, 1);
     main_.writevalue(QStringLiteral("%PR0"), 0, 0, 0, 0, 0);
-    status(QStringLiteral("Recall Preset 1"));
+    recallOwed_ = true;
+    status(transferreport::uploadRecallText(0));
     return true;
 }
 
@@ -460,16 +496,14 @@ bool PresetTransfer::handle(const LineReader::Line& line) {
             main_.chnlselect = l.ch;
             main_.ioselect = l.io;
             firstcmd = true;
-            status(QStringLiteral("Downsync preset ") + QString::number(qint64(main_.curpst) + 1) +
-                   (l.io == 0 ? QStringLiteral(" channel In ") : QStringLiteral(" channel Out ")) +
-                   QChar(l.ch + '1'));
+            status(transferreport::downloadChannelText(main_.curpst, l.io, l.ch));
             break;
         case zdata::Reader::Line::Act::openPreset:
             channelDone();
             progress_.presetOpen = l.preset;
             progress_.presetWritten = false;
             main_.curpst = l.preset;
-            status(QStringLiteral("Downsync preset ") + QString::fromLatin1(l.tag));
+            status(transferreport::downloadPresetText(l.tag));
             break;
         case zdata::Reader::Line::Act::closePreset:
             channelDone();
@@ -606,7 +640,7 @@ bool PresetTransfer::savepst(const zdata::Selection& sel) {
     if (path.isEmpty()) return false;
     const QString why = main_.dev.inBounds(main_.curdev)
                             ? writeWholeFile(path, zdata::singlePresetFile(main_.cur(), sel))
-                            : QStringLiteral("no device is current");
+                            : transferreport::noDeviceText();
     if (!why.isEmpty()) main_.prompts().message(notWrittenText(path, why));
     return why.isEmpty();
 }
@@ -627,6 +661,7 @@ void PresetTransfer::save_1pst() {
     if (p < 1 || p > 30 || !main_.dev.inBounds(main_.curdev)) return;
     const device& d = main_.cur();
     inReport_ = false;
+    recallOwed_ = true;  // the engine recalls the next preset once this one is written
     ++progress_.presetsRead;
     groups_[static_cast<size_t>(p - 1)] = zdata::channelGroups(d);
     const QString path = presetFilePath(p);

@@ -38,9 +38,14 @@ class PresetTransfer {
     // A recall's answer that arrived while nothing waits for it (a recall made on the
     // processor itself, or an answer that came after the watch gave up), or a device found
     // again at a switch: the re-read of the device's state runs as a recall's does, under
-    // the guard until it ends (edits and other sequences are refused meanwhile). False when
-    // another sequence holds the guard; then nothing is done.
+    // the guard until it ends (edits and other sequences are refused meanwhile), and the
+    // status line says so. False when another sequence holds the guard; then nothing is done.
     bool rereadAfterRecall();
+    // Any "%PR0" record: the device has recalled a preset. The recall of a transfer that runs
+    // here reads the device again for it; a recall nothing waits for starts the re-read above
+    // (the answer to the recall of an upload the device has just ended among them: that
+    // re-read ends on the upload's end); while another sequence has the device, nothing.
+    void recallAnswered();
     void store(Int32 preset, const QString& name);  // "store as preset #.."
     void sendOnePreset();                           // "send 1 preset (.zdat)"
     void sendAllPresets();                          // "send all presets (.zpdt)"
@@ -122,6 +127,9 @@ class PresetTransfer {
     // naming the file and what stopping leaves behind; empty when nothing runs or what is
     // left of it (a closing answer, the closing recall) leaves nothing behind.
     QString runningText() const;
+    // What the processor holds of the transfer if it were stopped now: the channels or
+    // presets of the file it got, or the presets read; empty when there is nothing to name.
+    QString heldText() const;
     // Ends what runs as the current device's link going down ends it.
     void stopAsLinkLost();
 
@@ -175,6 +183,10 @@ class PresetTransfer {
     Int32 savedChannel_ = 0;
     Int32 savedSide_ = 0;
     bool inReport_ = false;  // an upload reads a preset's state report
+    bool recallOwed_ = false;  // an upload's recall awaits the device's answer
+    // The reply blocks counted when the device ended an upload whose recall awaited its
+    // answer; -1 otherwise.
+    qint64 endedUploadAt_ = -1;
     QStringList notes_;      // messages of an ended flow, shown on the next tick
 
     // The upload: the channel groups of each preset as read.

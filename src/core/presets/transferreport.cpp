@@ -63,6 +63,11 @@ QString counted(qint64 n, const QString& one, const QString& many) {
     return n == 1 ? one : many.arg(n);
 }
 
+QString endedByDevice(Flow flow) {
+    return flow == Flow::upload ? QStringLiteral("Upsync ended by the device")
+                                : QStringLiteral("Downsync ended by the device");
+}
+
 QString why(End how) {
     switch (how) {
         case End::silent:
@@ -80,18 +85,18 @@ QString why(End how) {
 }
 
 QString singleHeld(const TransferProgress& p) {
-    if (p.closing) return QStringLiteral(" The whole preset file %1 was sent.").arg(p.fileName);
+    if (p.closing) return QStringLiteral("The whole preset file %1 was sent.").arg(p.fileName);
     const int part = p.channelAwaited >= 0 ? p.channelAwaited
                      : p.channelWritten    ? p.channelOpen
                                            : -1;
     if (p.channelsSent.isEmpty() && part < 0)
         return QStringLiteral(
-                   " Nothing of the preset file %1 was sent. The device keeps its own values.")
+                   "Nothing of the preset file %1 was sent. The device keeps its own values.")
             .arg(p.fileName);
     QString held =
         p.channelsSent.isEmpty()
-            ? QStringLiteral(" No channel of the preset file %1 was sent whole").arg(p.fileName)
-            : QStringLiteral(" %1 of the preset file %2 %3 sent")
+            ? QStringLiteral("No channel of the preset file %1 was sent whole").arg(p.fileName)
+            : QStringLiteral("%1 of the preset file %2 %3 sent")
                   .arg(channelRuns(p.channelsSent), p.fileName, wasOrWere(p.channelsSent));
     if (part >= 0)
         held += QStringLiteral("; %1 may have been sent only in part").arg(channelText(part));
@@ -101,9 +106,9 @@ QString singleHeld(const TransferProgress& p) {
 QString allHeld(const TransferProgress& p) {
     const QString stored =
         p.presetsStored.isEmpty()
-            ? QStringLiteral(" No preset of the presets file %1 was stored on the device")
+            ? QStringLiteral("No preset of the presets file %1 was stored on the device")
                   .arg(p.fileName)
-            : QStringLiteral(" %1 of the presets file %2 %3 stored on the device")
+            : QStringLiteral("%1 of the presets file %2 %3 stored on the device")
                   .arg(presetRuns(p.presetsStored), p.fileName, wasOrWere(p.presetsStored));
     if (p.closing)
         return stored + QStringLiteral(
@@ -125,12 +130,12 @@ QString allHeld(const TransferProgress& p) {
 QString uploadHeld(const TransferProgress& p) {
     if (!p.reading)
         return QStringLiteral(
-            " All 30 presets were read; the recall of preset 1 that ends the transfer did not "
+            "All 30 presets were read; the recall of preset 1 that ends the transfer did not "
             "finish, so the device may not be on preset 1.");
-    const QString read = p.presetsRead == 0 ? QStringLiteral(" No preset was read")
+    const QString read = p.presetsRead == 0 ? QStringLiteral("No preset was read")
                          : p.presetsRead == 1
-                             ? QStringLiteral(" Preset 1 was read")
-                             : QStringLiteral(" Presets 1 to %1 were read").arg(p.presetsRead);
+                             ? QStringLiteral("Preset 1 was read")
+                             : QStringLiteral("Presets 1 to %1 were read").arg(p.presetsRead);
     QString text = read + QStringLiteral("; %1 was not written.").arg(p.uploadFile);
     if (!p.unsaved.isEmpty())
         text += QStringLiteral(" These preset files could not be written: %1.")
@@ -174,9 +179,10 @@ QString runningText(const TransferProgress& p) {
     if (!p.downloading() || p.closing || !p.fileOpen) return {};
     if (p.flow == Flow::all)
         return QStringLiteral(
-                   "The presets file %1 is being sent to the device (at preset %2 of 30). "
-                   "Quitting now leaves the presets of the device partly replaced.")
-            .arg(p.fileName)
+                   "The presets file %1, which holds %2, is being sent to the device (at preset "
+                   "%3). Quitting now leaves the presets of the device partly replaced.")
+            .arg(p.fileName,
+                 counted(p.filePresets, QStringLiteral("1 preset"), QStringLiteral("%1 presets")))
             .arg(p.preset + 1);
     return QStringLiteral(
                "The preset file %1 is being sent to the device (%2% sent). Quitting now leaves "
@@ -195,11 +201,12 @@ QString endStatus(const TransferProgress& p, End how) {
                     "Preset file loaded: the device is off line, nothing was sent");
             if (!fileReport(p).isEmpty())
                 return QStringLiteral("Downsync done: the preset file was not sent as written");
-            if (p.flow == Flow::single) return QStringLiteral("Downsync OK");
+            if (p.flow == Flow::single) return downloadDoneText();
+            // The re-read that follows an upload the device ended ends on that end.
+            if (p.flow == Flow::recall && p.afterUploadEnded) return endedByDevice(Flow::upload);
             break;
         case End::byDevice:
-            return p.flow == Flow::upload ? QStringLiteral("Upsync ended by the device")
-                                          : QStringLiteral("Downsync ended by the device");
+            return endedByDevice(p.flow);
         case End::silent:
             return QStringLiteral("Preset transfer stopped: the device does not answer");
         case End::linkClosed:
@@ -221,19 +228,26 @@ QString endMessage(const TransferProgress& p, End how) {
 QString stopText(const TransferProgress& p, End how) {
     const QString stopped = why(how);
     if (stopped.isEmpty() || !p.wasConnected) return {};
+    // Nothing of a file: a recall or store that the device leaves unanswered.
+    if (p.flow == Flow::recall || p.flow == Flow::store)
+        return how == End::silent ? stopped : QString();
+    const QString held = heldText(p);
+    return held.isEmpty() ? QString() : stopped + QLatin1Char(' ') + held;
+}
+
+QString heldText(const TransferProgress& p) {
+    if (!p.wasConnected) return {};
     switch (p.flow) {
         case Flow::none:
-            return {};
         case Flow::recall:
         case Flow::store:
-            // Nothing of a file: a recall or store that the device leaves unanswered.
-            return how == End::silent ? stopped : QString();
+            return {};
         case Flow::single:
-            return stopped + singleHeld(p);
+            return singleHeld(p);
         case Flow::all:
-            return stopped + allHeld(p);
+            return allHeld(p);
         case Flow::upload:
-            return stopped + uploadHeld(p);
+            return uploadHeld(p);
     }
     return {};
 }
@@ -283,32 +297,58 @@ QString fileReport(const TransferProgress& p) {
                      .arg(sent, named(which, n));
     }
     if (const qint64 n = f.unclosed.count; n > 0) {
+        // Each group names its preset: a preset that another group of the file gave was sent
+        // from that one, so only a preset that nothing else gave is kept as it was.
         QStringList groups;
-        for (const zdata::Reader::OpenGroup& g : f.unclosed.first)
-            groups << QStringLiteral("Preset%1_ at line %2")
-                          .arg(QString::fromLatin1(g.tag))
-                          .arg(g.line);
-        lines << counted(n,
-                         QStringLiteral("1 preset group of the file has no closing line: it was "
-                                        "left out, and the device keeps that preset as it was: "
-                                        "%1."),
-                         QStringLiteral("%1 preset groups of the file have no closing line: they "
-                                        "were left out, and the device keeps those presets as "
-                                        "they were: %2."))
-                     .arg(named(groups, n));
+        for (const zdata::Reader::OpenGroup& g : f.unclosed.first) {
+            QString group =
+                QStringLiteral("Preset%1_ at line %2").arg(QString::fromLatin1(g.tag)).arg(g.line);
+            if (f.unclosedSent > 0)
+                group += g.sent > 0
+                             ? QStringLiteral(" (that preset was %1 from its group at line %2)")
+                                   .arg(sent)
+                                   .arg(g.sent)
+                             : QStringLiteral(" (the device keeps that preset as it was)");
+            groups << group;
+        }
+        if (f.unclosedSent == 0)
+            lines << counted(n,
+                             QStringLiteral("1 preset group of the file has no closing line: it "
+                                            "was left out, and the device keeps that preset as it "
+                                            "was: %1."),
+                             QStringLiteral("%1 preset groups of the file have no closing line: "
+                                            "they were left out, and the device keeps those "
+                                            "presets as they were: %2."))
+                         .arg(named(groups, n));
+        else
+            lines << counted(n,
+                             QStringLiteral("1 preset group of the file has no closing line: it "
+                                            "was left out: %1."),
+                             QStringLiteral("%1 preset groups of the file have no closing line: "
+                                            "they were left out: %2."))
+                         .arg(named(groups, n, QStringLiteral("; ")));
     }
     if (const qint64 n = f.repeated.count; n > 0) {
+        // Each preset names the group that was sent apart from those left out.
         QStringList presets;
-        for (const zdata::Reader::Repeated& r : f.repeated.first)
-            presets << QStringLiteral("Preset%1_ at lines %2")
-                           .arg(QString::fromLatin1(r.tag), named(r.lines.first, r.lines.count));
+        for (const zdata::Reader::Repeated& r : f.repeated.first) {
+            const QString leftOut =
+                QStringLiteral("left out at %1 %2")
+                    .arg(r.leftOut.count == 1 ? QStringLiteral("line") : QStringLiteral("lines"),
+                         named(r.leftOut.first, r.leftOut.count));
+            presets << (r.sent > 0 ? QStringLiteral("Preset%1_ %2 from line %3, %4")
+                                         .arg(QString::fromLatin1(r.tag), sent)
+                                         .arg(r.sent)
+                                         .arg(leftOut)
+                                   : QStringLiteral("Preset%1_ %2, its last group not reached")
+                                         .arg(QString::fromLatin1(r.tag), leftOut));
+        }
         lines << counted(n,
-                         QStringLiteral("1 preset is given more than once in the file: only its "
-                                        "last group was %1, the earlier ones were left out: %2."),
-                         QStringLiteral("%1 presets are given more than once in the file: only "
-                                        "the last group of each was %2, the earlier ones were "
-                                        "left out: %3."))
-                     .arg(sent, named(presets, n, QStringLiteral("; ")));
+                         QStringLiteral("1 preset is given more than once in the file: its "
+                                        "earlier groups were left out: %1."),
+                         QStringLiteral("%1 presets are given more than once in the file: the "
+                                        "earlier groups of each were left out: %2."))
+                     .arg(named(presets, n, QStringLiteral("; ")));
     }
     if (const qint64 n = f.unusable.count; n > 0)
         lines << counted(n,
@@ -336,5 +376,62 @@ QString unsavedText(const TransferProgress& p, const QString& folder, bool allWr
                ? lost + QStringLiteral(" %1 holds their presets all the same.").arg(p.uploadFile)
                : lost;
 }
+
+// ---- the status line as a transfer goes on ----
+
+QString recallText() { return QStringLiteral("Preset recall in progress..."); }
+
+QString storeText() { return QStringLiteral("Preset store in progress..."); }
+
+QString rereadText() { return QStringLiteral("Connecting Device to retreive current data..."); }
+
+QString downloadText() { return QStringLiteral("Downsync in Progress..."); }
+
+QString uploadRecallText(int preset) {
+    return QStringLiteral("Recall Preset ") + QString::number(qint64(preset) + 1);
+}
+
+QString upsyncingText(int preset) {
+    return QStringLiteral("Upload: upsyncing preset ") + QString::number(qint64(preset) + 1);
+}
+
+QString downloadChannelText(int preset, int io, int ch) {
+    return QStringLiteral("Downsync preset ") + QString::number(qint64(preset) + 1) +
+           (io == 0 ? QStringLiteral(" channel In ") : QStringLiteral(" channel Out ")) +
+           QChar(ch + '1');
+}
+
+QString downloadPresetText(const QByteArray& tag) {
+    return QStringLiteral("Downsync preset ") + QString::fromLatin1(tag);
+}
+
+QString downloadDoneText() { return QStringLiteral("Downsync OK"); }
+
+// ---- why a transfer does not start ----
+
+QString passwordRefusal() {
+    return QStringLiteral(
+        "The device is password protected: log on to it first. Nothing was sent.");
+}
+
+QString lockRefusal(const QString& section) {
+    return section + QStringLiteral(" is locked on the device. Nothing was sent.");
+}
+
+QString unreadableText(const QString& name) { return name + QStringLiteral(" could not be read."); }
+
+QString tooLargeText(const QString& name) {
+    return name + QStringLiteral(" is too large to be a preset file.");
+}
+
+QString noPresetDataText(const QString& name) {
+    return name + QStringLiteral(" holds no preset data. Nothing was sent.");
+}
+
+QString uploadQuestion() {
+    return QStringLiteral("Preset 1 will be recalled after the action. Proceed?");
+}
+
+QString noDeviceText() { return QStringLiteral("no device is current"); }
 
 }  // namespace qv::transferreport

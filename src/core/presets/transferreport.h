@@ -1,8 +1,11 @@
 #pragma once
 // What a preset transfer tells the user: its progress as the quit question and the status
-// line name it, how it ended and what the processor now holds, and what the file did not
-// carry as written. The texts are built from a progress record alone, so they can be checked
-// without a device; the transfer (presettransfer.h) keeps the record up to date as it runs.
+// line name it, how it ended and what the processor now holds, what the file did not carry as
+// written, and why a transfer does not start. Every text the user reads about a recall, a
+// store, a download or an upload is built here: the transfer (presettransfer.h) and the reply
+// handling only show them. The texts that tell how a transfer went are built from a progress
+// record alone, so they can be checked without a device; the transfer keeps the record up to
+// date as it runs.
 
 #include <QList>
 #include <QString>
@@ -21,6 +24,9 @@ struct TransferProgress {
     enum class End { finished, byDevice, silent, linkClosed, quit };
     bool wasConnected = false;  // the flow started on a connected device
     bool reread = false;        // a recall made on the processor: only its re-read runs
+    // The re-read that the answer to an upload's recall starts after the device ended that
+    // upload: it ends on what the upload's end showed.
+    bool afterUploadEnded = false;
 
     // ---- a download ----
     QString fileName;       // the file sent
@@ -28,6 +34,7 @@ struct TransferProgress {
     int percentRead = 0;    // of a single-preset file, by its size
     bool closing = false;   // the file is done; the device's closing answer is awaited
     bool fileCut = false;   // the file ended (or could not be read) before its closing line
+    int filePresets = 0;    // of an all-presets file, the presets it gives (a group that closes)
     // What the processor holds of the file (channels as side * 8 + channel, presets 0..29):
     // what was sent and answered, what awaits its answer, what is under way.
     QList<int> channelsSent;
@@ -79,11 +86,46 @@ QString stopText(const TransferProgress& p, End how);
 // preset groups left open, presets given more than once, lines that could not be used; empty
 // when it went as written.
 QString fileReport(const TransferProgress& p);
+// What the processor holds of a transfer stopped now: the channels or presets it got of the
+// file, or the presets read; empty for a flow that has nothing to name (see stopText).
+QString heldText(const TransferProgress& p);
 // The file ended before its closing line.
 QString incompleteText();
 // The per-preset files of an upload that could not be written (`folder` the folder they
 // belong in); `allWritten` when the all-presets file was written all the same.
 QString unsavedText(const TransferProgress& p, const QString& folder, bool allWritten);
+
+// ---- the status line as a transfer goes on ----
+QString recallText();    // a recall, and the closing recall of a download or an upload, is sent
+QString storeText();     // a store is sent
+QString rereadText();    // the device's answer to a recall or a store: its state is read again
+QString downloadText();  // a preset file's download begins on a connected device
+// Preset `preset` (0..29) is recalled to be read by an upload.
+QString uploadRecallText(int preset);
+// The frame of that recall is built (before uploadRecallText shows as it is sent).
+QString upsyncingText(int preset);
+// A download's channel group opens: the preset it belongs to (0..29), its side (0 inputs,
+// 1 outputs) and channel (0..7).
+QString downloadChannelText(int preset, int io, int ch);
+// An all-presets download's preset group opens, named by its two digits as the file has them.
+QString downloadPresetText(const QByteArray& tag);
+// The processor closed a preset file's download.
+QString downloadDoneText();
+
+// ---- why a transfer does not start ----
+// The current device has a password the user has not logged on with.
+QString passwordRefusal();
+// The device's front-panel lock holds back `section` (the lock window's caption).
+QString lockRefusal(const QString& section);
+// The file chosen (`name` without its folder) cannot be opened, or read again after the look
+// through it; it is larger than any preset file; it holds nothing the processor keeps.
+QString unreadableText(const QString& name);
+QString tooLargeText(const QString& name);
+QString noPresetDataText(const QString& name);
+// The question before an upload.
+QString uploadQuestion();
+// Why the current data could not be saved: no device is current.
+QString noDeviceText();
 
 }  // namespace transferreport
 

@@ -55,19 +55,31 @@ Reader::Line Reader::take(const QByteArray& text, bool tooLong) {
 
 void Reader::countUnclosed(qint64 line, const QByteArray& tag) {
     unclosedLines_ << line;
-    found_.unclosed.add(OpenGroup{line, tag});
+    unclosedPresets_ << tag.toInt() - 1;
+    found_.unclosed.add(OpenGroup{line, tag, 0});
 }
 
+// What was sent of a preset is known only once its group has closed: the groups left open and
+// the presets given again are told from what has been sent by now.
 Reader::Findings Reader::findings() const {
     Findings f = found_;
+    for (OpenGroup& g : f.unclosed.first) g.sent = sentLines_[size_t(g.tag.toInt() - 1)];
+    for (int p : unclosedPresets_)
+        if (sentLines_[size_t(p)] != 0) ++f.unclosedSent;
     for (size_t p = 0; p < groupLines_.size(); ++p) {
         const QList<qint64>& lines = groupLines_[p];
         if (lines.size() < 2) continue;
-        Repeated r{QByteArray::number(qint64(p) + 1).rightJustified(2, '0'), {}};
-        for (qint64 line : lines) r.lines.add(line);
+        Repeated r{QByteArray::number(qint64(p) + 1).rightJustified(2, '0'), sentLines_[p], {}};
+        for (qint64 line : lines)
+            if (line != r.sent) r.leftOut.add(line);
         f.repeated.add(r);
     }
     return f;
+}
+
+int Reader::presetsGiven() const {
+    return int(
+        std::count_if(sentLines_.begin(), sentLines_.end(), [](qint64 l) { return l != 0; }));
 }
 
 QList<qint64> Reader::replacedGroupLines() const {
@@ -238,6 +250,7 @@ Reader::Line Reader::act(const QByteArray& text, bool tooLong) {
         if (!store) return l;
         if (groupElements_ > 0) ++storedPresets_;
         groupLines_[size_t(presetTag_.toInt() - 1)] << presetLine_;
+        sentLines_[size_t(presetTag_.toInt() - 1)] = presetLine_;
         l.unusable = false;
         l.flush = true;
         l.act = Line::Act::closePreset;

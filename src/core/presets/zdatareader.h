@@ -63,26 +63,34 @@ class Reader {
         qint64 line = 0;
         QByteArray code;
     };
-    // A preset group of an all-presets file: its opening line and its two digits as they
-    // stand.
+    // A preset group of an all-presets file left open: its opening line, its two digits as
+    // they stand, and the opening line of the group of the same preset that was sent (0 when
+    // none was).
     struct OpenGroup {
         qint64 line = 0;
         QByteArray tag;
+        qint64 sent = 0;
     };
-    // A preset given by more than one group that closes: its digits and the groups' opening
-    // lines.
+    // A preset given by more than one group that closes: its digits, the opening line of the
+    // group that was sent (0 when none was, as when a download stopped before it) and those
+    // of the groups left out.
     struct Repeated {
         QByteArray tag;
-        Named<qint64> lines;
+        qint64 sent = 0;
+        Named<qint64> leftOut;
     };
     struct Findings {
         Named<qint64> unusable;      // lines that could not be used
         Named<qint64> shortLines;    // element lines with fewer values than their element has
         Named<Respelled> respelled;  // element lines whose code is in another letter case
         Named<OpenGroup> unclosed;   // preset groups without their own closing line
+        qint64 unclosedSent = 0;     // of those, the groups of a preset sent from another group
         Named<Repeated> repeated;    // presets given more than once
     };
     Findings findings() const;
+    // The presets whose group closed and was sent (a look through the whole file gives those
+    // a download stores).
+    int presetsGiven() const;
 
     // The opening lines of every preset group left open so far (a look through the whole file
     // gives them all): a group of an all-presets file that has no closing line of its own,
@@ -127,9 +135,12 @@ class Reader {
     qint64 storedPresets_ = 0;
     Findings found_;  // all but the repeated presets, which groupLines_ gives
     QList<qint64> unclosedLines_;
+    QList<int> unclosedPresets_;  // the preset (0..29) of each of them
     // The opening lines of each preset's groups that closed (or that a look through the file
     // found replaced), preset 1 first.
     std::array<QList<qint64>, 30> groupLines_;
+    // The opening line of each preset's group that closed and was sent; 0 for none.
+    std::array<qint64, 30> sentLines_{};
     QList<qint64> leaveOpen_, leaveReplaced_;    // groups to leave out
     qsizetype nextOpen_ = 0, nextReplaced_ = 0;  // the first of them not yet passed
 };

@@ -1,6 +1,7 @@
 // The two command builders of Main: fillvalue returns a frame for any device,
 // writerqst queues one for the current device. The bytes come from the code table.
 #include "model/main.h"
+#include "presets/transferreport.h"  // the upload's status as its recall frame is built
 #include "protocol/codes.h"
 #include "protocol/frame.h"
 
@@ -37,9 +38,7 @@ QByteArray Main::fillvalue(Int32 d, const QString& code, Int32 ch, Int32 io, Int
         case proto::Effect::Preset:
             if (mode == modeupload) {
                 curpst = value;
-                views().setText(Text::window1Status,
-                                QStringLiteral("Upload: upsyncing preset ") +
-                                    QString::number(static_cast<qint64>(curpst) + 1));
+                views().setText(Text::window1Status, transferreport::upsyncingText(curpst));
             } else {
                 mode = modepreset;
             }

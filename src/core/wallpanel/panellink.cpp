@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "config/connectionsetup.h"
-#include "model/blockcount.h"
 #include "model/main.h"
+#include "units/blocktransfertext.h"
 #include "wallpanel/panelfirmware.h"
 
 namespace qv {
@@ -18,8 +18,6 @@ namespace {
 const QByteArray kAck("\x02\x06\x03", 3);
 const QByteArray kLoaderAnswer("\x02\x1D\x03", 3);
 constexpr char kRequest = 0x02;
-
-const QString kPowerCycle = QStringLiteral("Please power cycle the Zplate ...");
 
 // Runs a handler body at the edge of Qt's event code; the object may be gone afterwards.
 template <typename F>
@@ -73,9 +71,7 @@ void PanelProgrammer::release() {
 
 QString PanelProgrammer::portInUse(const QString& name) const {
     if (!main_.Serial1.holds(name) && !main_.Serial2.holds(name)) return {};
-    return QStringLiteral(
-        "This port is in use by the processor link. Choose the port that the "
-        "Zplate is attached to.");
+    return units::panelPortInUseText();
 }
 
 QStringList PanelProgrammer::setupports() {
@@ -87,8 +83,7 @@ QStringList PanelProgrammer::setupports() {
     for (int i = 0; i < names.size(); ++i) {
         const QString& name = names.at(i);
         const bool available = portInUse(name).isEmpty() && ConnectionSetup::openAndClose(name);
-        rows << (available ? QStringLiteral("%1 %2").arg(i).arg(name)
-                           : QStringLiteral("%1 not available: %2").arg(i).arg(name));
+        rows << units::panelPortRow(i, name, available);
     }
     return rows;
 }
@@ -123,13 +118,6 @@ void PanelProgrammer::sendstring(const QByteArray& frame) {
     recvd = 0;
 }
 
-QString PanelProgrammer::timeoutText(const QString& blocks) {
-    return QStringLiteral(
-               "The Zplate did not answer: programming stopped (%1). Check the panel and its "
-               "address and program it again.")
-        .arg(blocks);
-}
-
 // ---- programming ----
 
 void PanelProgrammer::PushButton1_Action(const std::array<QString, 4>& octets) {
@@ -144,9 +132,7 @@ void PanelProgrammer::PushButton1_Action(const std::array<QString, 4>& octets) {
     for (const QString& text : octets) {
         const auto v = ConnectionSetup::octet(text);
         if (!v) {
-            main_.prompts().message(QStringLiteral("The Zplate IP address is not valid: \"%1\" "
-                                                   "is not a number from 0 to 255.")
-                                        .arg(text));
+            main_.prompts().message(units::panelAddressText(text));
             return;
         }
         parts << QString::number(*v);
@@ -156,7 +142,7 @@ void PanelProgrammer::PushButton1_Action(const std::array<QString, 4>& octets) {
     const std::shared_ptr<bool> alive = alive_;
     TCPSocket1.setAddress(parts.join(QLatin1Char('.')));
     TCPSocket1.setPort(kPanelPort);
-    setStatus(QStringLiteral("Beginning synchronous connection..."));
+    setStatus(units::panelConnectingText());
     TCPSocket1.connectToHost();
     main_.clock().waitUntil(
         [this, alive] {
@@ -166,11 +152,11 @@ void PanelProgrammer::PushButton1_Action(const std::array<QString, 4>& octets) {
     if (!*alive) return;  // the window was closed meanwhile
     if (!TCPSocket1.isConnected()) {
         TCPSocket1.close();
-        setStatus(QStringLiteral("Not connected"));
+        setStatus(units::panelNotConnectedText());
         return;
     }
     comtyp = 1;
-    setStatus(QStringLiteral("Connected"));
+    setStatus(units::panelConnectedText());
     sendstring(startCommand());
     image_ = PanelImage::image(source ? source() : PanelSource{});
     counter = 0;
@@ -203,24 +189,23 @@ void PanelProgrammer::takeIn(const QByteArray& bytes) {
 
 // Told through the engine's deferred messages: this runs inside the tick or the socket's
 // signal, and the box opens once they have returned.
-void PanelProgrammer::stopProgramming(const QString& status, const QString& message) {
+void PanelProgrammer::stopProgramming(units::BlockEnd how) {
+    // How far it got is taken before the acknowledgement that waits for the tick goes.
+    const units::BlockTransfer t = programmed();
     programming_ = false;
     sendnxt = 0;
     recvd = 0;
     inbuf.clear();
     TCPSocket1.close();
     release();
-    setStatus(status);
-    main_.tellLater(message);
+    setStatus(units::endStatus(t, how));
+    main_.tellLater(units::endMessage(t, how));
 }
 
 void PanelProgrammer::lostConnection() {
     if (!programming_) return;
     if (counter + recvd > kBlocks) return;  // the last acknowledgement is in
-    stopProgramming(QStringLiteral("Connection lost"),
-                    QStringLiteral("The connection to the Zplate was lost: programming "
-                                   "stopped (%1).")
-                        .arg(programmedText()));
+    stopProgramming(units::BlockEnd::linkLost);
 }
 
 BlocksSent PanelProgrammer::firmwareBlocks() const {
@@ -230,8 +215,8 @@ BlocksSent PanelProgrammer::firmwareBlocks() const {
     return BlocksSent::of(qMax(blockptr, 0), inbuf.contains(kRequest));
 }
 
-QString PanelProgrammer::blocksText() const {
-    return blocksSentText(firmwareBlocks(), PanelFirmware::kBlocks);
+units::BlockTransfer PanelProgrammer::upgrade() const {
+    return {units::BlockTransfer::Kind::panelFirmware, firmwareBlocks(), PanelFirmware::kBlocks};
 }
 
 BlocksSent PanelProgrammer::programmedBlocks() const {
@@ -241,39 +226,37 @@ BlocksSent PanelProgrammer::programmedBlocks() const {
     return BlocksSent::of(sent, recvd > 0 || counter > kBlocks);
 }
 
-QString PanelProgrammer::programmedText() const {
-    return blocksSentText(programmedBlocks(), kBlocks);
+units::BlockTransfer PanelProgrammer::programmed() const {
+    return {units::BlockTransfer::Kind::panelProgramming, programmedBlocks(), kBlocks};
 }
 
+// The port's line hung up or failed (the link has closed by then), or the program quits: a
+// request the loader sent before that still confirms its block.
 void PanelProgrammer::failedPort() {
     if (!upgrading()) return;
-    stopUpgrade(QStringLiteral("The serial port failed during the firmware upgrade (%1). The "
-                               "upgrade was stopped.")
-                    .arg(blocksText()));
+    readLoader();
+    stopUpgrade(units::BlockEnd::linkLost);
 }
 
-QString PanelProgrammer::runningText(const QString& now) const {
-    if (programming_ && counter + recvd <= kBlocks)
-        return QStringLiteral(
-                   "The Zplate is being programmed (%1 of %2 blocks sent). %3 leaves the Zplate "
-                   "with an incomplete menu set.")
-            .arg(programmedBlocks().confirmed)
-            .arg(kBlocks)
-            .arg(now);
-    if (upgrading())
-        return QStringLiteral(
-                   "A Zplate firmware upgrade is running (%1 of 128 blocks). %2 leaves the "
-                   "Zplate without working firmware.")
-            .arg(firmwareBlocks().confirmed)
-            .arg(now);
-    return {};
+void PanelProgrammer::readLoader() {
+    inbuf += Serial1.readAll();
+    if (inbuf.size() > kInbufCap) inbuf = inbuf.right(kInbufCap);
 }
 
-QString PanelProgrammer::runningText() const { return runningText(QStringLiteral("Quitting now")); }
+std::optional<units::BlockTransfer> PanelProgrammer::running() const {
+    if (programming_ && counter + recvd <= kBlocks) return programmed();
+    if (upgrading()) return upgrade();
+    return std::nullopt;
+}
+
+QString PanelProgrammer::runningText() const {
+    const auto t = running();
+    return t ? units::runningText(*t, units::Leaving::quit) : QString();
+}
 
 QString PanelProgrammer::closeQuestion() const {
-    const QString running = runningText(QStringLiteral("Closing this window now"));
-    return running.isEmpty() ? QString() : running + QStringLiteral(" Close anyway?");
+    const auto t = running();
+    return t ? units::closeQuestion(*t) : QString();
 }
 
 void PanelProgrammer::stopAsLinkLost() {
@@ -283,15 +266,9 @@ void PanelProgrammer::stopAsLinkLost() {
 
 void PanelProgrammer::stopByUser() {
     if (programming_ && counter + recvd <= kBlocks) {
-        stopProgramming(QStringLiteral("Programming stopped"),
-                        QStringLiteral("Programming was stopped (%1): the Zplate holds an "
-                                       "incomplete menu set. Program it again before use.")
-                            .arg(programmedText()));
+        stopProgramming(units::BlockEnd::byUser);
     } else if (upgrading()) {
-        stopUpgrade(QStringLiteral("The Zplate firmware upgrade was stopped (%1): the Zplate "
-                                   "may be left without working firmware. Power cycle it and "
-                                   "run the upgrade again.")
-                        .arg(blocksText()));
+        stopUpgrade(units::BlockEnd::byUser);
     }
 }
 
@@ -323,13 +300,9 @@ void PanelProgrammer::Timer1_Action() {
         const qint64 written = comtyp != 0 ? TCPSocket1.write(sendstr) : Serial1.write(sendstr);
         sendnxt = 0;
         sentAt_ = main_.clock().ticks();
-        if (written != sendstr.size() && programming_)
-            stopProgramming(QStringLiteral("Connection lost"),
-                            QStringLiteral("The Zplate could not be reached: programming "
-                                           "stopped (%1).")
-                                .arg(programmedText()));
+        if (written != sendstr.size() && programming_) stopProgramming(units::BlockEnd::unwritten);
     } else if (programming_ && recvd == 0 && main_.clock().ticks() - sentAt_ > ackLimitTicks) {
-        stopProgramming(QStringLiteral("No answer from Zplate"), timeoutText(programmedText()));
+        stopProgramming(units::BlockEnd::silent);
     }
 }
 
@@ -343,25 +316,23 @@ void PanelProgrammer::PushButton2_Action(int portRow) {
         return;
     }
     const std::shared_ptr<bool> alive = alive_;
-    if (!main_.prompts().askYesNo(QStringLiteral(
-            "Upgrading Firmware will erase all settings in Zplate hardware!   Continue?")))
-        return;
+    if (!main_.prompts().askYesNo(units::panelFirmwareQuestion())) return;
     if (!*alive) return;
     const QString path = QDir(firmwareDir).filePath(PanelFirmware::kFileName);
     if (!QFileInfo::exists(path)) {
-        main_.prompts().message(QStringLiteral("zplatev2.hex does not exist."));
+        main_.prompts().message(units::panelFirmwareMissingText(PanelFirmware::kFileName));
         return;
     }
     emit progressChanged(0);
     const PanelFirmware::Result r = PanelFirmware::load(path);
     if (!r.image) {
         main_.prompts().message(
-            QStringLiteral("zplatev2.hex cannot be used: %1.\nNothing was sent.").arg(r.error));
+            units::panelFirmwareUnusableText(PanelFirmware::kFileName, r.error));
         return;
     }
     n = *r.image;
     if (portRow < 0) {
-        main_.prompts().message(QStringLiteral("No COM Port is selected"));
+        main_.prompts().message(units::panelNoPortText());
         return;
     }
     Serial1.close();
@@ -373,12 +344,12 @@ void PanelProgrammer::PushButton2_Action(int portRow) {
     Serial1.setPort(name);
     if (name.isEmpty() || !Serial1.open()) {
         Serial1.close();
-        main_.prompts().message(QStringLiteral("Port does not exist or is already opened"));
+        main_.prompts().message(units::panelPortNotOpenText());
         return;
     }
     Serial1.flush();
     inbuf.clear();
-    main_.prompts().message(kPowerCycle);
+    main_.prompts().message(units::panelPowerCycleText());
     if (!*alive) return;
     if (!Serial1.isOpen()) return;  // closed meanwhile ("OK")
     comtyp = 0;
@@ -389,9 +360,8 @@ void PanelProgrammer::PushButton2_Action(int portRow) {
 }
 
 void PanelProgrammer::loaderStep() {
-    inbuf += Serial1.readAll();
-    if (inbuf.size() > kInbufCap) inbuf = inbuf.right(kInbufCap);
-    emit titleChanged(QStringLiteral("%1 - %2").arg(mode).arg(blockptr));
+    readLoader();
+    emit titleChanged(units::panelLoaderTitle(mode, blockptr));
     if (!inbuf.contains(kRequest)) return;
     inbuf.clear();
     mode = modeSending;
@@ -405,8 +375,7 @@ void PanelProgrammer::blockStep() {
         ++blockptr;
         return;
     }
-    inbuf += Serial1.readAll();
-    if (inbuf.size() > kInbufCap) inbuf = inbuf.right(kInbufCap);
+    readLoader();
     if (inbuf.contains(kRequest)) {
         inbuf.clear();
         loaderAt_ = main_.clock().ticks();
@@ -414,11 +383,7 @@ void PanelProgrammer::blockStep() {
         if (!block.isEmpty()) Serial1.write(block);
         return;
     }
-    if (main_.clock().ticks() - loaderAt_ > loaderLimitTicks)
-        stopUpgrade(QStringLiteral("The Zplate boot loader stopped asking for blocks (%1). The "
-                                   "upgrade was stopped; power cycle the Zplate and start it "
-                                   "again.")
-                        .arg(blocksText()));
+    if (main_.clock().ticks() - loaderAt_ > loaderLimitTicks) stopUpgrade(units::BlockEnd::silent);
 }
 
 QByteArray PanelProgrammer::getpnlblock() {
@@ -428,16 +393,19 @@ QByteArray PanelProgrammer::getpnlblock() {
         emit progressChanged(blockptr);
         return block;
     }
+    const units::BlockTransfer done = upgrade();
     endUpgrade();
-    main_.tellLater(QStringLiteral("Upgrading finished\n") + kPowerCycle);
+    main_.tellLater(units::endMessage(done, units::BlockEnd::finished));
     return {};
 }
 
-void PanelProgrammer::stopUpgrade(const QString& message) {
+void PanelProgrammer::stopUpgrade(units::BlockEnd how) {
+    // How far it got is taken while the upgrade still runs and the loader's request waits.
+    const units::BlockTransfer t = upgrade();
     endUpgrade();
     inbuf.clear();
-    setStatus(QStringLiteral("Firmware upgrade stopped"));
-    main_.tellLater(message);
+    setStatus(units::endStatus(t, how));
+    main_.tellLater(units::endMessage(t, how));
 }
 
 void PanelProgrammer::endUpgrade() {

@@ -30,11 +30,13 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "comm/links.h"
 #include "model/blockcount.h"
 #include "model/main.h"
 #include "model/records.h"
+#include "units/blocktransfertext.h"
 #include "wallpanel/panelimage.h"
 
 namespace qv {
@@ -105,7 +107,7 @@ class PanelProgrammer : public QObject {
     // What quitting now would cut off (see Main::addTransfer); empty when nothing runs.
     QString runningText() const;
     // Ends what runs as a lost link ends it: programming as the panel's connection lost,
-    // an upgrade as its port failing.
+    // an upgrade as its serial link lost.
     void stopAsLinkLost();
     // The question that closing the window asks while a transfer runs, as quitting asks it:
     // what runs and what stopping it leaves behind; empty when nothing runs.
@@ -129,11 +131,8 @@ class PanelProgrammer : public QObject {
     // The next firmware block, or (after the last) the end of the upgrade and nothing.
     QByteArray getpnlblock();
 
-    // Texts the window shows.
-    static QString timeoutText(const QString& blocks);
-
     // How far a firmware upgrade got: the blocks the loader confirmed, and the one on its way
-    // (a stopped upgrade's message says it, see blocksSentText).
+    // (a stopped upgrade's message says it).
     BlocksSent firmwareBlocks() const;
     // How far programming got: the blocks the panel acknowledged, and the one on its way.
     BlocksSent programmedBlocks() const;
@@ -150,14 +149,17 @@ class PanelProgrammer : public QObject {
 
 
   private:
-    // What runs and what stopping it `now` ("Quitting now") leaves behind.
-    QString runningText(const QString& now) const;
-    QString blocksText() const;
-    QString programmedText() const;
+    // The transfer that runs and how far it got, as its texts name it; none when nothing runs.
+    std::optional<units::BlockTransfer> running() const;
+    units::BlockTransfer programmed() const;
+    units::BlockTransfer upgrade() const;
+    // What the boot loader sent since the last step, into inbuf.
+    void readLoader();
     void loaderStep();
     void blockStep();
-    void stopProgramming(const QString& status, const QString& message);
-    void stopUpgrade(const QString& message);
+    // A transfer ends `how`: it is over, and says so.
+    void stopProgramming(units::BlockEnd how);
+    void stopUpgrade(units::BlockEnd how);
     void lostConnection();
     void failedPort();
     // The upgrade is over: the firmware state idle, the port closed, the guard let go.

@@ -47,6 +47,20 @@ bool showsWindows() {
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
+// A signal that ends the program (see QuitSignals), on the error output.
+void sayReceived(int signal) {
+    std::fprintf(stderr, "Quorvane: %s received, quitting.\n", signalName(signal));
+    std::fflush(stderr);
+}
+
+// The dialogs that wait for an answer are closed as cancelled, so that their waits end.
+void cancelWaitingDialogs() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(w);
+            dialog && dialog->isVisible() && dialog->windowModality() != Qt::NonModal)
+            dialog->reject();
+}
+
 }  // namespace
 
 void Application::start() {
@@ -58,13 +72,9 @@ void Application::start() {
 }
 
 void Application::terminate(int signal) {
-    std::fprintf(stderr, "Quorvane: %s received, quitting.\n", signalName(signal));
-    std::fflush(stderr);
+    sayReceived(signal);
     main_->guarded("Main quit on a signal", [this] { main_->quitWithoutAsking(); });
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QDialog*>(w);
-            dialog && dialog->isVisible() && dialog->windowModality() != Qt::NonModal)
-            dialog->reject();
+    cancelWaitingDialogs();
 }
 
 int runQuorvane(QApplication& app, const StartOptions& options) {
@@ -78,8 +88,13 @@ int runQuorvane(QApplication& app, const StartOptions& options) {
     SettingsLock lock{SettingsPlace(options.settingsDir)};
     if (const QString busy = lock.take(); !busy.isEmpty()) {
         std::fprintf(stderr, "%s\n", busy.toLocal8Bit().constData());
-        // A box only where a person can see it: elsewhere it would wait for ever.
+        // A box only where a person can see it: elsewhere it would wait for ever. A signal
+        // closes it, and this program ends as it would have without it.
         if (showsWindows()) {
+            QObject::connect(&quitSignals, &QuitSignals::received, [](int signal) {
+                sayReceived(signal);
+                cancelWaitingDialogs();
+            });
             QtPrompts boxes;
             (options.prompts ? *options.prompts : static_cast<Prompts&>(boxes)).message(busy);
         }

@@ -29,9 +29,9 @@ public:
 
     // Shows the backdrop and runs Main's opening (settings, defaults, connect question).
     void start();
-    // SIGTERM or SIGHUP (see QuitSignals): the program ends as closing the main window ends
-    // it, asking nothing (Main::quitWithoutAsking). The dialogs that wait for an answer are
-    // closed as cancelled, so that the waits end and the quit follows them.
+    // Ctrl+C, SIGTERM or SIGHUP (see QuitSignals): the program ends as closing the main window
+    // ends it, asking nothing (Main::quitWithoutAsking). The dialogs that wait for an answer
+    // are closed as cancelled, so that the waits end and the quit follows them.
     void terminate(int signal);
 
     Main& main() { return *main_; }
@@ -53,7 +53,8 @@ private:
 // The whole program: the settings file taken first, then start-up, the event loop, the exit
 // status. While another program runs with the same settings, nothing of this one is built:
 // the message says so (on the error output, and in a box where the platform shows windows)
-// and the status is 1. SIGTERM and SIGHUP end it as a close of the main window does
+// and the status is 1; a signal that ends the program closes that box. Ctrl+C (SIGINT),
+// SIGTERM and SIGHUP end a program that runs as a close of the main window does
 // (Application::terminate), with status 0.
 int runQuorvane(QApplication& app, const StartOptions& options = {});
 

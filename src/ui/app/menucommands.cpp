@@ -6,6 +6,7 @@
 #include "app/menubar.h"
 #include "app/windowregistry.h"
 #include "app/windows.h"
+#include "comm/firmware.h"
 #include "model/main.h"
 
 namespace qv {
@@ -104,7 +105,7 @@ bool MenuCommands::_ConfigureOpen_Action() { return main_._ConfigureOpen_Action(
 
 bool MenuCommands::_ConfigureSave_Action() { return main_._ConfigureSave_Action(); }
 
-bool MenuCommands::_UpgradeFirmware_Action() { return main_._UpgradeFirmware_Action(); }
+bool MenuCommands::_UpgradeFirmware_Action() { return main_.firmware()._UpgradeFirmware_Action(); }
 
 bool MenuCommands::_ZplateHelp_Action() {
     showWindow(registry_, Win::Zplate);

@@ -1,5 +1,6 @@
 #include "app/quitsignals.h"
 
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,7 +16,19 @@ namespace {
 // before as it goes).
 std::atomic<int> writer{-1};
 
+sigset_t quitSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int s : QuitSignals::kSignals) sigaddset(&set, s);
+    return set;
+}
+
 }  // namespace
+
+void QuitSignals::holdUntilListening() {
+    const sigset_t set = quitSet();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
 
 void QuitSignals::handle(int signal) {
     const int saved = errno;
@@ -28,25 +41,40 @@ void QuitSignals::handle(int signal) {
 }
 
 QuitSignals::QuitSignals(QObject* parent) : QObject(parent) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pair_) != 0) {
-        pair_[0] = pair_[1] = -1;
-        return;  // the signals keep their default action: the program ends at once
+    const sigset_t set = quitSet();
+    sigset_t before;
+    ::pthread_sigmask(SIG_SETMASK, nullptr, &before);
+    sigemptyset(&heldBefore_);
+    for (const int s : kSignals)
+        if (sigismember(&before, s) == 1) sigaddset(&heldBefore_, s);
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pair_) == 0) {
+        notifier_ = new QSocketNotifier(pair_[1], QSocketNotifier::Read, this);
+        connect(notifier_, &QSocketNotifier::activated, this, [this] { readSignals(); });
+        previousWriter_ = writer.exchange(pair_[0]);
+        struct sigaction action {};
+        action.sa_handler = &QuitSignals::handle;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (size_t i = 0; i < kSignals.size(); ++i)
+            ::sigaction(kSignals[i], &action, &previous_[i]);
+    } else {
+        pair_[0] = pair_[1] = -1;  // the signals keep the action they had: usually, to end at once
     }
-    notifier_ = new QSocketNotifier(pair_[1], QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, [this] { readSignals(); });
-    previousWriter_ = writer.exchange(pair_[0]);
-    struct sigaction action {};
-    action.sa_handler = &QuitSignals::handle;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, &previousTerm_);
-    ::sigaction(SIGHUP, &action, &previousHup_);
+    // What waited meanwhile comes now.
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 QuitSignals::~QuitSignals() {
     if (pair_[0] < 0) return;
-    ::sigaction(SIGTERM, &previousTerm_, nullptr);
-    ::sigaction(SIGHUP, &previousHup_, nullptr);
+    // A signal that was held back until someone listened is ignored from here on: the program
+    // has ended, and the process ends with its status. (The other threads may take it: it
+    // cannot simply be held back again.)
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    for (size_t i = 0; i < kSignals.size(); ++i)
+        ::sigaction(kSignals[i],
+                    sigismember(&heldBefore_, kSignals[i]) == 1 ? &ignore : &previous_[i], nullptr);
     writer.store(previousWriter_);
     delete notifier_;
     ::close(pair_[0]);
@@ -61,6 +89,8 @@ void QuitSignals::readSignals() {
 
 const char* signalName(int signal) {
     switch (signal) {
+        case SIGINT:
+            return "SIGINT";
         case SIGTERM:
             return "SIGTERM";
         case SIGHUP:

@@ -20,6 +20,7 @@
 #include "model/main.h"
 #include "support/doubles.h"
 #include "support/fulldisk.h"
+#include "support/temporaryhome.h"
 
 using namespace qv;
 
@@ -48,20 +49,9 @@ bool ownerMayWrite(const QString& path) {
     return bool(QFileInfo(path).permissions() & QFileDevice::WriteOwner);
 }
 
-// The user's configuration folder of a test run, a name of its own, removed at the end.
+// The user's configuration folder of a test run, in a home of the test's own.
 struct UserFolder {
-    QString appName = QCoreApplication::applicationName();
-    UserFolder() {
-        QStandardPaths::setTestModeEnabled(true);
-        QCoreApplication::setApplicationName(QStringLiteral("quorvane-settings-test-%1")
-                                                 .arg(QCoreApplication::applicationPid()));
-    }
-    ~UserFolder() {
-        QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
-            .removeRecursively();
-        QCoreApplication::setApplicationName(appName);
-        QStandardPaths::setTestModeEnabled(false);
-    }
+    test::TemporaryHome home{false};
 };
 
 struct Fixture : ::testing::Test {

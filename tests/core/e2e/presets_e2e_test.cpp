@@ -1438,10 +1438,11 @@ TEST_F(PresetsE2E, ACodeInAnotherLetterCaseIsSentOnlyInTheProcessorsSpelling) {
 // A preset group of an all-presets file left open (another group opens, or the file ends,
 // before its closing line, or only another preset's closing line follows it): nothing of it
 // reaches the processor, neither stored nor into the processor's current settings; the groups
-// that close are stored as usual, and the end names the open group by its line (and a closing
-// line of another preset as a line that could not be used). A preset given twice is stored
-// once, from its last group, and named by the lines of its groups. Either way the end says
-// the file was not sent as written.
+// that close are stored as usual, and the end names the open group by its line, and the group
+// its preset was stored from when another one closed (and a closing line of another preset as
+// a line that could not be used). A preset given more than once is stored once, from its last
+// group, and named by the line of that group and those of the groups left out. Either way the
+// end says the file was not sent as written.
 TEST_F(PresetsE2E, PresetGroupsLeftOpenOrGivenTwiceAreLeftOutAndNamed) {
     connectFakes(1);
     FakeProcessor& a = *fakes[0];
@@ -1493,8 +1494,23 @@ TEST_F(PresetsE2E, PresetGroupsLeftOpenOrGivenTwiceAreLeftOutAndNamed) {
              group("Preset04_", 44, "Preset04_") + "</Root>\r\n",
          {4, 3},
          {55, 44},
-         "1 preset is given more than once in the file: only its last group was sent, the "
-         "earlier ones were left out: Preset04_ at lines 3, 13."},
+         "1 preset is given more than once in the file: its earlier groups were left out: "
+         "Preset04_ sent from line 13, left out at line 3."},
+        {"a preset given twice, its last group left open",
+         head + group("Preset04_", 11, "Preset04_") + group("Preset05_", 55, "Preset05_") +
+             "  <Preset04_>\r\n" + in1(44) + "</Root>\r\n",
+         {3, 4},
+         {11, 55},
+         "1 preset group of the file has no closing line: it was left out: Preset04_ at line 13 "
+         "(that preset was sent from its group at line 3)."},
+        {"a preset given three times",
+         head + group("Preset04_", 11, "Preset04_") + group("Preset05_", 55, "Preset05_") +
+             group("Preset04_", 22, "Preset04_") + group("Preset04_", 44, "Preset04_") +
+             "</Root>\r\n",
+         {4, 3},
+         {55, 44},
+         "1 preset is given more than once in the file: its earlier groups were left out: "
+         "Preset04_ sent from line 18, left out at lines 3, 13."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1543,12 +1559,14 @@ TEST_F(PresetsE2E, AStoppedTransferSaysWhatTheDeviceNowHolds) {
     const QString upload = QDir(dir.path()).filePath("up.zpdt");
 
     enum Flow { single, allPresets, upload_ };
-    // (the processor ends an upload by answering the read request, or a recall, with "%PU0" 0)
-    enum Cause { lost, silent, byDevice, byDeviceAtRecall };
+    // (the processor ends an upload by answering the read request, or a recall, or the
+    // opening "%PU0" 1 itself, with "%PU0" 0)
+    enum Cause { lost, silent, byDevice, byDeviceAtRecall, byDeviceAtStart };
     const QString how[] = {
         "The connection to the device was lost. The preset transfer was stopped. ",
         "The device does not answer. The preset transfer was stopped. ",
-        "The device ended the preset transfer. ", "The device ended the preset transfer. "};
+        "The device ended the preset transfer. ", "The device ended the preset transfer. ",
+        "The device ended the preset transfer. "};
     const QString held[] = {
         "In 1 to In 6 of the preset file one.zdat were sent; In 7 may have been sent only in "
         "part. The device keeps its own values for the rest.",
@@ -1557,15 +1575,22 @@ TEST_F(PresetsE2E, AStoppedTransferSaysWhatTheDeviceNowHolds) {
         "Presets 1 to 4 were read; up.zpdt was not written. The device's presets are "
         "unchanged; it may be left on preset 5 instead of preset 1."};
     const std::pair<Flow, Cause> cases[] = {
-        {single, lost},       {single, silent},
-        {single, byDevice},   {allPresets, lost},
-        {allPresets, silent}, {allPresets, byDevice},
-        {upload_, lost},      {upload_, silent},
-        {upload_, byDevice},  {upload_, byDeviceAtRecall},
+        {single, lost},
+        {single, silent},
+        {single, byDevice},
+        {allPresets, lost},
+        {allPresets, silent},
+        {allPresets, byDevice},
+        {upload_, lost},
+        {upload_, silent},
+        {upload_, byDevice},
+        {upload_, byDeviceAtRecall},
+        {upload_, byDeviceAtStart},
     };
     const char* flowNames[] = {"send 1 preset", "send all presets", "save all presets"};
     const char* causeNames[] = {"link lost", "silent", "ended by the device",
-                                "ended by the device at a recall"};
+                                "ended by the device at a recall",
+                                "ended by the device at its start"};
     for (const auto& [flow, cause] : cases) {
         SCOPED_TRACE(std::string(flowNames[flow]) + " / " + causeNames[cause]);
         a.behaviour = FakeProcessor::Behaviour::Normal;
@@ -1578,8 +1603,10 @@ TEST_F(PresetsE2E, AStoppedTransferSaysWhatTheDeviceNowHolds) {
         a.stores.clear();
         a.recalls.clear();
         prompts.messages.clear();
+        const int reads = a.readRequests();
         // The moment it stops: the first frame of input 7; the first frame of preset 4 after
-        // three stores; the read request after the recall of preset 5 (or that recall).
+        // three stores; the read request after the recall of preset 5 (or that recall, or the
+        // upload's opening command, whose recall of preset 1 follows it at once).
         bool triggered = false;
         QObject context;
         QObject::connect(&a, &FakeProcessor::frameReceived, &context, [&](const Frame& f) {
@@ -1589,10 +1616,11 @@ TEST_F(PresetsE2E, AStoppedTransferSaysWhatTheDeviceNowHolds) {
             const bool due = flow == single              ? element && r.io == 0 && r.ch == 6
                              : flow == allPresets        ? element && a.stores.size() == 3
                              : cause == byDeviceAtRecall ? r.code == "%PR0" && a.recalls.size() == 4
+                             : cause == byDeviceAtStart  ? r.code == "%PU0"
                                                          : f.op == 'R' && a.recalls.size() == 5;
             if (!due) return;
             triggered = true;
-            if (flow == upload_ && cause == byDeviceAtRecall) {
+            if (flow == upload_ && (cause == byDeviceAtRecall || cause == byDeviceAtStart)) {
                 a.answerWith = [&](const Frame&, int dev) {
                     a.answerWith = nullptr;
                     return ReplyWriter::block("%PU0", {valueRecord(0, 0, 0, 0)}, dev, true);
@@ -1635,8 +1663,25 @@ TEST_F(PresetsE2E, AStoppedTransferSaysWhatTheDeviceNowHolds) {
         ASSERT_TRUE(pumpUntil([&] { return !m->presets().running(); }, 100));
         pump(20);  // the tick that tells
         settle();
-        EXPECT_EQ(prompts.messages, QStringList{how[cause] + held[flow]})
+        // Ended at its start, the upload read nothing; the recall of preset 1 that went with
+        // its opening command is answered after the end, and the device is read again for it.
+        const QString told = cause == byDeviceAtStart
+                                 ? "No preset was read; up.zpdt was not written. The device's "
+                                   "presets are unchanged."
+                                 : held[flow];
+        EXPECT_EQ(prompts.messages, QStringList{how[cause] + told})
             << prompts.messages.join('|').toStdString();
+        if (cause == byDeviceAtStart) {
+            ASSERT_TRUE(pumpUntil([&] { return !m->sequenceRunning(); }, 100));
+            EXPECT_EQ(a.recalls, QList<int>{0});
+            EXPECT_EQ(a.readRequests(), reads + 1);
+            EXPECT_EQ(differences(m->cur(), a.record), "");
+        }
         EXPECT_FALSE(m->sequenceRunning());
+        // The status line ends on how the transfer ended, whatever the device says after it.
+        if (cause != lost && cause != silent) {
+            EXPECT_EQ(status(), flow == upload_ ? "Upsync ended by the device"
+                                                : "Downsync ended by the device");
+        }
     }
 }

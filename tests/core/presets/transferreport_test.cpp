@@ -166,7 +166,7 @@ TEST(TransferReport, FileReport) {
     one.file.shortLines = lines({4}, 1);
     one.file.respelled.add({5, "LVL0"});
     one.file.unclosed.add({3, "02"});
-    one.file.repeated.add({"04", lines({2, 12}, 2)});
+    one.file.repeated.add({"04", 12, lines({2}, 1)});
     one.file.unusable = lines({9}, 1);
     TransferProgress many = download(Flow::all, {});
     many.heldToRange = 3;
@@ -182,12 +182,23 @@ TEST(TransferReport, FileReport) {
         many.file.respelled.add(r);
     many.file.unclosed.add({3, "02"});
     many.file.unclosed.add({8, "03"});
-    many.file.repeated.add({"04", lines({2, 12}, 2)});
-    many.file.repeated.add({"09", lines({20, 30, 40, 50, 60}, 8)});
+    many.file.repeated.add({"04", 12, lines({2}, 1)});
+    many.file.repeated.add({"09", 90, lines({20, 30, 40, 50, 60}, 7)});
     many.file.unusable = lines({9, 10, 11, 12, 13}, 1000);
     TransferProgress offLine = download(Flow::single, {});
     offLine.wasConnected = false;
     offLine.heldToRange = 1;
+    // A group left open whose preset another group of the file gave: that preset was sent.
+    TransferProgress givenElsewhere = download(Flow::all, {});
+    givenElsewhere.file.unclosed.add({53, "04", 5});
+    givenElsewhere.file.unclosedSent = 1;
+    TransferProgress mixed = download(Flow::all, {});
+    mixed.file.unclosed.add({53, "04", 5});
+    mixed.file.unclosed.add({80, "07", 0});
+    mixed.file.unclosedSent = 1;
+    // A preset given three times, and one whose last group the download did not reach.
+    mixed.file.repeated.add({"02", 149, lines({5, 20}, 2)});
+    mixed.file.repeated.add({"09", 0, lines({30, 40}, 2)});
     const Row cases[] = {
         {"one of each", one,
          "1 value of the preset file lay outside its range: it was sent as the nearest value in "
@@ -200,8 +211,8 @@ TEST(TransferReport, FileReport) {
          "sent under the code's own spelling: line 5 as LVL0.\n"
          "1 preset group of the file has no closing line: it was left out, and the device "
          "keeps that preset as it was: Preset02_ at line 3.\n"
-         "1 preset is given more than once in the file: only its last group was sent, the "
-         "earlier ones were left out: Preset04_ at lines 2, 12.\n"
+         "1 preset is given more than once in the file: its earlier groups were left out: "
+         "Preset04_ sent from line 12, left out at line 2.\n"
          "1 line of the preset file could not be used and was not sent: line 9."},
         {"many of each", many,
          "3 values of the preset file lay outside their range: each was sent as the nearest "
@@ -215,14 +226,24 @@ TEST(TransferReport, FileReport) {
          "EQb0, line 11 as EQL0, line 12 as DLY3 and 2 more.\n"
          "2 preset groups of the file have no closing line: they were left out, and the device "
          "keeps those presets as they were: Preset02_ at line 3, Preset03_ at line 8.\n"
-         "2 presets are given more than once in the file: only the last group of each was "
-         "sent, the earlier ones were left out: Preset04_ at lines 2, 12; Preset09_ at lines "
-         "20, 30, 40, 50, 60 and 3 more.\n"
+         "2 presets are given more than once in the file: the earlier groups of each were left "
+         "out: Preset04_ sent from line 12, left out at line 2; Preset09_ sent from line 90, "
+         "left out at lines 20, 30, 40, 50, 60 and 2 more.\n"
          "1000 lines of the preset file could not be used and were not sent: lines 9, 10, 11, "
          "12, 13 and 995 more."},
         {"off line", offLine,
          "1 value of the preset file lay outside its range: it was loaded as the nearest value "
          "in range."},
+        {"left open, its preset sent from another group", givenElsewhere,
+         "1 preset group of the file has no closing line: it was left out: Preset04_ at line 53 "
+         "(that preset was sent from its group at line 5)."},
+        {"left open, one preset sent from another group and one kept; given three times", mixed,
+         "2 preset groups of the file have no closing line: they were left out: Preset04_ at "
+         "line 53 (that preset was sent from its group at line 5); Preset07_ at line 80 (the "
+         "device keeps that preset as it was).\n"
+         "2 presets are given more than once in the file: the earlier groups of each were left "
+         "out: Preset02_ sent from line 149, left out at lines 5, 20; Preset09_ left out at "
+         "lines 30, 40, its last group not reached."},
         {"as written", download(Flow::single, {}), {}},
     };
     for (const Row& c : cases) {
@@ -262,6 +283,13 @@ TEST(TransferReport, StatusLines) {
          "Downsync ended by the device"},
         {"an upload ended by the device", upload(3, 3), End::byDevice,
          "Upsync ended by the device"},
+        {"the re-read the answer to its recall starts",
+         with<TransferProgress>({},
+                                [](auto& p) {
+                                    p.flow = Flow::recall;
+                                    p.wasConnected = p.reread = p.afterUploadEnded = true;
+                                }),
+         End::finished, "Upsync ended by the device"},
         {"silent", upload(3, 3), End::silent,
          "Preset transfer stopped: the device does not answer"},
         {"link lost", download(Flow::all, {}), End::linkClosed,
@@ -300,9 +328,22 @@ TEST(TransferReport, RunningTexts) {
         {"single", one,
          "The preset file hall.zdat is being sent to the device (37% sent). Quitting now leaves "
          "the device with only part of the preset."},
-        {"all", with<TransferProgress>(download(Flow::all, {0, 1}), [](auto& p) { p.preset = 2; }),
-         "The presets file show.zpdt is being sent to the device (at preset 3 of 30). Quitting "
-         "now leaves the presets of the device partly replaced."},
+        {"all",
+         with<TransferProgress>(download(Flow::all, {0, 1}),
+                                [](auto& p) {
+                                    p.preset = 2;
+                                    p.filePresets = 10;
+                                }),
+         "The presets file show.zpdt, which holds 10 presets, is being sent to the device (at "
+         "preset 3). Quitting now leaves the presets of the device partly replaced."},
+        {"all, one preset",
+         with<TransferProgress>(download(Flow::all, {}),
+                                [](auto& p) {
+                                    p.preset = 6;
+                                    p.filePresets = 1;
+                                }),
+         "The presets file show.zpdt, which holds 1 preset, is being sent to the device (at "
+         "preset 7). Quitting now leaves the presets of the device partly replaced."},
         {"upload", upload(7, 7),
          "The presets are being read from the device into up.zpdt (preset 8 of 30). Quitting "
          "now writes no all-presets file and leaves the device on preset 8 instead of preset "

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QSet>
 #include <cctype>
+#include <tuple>
 
 #include "model/main.h"
 #include "presets/linereader.h"
@@ -249,9 +251,10 @@ TEST(ZDataReader, ARespelledCodeIsNamedWithTheCodeItWasSentAs) {
 
 // A preset group left open (another group opens, the file's closing line comes, the file
 // ends, or only another preset's closing line comes) stores nothing and is named by its
-// opening line, once; a closing line with another preset's digits closes nothing and is a line
-// that cannot be used. A preset given by several groups that close is named with their lines,
-// and only its last group is sent. A download that knows the groups from a look through the
+// opening line, once, with the group of its preset that was sent, if any; a closing line with
+// another preset's digits closes nothing and is a line that cannot be used. A preset given by
+// several groups that close is named by the line of its last group, which alone is sent, and
+// the lines of the others. A download that knows the groups from a look through the
 // file leaves them out whole: none of their lines gives an act, and none is counted on its
 // own. A group whose number is no preset, left open, does not take the next group with it.
 TEST(ZDataReader, PresetGroupsLeftOutAndPresetsGivenTwice) {
@@ -267,7 +270,9 @@ TEST(ZDataReader, PresetGroupsLeftOutAndPresetsGivenTwice) {
         QList<int> sent;         // the presets whose groups the download sends (0..29)
         int elements;            // element lines the download sends
         qint64 unusable;         // lines the download cannot use
-        QList<std::pair<QByteArray, QList<qint64>>> repeated;
+        // Each preset given more than once: its digits, the group sent, the groups left out.
+        QList<std::tuple<QByteArray, qint64, QList<qint64>>> repeated;
+        qint64 openSent = 0;  // the group sent of the first open group's preset
     };
     // clang-format off
     const Case cases[] = {
@@ -298,12 +303,16 @@ TEST(ZDataReader, PresetGroupsLeftOutAndPresetsGivenTwice) {
         {"a preset given twice",
          "<Root>\r\n" + group("Preset04_", "Preset04_") + group("Preset05_", "Preset05_") +
              group("Preset04_", "Preset04_") + "</Root>\r\n",
-         {}, {2}, {4, 3}, 2, 0, {{"04", {2, 12}}}},
+         {}, {2}, {4, 3}, 2, 0, {{"04", 12, {2}}}},
+        {"given twice, the last group left open",
+         "<Root>\r\n" + group("Preset04_", "Preset04_") + "  <Preset04_>\r\n" + in1 +
+             "</Root>\r\n",
+         {7}, {}, {3}, 1, 0, {}, 2},
         {"three times, and another twice, one of them left open",
          "<Root>\r\n" + group("Preset09_", "Preset09_") + group("Preset01_", "Preset01_") +
              group("Preset09_", "Preset09_") + group("Preset01_", "Preset02_") +
              group("Preset09_", "Preset09_") + "</Root>\r\n",
-         {17}, {2, 12}, {0, 8}, 2, 1, {{"09", {2, 12, 22}}}},
+         {17}, {2, 12}, {0, 8}, 2, 1, {{"09", 22, {2, 12}}}, 7},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -330,9 +339,12 @@ TEST(ZDataReader, PresetGroupsLeftOutAndPresetsGivenTwice) {
             EXPECT_EQ(r.replacedGroupLines(), c.replaced);
             ASSERT_EQ(f.repeated.count, c.repeated.size());
             for (qsizetype i = 0; i < c.repeated.size(); ++i) {
-                EXPECT_EQ(f.repeated.first[i].tag, c.repeated[i].first);
-                EXPECT_EQ(f.repeated.first[i].lines.first, c.repeated[i].second);
+                EXPECT_EQ(f.repeated.first[i].tag, std::get<0>(c.repeated[i]));
+                EXPECT_EQ(f.repeated.first[i].sent, std::get<1>(c.repeated[i]));
+                EXPECT_EQ(f.repeated.first[i].leftOut.first, std::get<2>(c.repeated[i]));
             }
+            // The presets a download stores, known from the look through the file.
+            EXPECT_EQ(r.presetsGiven(), QSet<int>(c.sent.begin(), c.sent.end()).size());
             if (!download) {
                 open = r.unclosedGroupLines();
                 replaced = r.replacedGroupLines();
@@ -346,6 +358,8 @@ TEST(ZDataReader, PresetGroupsLeftOutAndPresetsGivenTwice) {
                 EXPECT_EQ(f.unclosed.first[0].line, c.open[0]);
                 const QByteArray opening = c.text.split('\n').at(c.open[0] - 1);
                 EXPECT_EQ(f.unclosed.first[0].tag, opening.mid(opening.indexOf("Preset") + 6, 2));
+                EXPECT_EQ(f.unclosed.first[0].sent, c.openSent);
+                EXPECT_EQ(f.unclosedSent, c.openSent > 0 ? 1 : 0);
             }
         }
     }

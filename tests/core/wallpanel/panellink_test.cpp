@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -211,9 +212,10 @@ TEST_F(PanelLink, ASilentPanelEndsTheTransferAfterTheTimeLimit) {
     EXPECT_FALSE(p->programming());
     EXPECT_EQ(statuses.last(), "No answer from Zplate");
     ASSERT_TRUE(spinUntil([&] { return !prompts.messages.isEmpty(); }, 2000));  // after the tick
-    EXPECT_EQ(prompts.messages, QStringList{PanelProgrammer::timeoutText(
-                                    "2 of 32 blocks sent; block 3 may have been sent only in "
-                                    "part")});
+    EXPECT_EQ(prompts.messages,
+              QStringList{"The Zplate did not answer: programming stopped (2 of 32 blocks sent; "
+                          "block 3 may have been sent only in part). Check the panel and its "
+                          "address and program it again."});
     EXPECT_EQ(panel.received.size(), 13 + 3 * 1025);
     EXPECT_EQ(finished, 0);
 }
@@ -394,6 +396,82 @@ TEST_F(PanelLink, ALoaderThatStopsAskingEndsTheUpgrade) {
     EXPECT_EQ(statuses.last(), "Firmware upgrade stopped");
 }
 
+// The boot loader's line hangs up (a pulled cable, a loader that closes its port): the upgrade
+// is told as a lost link at once (within a second of the clock and of real time), with the
+// blocks the loader confirmed, wherever in the upgrade the line goes.
+TEST_F(PanelLink, ALoaderLineThatHangsUpIsToldAtOnceWithTheConfirmedBlocks) {
+    struct Case {
+        const char* what;
+        qsizetype atByte;  // the line goes once the loader holds this many block bytes ...
+        int atRequest;     // ... or once it has asked for this block (counted from 1)
+        const char* blocks;
+    };
+    const Case cases[] = {
+        {"in the middle of block 6", 5 * 1025 + 500, -1,
+         "5 of 128 blocks sent; block 6 may have been sent only in part"},
+        {"right after block 5, before asking for block 6", 5 * 1025, -1,
+         "4 of 128 blocks sent; block 5 may have been sent only in part"},
+        {"after asking for block 6", -1, 6, "5 of 128 blocks sent"},
+    };
+    writeFile(PanelFirmware::kFileName, intelHex(QByteArray(16384, char(0x4B))));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeProgrammer();
+        FakeBootLoader loader;
+        loader.hangUpAt = c.atByte;
+        QElapsedTimer real;
+        qint64 hungUpAt = -1;  // the program's clock, in ticks
+        QObject::connect(&loader, &FakeBootLoader::hungUp, [&] {
+            real.start();
+            hungUpAt = clock.ticks();
+        });
+        qint64 toldAfterMs = -1;
+        qint64 toldAfterTicks = -1;
+        prompts.onMessage = [&](const QString&) {
+            if (hungUpAt < 0 || toldAfterMs >= 0) return;
+            toldAfterMs = real.elapsed();
+            toldAfterTicks = clock.ticks() - hungUpAt;
+        };
+        ports.setPorts({loader.open()});
+        prompts.answers = {true};
+        p->PushButton2_Action(0);
+        ASSERT_TRUE(p->upgrading());
+        prompts.messages.clear();  // the button's "Please power cycle the Zplate ..."
+        statuses.clear();
+        loader.powerOn();
+
+        // The window's timer: a tick every 100 ms of the clock, the line's events between.
+        for (int i = 0; i < 1000 && prompts.messages.isEmpty(); ++i) {
+            if (hungUpAt < 0 && loader.requests == c.atRequest) {
+                // The request has reached the program's port and waits for the next tick when
+                // the line goes; the line's own event tells it, before that tick.
+                ASSERT_TRUE(spinUntil([&] { return p->Serial1.bytesAvailable() > 0; }, 1000));
+                loader.hangUp();
+                spinUntil([&] { return !prompts.messages.isEmpty(); }, 1000);
+                continue;
+            }
+            const int asked = loader.requests;
+            clock.advance(6);
+            tick();
+            spinUntil([&] { return loader.requests > asked || !prompts.messages.isEmpty(); }, 20);
+        }
+        prompts.onMessage = nullptr;
+        ASSERT_GE(hungUpAt, 0) << "the line never hung up";
+        ASSERT_EQ(prompts.messages.size(), 1) << prompts.messages.join('|').toStdString();
+        EXPECT_EQ(prompts.messages[0].toStdString(),
+                  QStringLiteral("The connection to the Zplate was lost during the firmware "
+                                 "upgrade (%1). The upgrade was stopped.")
+                      .arg(c.blocks)
+                      .toStdString());
+        EXPECT_LE(toldAfterTicks, 60);
+        EXPECT_LT(toldAfterMs, 1000);
+        EXPECT_FALSE(p->upgrading());
+        EXPECT_FALSE(p->Serial1.isOpen());
+        EXPECT_FALSE(m.sequenceRunning());
+        EXPECT_EQ(statuses.value(statuses.size() - 1).toStdString(), "Firmware upgrade stopped");
+    }
+}
+
 // A transfer holds the engine's one gate from its button to its end, the connect wait and
 // the firmware questions included: a second start, the other transfer and an edit of a
 // processor's value are refused there and say why; once the transfer has ended each goes
@@ -496,7 +574,7 @@ TEST_F(PanelLink, EveryEndOfATransferTellsItsMessageOnceItsHandlerHasReturned) {
         {"connection lost", lost, "The connection to the Zplate was lost"},
         {"panel silent", silentPanel, "The Zplate did not answer"},
         {"boot loader silent", silentLoader, "The Zplate boot loader stopped asking"},
-        {"cable pulled", pulled, "The serial port failed during the firmware upgrade"},
+        {"cable pulled", pulled, "The connection to the Zplate was lost during the firmware"},
         {"upgrade finished", upgraded, "Upgrading finished"},
     };
     writeFile(PanelFirmware::kFileName, intelHex(QByteArray(8192, char(0x5A))));
