@@ -64,17 +64,37 @@ void read(Main& m, const QByteArray& bytes) {
     m.configFiles().readconfigfile(in);
 }
 
+// Every input reads into engines of its own, built anew (see fuzz::Fresh; building one costs
+// little beside the reads and writes of an input), so each starts from a new engine's
+// configuration. Built once: what a new engine writes, which the edits start from and a
+// refused file must leave as it was.
+struct Engine {
+    Main m;
+    Engine() { m.Timer1.stop(); }
+};
+
+const QByteArray& newlyWritten() {
+    static const QByteArray text = [] {
+        Engine e;
+        return written(e.m);
+    }();
+    return text;
+}
+
 // A configuration as the engine writes it with values changed by the input, so that files
 // one value away from valid are read as often as foreign ones. Each edit is 7 bytes: the line
 // (6..64), the item, the kind of value (a small number, any 32-bit number, or four bytes of
 // text) and four bytes of value.
-QByteArray edited(const QByteArray& base, const uint8_t* data, size_t size) {
-    QList<QByteArray> lines = base.split('\n');
+// (The written lines are split once; an edit replaces its item in place, which is what
+// splitting the line's items at the commas and joining them again would give.)
+QByteArray edited(const uint8_t* data, size_t size) {
+    static const QList<QByteArray> baseLines = newlyWritten().split('\n');
+    QList<QByteArray> lines = baseLines;
     for (size_t at = 0; at + 7 <= size; at += 7) {
         const uint8_t* e = data + at;
         QByteArray& line = lines[6 + e[0] % 59 - 1];
         const qsizetype open = line.indexOf('>') + 1, close = line.lastIndexOf('<');
-        QList<QByteArray> items = line.mid(open, close - open).split(',');
+        QByteArray items = line.mid(open, close - open);
         qint32 raw = 0;
         std::memcpy(&raw, e + 3, 4);
         QByteArray value;
@@ -83,8 +103,14 @@ QByteArray edited(const QByteArray& base, const uint8_t* data, size_t size) {
         case 1: value = QByteArray::number(raw); break;
         default: value = QByteArray(reinterpret_cast<const char*>(e + 3), 4); break;
         }
-        items[e[1] % items.size()] = value;
-        line = line.left(open) + items.join(',') + line.mid(close);
+        // The item's place among the commas.
+        qsizetype from = 0;
+        for (qsizetype k = e[1] % (items.count(',') + 1); k > 0; --k)
+            from = items.indexOf(',', from) + 1;
+        qsizetype to = items.indexOf(',', from);
+        if (to < 0) to = items.size();
+        items.replace(from, to - from, value);
+        line = line.left(open) + items + line.mid(close);
     }
     return lines.join('\n');
 }
@@ -104,45 +130,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     return 0;
 }
 
-// Engines kept from input to input (making one costs more than reading a file): before each
-// input every value the configuration carries goes back to a new engine's (engine 2's).
-Main& engine(int which) {
-    static Main* engines[4] = {};
-    Main*& m = engines[which];
-    if (!m) {
-        m = new Main;
-        m->Timer1.stop();
-    }
-    return *m;
-}
-
-void reset(Main& m) {
-    const Main& d = engine(2);
-    m.numdevices = d.numdevices;
-    m.comtyp = d.comtyp;
-    m.online = d.online;
-    m.comprt = d.comprt;
-    m.ip1 = d.ip1;
-    m.ip2 = d.ip2;
-    m.ip3 = d.ip3;
-    m.ip4 = d.ip4;
-    m.dlytmp = d.dlytmp;
-    m.dlyunit = d.dlyunit;
-    m.rect = d.rect;
-    m.plotmin = d.plotmin;
-    m.plotmax = d.plotmax;
-    m.col = d.col;
-    m.lnk = d.lnk;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // An odd first byte: edits of a written configuration; otherwise the input is the text.
     const QByteArray text =
         size > 0 && data[0] % 2 == 1
-            ? edited(written(engine(2)), data + 1, size - 1)
+            ? edited(data + 1, size - 1)
             : QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    Main& first = engine(0);
-    reset(first);
+    const fuzz::Fresh<Engine, 0> engine0;
+    Main& first = engine0->m;
     read(first, text);
     QV_FUZZ_CHECK(first.numdevices >= 1 && first.numdevices <= Main::kMaxDevices,
                   "device count within 1..16");
@@ -151,23 +146,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QV_FUZZ_CHECK(first.online[d] == 0 || first.online[d] == 1, "on-line flags 0 or 1");
     const QByteArray once = written(first);
 
-    Main& second = engine(1);
-    reset(second);
+    const fuzz::Fresh<Engine, 1> engine1;
+    Main& second = engine1->m;
     read(second, once);
     QV_FUZZ_CHECK(written(second) == once, "read, write, read again settles");
 
-    Main& checked = engine(3);
-    reset(checked);
-    const QByteArray untouched = written(checked);
+    const fuzz::Fresh<Engine, 2> engine2;
+    Main& checked = engine2->m;
     const bool taken = readChecked(checked, text).isEmpty();
     if (!taken) {
-        QV_FUZZ_CHECK(written(checked) == untouched, "a file refused changes nothing");
+        QV_FUZZ_CHECK(written(checked) == newlyWritten(), "a file refused changes nothing");
         return 0;
     }
     QV_FUZZ_CHECK(written(checked) == once, "a checked read reads as the plain one");
     QV_FUZZ_CHECK(withinRange(checked), "a file taken holds only values within range");
-    reset(second);
-    QV_FUZZ_CHECK(readChecked(second, once).isEmpty(), "a configuration taken is written as one");
-    QV_FUZZ_CHECK(written(second) == once, "a checked read, write, read again settles");
+    const fuzz::Fresh<Engine, 3> again;
+    QV_FUZZ_CHECK(readChecked(again->m, once).isEmpty(), "a configuration taken is written as one");
+    QV_FUZZ_CHECK(written(again->m) == once, "a checked read, write, read again settles");
     return 0;
 }

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <utility>
 
 #include "model/clock.h"
 
@@ -57,6 +59,31 @@ class Cuts {
 
   private:
     quint32 state_;
+};
+
+// An object built anew for an input in memory that is kept for it from input to input:
+// `Fresh<T, K> x(args...)` builds a T in the K-th room for T (one room for each T alive at
+// once) and destroys it at the end of the scope. So every input starts from a new object and
+// leaves nothing allocated behind (libFuzzer runs an input that did a second time, looking for
+// a leak), while an engine of 100 kB does not land on fresh pages for every input, as it does
+// on the heap under AddressSanitizer's quarantine (a page fault for every page).
+template <typename T, int K = 0>
+class Fresh {
+  public:
+    template <typename... Args>
+    explicit Fresh(Args&&... args) : object_(new (room()) T(std::forward<Args>(args)...)) {}
+    ~Fresh() { object_->~T(); }
+    Fresh(const Fresh&) = delete;
+    Fresh& operator=(const Fresh&) = delete;
+    T& operator*() const { return *object_; }
+    T* operator->() const { return object_; }
+
+  private:
+    static void* room() {
+        alignas(T) static unsigned char bytes[sizeof(T)];
+        return bytes;
+    }
+    T* object_;
 };
 
 // Stops the run with a message when a property does not hold (libFuzzer then keeps the

@@ -75,6 +75,14 @@ void parserSeeds() {
     put("parser", "download-sd0",
         options(4, false, 1, 0) + ReplyWriter::block("%SD0", {valueRecord(0, 0, 0, 0)}, 0, true));
     put("parser", "firmware-acks", options(9, true, 1, 0) + QByteArray("\x02\x02", 2) + su0);
+    // Recalls reported around the end of a recall's re-read, in a connect read over TCP: what
+    // the engine keeps once depended on where the link cut them (found by the fuzzer).
+    put("parser", "recall-after-reread",
+        QByteArray::fromHex("011021460201412057" "7f0325505230" "1f61020a011021032553"
+                            "55301f1f020141205725505230" "1f0a02"));
+    put("parser", "recalls-and-rereads",
+        QByteArray::fromHex("01577f03250141205725505230" "1f0201412057255355301f02"
+                            "01417f03255052301f02" "01412057255355301f02"));
 }
 
 void configSeeds() {

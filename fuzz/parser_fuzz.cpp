@@ -11,7 +11,6 @@
 // Input: option bytes (mode, link, device count, current device, devices on line, cut
 // seed, flood), then the bytes received. A flood puts a stretch longer than the buffer's
 // cap among them.
-#include <memory>
 
 #include <QCoreApplication>
 
@@ -131,9 +130,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const qsizetype most = flood ? 65536 : 64;
 
     // Several devices: the engine may move on to the next device and try to connect it.
-    // (A flood only tests the cap, which one device's engines below show as well.)
-    if (!flood) {
-        auto several = std::make_unique<Engine>(s);
+    // (A flood only tests the cap, which one device's engines below show as well; with one
+    // device configured, this engine would be the one fed in pieces below.)
+    if (!flood && s.devices > 1) {
+        const fuzz::Fresh<Engine, 0> several(s);
         Cuts cuts(seed);
         feedInPieces(*several, bytes, s.serial, cuts, most);
     }
@@ -143,8 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     one.devices = 1;
     one.current = 0;
     one.online = 0;
-    auto whole = std::make_unique<Engine>(one);
-    auto pieces = std::make_unique<Engine>(one);
+    const fuzz::Fresh<Engine, 1> whole(one);
+    const fuzz::Fresh<Engine, 2> pieces(one);
     whole->feed(bytes, s.serial);
     Cuts cuts(seed);
     feedInPieces(*pieces, bytes, s.serial, cuts, most);

@@ -153,13 +153,20 @@ class Told : public NullPrompts {
     QStringList messages;
 };
 
-// One engine with one device that is not connected, kept from input to input.
+// Scratch files in memory where the system offers it: a written file is synced. Made once.
+QString path(const QString& name) {
+    static const QTemporaryDir* dir =
+        new QTemporaryDir(QDir(QStringLiteral("/dev/shm")).exists()
+                              ? QStringLiteral("/dev/shm/quorvane-fuzz-XXXXXX")
+                              : QDir::tempPath() + QStringLiteral("/quorvane-fuzz-XXXXXX"));
+    return dir->filePath(name);
+}
+
+// One engine with one device that is not connected. Every input that needs one builds its own
+// (see fuzz::Fresh; building one costs little beside a download), so each starts from a new
+// engine.
 struct Engine {
     fuzz::StepClock clock;
-    // Scratch files in memory where the system offers it: a written file is synced.
-    QTemporaryDir dir{QDir(QStringLiteral("/dev/shm")).exists()
-                          ? QStringLiteral("/dev/shm/quorvane-fuzz-XXXXXX")
-                          : QDir::tempPath() + QStringLiteral("/quorvane-fuzz-XXXXXX")};
     Main m;
     device defaults;
     Told told;
@@ -176,7 +183,6 @@ struct Engine {
         m.param_init();
         defaults = m.dev[0];
     }
-    QString path(const QString& name) const { return dir.filePath(name); }
 
     // What the engine told goes through its deferred path, as after a step in the program:
     // the queued call shows it (and no call is left queued from input to input).
@@ -236,27 +242,25 @@ struct Engine {
     }
 };
 
-Engine& engine() {
-    static Engine* e = new Engine;
-    return *e;
-}
-
 void singleDownload(const QByteArray& bytes) {
-    Engine& e = engine();
+    const fuzz::Fresh<Engine, 0> first;
+    Engine& e = *first;
     QV_FUZZ_CHECK(e.download(bytes, false), "a download ends");
     QV_FUZZ_CHECK(e.m.mode == modeidle && !e.m.presets().fileOpen(),
                   "a download leaves the engine idle and the file closed");
     if (e.m.dev[0] == e.defaults) return;  // the seeds write and read the defaults
     const QByteArray once = zdata::singlePresetFile(e.m.dev[0]);
+    const fuzz::Fresh<Engine, 1> fresh;
     bool taken = false;
-    QV_FUZZ_CHECK(e.download(once, false, &taken) && taken, "a written file downloads");
-    QV_FUZZ_CHECK(e.told.messages.isEmpty(), "a written file downloads as written");
-    QV_FUZZ_CHECK(zdata::singlePresetFile(e.m.dev[0]) == once,
+    QV_FUZZ_CHECK(fresh->download(once, false, &taken) && taken, "a written file downloads");
+    QV_FUZZ_CHECK(fresh->told.messages.isEmpty(), "a written file downloads as written");
+    QV_FUZZ_CHECK(zdata::singlePresetFile(fresh->m.dev[0]) == once,
                   "download, write, download again settles");
 }
 
 void allDownload(const QByteArray& bytes) {
-    Engine& e = engine();
+    const fuzz::Fresh<Engine> engine;
+    Engine& e = *engine;
     QV_FUZZ_CHECK(e.download(bytes, true), "a download ends");
     QV_FUZZ_CHECK(e.m.mode == modeidle && !e.m.presets().fileOpen(),
                   "a download leaves the engine idle and the file closed");
@@ -266,18 +270,16 @@ void allDownload(const QByteArray& bytes) {
 // thirty also its number of inputs, beyond eight too); the input's pieces (split at "|")
 // stand in place of the per-preset files, which the all-presets file must not read.
 void gathering(const QByteArray& bytes) {
-    Engine& e = engine();
-    static const QStringList files = [&e] {
-        e.m.ff = e.path(QStringLiteral("all.zpdt"));
-        for (int p = 0; p < 30; ++p)
-            for (int c = 0; c < 13; ++c) e.m.pname.set(p, c, (p * 7 + c) % 96);
-        QStringList paths;
-        for (int p = 1; p <= 30; ++p) {
-            paths << e.m.presets().presetFilePath(p);
-            QV_FUZZ_CHECK(!paths.last().isEmpty(), "a preset file lies in the upload's folder");
-        }
-        return paths;
-    }();
+    const fuzz::Fresh<Engine> engine;
+    Engine& e = *engine;
+    e.m.ff = path(QStringLiteral("all.zpdt"));
+    for (int p = 0; p < 30; ++p)
+        for (int c = 0; c < 13; ++c) e.m.pname.set(p, c, (p * 7 + c) % 96);
+    QStringList files;
+    for (int p = 1; p <= 30; ++p) {
+        files << e.m.presets().presetFilePath(p);
+        QV_FUZZ_CHECK(!files.last().isEmpty(), "a preset file lies in the upload's folder");
+    }
     const QList<QByteArray> pieces = bytes.split('|');
     std::array<QList<QByteArray>, 30> groups;
     for (int p = 0; p < 30; ++p) {

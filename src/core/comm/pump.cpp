@@ -1,8 +1,6 @@
 // Links, receive buffer and the 350 ms request pump.
-#include <QElapsedTimer>
 #include <QtDebug>
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 #include "comm/firmware.h"
@@ -34,14 +32,11 @@ int Main::deviceCount() const { return qBound<int>(0, numdevices, kMaxDevices); 
 
 void Main::clearInbuf() {
     inbuf.clear();
-    pendingIn_.clear();
-    backlog_.clear();
-    backlogAt_ = 0;
+    receiver_->drop();
     ++inbufResets_;
 }
 
 void Main::wireEngine() {
-    redraws_->setWork([this] { continueReceiving(); });
     // Whatever another device answers on the second socket is not needed: read and drop it,
     // so it does not pile up in the socket.
     connect(&TCPSocket2, &TcpLink::dataAvailable, this, [this] { TCPSocket2.readAll(); });
@@ -182,65 +177,30 @@ void Main::received(const QByteArray& bytes, bool serialLink) {
         // nothing else the processor says is used. The buffer keeps only whether one came,
         // however many bytes arrive around it.
         serwatch = 0;
-        const bool asked =
-            inbuf.contains(kFrmEnd) || pendingIn_.contains(kFrmEnd) || bytes.contains(kFrmEnd);
-        pendingIn_.clear();
-        backlog_.clear();
-        backlogAt_ = 0;
+        const bool asked = inbuf.contains(kFrmEnd) || receiver_->setAside().contains(kFrmEnd) ||
+                           bytes.contains(kFrmEnd);
+        receiver_->drop();
         inbuf = asked ? QByteArray(1, kFrmEnd) : QByteArray();
         if (asked) sendcmd = 0;
         linkAnswered(serialLink);
         return;
     }
-
-    if (receiving_) {
-        // Nested inside a wait of a data event further up: set the bytes aside; that event
-        // parses them once it is back. They are held to the receive buffer's cap: past it,
-        // only what follows their last block start is kept, and nothing when even that is
-        // longer than the cap.
-        pendingIn_ += bytes;
-        if (pendingIn_.size() > kInbufCap) {
-            const qsizetype start = pendingIn_.lastIndexOf(kFrmStart);
-            if (start >= 0 && pendingIn_.size() - start <= kInbufCap)
-                pendingIn_.remove(0, start);
-            else
-                pendingIn_.clear();
-        }
-        linkAnswered(serialLink);
-        return;
-    }
-    if (!bytes.isEmpty()) backlog_ << bytes;
-    if (receivePending()) {
-        // Slices of earlier bytes are still to come: these follow them.
-        linkAnswered(serialLink);
-        return;
-    }
-    backlogSerial_ = serialLink;
-    receiveSlice(serialLink);
+    receiver_->received(bytes, serialLink);
 }
 
-void Main::continueReceiving() {
-    if (backlogSerial_ && mode == modefirmware) {
-        // The upload has the link now: what the device said before it is not used.
-        backlog_.clear();
-        backlogAt_ = 0;
-        return;
-    }
-    receiveSlice(backlogSerial_);
-}
+bool Main::receivePending() const { return receiver_->pending(); }
 
-bool Main::receivePending() const { return redraws_->workQueued(); }
+bool Main::parsing() const { return receiver_->parsing(); }
 
 void Main::setReceiveSlice(qsizetype minBytes, qint64 nanoseconds, qint64 refreshEveryNs) {
-    sliceMinBytes_ = minBytes;
-    sliceNs_ = nanoseconds;
+    receiver_->setSlice(minBytes, nanoseconds);
     redraws_->setFrame(refreshEveryNs);
 }
 
 // Parses the complete blocks of the receive buffer and removes them with the bytes around
 // them, keeping one incomplete block. Stops early, between two blocks, once the slice has
 // parsed its least and spent its time.
-Main::Parsed Main::parseBuffered(qsizetype& parsedBytes, const QElapsedTimer& slice) {
+Main::Parsed Main::parseBuffered(ReceivePacer::Slice& slice) {
     // Bytes outside a block are dropped at once: only a frmstart begins a block, so they can
     // never become one, and what the buffer keeps does not depend on how the link cut the
     // bytes into data events.
@@ -272,15 +232,18 @@ Main::Parsed Main::parseBuffered(qsizetype& parsedBytes, const QElapsedTimer& sl
         const quint64 resets = inbufResets_;
         const qsizetype sizeBefore = inbuf.size();
         const Int32 next = evaluatestring(inbuf, Int32(start + 1));
+        // A block may have ended a preset transfer: the guard is free before the next block,
+        // so what that block starts does not depend on how the link cut the bytes.
+        if (presets_) presets_->releaseWhenDone();
         if (resets != inbufResets_ || inbuf.size() != sizeBefore) {
             // The parser moved on to another device and emptied the buffer.
             keep = -1;
             result = Parsed::emptied;
             break;
         }
-        parsedBytes += qsizetype(next) - 1 - scan;
+        const qsizetype parsed = qsizetype(next) - 1 - scan;
         keep = scan = qsizetype(next) - 1;
-        if (parsedBytes >= sliceMinBytes_ && slice.nsecsElapsed() >= sliceNs_) {
+        if (slice.spent(parsed)) {
             result = Parsed::sliceSpent;
             break;
         }
@@ -289,67 +252,6 @@ Main::Parsed Main::parseBuffered(qsizetype& parsedBytes, const QElapsedTimer& sl
     // What is left is one incomplete block: past the cap it can never be parsed.
     if (result != Parsed::sliceSpent && inbuf.size() > kInbufCap) inbuf.clear();
     return result;
-}
-
-void Main::receiveSlice(bool serialLink) {
-    // The backlog reaches the buffer in pieces, so that the parsed part of the buffer is
-    // never moved more than a piece's length.
-    constexpr qsizetype kPiece = 64 * 1024;
-    EngineStep own(*this);
-    QElapsedTimer slice;
-    slice.start();
-    std::optional<FlagScope> busy(std::in_place, receiving_);
-    // One read of the link per pass: a slice that goes on with bytes already received (those
-    // its data event brought, or the rest of an earlier read) leaves the link to the next.
-    bool mayRead = backlog_.isEmpty();
-    bool took = false;  // bytes reached the buffer
-    qsizetype parsed = 0;
-    bool left = false;
-    for (;;) {
-        const Parsed p = parseBuffered(parsed, slice);
-        if (p == Parsed::sliceSpent) {
-            left = true;
-            break;
-        }
-        if (p == Parsed::emptied) {
-            // What followed in the backlog came from the device the parser left.
-            backlog_.clear();
-            backlogAt_ = 0;
-        }
-        if (backlog_.isEmpty()) {
-            // What nested events set aside, and what reached the link without a data event.
-            QByteArray more = std::exchange(pendingIn_, {});
-            if (serialLink && mode == modefirmware) {
-                inbuf += more;
-                break;
-            }
-            if (std::exchange(mayRead, false))
-                more += serialLink ? Serial1.readAll() : TCPSocket1.readAll();
-            if (more.isEmpty()) break;
-            backlog_ << more;
-            backlogAt_ = 0;
-        }
-        took = true;
-        const QByteArray& first = backlog_.first();
-        const qsizetype n = std::min(kPiece, first.size() - backlogAt_);
-        inbuf.append(QByteArrayView(first).sliced(backlogAt_, n));
-        backlogAt_ += n;
-        if (backlogAt_ >= first.size()) {
-            backlog_.removeFirst();
-            backlogAt_ = 0;
-        }
-    }
-    busy.reset();
-    linkAnswered(serialLink);
-    // A reply may have ended a preset transfer: it lets go of the sequence guard at once.
-    if (presets_) presets_->releaseWhenDone();
-    // The rest, or the next read, once the event loop has turned and the windows the blocks
-    // marked are drawn.
-    if (left || took) {
-        redraws_->queueWork();
-        backlogSerial_ = serialLink;
-    }
-    redraws_->arm();
 }
 
 // ---- the request pump ----

@@ -20,7 +20,10 @@ SideSelection& SideSelection::operator=(Int32 side) {
     return *this;
 }
 
-Main::Main(QObject* parent) : QObject(parent), redraws_(std::make_unique<RedrawOwner>(*this)) {
+Main::Main(QObject* parent)
+    : QObject(parent),
+      redraws_(std::make_unique<RedrawOwner>(*this)),
+      receiver_(std::make_unique<ReceivePacer>(*this, *redraws_)) {
     Timer1.setTimerType(Qt::PreciseTimer);
     Timer1.setSingleShot(false);
     Timer1.setInterval(kTickMs);
@@ -165,7 +168,7 @@ void Main::tellLater(const QString& text) {
 }
 
 bool Main::mayTellNow() const {
-    return WaitScope::depth() == 0 && ownDepth_ < 0 && !receiving_ && !inTick_;
+    return WaitScope::depth() == 0 && ownDepth_ < 0 && !parsing() && !inTick_;
 }
 
 void Main::tellWhenFree() {

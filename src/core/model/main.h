@@ -3,7 +3,6 @@
 // Its backdrop window lives in the windows layer and owns nothing.
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QIODevice>
 #include <QList>
 #include <QObject>
@@ -16,9 +15,11 @@
 #include <optional>
 #include <vector>
 
-// Main holds the links and the files' owner by value, and its callers reach the copy sender
-// through this header. Every other machine that acts on the record is only declared here.
+// Main holds the links and the files' owner by value, its parser takes the receive pacer's
+// slice, and its callers reach the copy sender through this header. Every other machine that
+// acts on the record is only declared here.
 #include "comm/links.h"
+#include "comm/receivepacer.h"
 #include "config/configfiles.h"
 #include "config/copysender.h"
 #include "model/blockcount.h"
@@ -466,37 +467,33 @@ class Main : public QObject {
     static constexpr qsizetype kInbufCap = kReadBufferCap;
 
     // Bytes received on the current link, as its data event hands them on: appended to
-    // `inbuf` and every complete reply block parsed. `serialLink` names the link (during a
-    // firmware upload serial bytes are only collected).
-    // What one pass of the event loop does is bounded, however much the link brings, so that
-    // timers and repaints run between the reads of a flood:
-    // - Once the bytes of a data event are parsed, the link is read again only after the event
-    //   loop has turned: the next read is the engine's next paced step, which a zero timer
-    //   runs. Data events meanwhile leave their bytes in the link (whose buffer is capped, so
-    //   that a flood is held back there).
-    // - Much in one read is parsed in slices: each parses at least `kSliceMinBytes` and ends
-    //   at the first block end after `kSliceNs` of work; the next slice is the next paced
-    //   step. Bytes that arrive meanwhile wait behind the rest.
-    // - The blocks only mark the windows that show them out of date; the redraw owner draws
-    //   them at most once every `kRefreshEveryNs` (a frame, on the program's clock), one
-    //   window per pass, and no slice runs until every window is drawn and the last one
-    //   repainted (see RedrawOwner).
+    // `inbuf` and every complete reply block parsed, as the engine's receiving paces them
+    // (see ReceivePacer). `serialLink` names the link (during a firmware upload serial bytes
+    // are only collected). The blocks only mark the windows that show them out of date; the
+    // redraw owner draws them at most once every `kRefreshEveryNs` (a frame, on the
+    // program's clock).
     void received(const QByteArray& bytes, bool serialLink);
-    static constexpr qsizetype kSliceMinBytes = 64 * 1024;
-    static constexpr qint64 kSliceNs = 4'000'000;
     static constexpr qint64 kRefreshEveryNs = Clock::kNsPerTick;
     // Sets the size of the slices and the redraw cadence (tests make every slice one block
     // with 0, 0, and let every pass draw the windows).
     void setReceiveSlice(qsizetype minBytes, qint64 nanoseconds, qint64 refreshEveryNs = 0);
     // Whether received bytes, or a read of the link, wait for a paced step still to come.
     bool receivePending() const;
+    // One slice's parsing of the receive buffer: its complete blocks are parsed and removed
+    // with the bytes around them, keeping one incomplete block; it stops early, between two
+    // blocks, once the slice has had its share. `emptied` when the parser moved on to another
+    // device and emptied the buffer.
+    enum class Parsed { all, sliceSpent, emptied };
+    Parsed parseBuffered(ReceivePacer::Slice& slice);
+    // Data from the current device (`serialLink` names its link) ends a wait for its answer.
+    void linkAnswered(bool serialLink);
     // Whether windows marked out of date wait to be drawn (or the last one drawn to repaint).
     bool drawsPending() const;
     // The one owner of window drawing.
     const RedrawOwner& redraws() const { return *redraws_; }
     // True while a data event parses received bytes (nested data events only set theirs
     // aside, and nothing is drawn).
-    bool parsing() const { return receiving_; }
+    bool parsing() const;
     // Empties the receive buffer, including bytes that a nested data event set aside.
     void clearInbuf();
     // How many devices are configured: `numdevices` within 0..16. Every walk over the
@@ -624,14 +621,6 @@ class Main : public QObject {
     bool ownWork() const { return ownDepth_ >= 0 && ownDepth_ == WaitScope::depth(); }
     QString portName(Int32 index) const;
 
-    // One slice of the received bytes (see received()).
-    void receiveSlice(bool serialLink);
-    // The next slice or read, as the redraw owner's pacing runs it.
-    void continueReceiving();
-    void linkAnswered(bool serialLink);
-    enum class Parsed { all, sliceSpent, emptied };
-    Parsed parseBuffered(qsizetype& parsedBytes, const QElapsedTimer& slice);
-
     // True when a told message may open now: no wait runs and no step of the engine's own
     // work (a tick, a data event, a sequence's command) is on the stack.
     bool mayTellNow() const;
@@ -664,7 +653,6 @@ class Main : public QObject {
     device heldRecord_{};
     int heldDev_ = -1;
 
-    bool receiving_ = false;   // a data event is parsing; nested ones only set bytes aside
     int ownDepth_ = -1;        // wait depth of the engine's own work running; -1 none
     int stepDepth_ = -1;       // wait depth at which the user's step began; -1 none runs
     RefusalReason refusals_;   // why the user's latest step was refused, while it stands
@@ -675,12 +663,6 @@ class Main : public QObject {
     Int32 readLeft_ = 0;       // pump ticks left for the read of the device being read
     QStringList toldMessages_;
     bool messagesQueued_ = false;
-    QByteArray pendingIn_;     // bytes set aside by nested data events
-    QList<QByteArray> backlog_;  // received bytes that later slices parse, oldest first
-    qsizetype backlogAt_ = 0;     // bytes of its first piece already in the buffer
-    bool backlogSerial_ = false;  // the link they came from
-    qsizetype sliceMinBytes_ = kSliceMinBytes;
-    qint64 sliceNs_ = kSliceNs;
     quint64 inbufResets_ = 0;  // counts every emptying of the receive buffer
     bool inTick_ = false;
     bool readLinkDown_ = false;  // the link of the device being read went away
@@ -720,6 +702,7 @@ class Main : public QObject {
     std::unique_ptr<PresetTransfer> presets_;
     std::unique_ptr<FirmwareUpload> firmware_;
     std::unique_ptr<RedrawOwner> redraws_;
+    std::unique_ptr<ReceivePacer> receiver_;  // after the redraw owner, which it asks
 
     NullPrompts nullPrompts_;
     ErrorOutputPrompts errorOutput_;

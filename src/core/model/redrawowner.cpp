@@ -36,9 +36,7 @@ bool RedrawOwner::frameCome() const {
 }
 
 void RedrawOwner::arm() {
-    // A slice that parses now arms the next pass as it ends.
-    if (main_.parsing()) return;
-    if (workQueued_ || due()) {
+    if (due()) {
         timer_.start(0);
     } else if (anyMarked()) {
         // The next round, when its frame has come.
@@ -50,14 +48,16 @@ void RedrawOwner::arm() {
 }
 
 void RedrawOwner::step() {
-    // Run inside a wait of a slice that is still parsing: that slice arms the pass as it ends.
-    if (main_.parsing()) return;
+    // Run inside a wait of a slice that is still parsing: nothing is drawn before it is back.
+    if (main_.parsing()) {
+        arm();
+        return;
+    }
     if (std::exchange(repaintPass_, false)) {
         // This pass repaints the last window of the round, and does nothing more.
-    } else if ((inRound_ || (anyMarked() && frameCome())) && drawOne()) {
-        // This pass drew one window; it repaints with the next.
-    } else if (std::exchange(workQueued_, false) && work_) {
-        work_();
+    } else if (inRound_ || (anyMarked() && frameCome())) {
+        // This pass draws one window; it repaints with the next.
+        drawOne();
     }
     arm();
 }

@@ -7,19 +7,17 @@
 // open, which device each shows and what it shows of it, as each window declares them
 // (Views::openWindows).
 //
-// The owner also paces the engine's queued work (the next slice of received bytes, the next
-// read of the link), so that one pass of the event loop does one thing:
-// - the windows of a round are drawn one per pass, each repainting in the pass after;
-// - the pass after the last window drawn only repaints it;
-// - otherwise the queued work runs.
-// A round starts at once after a quiet frame (an echo), else when its frame has come, so the
-// last value always shows within a frame. Status texts do not wait: only drawing does.
+// The windows of a round are drawn one per pass of the event loop, each repainting in the pass
+// after, and the pass after the last window drawn only repaints it: the engine's receiving
+// asks due() and leaves those passes to the windows (see ReceivePacer). A round starts at
+// once after a quiet frame (an echo), else when its frame has come, so the last value always
+// shows within a frame. Nothing is drawn while received bytes are parsed. Status texts do not
+// wait: only drawing does.
 
 #include <QList>
 #include <QObject>
 #include <QTimer>
 #include <array>
-#include <functional>
 
 #include "model/views.h"
 
@@ -40,7 +38,8 @@ class RedrawOwner : public QObject {
     void mark(int device, Content what);
     // Windows are marked and not yet drawn, or the last one drawn has not yet repainted.
     bool pending() const;
-    // Some of that runs in the next passes; what is left waits for its frame to come.
+    // Some of that runs in the next passes (windows wait to be drawn, or the last one drawn to
+    // repaint); what is left waits for its frame to come.
     bool due() const;
 
     // The shortest time between two rounds (a frame; 0 lets every pass draw).
@@ -48,15 +47,9 @@ class RedrawOwner : public QObject {
     // The program's clock was replaced: a time it told before means nothing on the new one.
     void clockChanged() { roundStartNs_ = -1; }
 
-    // The engine's queued work and whether some waits; it runs in a pass of its own once no
-    // window waits to be drawn.
-    void setWork(std::function<void()> work) { work_ = std::move(work); }
-    void queueWork() { workQueued_ = true; }
-    bool workQueued() const { return workQueued_; }
-    // Arms the next pass for what waits (after the engine's work has queued more, or ended).
-    void arm();
-
   private:
+    // Arms the next pass for what waits.
+    void arm();
     void step();
     bool frameCome() const;
     bool anyMarked() const;
@@ -66,8 +59,6 @@ class RedrawOwner : public QObject {
 
     Main& main_;
     QTimer timer_;
-    std::function<void()> work_;
-    bool workQueued_ = false;
     qint64 frameNs_;
     std::array<Content, kDevices> marks_{};  // marked since the round began
     std::array<Content, kDevices> round_{};  // what the round draws

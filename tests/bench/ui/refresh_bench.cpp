@@ -146,7 +146,8 @@ void BM_EchoWithWindowsOpen(benchmark::State& state) {
     constexpr int kEchoes = 200;
     const bool changing = state.range(0) != 0;
     Program p;
-    p.main.setReceiveSlice(Main::kSliceMinBytes, Main::kSliceNs, 0);  // each one refreshed
+    // each one refreshed
+    p.main.setReceiveSlice(ReceivePacer::kSliceMinBytes, ReceivePacer::kSliceNs, 0);
     QList<QByteArray> blocks;
     for (int k = 0; k < kEchoes; ++k) {
         const int value = changing ? 100 + k % 40 : 120;
@@ -186,7 +187,8 @@ QByteArray floodPattern(int shift = 0) {
 // channel, and the repaint that follows, as one of the refreshes a flood makes once a frame.
 void BM_FloodRefreshWithWindowsOpen(benchmark::State& state) {
     Program p;
-    p.main.setReceiveSlice(Main::kSliceMinBytes, Main::kSliceNs, 0);  // each one refreshed
+    // each one refreshed
+    p.main.setReceiveSlice(ReceivePacer::kSliceMinBytes, ReceivePacer::kSliceNs, 0);
     QList<QByteArray> patterns;
     for (int shift = 0; shift < 8; ++shift) patterns << floodPattern(shift * 3);
     echoCost(p, patterns.back());

@@ -27,7 +27,7 @@ class Parser : public ::testing::Test {
         m.online[0] = 0;  // no link is ever opened here
         m.param_init();
         // Every data event's windows are refreshed as it is taken in, however close the next.
-        m.setReceiveSlice(Main::kSliceMinBytes, Main::kSliceNs, 0);
+        m.setReceiveSlice(ReceivePacer::kSliceMinBytes, ReceivePacer::kSliceNs, 0);
     }
 
     static Record r(int io, int ch, int idx, int value) {

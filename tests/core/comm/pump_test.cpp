@@ -5,6 +5,7 @@
 
 #include "core/protocol/bytes.h"
 #include "model/main.h"
+#include "presets/presettransfer.h"
 #include "support/doubles.h"
 #include "support/fake_processor.h"
 
@@ -237,7 +238,8 @@ TEST_P(Pump, WindowsAreRefreshedAtMostOnceAFrameAndShowTheLastValueWithinOne) {
         ASSERT_TRUE(test::takeIn(m));
         EXPECT_EQ(seen.seen, (QList<Int32>{1, 30}));
         EXPECT_FALSE(m.drawsPending());
-        m.setReceiveSlice(Main::kSliceMinBytes, Main::kSliceNs, Main::kRefreshEveryNs);
+        m.setReceiveSlice(ReceivePacer::kSliceMinBytes, ReceivePacer::kSliceNs,
+                          Main::kRefreshEveryNs);
     }
     m.setViews(&views);
 }
@@ -273,6 +275,35 @@ TEST_P(Pump, ARefreshDrawsOneWindowPerPassAndNoReadComesBetweenItsWindows) {
     EXPECT_EQ(m.dev[0].gain[0], 8);
     EXPECT_TRUE(m.drawsPending());  // the next frame shows it
     m.setViews(&views);
+}
+
+// A pass of the event loop does one thing: it draws one window, or leaves the last one drawn
+// to repaint, or parses a slice; a pass that begins with windows waiting to be drawn parses
+// nothing, whatever order the timers of the drawing and the receiving come in.
+TEST_P(Pump, APassThatDrawsOrRepaintsParsesNothing) {
+    views.visible << Win::window1 << Win::Window2 << Win::Livewin << Win::Window3;
+    m.setReceiveSlice(0, 0, 0);  // every slice one block, every pass may draw
+    QByteArray stream;
+    for (int k = 1; k <= 30; ++k) stream += gainBlock(0, k);
+    clock.advance(1);
+    m.received(stream, serial());
+    int drawingPasses = 0;
+    for (int pass = 0; pass < 1000 && (m.receivePending() || m.drawsPending()); ++pass) {
+        SCOPED_TRACE(pass);
+        const bool windowsWait = m.redraws().due();
+        const quint64 blocks = m.replyBlocks;
+        const qsizetype calls = views.calls.size();
+        QCoreApplication::processEvents();
+        const qsizetype drawn = views.calls.size() - calls;
+        EXPECT_LE(drawn, 1);
+        if (windowsWait || drawn > 0) {
+            ++drawingPasses;
+            EXPECT_EQ(m.replyBlocks, blocks) << "a slice in a pass of the windows";
+        }
+    }
+    EXPECT_EQ(m.dev[0].gain[0], 30);
+    EXPECT_FALSE(m.receivePending());
+    EXPECT_GT(drawingPasses, 30);  // the windows were drawn between the slices
 }
 
 // The buffer emptied while slices are still to come (the parser or a switch moved on to
@@ -340,6 +371,51 @@ TEST_P(Pump, BytesArrivingWhileABlockIsStoredAreParsedOnceAfterIt) {
         }
     }
     m.save_1pst = nullptr;
+}
+
+// A block that ends a recall's re-read lets the transfer go before the next block is parsed:
+// a recall the processor reports right after it starts a re-read of its own, however the
+// link cut the bytes. Were the transfer to outlive the block within one data event, the next
+// recall would be taken as its own: its re-read would run as a connect read (and complete a
+// connection nobody started) or not at all.
+TEST_P(Pump, WhatARecallAfterARereadLeavesIsTheSameWholeOrInPieces) {
+    const QByteArray recall = ReplyWriter::block("%PR0", {test::valueRecord(0, 0, 0, 0)}, 0);
+    const QByteArray readEnd = ReplyWriter::block("%SU0", {test::valueRecord(0, 0, 0, 0)}, 0);
+    struct Row {
+        const char* what;
+        QByteArray bytes;
+        Int32 mode;        // what the engine ends in
+        bool rereadWaits;  // a re-read still holds the guard
+    };
+    const Row rows[] = {
+        {"a recall, its re-read's end, a recall", recall + readEnd + recall, modepreset, true},
+        {"two recalls, each re-read to its end", recall + readEnd + recall + readEnd, modeidle,
+         false},
+    };
+    // Piece lengths: one data event; one per block; three bytes each.
+    const qsizetype block = recall.size();
+    ASSERT_EQ(readEnd.size(), block);
+    for (const Row& row : rows) {
+        for (qsizetype piece : {row.bytes.size(), block, qsizetype(3)}) {
+            SCOPED_TRACE(testing::Message() << row.what << ", pieces of " << piece);
+            Main e;
+            e.Timer1.stop();
+            e.setClock(&clock);
+            e.numdevices = 1;
+            e.param_init();
+            const device before = e.dev[0];
+            e.mode = moderead;
+            for (qsizetype at = 0; at < row.bytes.size(); at += piece) {
+                e.received(row.bytes.mid(at, piece), serial());
+                ASSERT_TRUE(test::takeIn(e));
+            }
+            EXPECT_EQ(e.mode, row.mode);
+            EXPECT_EQ(e.presets().running(), row.rereadWaits);
+            EXPECT_EQ(e.sequenceRunning(), row.rereadWaits);
+            EXPECT_EQ(e.dev[0], before);  // no connection was completed
+            EXPECT_TRUE(e.inbuf.isEmpty());
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, Pump, ::testing::Values(false, true),
