@@ -111,7 +111,7 @@ void CopySender::copyEQproperty(const EqProperty& property, Int32 dev, Int32 ch,
         frame.append(proto::idxtag).append(char(b + 32));
         frame.append(proto::iotag).append(char(io + 32));
         frame.append(char(proto::val1tag + field.bandWidth - 1));
-        frame.append(proto::valueDigits(property.bands[size_t(b)], field.bandWidth));
+        proto::appendValueDigits(frame, property.bands[size_t(b)], field.bandWidth);
         frame.append(proto::recend);
     }
     deliver(dev, proto::withTrailer(frame));

@@ -79,14 +79,28 @@ const std::vector<ElementKind>& kinds() {
     return table;
 }
 
+// A code against a table's spelling, character by character: a preset line names one, and
+// a download looks one up for every line and every value it stores.
+// (The spellings are ASCII letters and digits, so ASCII case folding is all there is to it.)
+char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
+
+bool sameCode(QByteArrayView code, const char* spelling, bool caseless) {
+    if (code.size() != 4) return false;
+    for (int i = 0; i < 4; ++i) {
+        const char a = code[i], b = spelling[i];
+        if (a != b && !(caseless && lower(a) == lower(b))) return false;
+    }
+    return true;
+}
+
 // The element a code names: its exact spelling, or else the element that takes it in another
 // letter case.
 const ElementKind* kindOf(QByteArrayView code, bool* respelled = nullptr) {
     if (respelled) *respelled = false;
     for (const ElementKind& k : kinds())
-        if (code == QByteArrayView(k.code)) return &k;
+        if (sameCode(code, k.code, false)) return &k;
     for (const ElementKind& k : kinds()) {
-        if (!k.caseless || code.compare(QByteArrayView(k.code), Qt::CaseInsensitive) != 0) continue;
+        if (!k.caseless || !sameCode(code, k.code, true)) continue;
         if (respelled) *respelled = true;
         return &k;
     }
@@ -135,8 +149,9 @@ std::optional<Element> parseElement(QByteArrayView line, int io) {
     if (text.count(',') + 1 > kind->values) return std::nullopt;
 
     Element e;
-    e.code = QByteArray(kind->code);
+    e.code = QByteArray::fromRawData(kind->code, 4);  // the table's text lives as long as the program
     e.respelled = respelled;
+    e.values.reserve(text.count(',') + 1);
     qsizetype from = 0;
     for (;;) {
         const qsizetype comma = text.indexOf(',', from);
@@ -173,6 +188,7 @@ int notNumbers(const Element& e) { return static_cast<int>(e.notNumber.count(tru
 
 QByteArray elementRecords(const Element& e, bool startFrame, int dev, int io, int ch) {
     QByteArray out;
+    out.reserve(16 + e.values.size() * 6);  // a frame's head and code, then up to six a value
     if (startFrame) {
         out += proto::frmstart;
         out += 'W';
@@ -197,7 +213,7 @@ QByteArray elementRecords(const Element& e, bool startFrame, int dev, int io, in
         const int v = e.values[k];
         const int width = proto::valueWidth(v);
         out += static_cast<char>(proto::val1tag + width - 1);
-        out += proto::valueDigits(v, width);
+        proto::appendValueDigits(out, v, width);
         out += proto::recend;
     }
     return out;

@@ -663,9 +663,10 @@ void PresetTransfer::save_1pst() {
     inReport_ = false;
     recallOwed_ = true;  // the engine recalls the next preset once this one is written
     ++progress_.presetsRead;
-    groups_[static_cast<size_t>(p - 1)] = zdata::channelGroups(d);
+    const QList<QByteArray>& groups = groups_[static_cast<size_t>(p - 1)] =
+        zdata::channelGroups(d);
     const QString path = presetFilePath(p);
-    if (path.isEmpty() || !writeWholeFile(path, zdata::singlePresetFile(d)).isEmpty())
+    if (path.isEmpty() || !writeWholeFile(path, zdata::singlePresetFile(groups)).isEmpty())
         progress_.unsaved << zdata::presetFileName(main_.pname, p);
 }
 

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <initializer_list>
+#include <span>
 
 #include "model/records.h"
 
@@ -52,14 +54,17 @@ inline constexpr char kRootEnd[] = "</Root>";
 inline constexpr char kEol[] = "\r\n";
 
 // One element line: six spaces, <Int_code>, the values joined by ",", </Int_code>.
-QByteArray elementLine(const char* code, const QList<Int32>& values);
+QByteArray elementLine(const char* code, std::span<const Int32> values);
+QByteArray elementLine(const char* code, std::initializer_list<Int32> values);
 
 // The channel groups of a device, inputs 1..numin then outputs 1..numout (each count held to
 // 0..8), limited to what `sel` takes; one line each, without line ends.
 QList<QByteArray> channelGroups(const device& d, const Selection& sel = Selection::everything());
 
-// A whole single-preset file (lines ended with CR LF).
+// A whole single-preset file (lines ended with CR LF), from a device or from the channel
+// groups of one.
 QByteArray singlePresetFile(const device& d, const Selection& sel = Selection::everything());
+QByteArray singlePresetFile(const QList<QByteArray>& groups);
 
 // The tag of preset group p (1..30): "Preset" + two digits + "_".
 QByteArray presetTag(int p);

@@ -21,14 +21,15 @@ int clampToField(int value, int width) { return std::clamp(value, 0, fieldMax(wi
 
 int valueWidth(int value) { return value < 96 ? 1 : value < 96 * 96 ? 2 : 3; }
 
-QByteArray valueDigits(int value, int width) {
+void appendValueDigits(QByteArray& out, int value, int width) {
+    if (width <= 0) return;
     int v = clampToField(value, width);
-    QByteArray out(width, ' ');
+    const qsizetype at = out.size();
+    out.resize(at + width);
     for (int i = width - 1; i >= 0; --i) {
-        out[i] = static_cast<char>(v % 96 + 32);
+        out[at + i] = static_cast<char>(v % 96 + 32);
         v /= 96;
     }
-    return out;
 }
 
 int checksum(QByteArrayView s) {
@@ -73,7 +74,7 @@ FrameWriter& FrameWriter::field(char tag, int number) {
 
 FrameWriter& FrameWriter::value(int width, int v) {
     buf_.append(static_cast<char>(val1tag + width - 1));
-    buf_.append(valueDigits(v, width));
+    appendValueDigits(buf_, v, width);
     return *this;
 }
 

@@ -34,10 +34,10 @@ int fieldMax(int width);
 int clampToField(int value, int width);
 // Fewest digits (1..3) that carry `value`: 1 below 96, 2 below 9216, else 3.
 int valueWidth(int value);
-// The digit characters of `value` in `width` digits, most significant first, each
+// Appends the digit characters of `value` in `width` digits, most significant first, each
 // digit + 32. A value outside the field is clamped to it first, so no digit can ever
 // be a control character.
-QByteArray valueDigits(int value, int width);
+void appendValueDigits(QByteArray& out, int value, int width);
 
 // Sum of the byte values, mod 256, mod 96, + 32: always 32..127.
 int checksum(QByteArrayView s);

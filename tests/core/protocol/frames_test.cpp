@@ -50,8 +50,11 @@ TEST(ValueDigits, BaseNinetySixMostSignificantFirst) {
         {3, INT_MIN, bytes({32, 32, 32})},
         {3, INT_MAX, bytes({127, 127, 127})},
     };
-    for (const DigitCase& c : cases)
-        EXPECT_EQ(proto::valueDigits(c.value, c.width), c.digits) << c.width << "/" << c.value;
+    for (const DigitCase& c : cases) {
+        QByteArray digits("x");
+        proto::appendValueDigits(digits, c.value, c.width);
+        EXPECT_EQ(digits, "x" + c.digits) << c.width << "/" << c.value;
+    }
 }
 
 // One worked frame: which builder, its arguments, and the bytes on the wire.
