@@ -33,10 +33,10 @@ class LineReader {
         while (fill()) {
             if (afterCr_) {
                 afterCr_ = false;
-                if (buf_.at(pos_) == '\n' && ++pos_ == buf_.size()) continue;
+                if (buf_.at(pos_) == '\n' && ++pos_ == end_) continue;
             }
             const char* const from = buf_.constData() + pos_;
-            const char* const end = buf_.constData() + buf_.size();
+            const char* const end = buf_.constData() + end_;
             const char* at = from;
             while (at != end && *at != '\r' && *at != '\n') ++at;
             line_.append(from, std::min<qsizetype>(at - from, kMaxLineBytes - line_.size()));
@@ -52,18 +52,22 @@ class LineReader {
 
   private:
     bool fill() {
-        if (pos_ < buf_.size()) return true;
+        if (pos_ < end_) return true;
         if (atEnd_) return false;
-        buf_ = in_.read(16 * 1024);
+        if (buf_.isEmpty()) buf_.resize(16 * 1024);
+        end_ = std::max<qint64>(in_.read(buf_.data(), buf_.size()), 0);
         pos_ = 0;
-        if (buf_.isEmpty()) atEnd_ = true;
-        return !buf_.isEmpty();
+        atEnd_ = end_ == 0;
+        return !atEnd_;
     }
 
     QIODevice& in_;
+    // The bytes read and not taken yet are buf_[pos_, end_); both buffers are kept from read
+    // to read, so that their room is made once.
     QByteArray buf_;
-    QByteArray line_;  // kept from line to line, so that its room is made once
+    QByteArray line_;
     qsizetype pos_ = 0;
+    qsizetype end_ = 0;
     bool afterCr_ = false;
     bool atEnd_ = false;
 };
