@@ -7,6 +7,7 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <type_traits>
 
 #include "config/configfiles.h"
 #include "config/filetext.h"
@@ -110,21 +111,30 @@ void splitInto(const QString& cut, Checked<Int32, U>& table) {
 }
 
 // A number in decimal, "-" before a negative one, appended without a text of its own.
-void appendNumber(QString& out, Int32 v) {
+template <typename Out>
+void appendNumber(Out& out, Int32 v) {
     char digits[12];
     const auto end = std::to_chars(std::begin(digits), std::end(digits), v).ptr;
-    out.append(QLatin1StringView(digits, end - digits));
+    if constexpr (std::is_same_v<Out, QByteArray>)
+        out.append(digits, end - digits);
+    else
+        out.append(QLatin1StringView(digits, end - digits));
 }
 
 // Items 0..n-1 in decimal, a "," between two.
+template <typename Out, typename Item>
+void appendJoined(Out& out, int n, Item&& item) {
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) out.append(',');
+        appendNumber(out, item(i));
+    }
+}
+
 template <typename Item>
 QString joined(int n, Item&& item) {
     QString out;
     out.reserve(n * 4);
-    for (int i = 0; i < n; ++i) {
-        if (i > 0) out.append(u',');
-        appendNumber(out, item(i));
-    }
+    appendJoined(out, n, item);
     return out;
 }
 
@@ -257,24 +267,46 @@ void ConfigFiles::splitlnkChan(const QString& cut, int slot) {
 }
 
 bool ConfigFiles::savefile(QIODevice& out) {
-    // The whole text is built in one string and encoded once.
-    QString text;
-    text.reserve(8 * 1024);
-    for (const QString& line : kHeader) text.append(line).append(u"\r\n");
+    // The bytes are built in one buffer: tags and numbers are ASCII and go in as they are;
+    // the two lines of free text are encoded as UTF-8 each as a whole.
+    QByteArray bytes;
+    bytes.reserve(6 * 1024);
+    auto ascii = [&bytes](QStringView s) {
+        for (QChar c : s) bytes.append(char(c.unicode()));
+    };
+    for (const QString& line : kHeader) {
+        ascii(line);
+        bytes.append("\r\n");
+    }
     const QStringList& tags = elementNames();
     qsizetype tag = 0;
     // Lines 6 to 64 in line order, each an element around its content.
-    auto open = [&] { text.append(u'<').append(tags[tag]).append(u'>'); };
-    auto close = [&] { text.append(u"</").append(tags[tag++]).append(u">\r\n"); };
-    auto element = [&](const QString& content) {
+    auto open = [&] {
+        bytes.append('<');
+        ascii(tags[tag]);
+        bytes.append('>');
+    };
+    auto close = [&] {
+        bytes.append("</");
+        ascii(tags[tag++]);
+        bytes.append(">\r\n");
+    };
+    auto element = [&](const QString& list) {
         open();
-        text.append(content);
+        ascii(list);
         close();
     };
     auto numberElement = [&](Int32 v) {
         open();
-        appendNumber(text, v);
+        appendNumber(bytes, v);
         close();
+    };
+    QString text;  // a line of free text as the file carries it
+    auto textElement = [&] {
+        open();
+        bytes.append(text.toUtf8());
+        close();
+        text.resize(0);
     };
     // A count not set yet (0 before the first start) is written as the one device the start
     // makes of it: a file the reader takes.
@@ -284,28 +316,27 @@ bool ConfigFiles::savefile(QIODevice& out) {
          {&main_.online, &main_.comprt, &main_.ip1, &main_.ip2, &main_.ip3, &main_.ip4})
         element(combine(16, *table));
     numberElement(main_.dlytmp);
-    open();
     appendCarried(text, main_.dlyunit, false);
-    close();
+    textElement();
     element(combine(4, main_.rect));
     numberElement(main_.plotmin);
     numberElement(main_.plotmax);
-    for (int row = 0; row <= 15; ++row)
-        element(joined(3, [&](int c) { return main_.col.get(row, c); }));
-    open();
+    for (int row = 0; row <= 15; ++row) {
+        open();
+        appendJoined(bytes, 3, [&](int c) { return main_.col.get(row, c); });
+        close();
+    }
     for (int i = 0; i < kLinks; ++i) {
         if (i > 0) text.append(u',');
         appendCarried(text, main_.lnk[i].name.get(), true);
     }
-    close();
+    textElement();
     for (int k = 1; k <= kLinkFields; ++k) element(combinechk(k));
     for (int slot = 0; slot <= 7; ++slot) {
         element(combinedev(slot));
         element(combinechn(slot));
     }
-    text.append(u"</System>\r\n</Root>\r\n");
-
-    const QByteArray bytes = text.toUtf8();
+    bytes.append("</System>\r\n</Root>\r\n");
     return out.write(bytes) == bytes.size();
 }
 
