@@ -848,5 +848,6 @@ TEST(ConfigText, WrittenBytesAndReadValuesStayTheSame) {
     }
     EXPECT_EQ(reads.result().toHex().toStdString(),
               "40929092912639b0067d76b3d6a31b55d3c89a687c87b17e588f77d403255565");
-    EXPECT_GT(taken, 30) << taken << ": ""too few texts taken to check the values a checked read takes";
+    // About 80 of the 600 are taken; too few would leave what a checked read takes unchecked.
+    EXPECT_GT(taken, 30);
 }
