@@ -64,10 +64,10 @@ void read(Main& m, const QByteArray& bytes) {
     m.configFiles().readconfigfile(in);
 }
 
-// Every input reads into engines of its own, built anew (see fuzz::Fresh; building one costs
-// little beside the reads and writes of an input), so each starts from a new engine's
-// configuration. Built once: what a new engine writes, which the edits start from and a
-// refused file must leave as it was.
+// Every input reads into engines of its own, built anew (see fuzz::Fresh; building and
+// destroying one costs about as much as a read and a write), so each starts from a new
+// engine's configuration. Built once: what a new engine writes, which the edits start from
+// and a refused file must leave as it was.
 struct Engine {
     Main m;
     Engine() { m.Timer1.stop(); }

@@ -11,6 +11,7 @@
 
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <utility>
 
@@ -64,7 +65,7 @@ class ConfigFiles {
     // value (empty when the configuration was read).
     QString readcheckedconfig(QIODevice& in);
     // The cut of a line: from after its first ">" up to and including its last "<".
-    static QString stripheader(const QString& line);
+    static QString stripheader(QString line);
     // Elements 0..n-1 as a comma list.
     static QString combine(int n, const Checked<Int32, 16>& table);
     static QString combine(int n, const Checked<Int32, 4>& table);
@@ -85,6 +86,8 @@ class ConfigFiles {
   private:
     // The whole configuration as it is written.
     QByteArray configText();
+    // Reads lines 6 to 64 of a text's first 64 lines into the settings.
+    void readElements(QStringList lines);
 
     Main& main_;
     SettingsPlace place_;

@@ -1,12 +1,13 @@
 // The configuration text: connection set-up, delay display, graph range and colours and the
 // 32 link groups, one element per line at fixed line positions, read back by position alone.
-#include <QBuffer>
 #include <QIODevice>
 #include <QStringList>
 #include <algorithm>
+#include <charconv>
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <type_traits>
 
 #include "config/configfiles.h"
 #include "config/filetext.h"
@@ -29,36 +30,45 @@ class LineReader {
     explicit LineReader(QIODevice& in) : in_(in) {}
 
     QString next() {
-        QByteArray line;
+        line_.resize(0);
         while (fill()) {
-            const char c = buf_.at(pos_++);
             if (afterCr_) {
                 afterCr_ = false;
-                if (c == '\n') continue;
+                if (buf_.at(pos_) == '\n' && ++pos_ == end_) continue;
             }
-            if (c == '\r') {
-                afterCr_ = true;
-                return QString::fromUtf8(line);
+            const char* const from = buf_.constData() + pos_;
+            const char* const end = buf_.constData() + end_;
+            const char* at = from;
+            while (at != end && *at != '\r' && *at != '\n') ++at;
+            line_.append(from, std::min<qsizetype>(at - from, kMaxLineBytes - line_.size()));
+            pos_ = at - buf_.constData();
+            if (at != end) {
+                afterCr_ = *at == '\r';
+                ++pos_;
+                break;
             }
-            if (c == '\n') return QString::fromUtf8(line);
-            if (line.size() < kMaxLineBytes) line.append(c);
         }
-        return QString::fromUtf8(line);
+        return QString::fromUtf8(line_);
     }
 
   private:
     bool fill() {
-        if (pos_ < buf_.size()) return true;
+        if (pos_ < end_) return true;
         if (atEnd_) return false;
-        buf_ = in_.read(16 * 1024);
+        if (buf_.isEmpty()) buf_.resize(16 * 1024);
+        end_ = std::max<qint64>(in_.read(buf_.data(), buf_.size()), 0);
         pos_ = 0;
-        if (buf_.isEmpty()) atEnd_ = true;
-        return !buf_.isEmpty();
+        atEnd_ = end_ == 0;
+        return !atEnd_;
     }
 
     QIODevice& in_;
+    // The bytes read and not taken yet are buf_[pos_, end_); both buffers are kept from read
+    // to read, so that their room is made once.
     QByteArray buf_;
+    QByteArray line_;
     qsizetype pos_ = 0;
+    qsizetype end_ = 0;
     bool afterCr_ = false;
     bool atEnd_ = false;
 };
@@ -79,9 +89,10 @@ Int32 leadingNumber(QStringView s) {
                                     std::numeric_limits<Int32>::max()));
 }
 
-// Each "," and "<" ends an item; text after the last separator is no item.
+// Each "," and "<" ends an item; text after the last separator is no item, unless `lastToo`
+// (an element's content, whose end is the "<" of its closing tag).
 template <typename Store>
-void forEachItem(QStringView cut, Store&& store) {
+void forEachItem(QStringView cut, Store&& store, bool lastToo = false) {
     int index = 0;
     qsizetype start = 0;
     for (qsizetype i = 0; i < cut.size(); ++i) {
@@ -89,6 +100,7 @@ void forEachItem(QStringView cut, Store&& store) {
         store(index++, cut.mid(start, i - start));
         start = i + 1;
     }
+    if (lastToo) store(index, cut.mid(start));
 }
 
 template <int U>
@@ -98,11 +110,37 @@ void splitInto(const QString& cut, Checked<Int32, U>& table) {
     });
 }
 
+// A number in decimal, "-" before a negative one, appended without a text of its own.
+template <typename Out>
+void appendNumber(Out& out, Int32 v) {
+    char digits[12];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), v).ptr;
+    if constexpr (std::is_same_v<Out, QByteArray>)
+        out.append(digits, end - digits);
+    else
+        out.append(QLatin1StringView(digits, end - digits));
+}
+
+// Items 0..n-1 in decimal, a "," between two.
+template <typename Out, typename Item>
+void appendJoined(Out& out, int n, Item&& item) {
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) out.append(',');
+        appendNumber(out, item(i));
+    }
+}
+
+template <typename Item>
+QString joined(int n, Item&& item) {
+    QString out;
+    out.reserve(n * 4);
+    appendJoined(out, n, item);
+    return out;
+}
+
 template <int U>
 QString joined(int n, const Checked<Int32, U>& table) {
-    QStringList items;
-    for (int i = 0; i < n; ++i) items << QString::number(table[i]);
-    return items.join(u',');
+    return joined(n, [&table](int i) { return table[i]; });
 }
 
 constexpr int kElementLines = 64;  // the last line that carries a value
@@ -153,11 +191,8 @@ void checkSlot(int slot) {
 
 // A text as the file can carry it: a line break would move every later line, and in a link
 // name "," or "<" would end the name early.
-QString carried(const QString& text, bool isName) {
-    QString out = text;
-    for (QChar& c : out)
-        if (!fileCarries(c, isName)) c = u' ';
-    return out;
+void appendCarried(QString& out, QStringView text, bool isName) {
+    for (QChar c : text) out.append(fileCarries(c, isName) ? c : QChar(u' '));
 }
 
 }  // namespace
@@ -166,23 +201,17 @@ bool fileCarries(QChar c, bool inName) {
     return c.unicode() >= 0x20 && c != u'\x7f' && !(inName && (c == u',' || c == u'<'));
 }
 
-namespace {
-
-QString element(const QString& name, const QString& content) {
-    return u'<' + name + u'>' + content + QStringLiteral("</") + name + u'>';
-}
-
-}  // namespace
-
 ConfigFiles::ConfigFiles(Main& main) : main_(main) {}
 
-QString ConfigFiles::stripheader(const QString& line) {
+QString ConfigFiles::stripheader(QString line) {
     const qsizetype open = line.indexOf(u'>');
     const qsizetype start = open < 0 ? 0 : open + 1;
     const qsizetype close = line.lastIndexOf(u'<');
-    // A line with no "<" after its first ">" keeps the rest of the line.
-    if (close < start) return line.mid(start);
-    return line.mid(start, close - start + 1);
+    // A line with no "<" after its first ">" keeps the rest of the line. Cut in place: a line
+    // handed over whole is not copied.
+    if (close >= start) line.truncate(close + 1);
+    line.remove(0, start);
+    return line;
 }
 
 QString ConfigFiles::combine(int n, const Checked<Int32, 16>& table) { return joined(n, table); }
@@ -190,23 +219,17 @@ QString ConfigFiles::combine(int n, const Checked<Int32, 4>& table) { return joi
 
 QString ConfigFiles::combinechk(int k) const {
     Int32 lnkstrct::*field = linkField(k);
-    QStringList items;
-    for (int i = 0; i < kLinks; ++i) items << QString::number(main_.lnk[i].*field);
-    return items.join(u',');
+    return joined(kLinks, [&](int i) { return main_.lnk[i].*field; });
 }
 
 QString ConfigFiles::combinedev(int slot) const {
     checkSlot(slot);
-    QStringList items;
-    for (int i = 0; i < kLinks; ++i) items << QString::number(main_.lnk[i].dev[slot]);
-    return items.join(u',');
+    return joined(kLinks, [&](int i) { return main_.lnk[i].dev[slot]; });
 }
 
 QString ConfigFiles::combinechn(int slot) const {
     checkSlot(slot);
-    QStringList items;
-    for (int i = 0; i < kLinks; ++i) items << QString::number(main_.lnk[i].chan[slot]);
-    return items.join(u',');
+    return joined(kLinks, [&](int i) { return main_.lnk[i].chan[slot]; });
 }
 
 void ConfigFiles::splitvars(const QString& cut, Checked<Int32, 16>& table) {
@@ -244,42 +267,76 @@ void ConfigFiles::splitlnkChan(const QString& cut, int slot) {
 }
 
 bool ConfigFiles::savefile(QIODevice& out) {
-    // The contents of lines 6 to 64, in line order. A count not set yet (0 before the first
-    // start) is written as the one device the start makes of it: a file the reader takes.
-    QStringList contents{
-        QString::number(std::max<Int32>(main_.numdevices, 1)),
-        QString::number(main_.comtyp),
-        combine(16, main_.online),
-        combine(16, main_.comprt),
-        combine(16, main_.ip1),
-        combine(16, main_.ip2),
-        combine(16, main_.ip3),
-        combine(16, main_.ip4),
-        QString::number(main_.dlytmp),
-        carried(main_.dlyunit, false),
-        combine(4, main_.rect),
-        QString::number(main_.plotmin),
-        QString::number(main_.plotmax),
-    };
-    auto colour = [this](int row) {
-        return QString::number(main_.col.get(row, 0)) + u',' +
-               QString::number(main_.col.get(row, 1)) + u',' +
-               QString::number(main_.col.get(row, 2));
-    };
-    for (int row = 0; row <= 15; ++row) contents << colour(row);
-    QStringList names;
-    for (int i = 0; i < kLinks; ++i) names << carried(main_.lnk[i].name.get(), true);
-    contents << names.join(u',');
-    for (int k = 1; k <= kLinkFields; ++k) contents << combinechk(k);
-    for (int slot = 0; slot <= 7; ++slot) contents << combinedev(slot) << combinechn(slot);
-
-    QStringList lines(std::begin(kHeader), std::end(kHeader));
-    const QStringList& tags = elementNames();
-    for (qsizetype i = 0; i < tags.size(); ++i) lines << element(tags[i], contents[i]);
-    lines << QStringLiteral("</System>") << QStringLiteral("</Root>");
-
+    // The bytes are built in one buffer: tags and numbers are ASCII and go in as they are;
+    // the two lines of free text are encoded as UTF-8 each as a whole.
     QByteArray bytes;
-    for (const QString& line : lines) bytes += line.toUtf8() + "\r\n";
+    bytes.reserve(6 * 1024);
+    auto ascii = [&bytes](QStringView s) {
+        for (QChar c : s) bytes.append(char(c.unicode()));
+    };
+    for (const QString& line : kHeader) {
+        ascii(line);
+        bytes.append("\r\n");
+    }
+    const QStringList& tags = elementNames();
+    qsizetype tag = 0;
+    // Lines 6 to 64 in line order, each an element around its content.
+    auto open = [&] {
+        bytes.append('<');
+        ascii(tags[tag]);
+        bytes.append('>');
+    };
+    auto close = [&] {
+        bytes.append("</");
+        ascii(tags[tag++]);
+        bytes.append(">\r\n");
+    };
+    auto element = [&](const QString& list) {
+        open();
+        ascii(list);
+        close();
+    };
+    auto numberElement = [&](Int32 v) {
+        open();
+        appendNumber(bytes, v);
+        close();
+    };
+    QString text;  // a line of free text as the file carries it
+    auto textElement = [&] {
+        open();
+        bytes.append(text.toUtf8());
+        close();
+        text.resize(0);
+    };
+    // A count not set yet (0 before the first start) is written as the one device the start
+    // makes of it: a file the reader takes.
+    numberElement(std::max<Int32>(main_.numdevices, 1));
+    numberElement(main_.comtyp);
+    for (const Checked<Int32, 16>* table :
+         {&main_.online, &main_.comprt, &main_.ip1, &main_.ip2, &main_.ip3, &main_.ip4})
+        element(combine(16, *table));
+    numberElement(main_.dlytmp);
+    appendCarried(text, main_.dlyunit, false);
+    textElement();
+    element(combine(4, main_.rect));
+    numberElement(main_.plotmin);
+    numberElement(main_.plotmax);
+    for (int row = 0; row <= 15; ++row) {
+        open();
+        appendJoined(bytes, 3, [&](int c) { return main_.col.get(row, c); });
+        close();
+    }
+    for (int i = 0; i < kLinks; ++i) {
+        if (i > 0) text.append(u',');
+        appendCarried(text, main_.lnk[i].name.get(), true);
+    }
+    textElement();
+    for (int k = 1; k <= kLinkFields; ++k) element(combinechk(k));
+    for (int slot = 0; slot <= 7; ++slot) {
+        element(combinedev(slot));
+        element(combinechn(slot));
+    }
+    bytes.append("</System>\r\n</Root>\r\n");
     return out.write(bytes) == bytes.size();
 }
 
@@ -370,49 +427,70 @@ QString nameProblem(QStringView item, const FieldRule& r) {
 
 // Empty when element line `line` (6..64) with this content can be read as it stands; else
 // what is wrong, naming the line, its element and the value.
-QString contentProblem(int line, const QString& name, const QString& content) {
+QString contentProblem(int line, const QString& name, QStringView content) {
     const FieldRule r = ruleOf(line);
-    const QString where = QStringLiteral("line %1 (%2)").arg(line).arg(name);
+    auto where = [&] { return QStringLiteral("line %1 (%2)").arg(line).arg(name); };
     switch (r.kind) {
     case FieldRule::number: {
         const QString why = itemProblem(content, r);
         return why.isEmpty() ? QString()
-                             : QStringLiteral("%1 holds %2, %3").arg(where, quoted(content), why);
+                             : QStringLiteral("%1 holds %2, %3").arg(where(), quoted(content), why);
     }
     case FieldRule::unit: {
         const QStringList units = units::delayUnitRows();
         if (content.isEmpty() || units.contains(content)) return {};
         return QStringLiteral("%1 holds %2, not one of %3")
-            .arg(where, quoted(content), u'"' + units.join(QStringLiteral("\", \"")) + u'"');
+            .arg(where(), quoted(content), u'"' + units.join(QStringLiteral("\", \"")) + u'"');
     }
     case FieldRule::list:
     case FieldRule::names: break;
     }
-    QStringList items;
-    forEachItem(QString(content + u'<'), [&](int, QStringView item) { items << item.toString(); });
-    if (items.size() > r.maxItems)
+    int items = 0;
+    forEachItem(content, [&](int, QStringView) { ++items; }, true);
+    if (items > r.maxItems)
         return QStringLiteral("%1 holds %2 items, more than %3")
-            .arg(where)
-            .arg(items.size())
+            .arg(where())
+            .arg(items)
             .arg(r.maxItems);
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const QString why =
-            r.kind == FieldRule::names ? nameProblem(items[i], r) : itemProblem(items[i], r);
-        if (!why.isEmpty())
-            return QStringLiteral("%1 item %2 holds %3, %4")
-                .arg(where)
-                .arg(i + 1)
-                .arg(quoted(items[i]), why);
-    }
-    return {};
+    QString problem;
+    forEachItem(
+        content,
+        [&](int i, QStringView item) {
+            if (!problem.isEmpty()) return;
+            const QString why =
+                r.kind == FieldRule::names ? nameProblem(item, r) : itemProblem(item, r);
+            if (!why.isEmpty())
+                problem = QStringLiteral("%1 item %2 holds %3, %4")
+                              .arg(where())
+                              .arg(i + 1)
+                              .arg(quoted(item), why);
+        },
+        true);
+    return problem;
+}
+
+// Whether the line is the element `tag` around its content: "<tag>…</tag>".
+bool isElement(QStringView line, QStringView tag) {
+    const qsizetype n = tag.size();
+    if (line.size() < 2 * n + 5) return false;
+    const QStringView end = line.last(n + 3);
+    return line[0] == u'<' && line.sliced(1, n) == tag && line[n + 1] == u'>' &&
+           end.first(2) == u"</" && end.sliced(2, n) == tag && end.back() == u'>';
+}
+
+// Lines 1 to 64 of a text: the lines that carry anything, empty ones past the text's end.
+QStringList readLines(QIODevice& in) {
+    LineReader reader(in);
+    QStringList lines;
+    lines.reserve(kElementLines);
+    for (int line = 1; line <= kElementLines; ++line) lines << reader.next();
+    return lines;
 }
 
 }  // namespace
 
 QString ConfigFiles::readcheckedconfig(QIODevice& in) {
-    LineReader reader(in);
-    QStringList lines;
-    for (int line = 1; line <= kElementLines; ++line) lines << reader.next();
+    QStringList lines = readLines(in);
     auto wrong = [](int line, const QString& expected) {
         return QStringLiteral("it is not a configuration file (line %1 is not %2)")
             .arg(line)
@@ -426,34 +504,27 @@ QString ConfigFiles::readcheckedconfig(QIODevice& in) {
         return wrong(4, QStringLiteral("<Version>…</Version>"));
     if (lines[4] != kHeader[4]) return wrong(5, kHeader[4]);
     const QStringList& tags = elementNames();
-    for (qsizetype i = 0; i < tags.size(); ++i) {
-        const QString& line = lines[i + 5];
-        const QString open = u'<' + tags[i] + u'>';
-        const QString close = QStringLiteral("</") + tags[i] + u'>';
-        if (line.size() < open.size() + close.size() || !line.startsWith(open) ||
-            !line.endsWith(close))
-            return wrong(int(i) + 6, open + QStringLiteral("…") + close);
-    }
+    for (qsizetype i = 0; i < tags.size(); ++i)
+        if (!isElement(lines[i + 5], tags[i]))
+            return wrong(int(i) + 6,
+                         u'<' + tags[i] + QStringLiteral(">…</") + tags[i] + u'>');
     // Every value within its field: a file that fails anywhere changes nothing.
     for (qsizetype i = 0; i < tags.size(); ++i) {
-        const QString& line = lines[i + 5];
+        const QStringView line = lines[i + 5];
         const qsizetype open = tags[i].size() + 2, close = tags[i].size() + 3;
         const QString problem =
-            contentProblem(int(i) + 6, tags[i], line.mid(open, line.size() - open - close));
+            contentProblem(int(i) + 6, tags[i], line.sliced(open, line.size() - open - close));
         if (!problem.isEmpty()) return problem;
     }
-    QByteArray text;
-    for (const QString& line : lines) text += line.toUtf8() + "\r\n";
-    QBuffer checked(&text);
-    checked.open(QIODevice::ReadOnly);
-    readconfigfile(checked);
+    readElements(std::move(lines));
     return {};
 }
 
-void ConfigFiles::readconfigfile(QIODevice& in) {
-    LineReader reader(in);
-    auto cut = [&reader] { return stripheader(reader.next()); };
-    for (int line = 1; line <= 5; ++line) reader.next();
+void ConfigFiles::readconfigfile(QIODevice& in) { readElements(readLines(in)); }
+
+void ConfigFiles::readElements(QStringList lines) {
+    int at = 5;  // the header's lines are not read
+    auto cut = [&] { return stripheader(std::move(lines[at++])); };
     main_.numdevices = std::clamp<Int32>(leadingNumber(cut()), 1, Main::kMaxDevices);
     // The link type and the on-line flags are read as the engine uses them: 1 is TCP and
     // on line, anything else serial and off line, so every reader of them agrees.

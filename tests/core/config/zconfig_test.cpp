@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -690,4 +691,163 @@ TEST(ConfigText, HelpersRefuseSelectorsOutsideTheirRange) {
     EXPECT_EQ(ConfigFiles::stripheader("no tags"), "no tags");
     EXPECT_EQ(ConfigFiles::stripheader("<Root xmlns:id='x'>"), "");
     EXPECT_EQ(ConfigFiles::combine(0, m.rect), "");
+}
+
+// ---- every byte the writer writes and every value the readers take, pinned ----
+
+namespace {
+
+// A small generator, so that the states and texts below are the same on every run.
+class Draw {
+  public:
+    explicit Draw(quint32 seed) : s_(seed * 2654435761u + 1u) {}
+    quint32 next() {
+        s_ ^= s_ << 13;
+        s_ ^= s_ >> 17;
+        s_ ^= s_ << 5;
+        return s_;
+    }
+    int below(int n) { return int(next() % quint32(n)); }
+    Int32 number() {
+        static const Int32 pool[] = {0,      1,         -1,        7,          -7,
+                                     9,      10,        99,        100,        -100,
+                                     255,    256,       -32768,    32767,      65535,
+                                     -5,     40,        123456789, -987654321, 1000000000,
+                                     std::numeric_limits<Int32>::min(),
+                                     std::numeric_limits<Int32>::max()};
+        return below(3) == 0 ? Int32(next()) : pool[below(std::size(pool))];
+    }
+    // Text of separators, controls, non-ASCII letters, whole and lone surrogates.
+    QString text(int most) {
+        static const char16_t pool[] = {u'a',    u'Z',    u'0',    u' ',    u',',    u'<',
+                                        u'>',    u'\t',   u'\r',   u'\n',   0x7f,    0x00,
+                                        0xdc,    0xb5,    0x20ac,  0x2713,  0xd83c,  0xdf9b,
+                                        0xd800,  0xdc00,  0xffff,  u'&',    u'-',    u'9'};
+        QString s;
+        for (int n = below(most + 1); n > 0; --n) s += QChar(pool[below(std::size(pool))]);
+        return s;
+    }
+
+  private:
+    quint32 s_;
+};
+
+void fillDrawn(Main& m, Draw& d) {
+    m.numdevices = d.number();
+    m.comtyp = d.number();
+    for (int i = 0; i <= 16; ++i) {
+        m.online[i] = d.number();
+        m.comprt[i] = d.number();
+        m.ip1[i] = d.number();
+        m.ip2[i] = d.number();
+        m.ip3[i] = d.number();
+        m.ip4[i] = d.number();
+    }
+    m.dlytmp = d.number();
+    m.dlyunit = d.text(4);
+    for (int i = 0; i <= 4; ++i) m.rect[i] = d.number();
+    m.plotmin = d.number();
+    m.plotmax = d.number();
+    for (int r = 0; r <= 15; ++r)
+        for (int c = 0; c <= 3; ++c) m.col.set(r, c, d.number());
+    for (int i = 0; i <= 31; ++i) {
+        lnkstrct& l = m.lnk[i];
+        l.name.set(d.text(20));
+        for (Int32* f : {&l.enable, &l.devices, &l.io, &l.modmute, &l.modgain, &l.modpol,
+                         &l.moddelay, &l.modeq, &l.modgeq, &l.modxover, &l.modcomp,
+                         &l.modlimit, &l.modmix})
+            *f = d.number();
+        for (int s = 0; s <= 7; ++s) {
+            l.dev[s] = d.number();
+            l.chan[s] = d.number();
+        }
+    }
+}
+
+// What a read left: the text it writes and the places and raw names that text leaves out.
+QByteArray stateOf(Main& m) {
+    QByteArray s = writeText(m);
+    for (const auto* t : {&m.online, &m.comprt, &m.ip1, &m.ip2, &m.ip3, &m.ip4})
+        s += QByteArray::number((*t)[16]) + ' ';
+    s += QByteArray::number(m.rect[4]) + ' ';
+    for (int r = 0; r <= 15; ++r) s += QByteArray::number(m.col.get(r, 3)) + ' ';
+    s += m.dlyunit.toUtf8();
+    for (int i = 0; i <= 31; ++i) s += m.lnk[i].name.get().toUtf8() + '\0';
+    return s;
+}
+
+// A written configuration with lines and items replaced by drawn pieces of text, and the
+// odd line ending, invalid UTF-8 or over-long line.
+QByteArray drawnText(Draw& d) {
+    Main source;
+    fillRich(source);
+    if (d.below(2)) fillDrawn(source, d);
+    QList<QByteArray> lines = writeText(source).split('\n');
+    static const char* pieces[] = {"0",  "1",   "-1",  "5",  "255",  "256", "-32768", "16",
+                                   "",   ",",   "<",   ">",  " ",    "+",   "-",      "\r",
+                                   "\n", "ms",  "m ",  "ft", "\xff", "\xc3", "Ü",     "007",
+                                   "9999999999999", "abc", "-0", "</x>", "<x>"};
+    auto piece = [&] {
+        QByteArray p;
+        for (int n = 1 + d.below(3); n > 0; --n) p += pieces[d.below(std::size(pieces))];
+        return p;
+    };
+    for (int edits = d.below(4); edits > 0; --edits) {
+        QByteArray& line = lines[d.below(int(lines.size()))];
+        switch (d.below(6)) {
+        case 0: line = piece(); break;
+        case 1: line += piece(); break;
+        case 2: line.insert(d.below(int(line.size()) + 1), piece()); break;
+        case 3: line = QByteArray(70000 + d.below(5), '7'); break;
+        default: {  // one item of the line's list
+            const qsizetype open = line.indexOf('>') + 1, close = line.lastIndexOf('<');
+            if (open <= 0 || close < open) break;
+            QList<QByteArray> items = line.mid(open, close - open).split(',');
+            items[d.below(int(items.size()))] = piece();
+            line = line.left(open) + items.join(',') + line.mid(close);
+        }
+        }
+    }
+    QByteArray text = lines.join('\n');
+    if (d.below(4) == 0) text.replace("\r\n", d.below(2) ? "\n" : "\r");
+    return text;
+}
+
+}  // namespace
+
+// The file's bytes are fixed: states with every kind of value (extreme numbers, names with
+// separators, controls, non-ASCII letters and broken surrogate pairs) are written exactly as
+// these digests say, and texts damaged in every way read, plain and checked, to the same
+// values and the same messages.
+TEST(ConfigText, WrittenBytesAndReadValuesStayTheSame) {
+    QCryptographicHash writes(QCryptographicHash::Sha256);
+    for (quint32 seed = 1; seed <= 300; ++seed) {
+        Draw d(seed);
+        Main m;
+        fillDrawn(m, d);
+        writes.addData(writeText(m));
+    }
+    EXPECT_EQ(writes.result().toHex().toStdString(),
+              "bb33a3eed42947aab09465a1bbd4610ef3f19fc07886fd019c36a246941875b0");
+
+    QCryptographicHash reads(QCryptographicHash::Sha256);
+    int taken = 0;
+    for (quint32 seed = 1; seed <= 600; ++seed) {
+        Draw d(seed);
+        const QByteArray text = drawnText(d);
+        Main plain;
+        readText(plain, text);
+        reads.addData(stateOf(plain));
+        Main checked;
+        QBuffer in;
+        in.setData(text);
+        in.open(QIODevice::ReadOnly);
+        const QString problem = checked.configFiles().readcheckedconfig(in);
+        taken += problem.isEmpty();
+        reads.addData(problem.toUtf8() + '\n' + stateOf(checked));
+    }
+    EXPECT_EQ(reads.result().toHex().toStdString(),
+              "40929092912639b0067d76b3d6a31b55d3c89a687c87b17e588f77d403255565");
+    // About 80 of the 600 are taken; too few would leave what a checked read takes unchecked.
+    EXPECT_GT(taken, 30);
 }
