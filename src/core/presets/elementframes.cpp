@@ -79,30 +79,49 @@ const std::vector<ElementKind>& kinds() {
     return table;
 }
 
-// A code against a table's spelling, character by character: a preset line names one, and
-// a download looks one up for every line and every value it stores.
-// (The spellings are ASCII letters and digits, so ASCII case folding is all there is to it.)
-char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
-
-bool sameCode(QByteArrayView code, const char* spelling, bool caseless) {
-    if (code.size() != 4) return false;
+// A four-character code as one number, so that finding it in the table is one comparison an
+// element (a download looks a code up for every line and every value it stores). The
+// spellings are ASCII letters and digits, so ASCII case folding is all there is to it.
+quint32 packed(QByteArrayView code, bool folded) {
+    quint32 v = 0;
     for (int i = 0; i < 4; ++i) {
-        const char a = code[i], b = spelling[i];
-        if (a != b && !(caseless && lower(a) == lower(b))) return false;
+        char c = code[i];
+        if (folded && c >= 'A' && c <= 'Z') c = char(c + ('a' - 'A'));
+        v = v << 8 | quint8(c);
     }
-    return true;
+    return v;
+}
+
+struct PackedKinds {
+    std::vector<quint32> exact, folded;
+};
+
+const PackedKinds& packedKinds() {
+    static const PackedKinds table = [] {
+        PackedKinds t;
+        for (const ElementKind& k : kinds()) {
+            t.exact.push_back(packed(k.code, false));
+            t.folded.push_back(packed(k.code, true));
+        }
+        return t;
+    }();
+    return table;
 }
 
 // The element a code names: its exact spelling, or else the element that takes it in another
 // letter case.
 const ElementKind* kindOf(QByteArrayView code, bool* respelled = nullptr) {
     if (respelled) *respelled = false;
-    for (const ElementKind& k : kinds())
-        if (sameCode(code, k.code, false)) return &k;
-    for (const ElementKind& k : kinds()) {
-        if (!k.caseless || !sameCode(code, k.code, true)) continue;
+    if (code.size() != 4) return nullptr;
+    const PackedKinds& table = packedKinds();
+    const quint32 exact = packed(code, false);
+    for (size_t i = 0; i < table.exact.size(); ++i)
+        if (table.exact[i] == exact) return &kinds()[i];
+    const quint32 folded = packed(code, true);
+    for (size_t i = 0; i < table.folded.size(); ++i) {
+        if (!kinds()[i].caseless || table.folded[i] != folded) continue;
         if (respelled) *respelled = true;
-        return &k;
+        return &kinds()[i];
     }
     return nullptr;
 }

@@ -13,11 +13,14 @@ bool LineReader::fill() {
         pos_ = 0;
     }
     // Reads what the device has (a small file whole), at most a chunk: a read buffer is not
-    // made larger than what can come.
-    const QByteArray more = in_->read(qBound<qint64>(1024, in_->bytesAvailable(), kChunk));
-    if (more.isEmpty()) return false;
-    buf_ += more;
-    return true;
+    // made larger than what can come. The bytes go straight into the buffer, whose room is
+    // kept from read to read (a slow device hands over a few bytes at a time).
+    const qint64 want = qBound<qint64>(1024, in_->bytesAvailable(), kChunk);
+    const qsizetype had = buf_.size();
+    buf_.resize(had + want);
+    const qint64 got = in_->read(buf_.data() + had, want);
+    buf_.resize(had + qMax<qint64>(got, 0));
+    return got > 0;
 }
 
 bool LineReader::atEnd() const { return pos_ >= buf_.size() && (!in_ || in_->atEnd()); }
