@@ -853,6 +853,11 @@ TEST_F(PresetsE2E, EveryEndOfATransferLeavesTheProgramFree) {
         ASSERT_TRUE(pumpUntil([&] { return !m->presets().running(); }, 3000));
         settle();
         pump(20);  // the tick that shows what the end has to tell
+        // What the end marked is drawn when its frame comes. This clock moves only when the
+        // engine waits, so a round begun in the tick the transfer ended would otherwise wait
+        // for ever: one frame passes, and the windows are drawn.
+        clock.advance(1);
+        ASSERT_TRUE(windowsUpToDate(*m));
 
         EXPECT_FALSE(m->presets().fileOpen());
         EXPECT_FALSE(m->sequenceRunning());
