@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QSerialPort>
 #include <QSocketNotifier>
 #include <QTcpServer>
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 namespace qv::test {
 
@@ -67,12 +69,40 @@ void PseudoTerminal::hangUp() {
     if (wasOpen) emit hungUp();
 }
 
+namespace {
+
+// Whether a serial port can take the line now. A terminal number that another test program
+// has only just given up can still be locked by the serial port that had it there, and the
+// program's open would then fail as on a port in use.
+bool portFree(const char* name) {
+    QSerialPort port(QString::fromLocal8Bit(name));
+    if (!port.open(QIODevice::ReadWrite)) return false;
+    port.close();
+    return true;
+}
+
+}  // namespace
+
 QString PseudoTerminal::open() {
     const KeepErrno keep;
-    masterFd_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (masterFd_ < 0 || ::grantpt(masterFd_) != 0 || ::unlockpt(masterFd_) != 0) return {};
+    // A line whose port is still locked is kept aside while the next is opened, so that the
+    // next has another number; the lines kept aside are closed once a free one is found.
+    std::vector<int> aside;
     char name[128] = {};
-    if (::ptsname_r(masterFd_, name, sizeof name) != 0) return {};
+    for (int attempt = 0; attempt < 16 && masterFd_ < 0; ++attempt) {
+        const int fd = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (fd < 0) break;
+        if (::grantpt(fd) != 0 || ::unlockpt(fd) != 0 || ::ptsname_r(fd, name, sizeof name) != 0) {
+            ::close(fd);
+            break;
+        }
+        if (portFree(name))
+            masterFd_ = fd;
+        else
+            aside.push_back(fd);
+    }
+    for (int fd : aside) ::close(fd);
+    if (masterFd_ < 0) return {};
     path_ = QString::fromLocal8Bit(name);
     slaveFd_ = ::open(name, O_RDWR | O_NOCTTY);
     termios t{};

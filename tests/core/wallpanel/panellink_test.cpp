@@ -435,7 +435,7 @@ TEST_F(PanelLink, ALoaderLineThatHangsUpIsToldAtOnceWithTheConfirmedBlocks) {
         ports.setPorts({loader.open()});
         prompts.answers = {true};
         p->PushButton2_Action(0);
-        ASSERT_TRUE(p->upgrading());
+        ASSERT_TRUE(p->upgrading()) << prompts.messages.join(QLatin1Char(0x7c)).toStdString();
         prompts.messages.clear();  // the button's "Please power cycle the Zplate ..."
         statuses.clear();
         loader.powerOn();
