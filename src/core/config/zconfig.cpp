@@ -3,16 +3,15 @@
 #include <QIODevice>
 #include <QStringList>
 #include <algorithm>
-#include <charconv>
 #include <iterator>
 #include <limits>
 #include <optional>
-#include <type_traits>
 
 #include "config/configfiles.h"
 #include "config/filetext.h"
 #include "model/main.h"
 #include "units/display.h"
+#include "units/numbertext.h"
 
 namespace qv {
 
@@ -110,23 +109,12 @@ void splitInto(const QString& cut, Checked<Int32, U>& table) {
     });
 }
 
-// A number in decimal, "-" before a negative one, appended without a text of its own.
-template <typename Out>
-void appendNumber(Out& out, Int32 v) {
-    char digits[12];
-    const auto end = std::to_chars(std::begin(digits), std::end(digits), v).ptr;
-    if constexpr (std::is_same_v<Out, QByteArray>)
-        out.append(digits, end - digits);
-    else
-        out.append(QLatin1StringView(digits, end - digits));
-}
-
 // Items 0..n-1 in decimal, a "," between two.
 template <typename Out, typename Item>
 void appendJoined(Out& out, int n, Item&& item) {
     for (int i = 0; i < n; ++i) {
         if (i > 0) out.append(',');
-        appendNumber(out, item(i));
+        units::appendWhole(out, item(i));
     }
 }
 
@@ -298,7 +286,7 @@ bool ConfigFiles::savefile(QIODevice& out) {
     };
     auto numberElement = [&](Int32 v) {
         open();
-        appendNumber(bytes, v);
+        units::appendWhole(bytes, v);
         close();
     };
     QString text;  // a line of free text as the file carries it

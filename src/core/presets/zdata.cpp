@@ -1,9 +1,9 @@
 #include "presets/zdata.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
+#include "units/numbertext.h"
 #include "units/overviewtext.h"
 
 namespace qv::zdata {
@@ -21,12 +21,6 @@ namespace {
 
 // A value's text: a sign and up to ten digits.
 constexpr qsizetype kNumberRoom = 11;
-
-void appendNumber(QByteArray& out, Int32 v) {
-    char digits[kNumberRoom];
-    const char* end = std::to_chars(digits, digits + kNumberRoom, v).ptr;
-    out.append(digits, end - digits);
-}
 
 // Lines ended with CR LF, in one buffer sized for them.
 qsizetype joinedSize(const QList<QByteArray>& lines) {
@@ -58,7 +52,7 @@ QByteArray elementLine(const char* code, std::span<const Int32> values) {
     line += '>';
     for (size_t k = 0; k < values.size(); ++k) {
         if (k > 0) line += ',';
-        appendNumber(line, values[k]);
+        units::appendWhole(line, values[k]);
     }
     line += kClose;
     line.append(code, codeSize);
@@ -176,7 +170,8 @@ QByteArray allPresetsFile(const std::array<QList<QByteArray>, 30>& groups) {
     static const QList<QByteArray> kHead{kDeclaration, kRoot, kFormat, kVersion};
     static const QList<QByteArray> kTail{kRootEnd};
     qsizetype size = joinedSize(kHead) + joinedSize(kTail);
-    for (const QList<QByteArray>& g : groups) size += joinedSize(g) + 2 * 20;
+    // Each group between its two tag lines ("  <Preset01_>", "  </Preset01_>").
+    for (const QList<QByteArray>& g : groups) size += joinedSize(g) + 2 * 16;
     QByteArray out;
     out.reserve(size);
     appendLines(out, kHead);

@@ -1,6 +1,8 @@
 #include "units/numbertext.h"
 
+#include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace qv::units {
@@ -24,6 +26,26 @@ QString numberText(double v) {
 }
 
 QString wholeText(Int32 n) { return QString::number(n); }
+
+namespace {
+// A sign and up to ten digits.
+template <typename Use>
+void withDigits(Int32 n, Use&& use) {
+    char digits[11];
+    const char* end = std::to_chars(std::begin(digits), std::end(digits), n).ptr;
+    use(digits, end - digits);
+}
+}  // namespace
+
+void appendWhole(QByteArray& out, Int32 n) {
+    withDigits(n, [&out](const char* d, qsizetype size) { out.append(d, size); });
+}
+
+void appendWhole(QString& out, Int32 n) {
+    withDigits(n, [&out](const char* d, qsizetype size) {
+        out.append(QLatin1StringView(d, size));
+    });
+}
 
 QString patternText(double v, int decimals, bool zeroBeforeMark) {
     if (decimals < 1) decimals = 1;

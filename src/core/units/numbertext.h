@@ -5,6 +5,7 @@
 // these functions, so that the whole program writes numbers one way: a full stop as the
 // decimal mark whatever the user's locale, and the same rounding everywhere.
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -27,6 +28,10 @@ QString numberText(double v);
 
 // Whole-number text: the decimal digits of n, a leading minus when negative.
 QString wholeText(Int32 n);
+// The same digits appended to a text being built, without a text of their own (the file
+// writers put thousands of numbers into one buffer).
+void appendWhole(QByteArray& out, Int32 n);
+void appendWhole(QString& out, Int32 n);
 
 // The decimal patterns "#.0", "#.00", "#.000" (zeroBeforeMark false) and "#0.00"
 // (zeroBeforeMark true): v rounded to `decimals` places, always with that many decimals.
