@@ -1,11 +1,20 @@
 #pragma once
 // The one binding between an editable control and the record. Every control that edits a
-// device value (a value panel, a choice list, a check box, a text field, a fader) has one: the
-// window's refresh asks each binding to follow, and the binding shows the record's value
-// again, unless the user holds the control or has edited it since it opened. An open list
-// re-selects the record's row and stays open. What an "OK" sends is the user's value where the
-// user edited the control and the record's value now everywhere else, so nothing is sent that
-// the record no longer holds. No window keeps this rule of its own.
+// device value (a value panel, a choice list, a check box, a text field, a fader, a button
+// that stays down) has one: the window's refresh asks each binding to follow, and the binding
+// shows the record's value again, unless the user holds the control or has edited it since it
+// opened. An open list re-selects the record's row and stays open. What an "OK" sends is the
+// user's value where the user edited the control and the record's value now everywhere else,
+// so nothing is sent that the record no longer holds. No window keeps this rule of its own.
+//
+// A binding knows its target: the device, and the value of it that the control edits (its
+// code, side, channel and index, as the processor addresses it). When the target changes, by
+// whatever way (another channel chosen in the overview or in the editor, another side, band
+// or device, a recall that moves the selection), the binding opens afresh on the new one:
+// what the user typed, chose or held for the old target is dropped, and the control's
+// window is told (a panel then closes without sending). Nothing meant for one target is ever
+// sent to another. A control that sends at once (a button that stays down) has no edited
+// state: it follows the record after every change, and no draw resets it.
 //
 // A binding is a child of its control and goes with it.
 
@@ -13,7 +22,10 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <utility>
+
+#include "editor/channeledit.h"
 
 class QAbstractSlider;
 class QAbstractButton;
@@ -23,35 +35,84 @@ class QListWidget;
 
 namespace qv {
 
+// What a control edits: a device, and a value of it as the processor addresses it. A control
+// that edits no single value of the device (a chooser of the editor's channel) names the
+// device alone.
+struct Target {
+    int device = -1;
+    editor::Param value;
+    bool operator==(const Target&) const = default;
+};
+
+// The target of a control that edits value `type` of the value panel (units::EditType) for
+// channel `ch` of `device`; a type that channel does not have names the device alone.
+Target editTarget(int device, int type, Int32 ch, const editor::Selection& sel = {});
+// The same for a choice list of `kind`.
+Target choiceTarget(int device, editor::ChoiceList kind, Int32 ch, const editor::Selection& sel);
+// The target of a value the processor addresses by `code`, side `io`, channel `ch`, index `idx`.
+Target valueTarget(int device, const char* code, Int32 ch, Int32 io = 0, Int32 idx = 0);
+
 class Binding : public QObject {
   public:
     // Shows the record's value, unless the user holds the control or has edited it since it
-    // opened. A control that shows it already is not touched: a read and a compare.
+    // opened. A control that shows it already is not touched: a read and a compare. A control
+    // whose target has changed opens afresh on the new one first.
     void follow() {
-        if (!held_ && !edited_) sync();
+        if (onTarget() && !held_ && !edited_) sync();
     }
-    // The control opens afresh: what the user did to it is forgotten and it shows the record.
+    // The control opens afresh on what it edits now: what the user did to it is forgotten and
+    // it shows the record.
     void reset() {
+        opened_ = target_();
         held_ = edited_ = false;
         sync();
     }
+    // Asked before anything the user set is entered or sent: whether the control still edits
+    // the target it opened on. When the target has changed, the control opens afresh on the
+    // new one: its window is told first (whenRetargeted), then it is reset; the answer is
+    // false, and nothing is sent.
+    bool onTarget() {
+        Target now = target_();
+        if (!opened_) {
+            opened_ = std::move(now);
+            return true;
+        }
+        if (now == *opened_) return true;
+        // The window first ends what the control held or showed for the old target.
+        if (retargeted_) retargeted_();
+        reset();
+        return false;
+    }
+    // What the window does when the control's target changes under it (a panel closes, a
+    // hold ends, a list drops back).
+    void whenRetargeted(std::function<void()> hook) { retargeted_ = std::move(hook); }
+    Target target() const { return target_(); }
+
     // The user holds the control with the mouse (a slider or a fader): it stays where the
     // hand has it.
     void hold(bool on) { held_ = on; }
     bool held() const { return held_; }
     // The user changed what the control shows (typed, ticked, chose a row) and has not
     // entered it: it keeps it until it opens again or the value is entered.
-    void markEdited() { edited_ = true; }
+    void markEdited() {
+        if (editable_) edited_ = true;
+    }
     // What the user set was entered, or put back: the control follows the record again.
     void clearEdited() { edited_ = false; }
     bool edited() const { return edited_; }
 
   protected:
-    explicit Binding(QObject* control) : QObject(control) {}
+    // `editable`: false for a control that sends at once, which is never edited.
+    Binding(QObject* control, std::function<Target()> target, bool editable)
+        : QObject(control), target_(std::move(target)), editable_(editable) {}
     // Shows the record's value where the control shows another.
     virtual void sync() = 0;
 
   private:
+    std::function<Target()> target_;
+    std::function<void()> retargeted_;
+    std::optional<Target> opened_;  // none until it first opens or follows
+    bool editable_ = true;
     bool held_ = false;
     bool edited_ = false;
 };
@@ -63,11 +124,15 @@ class ValueBinding final : public Binding {
         std::function<V()> standing;         // the record's value, as the control shows it
         std::function<V()> shown;            // what the control shows now
         std::function<void(const V&)> show;  // shows a value; sends nothing
+        std::function<Target()> target;      // what the control edits now
         // Whether the control shows a value at all now (a closed panel or list shows none);
         // none given: always.
         std::function<bool()> open = {};
+        // False for a control that sends at once and so is never edited.
+        bool editable = true;
     };
-    ValueBinding(QObject* control, Reach reach) : Binding(control), reach_(std::move(reach)) {}
+    ValueBinding(QObject* control, Reach reach)
+        : Binding(control, reach.target, reach.editable), reach_(std::move(reach)) {}
 
     // What an "OK" sends: the user's value where the user edited the control, else the
     // record's value now.
@@ -84,21 +149,29 @@ class ValueBinding final : public Binding {
     Reach reach_;
 };
 
+using TargetFn = std::function<Target()>;
+
 // The bindings of the program's kinds of controls. Each shows values with the control's
 // signals blocked, so showing a value never sends it.
 //
 // A drop-down list whose row is the value: the user's choice of a row edits it. While it is
 // open, the row it highlights is the row it shows.
-ValueBinding<int>* bindRow(QComboBox* box, std::function<int()> row);
-// A check box or a button that stays down: the user's click edits it.
-ValueBinding<bool>* bindCheck(QAbstractButton* box, std::function<bool()> ticked);
+ValueBinding<int>* bindRow(QComboBox* box, std::function<int()> row, TargetFn target);
+// A check box whose tick is the value: the user's click edits it.
+ValueBinding<bool>* bindCheck(QAbstractButton* box, std::function<bool()> ticked,
+                              TargetFn target);
+// A button that stays down while the value is set, and whose click sends at once: it is never
+// edited, and shows the record after every change (a refused click included).
+ValueBinding<bool>* bindSwitch(QAbstractButton* button, std::function<bool()> down,
+                               TargetFn target);
 // A text field: the user's typing edits it.
-ValueBinding<QString>* bindText(QLineEdit* field, std::function<QString()> text);
+ValueBinding<QString>* bindText(QLineEdit* field, std::function<QString()> text, TargetFn target);
 // A list that drops down under a button and sends each row the user moves to at once (so it
 // is never edited): while it is shown its current row is the record's (-1: none).
-ValueBinding<int>* bindOpenList(QListWidget* list, std::function<int()> row);
+ValueBinding<int>* bindOpenList(QListWidget* list, std::function<int()> row, TargetFn target);
 // A slider or fader whose position shows a value: its window holds it while the hand has it.
-ValueBinding<int>* bindPosition(QAbstractSlider* slider, std::function<int()> position);
+ValueBinding<int>* bindPosition(QAbstractSlider* slider, std::function<int()> position,
+                                TargetFn target);
 
 // The bindings of one window: its refresh asks them all to follow, and its opening resets
 // those that open with it.
@@ -114,6 +187,13 @@ class Bindings {
     }
     void reset() const {
         for (Binding* b : list_) b->reset();
+    }
+    // Before an "OK" that sends what every control shows: whether each still edits what it
+    // opened on. Those that do not open afresh (see Binding::onTarget); every control is asked.
+    bool onTarget() const {
+        bool all = true;
+        for (Binding* b : list_) all = b->onTarget() && all;
+        return all;
     }
 
   private:

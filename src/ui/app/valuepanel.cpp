@@ -87,7 +87,9 @@ ValuePanel::ValuePanel(Main& main, QWidget* window, const PanelDesign& design,
     binding_ = new ValueBinding<int>(
         this, {[this] { return units::sliderPosition(edittype, standing_()); },
                [this] { return scrollbar1->value(); }, [this](const int&) { showStanding(); },
+               [this] { return target_ ? target_() : Target{}; },
                [this] { return !isHidden() && bool(standing_); }});
+    binding_->whenRetargeted([this] { close(); });
 }
 
 void ValuePanel::handle(const char* where, const std::function<void()>& body) {
@@ -96,9 +98,11 @@ void ValuePanel::handle(const char* where, const std::function<void()>& body) {
 
 // ---- opening and checking ----
 
-void ValuePanel::editvalue(Int32 kind, std::function<Int32()> standing) {
+void ValuePanel::editvalue(Int32 kind, std::function<Int32()> standing,
+                           std::function<Target()> target) {
     edittype = kind;
     standing_ = std::move(standing);
+    target_ = std::move(target);
     const units::PanelRange range = units::panelRange(kind);
     {
         const BlockedSignals blocked({scrollbar1});
@@ -171,7 +175,9 @@ void ValuePanel::close() {
 }
 
 void ValuePanel::enter(int final, bool thenClose) {
-    // A value not typed is the record's value now, whatever the panel showed last.
+    // Nothing typed for another strip, side or device is entered (the panel has closed); a
+    // value not typed is the record's value now, whatever the panel showed last.
+    if (!binding_->onTarget()) return;
     binding_->follow();
     const QPointer<ValuePanel> self(this);
     const bool applied = entervalue_(final);
@@ -238,7 +244,7 @@ bool ValuePanel::scrollbar1_MouseDown(int, int) {
 }
 
 void ValuePanel::scrollbar1_MouseDrag(int x, int) {
-    if (!binding_->held()) return;
+    if (!binding_->held() || !binding_->onTarget()) return;
     {
         const BlockedSignals blocked({scrollbar1});
         scrollbar1->setValue(units::sliderStep(x, scrollbar1->width(), scrollbar1->minimum(),
@@ -254,7 +260,7 @@ void ValuePanel::scrollbar1_MouseDrag(int x, int) {
 }
 
 void ValuePanel::scrollbar1_MouseUp(int, int) {
-    if (!binding_->held()) return;
+    if (!binding_->held() || !binding_->onTarget()) return;
     binding_->hold(false);
     main_.fadermode = 0;
     entervalue_(1);

@@ -28,6 +28,7 @@ namespace qv {
 class Main;
 template <class V>
 class ValueBinding;
+struct Target;
 
 // Where the panel's controls lie, in window coordinates, and how it behaves.
 struct PanelDesign {
@@ -64,8 +65,10 @@ class ValuePanel : public QFrame {
     Int32 oldval = 0;  // the slider value last applied in a drag
 
     // Opens the panel for a value of `kind`; `standing` reads the device value it edits from
-    // the record, now and whenever its window is drawn again.
-    void editvalue(Int32 kind, std::function<Int32()> standing);
+    // the record, now and whenever its window is drawn again, and `target` says which value
+    // of which device that is. When the target changes while the panel is open (another
+    // strip, side or device), the panel closes and nothing typed or held is entered.
+    void editvalue(Int32 kind, std::function<Int32()> standing, std::function<Target()> target);
     // The binding between the panel (its slider's position) and the record: held while the
     // slider is held, edited while a typed value waits to be entered. Its window follows it.
     ValueBinding<int>* binding() const { return binding_; }
@@ -116,6 +119,7 @@ class ValuePanel : public QFrame {
     QPushButton* ok_ = nullptr;
     ValueBinding<int>* binding_ = nullptr;
     std::function<Int32()> standing_;  // the record's value of what the panel edits
+    std::function<Target()> target_;   // which value of which device that is
     bool closing_ = false;
 };
 

@@ -49,7 +49,8 @@ DeviceSetupWindow::DeviceSetupWindow(Main& main, QWidget* parent)
     EditField1 = field(GroupBox1, QStringLiteral("EditField1"), {98, 24, 97, 22});
     EditField1->setMaxLength(DeviceSetup::kNameLength);
     EditField1->setValidator(new NameCodeValidator(EditField1));
-    name_ = bindings_.add(bindText(EditField1, [this] { return DeviceSetup(main_).name(); }));
+    name_ = bindings_.add(bindText(EditField1, [this] { return DeviceSetup(main_).name(); },
+                                   [this] { return valueTarget(main_.curdev, "%ND0", 0); }));
     StaticText2 = caption(GroupBox1, 2, QStringLiteral("Device No."), {9, 56, 79, 20});
     ComboBox1 = new QComboBox(GroupBox1);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
@@ -78,7 +79,8 @@ DeviceSetupWindow::DeviceSetupWindow(Main& main, QWidget* parent)
                               {98 + 42 * (m % 4), rowTops[m / 4], 38, 22});
         replaceDefaultWhenTyped(ip[size_t(m)], QStringLiteral("0"));
         octets_[size_t(m)] = bindings_.add(
-            bindText(ip[size_t(m)], [this, m] { return DeviceSetup(main_).octets()[size_t(m)]; }));
+            bindText(ip[size_t(m)], [this, m] { return DeviceSetup(main_).octets()[size_t(m)]; },
+                     [this, m] { return valueTarget(main_.curdev, "%EN0", 0, 0, m); }));
     }
     EditField3 = field(GroupBox2, QStringLiteral("EditField3"), {98, 142, 122, 22});
     EditField3->setEnabled(false);
@@ -120,6 +122,9 @@ void DeviceSetupWindow::refresh() {
 }
 
 void DeviceSetupWindow::PushButton2_Action() {
+    // Values shown for another device than the current one are not sent: the window opens
+    // afresh on the current one.
+    if (!bindings_.onTarget()) return;
     DeviceSetup::Octets octets;
     for (size_t m = 0; m < DeviceSetup::kOctets; ++m) octets[m] = octets_[m]->value();
     const Applied applied = DeviceSetup(main_).writedevparams(name_->value(), octets);

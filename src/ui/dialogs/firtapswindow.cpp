@@ -38,7 +38,8 @@ FirTapsWindow::FirTapsWindow(Main& main, QWidget* parent)
         taps->addItems(FirTaps::rows());
         Taps[size_t(p)] = taps;
         taps_[size_t(p)] =
-            bindings_.add(bindRow(taps, [this, p] { return FirTaps(main_).taps()[size_t(p)]; }));
+            bindings_.add(bindRow(taps, [this, p] { return FirTaps(main_).taps()[size_t(p)]; },
+                                  [this, p] { return valueTarget(main_.curdev, "%TP0", p); }));
     }
 
     PushButton2 = new QPushButton(QStringLiteral("OK"), this);
@@ -61,6 +62,9 @@ void FirTapsWindow::Event_Activate() {
 }
 
 void FirTapsWindow::PushButton2_Action() {
+    // Values shown for another device than the current one are not sent: the window opens
+    // afresh on the current one.
+    if (!bindings_.onTarget()) return;
     FirTaps::Rows chosen{};
     for (size_t p = 0; p < FirTaps::kPairs; ++p) chosen[p] = taps_[p]->value();
     const Applied applied = FirTaps(main_).apply(chosen);

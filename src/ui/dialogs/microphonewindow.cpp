@@ -56,10 +56,15 @@ MicrophoneWindow::MicrophoneWindow(Main& main, QWidget* parent)
         check->setGeometry(230, i == 4 ? 143 : top, 21, 20);
         Check[size_t(i)] = check;
         auto stored = [this, i] { return MicrophoneSetup(main_).inputs()[size_t(i)]; };
-        type_[size_t(i)] = bindings_.add(bindRow(type, [stored] { return stored().type; }));
-        gain_[size_t(i)] = bindings_.add(bindRow(gain, [stored] { return stored().gain; }));
+        auto at = [this, i](const char* code) {
+            return [this, i, code] { return valueTarget(main_.curdev, code, i); };
+        };
+        type_[size_t(i)] =
+            bindings_.add(bindRow(type, [stored] { return stored().type; }, at("%MP0")));
+        gain_[size_t(i)] =
+            bindings_.add(bindRow(gain, [stored] { return stored().gain; }, at("MIC0")));
         phantom_[size_t(i)] =
-            bindings_.add(bindCheck(check, [stored] { return stored().phantom; }));
+            bindings_.add(bindCheck(check, [stored] { return stored().phantom; }, at("%PH0")));
     }
 
     PushButton2 = new QPushButton(QStringLiteral("OK"), this);
@@ -91,6 +96,9 @@ void MicrophoneWindow::Event_Activate() {
 }
 
 void MicrophoneWindow::PushButton2_Action() {
+    // Values shown for another device than the current one are not sent: the window opens
+    // afresh on the current one.
+    if (!bindings_.onTarget()) return;
     MicrophoneSetup::Inputs chosen;
     for (size_t i = 0; i < MicrophoneSetup::kInputs; ++i) {
         chosen[i].type = type_[i]->value();

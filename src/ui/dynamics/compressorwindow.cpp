@@ -83,7 +83,7 @@ void CompressorWindow::compratio_Action(int c) {
 void CompressorWindow::compmult_Action(int c) {
     dslct = c;
     if (valuesLocked()) return;
-    openReleaseList(compmult[c], main_.cur().cmr.at(c), c + 21);
+    openReleaseList(compmult[c], c + 21);
 }
 
 // ---- entries ----

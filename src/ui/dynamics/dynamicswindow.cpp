@@ -84,16 +84,29 @@ void DynamicsWindow::makeReleaseList(const QRect& geometry, std::function<void(i
     Listbox4 = new EditorList(this, QStringLiteral("Listbox4"), geometry,
                               {QStringLiteral("2x"), QStringLiteral("4x"), QStringLiteral("8x"),
                                QStringLiteral("16x"), QStringLiteral("32x")});
+    // The list sets the release of the column it opened on, of the device shown: when the
+    // device changes under it, it shows the new one's row, and a row moved to before it was
+    // drawn again is not sent.
+    release_ = bindings_.add(bindOpenList(
+        Listbox4, [this] { return releaseRow(); },
+        [this] {
+            editor::Selection sel;
+            sel.comptyp = side();
+            return choiceTarget(main_.curdev, editor::ChoiceList::release, 8 * side() + dslct,
+                                sel);
+        }));
     // A change that leaves no row chosen is no release.
     connect(Listbox4, &QListWidget::currentRowChanged, this, [this, change](int row) {
-        if (row >= 0 && row < kReleaseRows) handle("Listbox4 change", [&] { change(row); });
+        if (row < 0 || row >= kReleaseRows) return;
+        handle("Listbox4 change", [&] {
+            if (release_->onTarget()) change(row);
+        });
     });
     // A press has chosen the row under the pointer already.
     connect(Listbox4, &EditorList::mouseDown, this, [this] { Listbox4->hide(); });
     connect(Listbox4, &EditorList::keyDown, this,
             [this](int key) { handle("Listbox4 key", [&] { releaseListKey(key); }); });
     connect(Listbox4, &EditorList::lostFocus, this, [this] { Listbox4->hide(); });
-    bindings_.add(bindOpenList(Listbox4, [this] { return releaseRow(); }));
 }
 
 void DynamicsWindow::releaseListKey(int key) {
@@ -113,8 +126,6 @@ void DynamicsWindow::Event_Activate() {
     // An activation queued before the window was closed finds nothing to show.
     if (closed_) return;
     chooseSide();
-    // A panel opened for the other side's channel edits nothing any more.
-    if (!Rectangle1->isHidden() && panelSide_ != side()) Rectangle1->close();
     setWindowTitle(title());
     const device& d = main_.cur();
     shown_ = units::channelRows(side() == 1 ? d.numout : d.numin);
@@ -194,8 +205,11 @@ void DynamicsWindow::openPanel(ValueButton* b, Int32 kind, std::function<Int32()
         if (other != b) other->setChecked(false);
     b->setChecked(true);
     panelButton_ = b;
-    panelSide_ = side();
-    Rectangle1->editvalue(kind, std::move(standing));
+    // The panel edits this column's value of the device shown: another side or device chosen
+    // while it is open closes it, and nothing typed or held is entered.
+    Rectangle1->editvalue(kind, std::move(standing), [this, kind, column = dslct] {
+        return editTarget(main_.curdev, kind, 8 * side() + column);
+    });
 }
 
 void DynamicsWindow::panelClosed() {
@@ -203,16 +217,13 @@ void DynamicsWindow::panelClosed() {
     panelButton_ = nullptr;
 }
 
-void DynamicsWindow::openReleaseList(QToolButton* b, Int32 row, Int32 code) {
+void DynamicsWindow::openReleaseList(QToolButton* b, Int32 code) {
     buttonup(oldbtn);
     Listbox4->move(b->x(), b->y() + b->height());
-    {
-        // Showing the stored release sends nothing; while the list is open it follows the
-        // record (its binding).
-        const QSignalBlocker blocked(Listbox4);
-        Listbox4->setCurrentRow(row >= 0 && row < kReleaseRows ? row : -1);
-    }
+    // It opens on the column's release and sends nothing; while it is open it follows the
+    // record (its binding).
     Listbox4->show();
+    release_->reset();
     Listbox4->raise();
     oldbtn = code;
     // The entry field loses the focus, which closes an open panel.

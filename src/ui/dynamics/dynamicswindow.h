@@ -96,8 +96,9 @@ class DynamicsWindow : public QWidget, public ModelView {
     // (unless the values are locked); when it is down, it comes up and the panel closes
     // without applying.
     void pressValueButton(ValueButton* b, Int32 code, Int32 kind, std::function<Int32()> standing);
-    // Opens the release list under `b` on `row`; oldbtn becomes `code`.
-    void openReleaseList(QToolButton* b, Int32 row, Int32 code);
+    // Opens the release list under `b` on the release of column dslct (releaseRow); oldbtn
+    // becomes `code`.
+    void openReleaseList(QToolButton* b, Int32 code);
     // Applies the panel's entry unless `locked` or another change runs: `apply` gets the
     // entry brought into range and its step, and stores and sends it; the redraw owner draws
     // the window. False when nothing was applied (the field then shows the slider's value
@@ -131,8 +132,8 @@ class DynamicsWindow : public QWidget, public ModelView {
     bool stillOpen(const StepGuard& guard) const { return guard.ownerAlive() && !closed_; }
     bool closed_ = false;
     QPointer<ValueButton> panelButton_;  // the button the panel edits
+    ValueBinding<int>* release_ = nullptr;  // the release list's
     int shown_ = 0;                      // columns shown
-    Int32 panelSide_ = -1;               // the side the open panel edits
 };
 
 }  // namespace qv

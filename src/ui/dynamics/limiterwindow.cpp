@@ -71,7 +71,7 @@ void LimiterWindow::limitms_Action(int c) {
 void LimiterWindow::limitratio_Action(int c) {
     dslct = c;
     if (valuesLocked()) return;
-    openReleaseList(limitratio[c], main_.cur().lmr.at(c), c + 21);
+    openReleaseList(limitratio[c], c + 21);
 }
 
 // ---- entries ----

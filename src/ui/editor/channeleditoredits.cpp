@@ -168,10 +168,11 @@ void ChannelEditorWindow::editvalue(int type, Int32 value) {
     }
     units = r.units;
     showInPanel(value);
-    panel_->hold(false);
     StaticText1->setText(units);
     Rectangle1->show();
     Rectangle1->raise();
+    // It opens on what the button edits now.
+    panel_->reset();
     EditField1->setFocus(Qt::OtherFocusReason);
 }
 
@@ -239,7 +240,7 @@ void ChannelEditorWindow::scrollbar1_MouseDown(int) {
 }
 
 void ChannelEditorWindow::scrollbar1_MouseDrag(int x) {
-    if (!panel_->held()) return;
+    if (!panel_->held() || !panel_->onTarget()) return;
     const unit::PanelRange r = unit::panelRange(edittype);
     {
         const BlockedSignals blocked({scrollbar1});
@@ -255,7 +256,7 @@ void ChannelEditorWindow::scrollbar1_MouseDrag(int x) {
 }
 
 void ChannelEditorWindow::scrollbar1_MouseUp(int) {
-    if (!panel_->held()) return;
+    if (!panel_->held() || !panel_->onTarget()) return;
     panel_->hold(false);
     main_.fadermode = 0;
     entervalue();
@@ -282,7 +283,9 @@ void ChannelEditorWindow::editField(EntryField* field, QKeyEvent* e, bool number
 void ChannelEditorWindow::EditField1_KeyDown(QKeyEvent* e) {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter ||
         e->key() == Qt::Key_Escape) {
-        // A value not typed is the record's value now, whatever the panel showed last.
+        // Nothing typed for another channel, band or device is entered; a value not typed
+        // is the record's value now, whatever the panel showed last.
+        if (!panel_->onTarget()) return;
         panel_->follow();
         entervalue();
         return;
@@ -295,6 +298,7 @@ void ChannelEditorWindow::EditField1_KeyDown(QKeyEvent* e) {
 void ChannelEditorWindow::EditField1_LostFocus() { Rectangle1->hide(); }
 
 void ChannelEditorWindow::PushButton5_Action() {
+    if (!panel_->onTarget()) return;
     panel_->follow();
     Rectangle1->hide();
     entervalue();
@@ -323,6 +327,8 @@ void ChannelEditorWindow::listChange(EditorList* list, int row) {
 }
 
 void ChannelEditorWindow::applyChoice(EditorList* list, int row) {
+    // A row moved to in a list opened for another channel, band or device is not sent.
+    if (!lists_.value(list)->onTarget()) return;
     const ChoiceList kind = kindOf(list);
     const auto route = editor::listRoute(kind, main_.chnlselect, selection());
     if (!route || !editor::sectionShown(main_, route->section) || row >= editor::listRows(kind)) {
@@ -427,6 +433,8 @@ void ChannelEditorWindow::edittext() {
 }
 
 void ChannelEditorWindow::entertext() {
+    // A name typed for another channel or device is not entered.
+    if (!name_->onTarget()) return;
     const Int32 c = main_.chnlselect;
     if (c < 0 || c > 15 || !editor::sectionShown(main_, Section::name)) {
         name->setChecked(false);

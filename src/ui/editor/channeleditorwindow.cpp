@@ -346,14 +346,22 @@ void ChannelEditorWindow::buildLists() {
                 [this, l](int key) { handle("Window2 list key", [&] { listKeyDown(l, key); }); });
         connect(l, &EditorList::lostFocus, this,
                 [this, l] { handle("Window2 list focus", [&] { listLostFocus(l); }); });
-        // While open, each list shows the record's row: the next arrow key steps from it.
-        lists_.insert(l, bindings_.add(bindOpenList(l, [this, l] {
-                          if (l == Listbox1) {
-                              const device& d = main_.cur();
-                              return unit::rowOfChannel(main_.chnlselect, d.numin, d.numout);
-                          }
-                          return standingRow(kindOf(l));
-                      })));
+        // While open, each list shows the record's row: the next arrow key steps from it. When
+        // what it edits changes under it (another channel, band or device), it shows the new
+        // one's row, and a row moved to before it was drawn again is not sent.
+        lists_.insert(l, bindings_.add(bindOpenList(
+            l,
+            [this, l] {
+                if (l == Listbox1) {
+                    const device& d = main_.cur();
+                    return unit::rowOfChannel(main_.chnlselect, d.numin, d.numout);
+                }
+                return standingRow(kindOf(l));
+            },
+            [this, l] {
+                if (l == Listbox1) return Target{main_.curdev, {}};
+                return choiceTarget(main_.curdev, kindOf(l), main_.chnlselect, selection());
+            })));
     }
 }
 
@@ -377,8 +385,14 @@ void ChannelEditorWindow::buildPanels() {
     });
     connect(EditField2, &EntryField::lostFocus, this,
             [this] { handle("Window2 EditField2 focus", [&] { EditField2_LostFocus(); }); });
-    name_ = bindings_.add(
-        bindText(EditField2, [this] { return main_.nameconvert(main_.chnlselect).left(6); }));
+    // The name panel edits the name of the channel it opened on: another channel chosen
+    // meanwhile shows that one's name, and what was typed is not entered.
+    name_ = bindings_.add(bindText(
+        EditField2, [this] { return main_.nameconvert(main_.chnlselect).left(6); },
+        [this] {
+            const Int32 c = main_.chnlselect;
+            return valueTarget(main_.curdev, "NCH0", c % 8, c > 7 ? 1 : 0);
+        }));
 
     Rectangle1 = editorPanel(this, QStringLiteral("Rectangle1"), QRect(364, 377, 272, 60));
     EditField1 = new EntryField(Rectangle1, QStringLiteral("EditField1"),
@@ -414,11 +428,26 @@ void ChannelEditorWindow::buildPanels() {
     connect(scrollbar1, &PanelSlider::mouseUp, this,
             [this](int x) { handle("Window2 scrollbar1 up", [&] { scrollbar1_MouseUp(x); }); });
     connect(scrollbar1, &PanelSlider::dragLost, this, [this] { scrollbar1_DragLost(); });
+    // The value panel edits the value it opened on. When another channel, side, band or device
+    // is chosen meanwhile, a held slider is let go and the panel shows the new one's value, or
+    // closes where the new channel has no such value: nothing typed or held is entered.
     panel_ = bindings_.add(new ValueBinding<int>(
         Rectangle1, {[this] { return unit::sliderPosition(edittype, *panelStanding()); },
                      [this] { return scrollbar1->value(); },
                      [this](const int&) { showInPanel(*panelStanding()); },
+                     [this] {
+                         return editTarget(main_.curdev, edittype, main_.chnlselect, selection());
+                     },
                      [this] { return !Rectangle1->isHidden() && panelStanding().has_value(); }}));
+    panel_->whenRetargeted([this] {
+        scrollbar1->loseDrag();
+        if (Rectangle1->isHidden()) return;
+        const auto route = editor::editRoute(edittype, main_.chnlselect, selection());
+        if (route && editor::sectionShown(main_, route->section))
+            showInPanel(stored(route->param));
+        else
+            closeValuePanel();
+    });
 }
 
 }  // namespace qv

@@ -80,10 +80,14 @@ QSlider* FaderWindow::stripFader(QGroupBox* box, const char* name, const QRect& 
                                  int maximum, std::function<bool(int, int)> press,
                                  std::function<void(int, int)> drag,
                                  std::function<void(int, int)> release,
-                                 std::function<int()> position) {
+                                 std::function<int()> position, TargetFn target) {
     QSlider* f = designFader(box, QLatin1String(name), maximum);
     placeIn(box, f, geometry);
-    faders_ << bindings_.add(bindPosition(f, std::move(position)));
+    const int strip = static_cast<int>(faders_.size());
+    faders_ << bindings_.add(bindPosition(f, std::move(position), std::move(target)));
+    faders_.last()->whenRetargeted([this, strip] {
+        if (pressedStrip_ == strip) endAnyHold();
+    });
     takeMouse(f, {[this, press](int x, int y) {
                       bool taken = true;
                       handle("fader down", [&] { taken = press(x, y); });
@@ -130,13 +134,14 @@ void FaderWindow::moveHeld(int i, int position) {
 }
 
 bool FaderWindow::newDragStep(int i, int y) {
-    if (pressedStrip_ != i || main_.fadermode != 1 || y == oldval) return false;
+    if (pressedStrip_ != i || !faders_[i]->onTarget()) return false;
+    if (main_.fadermode != 1 || y == oldval) return false;
     oldval = y;
     return true;
 }
 
 bool FaderWindow::endHold(int i) {
-    if (pressedStrip_ != i) return false;
+    if (pressedStrip_ != i || !faders_[i]->onTarget()) return false;
     pressedStrip_ = -1;
     faders_[i]->hold(false);
     main_.fadermode = 0;
@@ -154,11 +159,16 @@ void FaderWindow::endAnyHold() {
 }
 
 void FaderWindow::runChange(bool locked, const std::function<void()>& change) {
-    if (locked) return;
-    // Another step's send waits, or a sequence runs: this one is not made, and the controls
-    // still show the values that stand.
-    const StepGuard guard(this, main_);
-    if (guard.entered()) change();
+    if (!locked) {
+        const StepGuard guard(this, main_);
+        if (guard.entered()) {
+            change();
+            return;
+        }
+    }
+    // Locked, or another step's send waits, or a sequence runs: this one is not made, and the
+    // fader the hand left goes back to the value that stands.
+    main_.markOutOfDate(main_.curdev, edits());
 }
 
 bool FaderWindow::applyEntry(bool locked, const std::function<void(const QString&)>& apply) {

@@ -35,6 +35,8 @@ class FaderWindow : public QWidget, public ModelView {
     // Applies the panel's entry to strip `oldbtn` (1 a final entry, 0 a preview: both are
     // stored and sent). False when nothing was applied.
     virtual bool entervalue(int final) = 0;
+    // What the window's faders set (gains, mixer levels).
+    virtual Content edits() const = 0;
 
     // ModelView: the strips, and the faders and the open panel that the user does not hold,
     // show the record.
@@ -55,10 +57,13 @@ class FaderWindow : public QWidget, public ModelView {
                              const QRect& geometry, const std::function<void()>& action);
     QToolButton* numberButton(QGroupBox* box, const char* name, int strip, const QRect& geometry);
     // A fader whose presses, drags and releases go to `press`, `drag`, `release`; its
-    // position shows `position` (read from the record) unless its strip is held.
+    // position shows `position` (read from the record) unless its strip is held. `target` is
+    // the value it sets: when that changes under a hold (another side or device), the hold
+    // ends and the rest of the drag sends nothing.
     QSlider* stripFader(QGroupBox* box, const char* name, const QRect& geometry, int maximum,
                         std::function<bool(int, int)> press, std::function<void(int, int)> drag,
-                        std::function<void(int, int)> release, std::function<int()> position);
+                        std::function<void(int, int)> release, std::function<int()> position,
+                        TargetFn target);
     // A readout whose press goes to `press` and is not taken.
     QLabel* stripReadout(QGroupBox* box, const char* name, const QRect& geometry,
                          std::function<void(int, int)> press);
@@ -70,9 +75,11 @@ class FaderWindow : public QWidget, public ModelView {
     void startHold(int i, bool locked);
     // The held fader of strip i moves with the hand to `position`.
     void moveHeld(int i, int position);
-    // Whether a drag to height y on strip i is a new step of the hold.
+    // Whether a drag to height y on strip i is a new step of the hold (the hold still on the
+    // value it began on).
     bool newDragStep(int i, int y);
-    // Ends the hold of strip i; false when strip i was not held.
+    // Ends the hold of strip i; false when strip i was not held, or held for a value it no
+    // longer sets.
     bool endHold(int i);
     int held() const { return pressedStrip_; }
     // Ends a hold without its release: the release then changes nothing.
@@ -80,7 +87,8 @@ class FaderWindow : public QWidget, public ModelView {
 
     // Runs `change` unless `locked` or the engine refuses the step (a sequence runs, or
     // another step's send waits); `change` may wait for a linked send. The change marks what
-    // it changed; the redraw owner draws the window.
+    // it changed; the redraw owner draws the window. A step that is not made marks the window,
+    // so that a fader the hand left goes back to the value that stands.
     void runChange(bool locked, const std::function<void()>& change);
     // Applies the panel's entry unless `locked` or the engine refuses the step: `apply` gets
     // the entry brought into range (a text that is not a number is not applied: the field

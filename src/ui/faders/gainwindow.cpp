@@ -61,7 +61,8 @@ void GainWindow::buildStrip(int i) {
         [this, i](int x, int y) { return fadin_MouseDown(i, x, y); },
         [this, i](int x, int y) { fadin_MouseDrag(i, x, y); },
         [this, i](int x, int y) { fadin_MouseUp(i, x, y); },
-        [this, i] { return units::gainFaderPosition(main_.cur().gain.at(channel(i))); });
+        [this, i] { return units::gainFaderPosition(main_.cur().gain.at(channel(i))); },
+        [this, i] { return target(i); });
     add1 << button("add1", QStringLiteral("+"), QRect(kAddLeft[i], 27, 22, 14),
                    &GainWindow::add1_Action);
     sub1 << button("sub1", QStringLiteral("-"), QRect(kSubLeft[i], 274, 22, 14),
@@ -83,6 +84,10 @@ Int32 GainWindow::side() const { return shownSide_ < 0 ? Int32(main_.ioselect) :
 
 int GainWindow::channel(int i) const { return 8 * side() + i; }
 
+Target GainWindow::target(int i) const {
+    return editTarget(main_.curdev, units::editGain, channel(i));
+}
+
 void GainWindow::setToggle(QToolButton* b, bool on, const QString& caption) {
     showIcon(b, on, pictures::bback);
     setFittedCaption(b, caption, designFont(this));
@@ -100,13 +105,9 @@ void GainWindow::faderupdate(int i, Int32 g) {
 }
 
 void GainWindow::screenupdate() {
-    // Another side chosen elsewhere: the window shows it, and a panel or a held fader opened
-    // on the other side ends without a change.
-    if (shownSide_ != main_.ioselect) {
-        shownSide_ = main_.ioselect;
-        Rectangle1->close();
-        endAnyHold();
-    }
+    // Another side chosen elsewhere: the window shows it (a panel or a held fader opened on
+    // the other side then edits what it no longer shows, and its binding ends it).
+    shownSide_ = main_.ioselect;
     showStrips();
 }
 
@@ -163,11 +164,7 @@ void GainWindow::fadin_MouseUp(int i, int, int) {
     const Int32 g = kGainMax - fadin[i]->value();
     if (!endHold(i)) return;
     // Under a lock set during the hold the fader goes back to the stored gain.
-    if (sideLocked()) {
-        main_.markOutOfDate(main_.curdev, Content::gains);
-        return;
-    }
-    runChange(false, [&] { faderupdate(i, g); });
+    runChange(sideLocked(), [&] { faderupdate(i, g); });
 }
 
 // ---- buttons ----
@@ -219,8 +216,9 @@ void GainWindow::mute_Action(int i) {
 bool GainWindow::valgain_MouseDown(int i, int, int) {
     if (sideLocked()) return false;
     oldbtn = i;
-    Rectangle1->editvalue(units::editGain,
-                          [this, c = channel(i)] { return main_.cur().gain.at(c); });
+    Rectangle1->editvalue(
+        units::editGain, [this, i] { return main_.cur().gain.at(channel(i)); },
+        [this, i] { return target(i); });
     return false;
 }
 

@@ -51,6 +51,7 @@ class GainWindow : public FaderWindow {
     Content shows() const override {
         return Content::gains | Content::selection | Content::names | Content::device;
     }
+    Content edits() const override { return Content::gains; }
 
   protected:
     void activated() override;
@@ -64,6 +65,8 @@ class GainWindow : public FaderWindow {
     // The side shown (Main::ioselect before the window was first drawn).
     Int32 side() const;
     int channel(int i) const;
+    // What strip i's fader and the panel opened on it set.
+    Target target(int i) const;
     void setToggle(QToolButton* b, bool on, const QString& caption);
     // Runs a button's change of strip i's gain.
     void step(int i, const std::function<Int32(Int32)>& next);

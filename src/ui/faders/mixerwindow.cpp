@@ -44,7 +44,8 @@ void MixerWindow::buildStrip(int i) {
         box, "fader", QRect(kFaderLeft[i], 49, 15, 220), kLevelMax,
         [this, i](int x, int y) { return fader_MouseDown(i, x, y); },
         [this, i](int x, int y) { fader_MouseDrag(i, x, y); },
-        [this, i](int x, int y) { fader_MouseUp(i, x, y); }, [this, i] { return kLevelMax - level(i); });
+        [this, i](int x, int y) { fader_MouseUp(i, x, y); },
+        [this, i] { return kLevelMax - level(i); }, [this, i] { return target(i); });
     add1 << button("add1", QStringLiteral("+"), QRect(kAddLeft[i], 28, 22, 14),
                    &MixerWindow::add1_Action);
     sub1 << button("sub1", QStringLiteral("-"), QRect(kSubLeft[i], 281, 22, 14),
@@ -57,6 +58,12 @@ void MixerWindow::buildStrip(int i) {
 bool MixerWindow::mixLocked() const { return main_.locked(lockOutMix); }
 
 Int32 MixerWindow::level(int i) const { return main_.cur().mix.at(main_.mixselect).lvl.at(i); }
+
+Target MixerWindow::target(int i) const {
+    editor::Selection sel;
+    sel.mixsel = i;
+    return editTarget(main_.curdev, units::editMixLevel, 8 + main_.mixselect, sel);
+}
 
 // ---- storing and showing ----
 
@@ -104,11 +111,7 @@ void MixerWindow::fader_MouseUp(int i, int, int) {
     const Int32 lvl = kLevelMax - fader[i]->value();
     if (!endHold(i)) return;
     // Under a lock set during the hold the fader goes back to the stored level.
-    if (mixLocked()) {
-        main_.markOutOfDate(main_.curdev, Content::mix);
-        return;
-    }
-    runChange(false, [&] { faderupdate(i, lvl); });
+    runChange(mixLocked(), [&] { faderupdate(i, lvl); });
 }
 
 // ---- buttons ----
@@ -135,7 +138,8 @@ void MixerWindow::dbmin_Action(int i) {
 bool MixerWindow::label_MouseDown(int i, int, int) {
     if (mixLocked()) return false;
     oldbtn = i;
-    Rectangle1->editvalue(units::editMixLevel, [this, i] { return level(i); });
+    Rectangle1->editvalue(
+        units::editMixLevel, [this, i] { return level(i); }, [this, i] { return target(i); });
     return false;
 }
 

@@ -43,12 +43,15 @@ class MixerWindow : public FaderWindow {
     Content shows() const override {
         return Content::mix | Content::selection | Content::names | Content::device;
     }
+    Content edits() const override { return Content::mix; }
 
   protected:
   private:
     void buildStrip(int i);
     bool mixLocked() const;
     Int32 level(int i) const;
+    // What strip i's fader and the panel opened on it set.
+    Target target(int i) const;
     // Runs a button's change of input i's level.
     void step(int i, const std::function<Int32(Int32)>& next);
 };

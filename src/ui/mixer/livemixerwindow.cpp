@@ -17,6 +17,7 @@
 #include "units/livemixertext.h"
 #include "units/overviewtext.h"
 #include "units/steps.h"
+#include "units/valuepanel.h"
 
 namespace qv {
 
@@ -207,8 +208,16 @@ void LiveMixerWindow::buildPanel() {
         sliders_.insert(s, Drag{Drag::Band, b});
         geq[b] = s;
         controls_ << s;
-        bands_[size_t(b)] = bindPosition(s, [this, b] {
-            return units::geqSliderPosition(main_.cur().geq.at(tabvalue).lvl.at(b), range());
+        editor::Selection band;
+        band.curin = b;
+        bands_[size_t(b)] = bindPosition(
+            s,
+            [this, b] {
+                return units::geqSliderPosition(main_.cur().geq.at(tabvalue).lvl.at(b), range());
+            },
+            [this, band] { return editTarget(main_.curdev, units::editGeqLevel, tabvalue, band); });
+        bands_[size_t(b)]->whenRetargeted([this, b] {
+            if (drag_ == Drag{Drag::Band, b}) dropDrag();
         });
     }
     const QFont plain = designFont(this);
@@ -236,7 +245,9 @@ void LiveMixerWindow::buildPanel() {
     connectButton(reset, "Livewin reset", &LiveMixerWindow::reset_Action);
     connectButton(bypass, "Livewin bypass", &LiveMixerWindow::bypass_Action);
     controls_ << x6db << x12db << reset << bypass;
-    bypass_ = bindCheck(bypass, [this] { return main_.cur().geqbp.at(tabvalue) == 1; });
+    // A click sends at once: the button shows the record's bypass of the selected input.
+    bypass_ = bindSwitch(bypass, [this] { return main_.cur().geqbp.at(tabvalue) == 1; },
+                         [this] { return valueTarget(main_.curdev, "EQb1", tabvalue); });
 
     StaticText1 = staticText(GroupBox9, QStringLiteral("StaticText1"), QString(),
                              inPanel(355, 366, 113, 20), Qt::AlignLeft, plain);
@@ -275,7 +286,11 @@ void LiveMixerWindow::buildStrip(int i) {
     fader[i]->installEventFilter(this);
     sliders_.insert(fader[i], Drag{Drag::Fader, i});
     faders_[size_t(i)] = bindPosition(
-        fader[i], [this, i] { return units::gainFaderPosition(main_.cur().gain.at(i)); });
+        fader[i], [this, i] { return units::gainFaderPosition(main_.cur().gain.at(i)); },
+        [this, i] { return editTarget(main_.curdev, units::editGain, i); });
+    faders_[size_t(i)]->whenRetargeted([this, i] {
+        if (drag_ == Drag{Drag::Fader, i}) dropDrag();
+    });
     if (i != 0)
         label[i] = staticText(frame, QStringLiteral("label"), QStringLiteral("0 dB"),
                               QRect(0, 0, kStripWidth, 20), Qt::AlignHCenter, plain);
@@ -363,8 +378,7 @@ bool LiveMixerWindow::sliderMouse(QWidget* slider, Drag target, QEvent* e) {
         case QEvent::MouseMove: {
             const auto* m = static_cast<QMouseEvent*>(e);
             const QPoint p = m->position().toPoint();
-            const bool held = drag_.kind == target.kind && drag_.index == n;
-            if (held) {
+            if (holds(target)) {
                 handle(band ? "Livewin geq drag" : "Livewin fader drag", [&] {
                     if (band)
                         geq_MouseDrag(n, p.x(), p.y());
@@ -378,8 +392,7 @@ bool LiveMixerWindow::sliderMouse(QWidget* slider, Drag target, QEvent* e) {
         }
         case QEvent::MouseButtonRelease: {
             const auto* m = static_cast<QMouseEvent*>(e);
-            if (m->button() != Qt::LeftButton) return true;
-            if (drag_.kind != target.kind || drag_.index != n) return true;
+            if (m->button() != Qt::LeftButton || !holds(target)) return true;
             const QPoint p = m->position().toPoint();
             handle(band ? "Livewin geq release" : "Livewin fader release", [&] {
                 if (band)
@@ -400,8 +413,20 @@ bool LiveMixerWindow::sliderMouse(QWidget* slider, Drag target, QEvent* e) {
     }
 }
 
+bool LiveMixerWindow::holds(Drag d) {
+    if (!(drag_ == d)) return false;
+    ValueBinding<int>* b = bindingOf(d);
+    return b && b->onTarget();
+}
+
+void LiveMixerWindow::dropDrag() {
+    valuedisp->hide();
+    setDrag(Drag{});
+    main_.fadermode = 0;
+}
+
 void LiveMixerWindow::endDrag() {
-    if (!dragging()) return;
+    if (!dragging() || !holds(drag_)) return;
     const Drag held = drag_;
     handle("Livewin lost release", [&] {
         if (held.kind == Drag::Band)
@@ -673,7 +698,7 @@ void LiveMixerWindow::updategeq(Int32 input) {
     const device& d = main_.cur();
     const BlockedSignals blocked(controls_);
     const bool bypassed = d.geqbp.at(input) == 1;
-    bypass_->reset();
+    bypass_->follow();
     for (int b = 0; b < kBands; ++b) {
         bands_[size_t(b)]->follow();
         geq[b]->setEnabled(!bypassed);
@@ -712,7 +737,8 @@ void LiveMixerWindow::reset_Action() {
 void LiveMixerWindow::bypass_Action() {
     const bool on = bypass->isChecked();  // the click has flipped it
     // A click is a step, sent at once: the button shows the record again once it is drawn.
-    bypass_->clearEdited();
+    // A click on a bypass drawn for another input or device sends nothing.
+    if (!bypass_->onTarget()) return;
     const StepGuard guard(this, main_);
     if (main_.locked(lockInGeq) || !guard.entered()) {
         // Not made: the button goes back to the bypass that stands.

@@ -127,6 +127,7 @@ class LiveMixerWindow : public QWidget, public ModelView {
     struct Drag {
         enum Kind { None, Fader, Band } kind = None;
         int index = 0;
+        bool operator==(const Drag&) const = default;
     };
 
     void buildPanel();
@@ -145,6 +146,11 @@ class LiveMixerWindow : public QWidget, public ModelView {
     // Ends a drag whose release was lost (the window hidden or left, the button let go
     // elsewhere) as its release would have.
     void endDrag();
+    // Whether the drag holds `d`, on the value it began on. A drag whose value changed under
+    // it (another input or device) ends there, and sends nothing more.
+    bool holds(Drag d);
+    // Ends a drag without its release: nothing is sent.
+    void dropDrag();
     // The lock that guards strip i's level controls.
     bool levelLocked(int i) const;
     void setHighlight(int k, bool on);

@@ -67,8 +67,11 @@ PresetsWindow::PresetsWindow(Main& main, WindowRegistry& registry, QWidget* pare
     pal.setColor(QPalette::Base, Qt::white);
     EditField1->setPalette(pal);
     for (int i = 0; i <= 29; ++i) ComboBox1->addItem(QString());
-    name_ = bindText(EditField1,
-                     [this] { return presetnames::field(main_.pname, presetNumber()); });
+    // The name of the chosen preset of the device shown: another device chosen meanwhile
+    // shows its name, and what was typed for the other is not stored.
+    name_ = bindText(
+        EditField1, [this] { return presetnames::field(main_.pname, presetNumber()); },
+        [this] { return valueTarget(main_.curdev, "%PN0", 0, 0, presetNumber()); });
     PushButton8 = button("PushButton8", "print current settings", 471);
     ImageWell4 = banner(this, "ImageWell4", pictures::print1(), 405);
     PushButton9 = button("PushButton9", "send all presets (.zpdt)", 93);
@@ -156,6 +159,7 @@ void PresetsWindow::ComboBox1_Change() { name_->reset(); }
 void PresetsWindow::PushButton5_Action() { main_.presets().recall(ComboBox1->currentIndex()); }
 
 void PresetsWindow::PushButton6_Action() {
+    if (!name_->onTarget()) return;
     main_.presets().store(ComboBox1->currentIndex(), name_->value());
 }
 

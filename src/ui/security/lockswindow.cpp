@@ -41,7 +41,8 @@ LocksWindow::LocksWindow(Main& main, QWidget* parent)
         box->setGeometry(boxRect(k).translated(-12, -5));
         Check[size_t(k)] = box;
         boxes_[size_t(k)] =
-            bindings_.add(bindCheck(box, [this, k] { return LockSettings(main_).boxes()[size_t(k)]; }));
+            bindings_.add(bindCheck(box, [this, k] { return LockSettings(main_).boxes()[size_t(k)]; },
+                                    [this, k] { return valueTarget(main_.curdev, "%LK0", 0, 0, k); }));
     }
     design::fitCheckBoxes(GroupBox1);
 
@@ -65,6 +66,9 @@ void LocksWindow::Event_Activate() {
 }
 
 void LocksWindow::PushButton2_Action() {
+    // Values shown for another device than the current one are not sent: the window opens
+    // afresh on the current one.
+    if (!bindings_.onTarget()) return;
     LockSettings::Boxes ticked{};
     for (size_t k = 0; k < LockSettings::kBoxes; ++k) ticked[k] = boxes_[k]->value();
     const Applied applied = LockSettings(main_).apply(ticked);
