@@ -56,3 +56,35 @@ TEST_F(EditsDuringSequence, TheGainWindowShowsTheRecordAgainAndSendsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fader held before a sequence began and moved and let go while it runs: each step is
+// refused, and once the hand lets go the fader shows the gain that stands within a frame, not
+// where the hand left it.
+TEST_F(EditsDuringSequence, AFaderLetGoWhileASequenceRunsGoesBackWithinAFrame) {
+    Main& m = main();
+    m.ioselect = 0;
+    GainWindow* w = window<GainWindow>(Win::Window3);
+    ASSERT_NE(w, nullptr);
+    QSlider* f = w->fadin[2];
+    const Int32 stands = m.dev[0].gain[2];
+    const QPoint from = f->rect().center(), to = from - QPoint(0, 50);
+    QTest::mousePress(f, Qt::LeftButton, {}, from);
+
+    ASSERT_TRUE(m.beginSequence(Sequence::presetTransfer));
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), f->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(f, &move);
+    ASSERT_NE(f->value(), units::gainFaderPosition(stands));  // where the hand has it
+    QTest::mouseRelease(f, Qt::LeftButton, {}, to);
+    EXPECT_TRUE(windowsUpToDate(m));
+    EXPECT_EQ(m.dev[0].gain[2], stands);
+    EXPECT_EQ(f->value(), units::gainFaderPosition(stands));
+    EXPECT_EQ(w->valgain[2]->text(), units::gainText(stands));
+    EXPECT_EQ(m.fadermode, 0);
+    w->grab().save(artifactsDir() + "/gainwindow_fader_let_go_during_sequence.png");
+    m.endSequence(Sequence::presetTransfer);
+}
+
+}  // namespace
