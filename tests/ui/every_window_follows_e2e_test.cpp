@@ -83,6 +83,7 @@ class EveryWindow : public TwoDevices {
     using TwoDevices::main;
     using TwoDevices::sendRaw;
     using TwoDevices::shell;
+    using TwoDevices::shown;
 
     void SetUp() override {
         TwoDevices::SetUp();
@@ -91,12 +92,6 @@ class EveryWindow : public TwoDevices {
         ASSERT_NE(overview, nullptr);
     }
 
-    template <class W>
-    W* shown(Win w) {
-        auto* x = qobject_cast<W*>(shell->windows().existing(w));
-        EXPECT_TRUE(x && x->isVisible()) << winName(w).toStdString();
-        return x;
-    }
     ChannelEditorWindow* editorOn(QAbstractButton* block) {
         QTest::mouseClick(block, Qt::LeftButton);
         EXPECT_TRUE(windowsUpToDate(main()));
@@ -151,16 +146,6 @@ QStringList notIn(QStringList a, const QStringList& b) {
 
 void saveShot(QWidget* w, const QString& name) {
     EXPECT_TRUE(w->grab().save(QDir(artifactsDir()).filePath(name)));
-}
-
-// A second instance, shown and drawn as the registry shows a window.
-template <class W, class... A>
-QWidget* freshWindow(A&&... args) {
-    auto* w = new W(std::forward<A>(args)...);
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    if (auto* view = dynamic_cast<ModelView*>(static_cast<QWidget*>(w))) view->beforeShow();
-    w->show();
-    return w;
 }
 
 void clickRow(QListWidget* list, int row) {

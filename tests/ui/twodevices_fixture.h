@@ -78,6 +78,14 @@ class TwoDevices : public ::testing::Test {
         return out;
     }
 
+    // The window `w` as the user's clicks have shown it (a failure when it is not shown).
+    template <class W>
+    W* shown(Win w) {
+        auto* x = qobject_cast<W*>(shell->windows().existing(w));
+        EXPECT_TRUE(x && x->isVisible()) << winName(w).toStdString();
+        return x;
+    }
+
     template <class W>
     W* window(Win w) {
         shell->windows().show(w);

@@ -1,5 +1,6 @@
 #pragma once
-// The design checks of window tests: controls at their design places, captions that fit.
+// The design checks of window tests: controls at their design places, captions that fit, and
+// what a window shows beside what a window opened now shows.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,9 @@
 #include <QRect>
 #include <QStringList>
 #include <QWidget>
+#include <utility>
+
+#include "app/windowregistry.h"
 
 namespace qv::test {
 
@@ -76,9 +80,9 @@ inline void expectCheckBoxCaptionsWhole(QWidget* window, int px = 0) {
 }
 
 // What a window shows, control by control in the order the window made them: its title, then
-// each shown button's caption (and whether it is down or carries its icon), label's text,
-// slider's position and field's text. Two windows of one kind that show the same record give
-// the same list.
+// each shown button's caption (and whether it is down, stands out in bold or carries its
+// icon), label's text, slider's position and field's text. Two windows of one kind that show
+// the same record give the same list.
 inline QStringList shownValues(const QWidget* window) {
     QStringList out{window->windowTitle()};
     for (const QWidget* w : window->findChildren<QWidget*>()) {
@@ -86,6 +90,7 @@ inline QStringList shownValues(const QWidget* window) {
         QString value;
         if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
             value = b->text() + (b->isChecked() ? QStringLiteral(" [down]") : QString()) +
+                    (b->font().bold() ? QStringLiteral(" [bold]") : QString()) +
                     (b->icon().isNull() ? QString() : QStringLiteral(" [icon]"));
         } else if (const auto* l = qobject_cast<const QLabel*>(w)) {
             value = l->text();
@@ -99,6 +104,17 @@ inline QStringList shownValues(const QWidget* window) {
         out << w->objectName() + QStringLiteral(": ") + value;
     }
     return out;
+}
+
+// A second instance of a window, shown and drawn as the registry shows a window: what a window
+// opened now shows.
+template <class W, class... A>
+QWidget* freshWindow(A&&... args) {
+    auto* w = new W(std::forward<A>(args)...);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    if (auto* view = dynamic_cast<ModelView*>(static_cast<QWidget*>(w))) view->beforeShow();
+    w->show();
+    return w;
 }
 
 }  // namespace qv::test

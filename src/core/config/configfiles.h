@@ -48,6 +48,10 @@ class ConfigFiles {
     void readconfig();
     void writeconfig();
     void saveconfigfile();
+    // Configure > Open: the configuration chosen replaces the settings in memory (no device
+    // is connected and nothing is written; a connected device whose address changed is
+    // dropped), and the open windows show its delay unit, graph range and colours at once. A
+    // file that is not a configuration changes nothing and says why.
     bool _ConfigureOpen_Action();
     bool _ConfigureSave_Action();
 

@@ -159,9 +159,16 @@ bool ConfigFiles::_ConfigureOpen_Action() {
     const auto before = main_.deviceAddresses();
     const QString problem = readcheckedconfig(file);
     main_.dropMovedDevices(before);
-    if (!problem.isEmpty())
+    if (!problem.isEmpty()) {
         main_.prompts().message(QStringLiteral("%1 cannot be loaded:\n%2.\nNothing was changed.")
                                     .arg(QFileInfo(path).fileName(), problem));
+        return true;
+    }
+    // The open windows show the loaded delay unit, graph range and colours, as windows
+    // opened now do. (The device list follows the devices that a changed address dropped;
+    // the link groups and connection settings show only in dialogs that cannot be open
+    // meanwhile, and read them when shown.)
+    main_.markDisplayOutOfDate();
     return true;
 }
 

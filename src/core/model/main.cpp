@@ -201,6 +201,10 @@ void Main::showToldMessages() {
 
 void Main::markOutOfDate(int device, Content what) { redraws_->mark(device, what); }
 
+void Main::markDisplayOutOfDate() {
+    for (int d = 0; d < RedrawOwner::kDevices; ++d) markOutOfDate(d, Content::display);
+}
+
 bool Main::drawsPending() const { return redraws_->pending(); }
 
 QString Main::statusShown() const {

@@ -582,6 +582,11 @@ class Main : public QObject {
     // state (a connect, a recall's or store's re-read, the end of a preset file sent or of
     // all presets saved) it is Content::all. Status texts are set at once: they never wait.
     void markOutOfDate(int device, Content what);
+    // How values are shown has changed: the delay unit, the graph's range and colours (a
+    // configuration loaded, the delay set-up's or the graph settings' OK). They are the
+    // program's settings, not a device's, so every open window that shows them is drawn again
+    // within a frame, whichever device it shows (Content::display).
+    void markDisplayOutOfDate();
     // The overview's status line shows the current device's own status (its record's
     // message): when it becomes current, and when its status changes.
     void showDeviceStatus();

@@ -36,7 +36,8 @@ enum class Content : unsigned {
     channel = 1u << 7,     // every other value of a channel (equalisers, crossovers, FIR, ...)
     device = 1u << 8,      // the device's own settings: its name and network settings, channel
                            // counts, locks, log-on (%ND0, %EN0, %nI0, %LK0)
-    display = 1u << 9,     // how values are shown: the delay unit, the graph's settings
+    display = 1u << 9,     // how values are shown: the delay unit, the graph's settings (the
+                           // program's, marked for every device: Main::markDisplayOutOfDate)
     selection = 1u << 10,  // what the editors edit (chnlselect, ioselect, mixselect)
     mic = 1u << 11,        // the inputs' type, microphone gain and phantom power (%MP0, MIC0, %PH0)
     taps = 1u << 12,       // the FIR taps of the output pairs (%TP0)

@@ -219,7 +219,7 @@ void GraphSettingsWindow::PushButton2_Action() {
     main_.plot.showphase = CheckBox4->isChecked();
     for (int i = 0; i < 8; ++i) main_.plot.chanbl[i] = chan[i]->isChecked();
     hide();
-    main_.markOutOfDate(main_.curdev, Content::display);
+    main_.markDisplayOutOfDate();
     main_.plotupd = 1;
 }
 

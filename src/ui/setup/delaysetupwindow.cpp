@@ -61,7 +61,7 @@ void DelaySetupWindow::PushButton2_Action() {
     main_.dlyunit = ComboBox2->currentText();
     hide();
     // The delays show in the new unit (the delay window marks its row).
-    main_.markOutOfDate(main_.curdev, Content::display);
+    main_.markDisplayOutOfDate();
 }
 
 void DelaySetupWindow::closeEvent(QCloseEvent* e) { e->accept(); }
