@@ -525,4 +525,68 @@ TEST_F(EveryWindow, TheDeviceListNamesTheDeviceAsItReportsItself) {
     saveShot(list, "every_window_devlist_renamed.png");
 }
 
+// The current device changes while the microphone window stays open on the first one. "OK"
+// sends nothing that was chosen for the first device, to either: the window opens afresh on
+// the device that is current now and shows what a fresh one shows. What the user then
+// chooses there goes to that device alone.
+TEST_F(EveryWindow, AnOkAfterTheDeviceChangedUnderTheWindowSendsNothingChosenBefore) {
+    Main& m = main();
+    const QByteArray codes[] = {"MIC0", "%MP0", "%PH0"};
+    auto micFrames = [&](int k) {
+        qsizetype n = 0;
+        for (const QByteArray& code : codes) n += fakes[k].framesWith(code).size();
+        return n;
+    };
+    auto pumpAndSettle = [&] {
+        for (int i = 0; i < 3; ++i) {
+            if (!m.rqststr.isEmpty()) m.Timer1_Action();
+            settle();
+        }
+    };
+    const Int32 first = fakes[0].record.mic[0], second = fakes[1].record.mic[0];
+    ASSERT_NE(first, second);
+    int chosen = 0;
+    while (chosen == first || chosen == second) ++chosen;
+
+    QTest::mouseClick(overview->BevelButton40, Qt::LeftButton);
+    auto* w = shown<MicrophoneWindow>(Win::mic);
+    ASSERT_NE(w, nullptr);
+    choose(w->Gain[0], chosen);
+    qv::test::tick(w->Check[1]);
+    const bool phantomShown = w->Check[1]->isChecked();
+
+    ASSERT_TRUE(m.switchdevice(1));
+    pumpAndSettle();
+    // Nothing drew the window meanwhile: what the user set for device 1 still shows.
+    ASSERT_EQ(w->Gain[0]->currentIndex(), chosen);
+    ASSERT_EQ(w->Check[1]->isChecked(), phantomShown);
+    const qsizetype before[2] = {micFrames(0), micFrames(1)};
+
+    QTest::mouseClick(w->PushButton2, Qt::LeftButton);
+    pumpAndSettle();
+    EXPECT_EQ(micFrames(0), before[0]);
+    EXPECT_EQ(micFrames(1), before[1]);
+    EXPECT_EQ(fakes[1].record.mic[0], second);
+    EXPECT_EQ(m.dev[1].mic[0], second);
+    EXPECT_EQ(m.dev[0].mic[0], first);
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_EQ(w->Gain[0]->currentIndex(), second);
+    QWidget* fresh = freshWindow<MicrophoneWindow>(m, nullptr);
+    EXPECT_EQ(valuesOf(w), valuesOf(fresh));
+    fresh->close();
+    saveShot(w, "every_window_mic_after_device_change.png");
+
+    choose(w->Gain[0], chosen);
+    QTest::keyClick(w->Gain[0], Qt::Key_Return);  // Return acts as "OK"
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(spinUntil([&] {
+        if (!m.rqststr.isEmpty()) m.Timer1_Action();
+        return fakes[1].record.mic[0] == chosen;
+    }));
+    pumpAndSettle();
+    EXPECT_EQ(micFrames(0), before[0]);
+    EXPECT_EQ(fakes[0].record.mic[0], first);
+    EXPECT_EQ(m.dev[1].mic[0], chosen);
+}
+
 }  // namespace

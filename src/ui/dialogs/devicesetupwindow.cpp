@@ -1,8 +1,5 @@
 #include "dialogs/devicesetupwindow.h"
 
-#include <QCloseEvent>
-#include <QShowEvent>
-
 #include "app/entryfield.h"
 #include "app/namecodevalidator.h"
 #include "app/windowkit.h"
@@ -32,14 +29,8 @@ QLineEdit* field(QWidget* parent, const QString& name, const QRect& rect) {
 }  // namespace
 
 DeviceSetupWindow::DeviceSetupWindow(Main& main, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
-      main_(main) {
-    setWindowTitle(QStringLiteral("Device Setup"));
-    setFixedSize(311, 342);
-    setSizeGripEnabled(false);
-    setWindowModality(Qt::ApplicationModal);
-
+    : BoundDialog(main, "devsetup", Kind::blocking, QStringLiteral("Device Setup"), {311, 342},
+                  parent) {
     // Controls sit in their group boxes: their positions are relative to the box.
     GroupBox1 = new QGroupBox(QStringLiteral("Name"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -85,29 +76,16 @@ DeviceSetupWindow::DeviceSetupWindow(Main& main, QWidget* parent)
     EditField3 = field(GroupBox2, QStringLiteral("EditField3"), {98, 142, 122, 22});
     EditField3->setEnabled(false);
 
-    PushButton2 = new QPushButton(QStringLiteral("OK"), this);
-    PushButton2->setObjectName(QStringLiteral("PushButton2"));
-    PushButton2->setGeometry(210, 302, 80, 20);
-    PushButton2->setDefault(true);
+    placeOk({210, 302, 80, 20});
 
     setTabOrder(EditField1, num);
     setTabOrder(num, ip[0]);
     for (int m = 1; m < DeviceSetup::kOctets; ++m) setTabOrder(ip[size_t(m - 1)], ip[size_t(m)]);
     setTabOrder(ip[DeviceSetup::kOctets - 1], PushButton2);
-    reasonLine = new ReasonLine(this);
-
-    connect(PushButton2, &QPushButton::clicked, this,
-            [this] { main_.guarded("devsetup OK", [this] { PushButton2_Action(); }); });
-}
-
-void DeviceSetupWindow::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) main_.guarded("devsetup activate", [this] { Event_Activate(); });
 }
 
 void DeviceSetupWindow::Event_Activate() {
-    reasonLine->say({});
-    bindings_.reset();
+    BoundDialog::Event_Activate();
     refresh();
     EditField3->clear();
     EditField1->setFocus();
@@ -117,27 +95,14 @@ void DeviceSetupWindow::refresh() {
     const DeviceSetup setup(main_);
     // The processor's own network settings are set over a serial link only.
     GroupBox2->setEnabled(setup.networkEditable());
-    bindings_.follow();
+    BoundDialog::refresh();
     num->setText(setup.networkId());
 }
 
-void DeviceSetupWindow::PushButton2_Action() {
-    // Values shown for another device than the current one are not sent: the window opens
-    // afresh on the current one.
-    if (!bindings_.onTarget()) return;
+Applied DeviceSetupWindow::apply() {
     DeviceSetup::Octets octets;
     for (size_t m = 0; m < DeviceSetup::kOctets; ++m) octets[m] = octets_[m]->value();
-    const Applied applied = DeviceSetup(main_).writedevparams(name_->value(), octets);
-    if (reasonLine->saysWhyRefused(applied)) return;  // nothing stored: what was typed stays
-    if (applied.result == Applied::Result::invalid) {
-        main_.prompts().message(applied.why);
-        return;
-    }
-    hide();
+    return DeviceSetup(main_).writedevparams(name_->value(), octets);
 }
-
-void DeviceSetupWindow::closeEvent(QCloseEvent* e) { e->accept(); }
-
-void DeviceSetupWindow::reject() { close(); }
 
 }  // namespace qv

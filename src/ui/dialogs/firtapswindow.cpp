@@ -1,8 +1,5 @@
 #include "dialogs/firtapswindow.h"
 
-#include <QCloseEvent>
-#include <QShowEvent>
-
 #include "app/windowkit.h"
 #include "config/devicesettings.h"
 #include "model/main.h"
@@ -10,13 +7,8 @@
 namespace qv {
 
 FirTapsWindow::FirTapsWindow(Main& main, QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
-      main_(main) {
-    setWindowTitle(QStringLiteral("FIR Taps Setup"));
-    setFixedSize(225, 209);
-    setSizeGripEnabled(false);
-
+    : BoundDialog(main, "FIR", Kind::floating, QStringLiteral("FIR Taps Setup"), {225, 209},
+                  parent) {
     // Controls sit in the group box: their positions are relative to it.
     GroupBox1 = new QGroupBox(QStringLiteral("Number of Taps"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -42,42 +34,15 @@ FirTapsWindow::FirTapsWindow(Main& main, QWidget* parent)
                                   [this, p] { return valueTarget(main_.curdev, "%TP0", p); }));
     }
 
-    PushButton2 = new QPushButton(QStringLiteral("OK"), this);
-    PushButton2->setObjectName(QStringLiteral("PushButton2"));
-    PushButton2->setGeometry(125, 169, 80, 20);
-    PushButton2->setDefault(true);
-    reasonLine = new ReasonLine(this);
-    connect(PushButton2, &QPushButton::clicked, this,
-            [this] { main_.guarded("FIR OK", [this] { PushButton2_Action(); }); });
+    placeOk({125, 169, 80, 20});
 }
 
-void FirTapsWindow::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) main_.guarded("FIR activate", [this] { Event_Activate(); });
-}
-
-void FirTapsWindow::Event_Activate() {
-    reasonLine->say({});
-    bindings_.reset();
-}
-
-void FirTapsWindow::PushButton2_Action() {
-    // Values shown for another device than the current one are not sent: the window opens
-    // afresh on the current one.
-    if (!bindings_.onTarget()) return;
+Applied FirTapsWindow::apply() {
     FirTaps::Rows chosen{};
     for (size_t p = 0; p < FirTaps::kPairs; ++p) chosen[p] = taps_[p]->value();
-    const Applied applied = FirTaps(main_).apply(chosen);
-    if (reasonLine->saysWhyRefused(applied)) return;  // nothing stored: the choices stay
-    if (applied.result == Applied::Result::invalid) {
-        main_.prompts().questionMessage(applied.why);  // the window stays open with the choices
-        return;
-    }
-    hide();
+    return FirTaps(main_).apply(chosen);
 }
 
-void FirTapsWindow::closeEvent(QCloseEvent* e) { e->accept(); }
-
-void FirTapsWindow::reject() { close(); }
+void FirTapsWindow::sayInvalid(const QString& why) { main_.prompts().questionMessage(why); }
 
 }  // namespace qv

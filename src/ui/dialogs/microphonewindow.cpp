@@ -1,8 +1,5 @@
 #include "dialogs/microphonewindow.h"
 
-#include <QCloseEvent>
-#include <QShowEvent>
-
 #include "app/windowkit.h"
 #include "config/devicesettings.h"
 #include "model/main.h"
@@ -21,13 +18,8 @@ QLabel* caption(QWidget* parent, const QString& text, const QRect& rect) {
 }  // namespace
 
 MicrophoneWindow::MicrophoneWindow(Main& main, QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
-      main_(main) {
-    setWindowTitle(QStringLiteral("Microphone Setup"));
-    setFixedSize(311, 311);
-    setSizeGripEnabled(false);
-
+    : BoundDialog(main, "mic", Kind::floating, QStringLiteral("Microphone Setup"), {311, 311},
+                  parent) {
     // Controls sit in the group box: their positions are relative to it.
     GroupBox1 = new QGroupBox(QStringLiteral("Details"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -67,11 +59,7 @@ MicrophoneWindow::MicrophoneWindow(Main& main, QWidget* parent)
             bindings_.add(bindCheck(check, [stored] { return stored().phantom; }, at("%PH0")));
     }
 
-    PushButton2 = new QPushButton(QStringLiteral("OK"), this);
-    PushButton2->setObjectName(QStringLiteral("PushButton2"));
-    PushButton2->setGeometry(211, 271, 80, 20);
-    PushButton2->setDefault(true);
-    reasonLine = new ReasonLine(this);
+    placeOk({211, 271, 80, 20});
 
     // Input 1's row first, then the types, the gains and the phantom boxes of inputs 2-8.
     QList<QWidget*> order = {Type[0], Gain[0], Check[0]};
@@ -80,38 +68,16 @@ MicrophoneWindow::MicrophoneWindow(Main& main, QWidget* parent)
     for (int i = 1; i < MicrophoneSetup::kInputs; ++i) order << Check[size_t(i)];
     order << PushButton2;
     for (int k = 1; k < order.size(); ++k) setTabOrder(order[k - 1], order[k]);
-
-    connect(PushButton2, &QPushButton::clicked, this,
-            [this] { main_.guarded("mic OK", [this] { PushButton2_Action(); }); });
 }
 
-void MicrophoneWindow::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) main_.guarded("mic activate", [this] { Event_Activate(); });
-}
-
-void MicrophoneWindow::Event_Activate() {
-    reasonLine->say({});
-    bindings_.reset();
-}
-
-void MicrophoneWindow::PushButton2_Action() {
-    // Values shown for another device than the current one are not sent: the window opens
-    // afresh on the current one.
-    if (!bindings_.onTarget()) return;
+Applied MicrophoneWindow::apply() {
     MicrophoneSetup::Inputs chosen;
     for (size_t i = 0; i < MicrophoneSetup::kInputs; ++i) {
         chosen[i].type = type_[i]->value();
         chosen[i].gain = gain_[i]->value();
         chosen[i].phantom = phantom_[i]->value();
     }
-    const Applied applied = MicrophoneSetup(main_).micsettings(chosen);
-    if (reasonLine->saysWhyRefused(applied)) return;  // nothing stored: the choices stay
-    hide();
+    return MicrophoneSetup(main_).micsettings(chosen);
 }
-
-void MicrophoneWindow::closeEvent(QCloseEvent* e) { e->accept(); }
-
-void MicrophoneWindow::reject() { close(); }
 
 }  // namespace qv

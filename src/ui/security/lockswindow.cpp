@@ -1,8 +1,5 @@
 #include "security/lockswindow.h"
 
-#include <QCloseEvent>
-#include <QShowEvent>
-
 #include "app/designcontrols.h"
 #include "app/windowkit.h"
 #include "model/main.h"
@@ -22,14 +19,8 @@ QRect boxRect(int k) {
 }  // namespace
 
 LocksWindow::LocksWindow(Main& main, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
-      main_(main) {
-    setWindowTitle(QStringLiteral("Device Lock"));
-    setFixedSize(359, 267);
-    setSizeGripEnabled(false);
-    setWindowModality(Qt::ApplicationModal);
-
+    : BoundDialog(main, "locks", Kind::blocking, QStringLiteral("Device Lock"), {359, 267},
+                  parent) {
     GroupBox1 = new QGroupBox(QStringLiteral("Device menu to be locked"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(12, 5, 328, 218);
@@ -46,38 +37,13 @@ LocksWindow::LocksWindow(Main& main, QWidget* parent)
     }
     design::fitCheckBoxes(GroupBox1);
 
-    PushButton2 = new QPushButton(QStringLiteral("OK"), this);
-    PushButton2->setObjectName(QStringLiteral("PushButton2"));
-    PushButton2->setGeometry(259, 236, 80, 20);
-    PushButton2->setDefault(true);
-    reasonLine = new ReasonLine(this);
-    connect(PushButton2, &QPushButton::clicked, this,
-            [this] { main_.guarded("locks OK", [this] { PushButton2_Action(); }); });
+    placeOk({259, 236, 80, 20});
 }
 
-void LocksWindow::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    if (!e->spontaneous()) main_.guarded("locks activate", [this] { Event_Activate(); });
-}
-
-void LocksWindow::Event_Activate() {
-    reasonLine->say({});
-    bindings_.reset();
-}
-
-void LocksWindow::PushButton2_Action() {
-    // Values shown for another device than the current one are not sent: the window opens
-    // afresh on the current one.
-    if (!bindings_.onTarget()) return;
+Applied LocksWindow::apply() {
     LockSettings::Boxes ticked{};
     for (size_t k = 0; k < LockSettings::kBoxes; ++k) ticked[k] = boxes_[k]->value();
-    const Applied applied = LockSettings(main_).apply(ticked);
-    if (reasonLine->saysWhyRefused(applied)) return;  // nothing stored: the boxes stay as ticked
-    hide();
+    return LockSettings(main_).apply(ticked);
 }
-
-void LocksWindow::closeEvent(QCloseEvent* e) { e->accept(); }
-
-void LocksWindow::reject() { close(); }
 
 }  // namespace qv

@@ -1,0 +1,57 @@
+#include "app/gateddialog.h"
+
+#include <QShowEvent>
+
+#include "app/windowkit.h"
+#include "model/main.h"
+
+namespace qv {
+
+namespace {
+
+// A floating window can be minimised; a blocking one only closed.
+Qt::WindowFlags framed(bool floating) {
+    const Qt::WindowFlags frame =
+        Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    return floating ? Qt::Tool | frame | Qt::WindowMinimizeButtonHint : Qt::Dialog | frame;
+}
+
+}  // namespace
+
+GatedDialog::GatedDialog(Main& main, const char* name, Kind kind, const QString& title, QSize size,
+                         QWidget* parent)
+    : QDialog(parent, framed(kind == Kind::floating)), main_(main), name_(name) {
+    setWindowTitle(title);
+    setFixedSize(size);
+    setSizeGripEnabled(false);
+    if (kind == Kind::blocking) setWindowModality(Qt::ApplicationModal);
+    reasonLine = new ReasonLine(this);  // made at the design size: it grows the window from it
+}
+
+QPushButton* GatedDialog::button(const char* objectName, const QString& caption,
+                                 const QRect& geometry, bool isDefault,
+                                 std::function<void()> action) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(QLatin1String(objectName));
+    b->setGeometry(geometry);
+    if (isDefault)
+        b->setDefault(true);
+    else
+        b->setAutoDefault(false);
+    const QByteArray where = name_ + ' ' + caption.toLatin1();
+    connect(b, &QPushButton::clicked, this,
+            [where, action = std::move(action)] { Main::guarded(where.constData(), action); });
+    return b;
+}
+
+void GatedDialog::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (e->spontaneous()) return;
+    const QByteArray where = name_ + " activate";
+    Main::guarded(where.constData(), [this] {
+        reasonLine->say({});
+        Event_Activate();
+    });
+}
+
+}  // namespace qv
