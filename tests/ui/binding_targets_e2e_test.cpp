@@ -90,12 +90,7 @@ class Targets : public TwoDevices {
         ASSERT_NE(overview, nullptr);
     }
 
-    template <class W>
-    W* shown(Win w) {
-        auto* x = qobject_cast<W*>(shell->windows().existing(w));
-        EXPECT_TRUE(x && x->isVisible()) << winName(w).toStdString();
-        return x;
-    }
+    using TwoDevices::shown;
     ChannelEditorWindow* editor() { return shown<ChannelEditorWindow>(Win::Window2); }
     ChannelEditorWindow* editorOn(QAbstractButton* block) {
         QTest::mouseClick(block, Qt::LeftButton);
@@ -134,15 +129,6 @@ void moveAndRelease(QSlider* slider, bool vertical) {
                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(slider, &move);
     QTest::mouseRelease(slider, Qt::LeftButton, {}, to);
-}
-
-template <class W, class... A>
-QWidget* freshWindow(A&&... args) {
-    auto* w = new W(std::forward<A>(args)...);
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    if (auto* view = dynamic_cast<ModelView*>(static_cast<QWidget*>(w))) view->beforeShow();
-    w->show();
-    return w;
 }
 
 // What a window shows of the record: shownValues without its open part, and without which
