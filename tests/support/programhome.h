@@ -5,8 +5,12 @@
 // be empty again: a test that needs a home makes one of its own (TemporaryHome). What a test
 // left there fails that test, naming it, and is removed before the next.
 //
+// The folder for the user's runtime files (XDG_RUNTIME_DIR) is one of the run's own too: where
+// the environment names none, Qt would make "runtime-<user>" in the temporary folder and leave
+// it there.
+//
 // Made first thing in main(), before the application object, and appended to gtest's
-// listeners; taken back and deleted after the run, which removes the folder.
+// listeners; taken back and deleted after the run, which removes both folders.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +29,7 @@ class ProgramHome : public ::testing::EmptyTestEventListener {
         for (const char* name :
              {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
             qunsetenv(name);
+        qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());  // made for the owner alone
     }
 
     void OnTestEnd(const ::testing::TestInfo&) override {
@@ -41,6 +46,7 @@ class ProgramHome : public ::testing::EmptyTestEventListener {
 
   private:
     QTemporaryDir home_;
+    QTemporaryDir runtime_;
 };
 
 }  // namespace qv::test

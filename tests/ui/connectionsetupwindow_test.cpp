@@ -131,7 +131,8 @@ TEST(ConnectionSetupWindow, TwoDevicesOnEthernetAreSavedAndUsedBySynchronize) {
         EXPECT_EQ(m.dev[k].connected, 1);
         EXPECT_EQ(comparable(m.dev[k]), comparable(fakes[k].record));
     }
-    EXPECT_EQ(shell.prompts.messages, QStringList{"quorvane.ini does not exist."});  // at start
+    EXPECT_EQ(shell.prompts.messages,
+              QStringList{m.configFiles().settingsPath() + " does not exist."});  // at start
 }
 
 // A user clicks into an octet that shows 0 and types the number: what is typed replaces the
@@ -178,7 +179,8 @@ TEST(ConnectionSetupWindow, AnOctetClickedAndTypedIsTheNumberTyped) {
 
     QTest::mouseClick(w->PushButton1, Qt::LeftButton);
     EXPECT_EQ(shell.windows().existing(Win::Window7), nullptr);
-    EXPECT_EQ(shell.prompts.messages, QStringList{"quorvane.ini does not exist."});  // at start
+    EXPECT_EQ(shell.prompts.messages,
+              QStringList{m.configFiles().settingsPath() + " does not exist."});  // at start
     EXPECT_EQ(m.ip1[0], 127);
     EXPECT_EQ(m.ip2[0], 0);
     EXPECT_EQ(m.ip3[0], 0);

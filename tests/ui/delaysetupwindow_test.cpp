@@ -46,8 +46,8 @@ TEST(DelaySetupWindow, OkStoresTheChoiceAndTheOverviewShowsTheNewUnit) {
     m.param_init();
     m.cur().delay[0] = 9600;  // 100 ms
     m.cur().delay[8] = 9600;
-    ASSERT_EQ(m.dlytmp, 0);
-    ASSERT_EQ(m.dlyunit, "");
+    m.dlytmp = 0;  // as a settings file may give them: 0 degrees, and no unit
+    m.dlyunit = "";
     shell.windows().showAt(Win::window1, 230, 38);
     auto* overview = qobject_cast<OverviewWindow*>(shell.windows().existing(Win::window1));
     ASSERT_NE(overview, nullptr);

@@ -56,7 +56,8 @@ struct Started : Shell {
         main().Timer1.stop();
         main().plotmax = 15;
         main().plotmin = -30;
-        for (int r = 0; r < 16; ++r) main().col.set(r, r % 3, 16 * r);
+        for (int r = 0; r < 16; ++r)
+            for (int c = 0; c < 3; ++c) main().col.set(r, c, c == r % 3 ? 16 * r : 0);
     }
 };
 

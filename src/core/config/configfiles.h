@@ -55,6 +55,12 @@ class ConfigFiles {
     bool _ConfigureOpen_Action();
     bool _ConfigureSave_Action();
 
+    // The display settings the program ships (resources/quorvane.ini, built in) into Main:
+    // they are its settings until a file gives others, so that a start without a usable
+    // settings file shows the response curves and the delays' unit. The connection settings
+    // and link groups are not taken: such a start connects to nothing unasked.
+    void takeShippedDisplaySettings();
+
     // ---- the configuration text ----
     // The caller opens the stream and closes or commits it; savefile says whether every byte
     // was taken.
@@ -92,6 +98,9 @@ class ConfigFiles {
     QByteArray configText();
     // Reads lines 6 to 64 of a text's first 64 lines into the settings.
     void readElements(QStringList lines);
+    // Of those, the display settings: the delay's temperature and unit, the graph's range
+    // and its 16 colours (lines 14, 15 and 17 to 34).
+    void readDisplayElements(QStringList& lines);
 
     Main& main_;
     SettingsPlace place_;

@@ -14,11 +14,15 @@ namespace qv {
 
 namespace {
 
-const QString kMissing = QStringLiteral("quorvane.ini does not exist.");
+// Messages name the settings file and its backups with their folder: the file may lie beside
+// the program or in the user's configuration folder.
+QString settingsNamed(const QString& path) { return namedFile(path, FileNaming::withFolder); }
 
-QString notRead(const QString& path) {
-    return QFileInfo(path).fileName() + QStringLiteral(" could not be read.");
+QString missingText(const QString& path) {
+    return settingsNamed(path) + QStringLiteral(" does not exist.");
 }
+
+QString notReadText(const QString& named) { return named + QStringLiteral(" could not be read."); }
 
 // Backups of an unusable settings file: NAME.bak, then NAME.bak2, NAME.bak3, … up to this.
 constexpr int kMaxBackups = 9999;
@@ -59,18 +63,18 @@ void ConfigFiles::readconfig() {
     // settings an installation ships) is read.
     const QString path = place_.readPath();
     if (!QFileInfo::exists(path)) {
-        main_.prompts().message(kMissing);
+        main_.prompts().message(missingText(path));
         return;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        main_.prompts().message(notRead(path));
+        main_.prompts().message(notReadText(settingsNamed(path)));
         return;
     }
     // Read no further than a settings file can reach: one byte more says it is longer.
     const QByteArray bytes = file.read(kMaxSettingsBytes + 1);
     if (file.error() != QFileDevice::NoError) {
-        main_.prompts().message(notRead(path));
+        main_.prompts().message(notReadText(settingsNamed(path)));
         return;
     }
     file.close();
@@ -89,24 +93,24 @@ void ConfigFiles::readconfig() {
                       .arg(kMaxSettingsBytes);
     }
     if (problem.isEmpty()) return;
-    // Nothing of the file was taken. Before the settings are next written the user's file is
+    // Nothing of the file was taken: the settings stay as they were, the display settings
+    // as the program ships them. Before the settings are next written the user's file is
     // kept beside it, so what it held can still be mended by hand. A backup already there is
     // the user's too: the copy takes the next free name. A file too long to be read is moved
     // aside instead of copied.
-    const QString name = QFileInfo(path).fileName();
     QString message = QStringLiteral("%1 cannot be used:\n%2.\nThe default settings are used.")
-                          .arg(name, problem);
+                          .arg(settingsNamed(path), problem);
     if (path == settingsPath()) {
         const QString bak = freeBackupName(path);
         QString why;
         if (bak.isEmpty())
             why = QStringLiteral("every name up to %1 is taken")
-                      .arg(QFileInfo(backupName(path, kMaxBackups)).fileName());
+                      .arg(namedFile(backupName(path, kMaxBackups), FileNaming::name));
         else if (whole)
             why = writeWholeFile(bak, bytes);
         else if (!file.rename(bak))
             why = file.errorString();
-        const QString shown = QFileInfo(bak.isEmpty() ? backupName(path, 1) : bak).fileName();
+        const QString shown = settingsNamed(bak.isEmpty() ? backupName(path, 1) : bak);
         if (why.isEmpty()) {
             message += QStringLiteral(" Your file is kept as %1.").arg(shown);
         } else {
@@ -124,8 +128,10 @@ void ConfigFiles::writeconfig() {
     const QString path = settingsPath();
     if (keepUnusableSettings_) {
         main_.prompts().message(notWrittenText(
-            path, QStringLiteral("it holds settings that could not be read, and no copy of "
-                                 "them could be kept")));
+            path,
+            QStringLiteral("it holds settings that could not be read, and no copy of them "
+                           "could be kept"),
+            FileNaming::withFolder));
         return;
     }
     if (path != place_.besideTheProgram()) QDir().mkpath(QFileInfo(path).absolutePath());
@@ -133,7 +139,7 @@ void ConfigFiles::writeconfig() {
     const bool inPlace = place_.writtenInPlace();
     const QByteArray text = configText();
     const QString why = inPlace ? overwriteWholeFile(path, text) : writeWholeFile(path, text);
-    if (!why.isEmpty()) main_.prompts().message(notWrittenText(path, why));
+    if (!why.isEmpty()) main_.prompts().message(notWrittenText(path, why, FileNaming::withFolder));
 }
 
 void ConfigFiles::saveconfigfile() {
@@ -152,7 +158,7 @@ bool ConfigFiles::_ConfigureOpen_Action() {
     if (path.isEmpty()) return true;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        main_.prompts().message(notRead(path));
+        main_.prompts().message(notReadText(namedFile(path, FileNaming::name)));
         return true;
     }
     // Only a configuration replaces the settings: any other file changes nothing.
@@ -161,7 +167,7 @@ bool ConfigFiles::_ConfigureOpen_Action() {
     main_.dropMovedDevices(before);
     if (!problem.isEmpty()) {
         main_.prompts().message(QStringLiteral("%1 cannot be loaded:\n%2.\nNothing was changed.")
-                                    .arg(QFileInfo(path).fileName(), problem));
+                                    .arg(namedFile(path, FileNaming::name), problem));
         return true;
     }
     // The open windows show the loaded delay unit, graph range and colours, as windows

@@ -7,6 +7,8 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
+#include "model/wholefile.h"
+
 namespace qv {
 
 namespace {
@@ -99,7 +101,7 @@ QString SettingsLock::take() {
     return QStringLiteral(
                "Quorvane is already running with the settings in %1. Only one copy "
                "of the program can use them at a time.")
-        .arg(QDir::toNativeSeparators(place_.readPath()));
+        .arg(namedFile(place_.readPath(), FileNaming::withFolder));
 }
 
 }  // namespace qv

@@ -1,5 +1,6 @@
 // The configuration text: connection set-up, delay display, graph range and colours and the
 // 32 link groups, one element per line at fixed line positions, read back by position alone.
+#include <QFile>
 #include <QIODevice>
 #include <QStringList>
 #include <algorithm>
@@ -466,6 +467,12 @@ bool isElement(QStringView line, QStringView tag) {
            end.first(2) == u"</" && end.sliced(2, n) == tag && end.back() == u'>';
 }
 
+// Line n (from 1) of a text's lines, cut to its content. The line is handed over, not copied:
+// each is read once.
+QString contentOf(QStringList& lines, int n) {
+    return ConfigFiles::stripheader(std::move(lines[n - 1]));
+}
+
 // Lines 1 to 64 of a text: the lines that carry anything, empty ones past the text's end.
 QStringList readLines(QIODevice& in) {
     LineReader reader(in);
@@ -511,34 +518,51 @@ QString ConfigFiles::readcheckedconfig(QIODevice& in) {
 void ConfigFiles::readconfigfile(QIODevice& in) { readElements(readLines(in)); }
 
 void ConfigFiles::readElements(QStringList lines) {
-    int at = 5;  // the header's lines are not read
-    auto cut = [&] { return stripheader(std::move(lines[at++])); };
-    main_.numdevices = std::clamp<Int32>(leadingNumber(cut()), 1, Main::kMaxDevices);
+    // (The header's lines, 1 to 5, are not read.)
+    auto cut = [&lines](int line) { return contentOf(lines, line); };
+    main_.numdevices = std::clamp<Int32>(leadingNumber(cut(6)), 1, Main::kMaxDevices);
     // The link type and the on-line flags are read as the engine uses them: 1 is TCP and
     // on line, anything else serial and off line, so every reader of them agrees.
-    main_.comtyp = leadingNumber(cut()) == 1 ? 1 : 0;
-    splitvars(cut(), main_.online);
+    main_.comtyp = leadingNumber(cut(7)) == 1 ? 1 : 0;
+    splitvars(cut(8), main_.online);
     for (int d = 0; d <= main_.online.upper; ++d) main_.online[d] = main_.online[d] == 1 ? 1 : 0;
-    splitvars(cut(), main_.comprt);
-    splitvars(cut(), main_.ip1);
-    splitvars(cut(), main_.ip2);
-    splitvars(cut(), main_.ip3);
-    splitvars(cut(), main_.ip4);
-    main_.dlytmp = leadingNumber(cut());
+    splitvars(cut(9), main_.comprt);
+    splitvars(cut(10), main_.ip1);
+    splitvars(cut(11), main_.ip2);
+    splitvars(cut(12), main_.ip3);
+    splitvars(cut(13), main_.ip4);
+    readDisplayElements(lines);
+    splitvars(cut(16), main_.rect);
+    splitstrings(cut(35));
+    for (int k = 1; k <= kLinkFields; ++k) splitLNKvars(cut(35 + k), k);
+    for (int slot = 0; slot <= 7; ++slot) {
+        splitlnkDev(cut(49 + 2 * slot), slot);
+        splitlnkChan(cut(50 + 2 * slot), slot);
+    }
+}
+
+void ConfigFiles::readDisplayElements(QStringList& lines) {
+    auto cut = [&lines](int line) { return contentOf(lines, line); };
+    main_.dlytmp = leadingNumber(cut(14));
     // The unit is the element's content alone, without the "<" of its closing tag.
-    QString unit = cut();
+    QString unit = cut(15);
     if (unit.endsWith(u'<')) unit.chop(1);
     main_.dlyunit = unit.left(2);
-    splitvars(cut(), main_.rect);
-    main_.plotmin = leadingNumber(cut());
-    main_.plotmax = leadingNumber(cut());
-    for (int row = 0; row <= 15; ++row) splitcolors(cut(), row);
-    splitstrings(cut());
-    for (int k = 1; k <= kLinkFields; ++k) splitLNKvars(cut(), k);
-    for (int slot = 0; slot <= 7; ++slot) {
-        splitlnkDev(cut(), slot);
-        splitlnkChan(cut(), slot);
-    }
+    main_.plotmin = leadingNumber(cut(17));
+    main_.plotmax = leadingNumber(cut(18));
+    for (int row = 0; row <= 15; ++row) splitcolors(cut(19 + row), row);
+}
+
+void ConfigFiles::takeShippedDisplaySettings() {
+    // Built into the program (resources/quorvane.ini), so it is always there; it is read
+    // once.
+    static const QStringList shipped = [] {
+        QFile file(QStringLiteral(":/quorvane.ini"));
+        if (!file.open(QIODevice::ReadOnly)) return QStringList();
+        return readLines(file);
+    }();
+    QStringList lines = shipped;
+    if (lines.size() == kElementLines) readDisplayElements(lines);
 }
 
 }  // namespace qv

@@ -50,6 +50,8 @@ Main::Main(QObject* parent)
     refusals_.setClock(clock_);
     shownViews_.statusLine = [this](const QString& wanted) { return statusLine(wanted); };
     wireEngine();
+    // The display settings start as the program ships them; a settings file's own replace them.
+    configFiles_.takeShippedDisplaySettings();
     presets_ = std::make_unique<PresetTransfer>(*this);
     firmware_ = std::make_unique<FirmwareUpload>(*this);
     // What a quit would cut off: the firmware upload and the preset transfers run here.

@@ -297,6 +297,8 @@ class Main : public QObject {
     };
 
     // ---- properties ----
+    // (The display settings `dlytmp`, `dlyunit`, `col`, `plotmax` and `plotmin` start as the
+    // program ships them: ConfigFiles::takeShippedDisplaySettings, in the constructor.)
     QByteArray inbuf;
     Int32 chnlselect = 0;
     SideSelection ioselect{*this};

@@ -1,5 +1,6 @@
 #include "model/wholefile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -89,8 +90,14 @@ QString overwriteWholeFile(const QString& path, const QByteArray& bytes) {
     return why;
 }
 
-QString notWrittenText(const QString& path, const QString& why) {
-    return QStringLiteral("%1 could not be written: %2.").arg(QFileInfo(path).fileName(), why);
+QString namedFile(const QString& path, FileNaming naming) {
+    const QFileInfo file(path);
+    return naming == FileNaming::withFolder ? QDir::toNativeSeparators(file.absoluteFilePath())
+                                            : file.fileName();
+}
+
+QString notWrittenText(const QString& path, const QString& why, FileNaming naming) {
+    return QStringLiteral("%1 could not be written: %2.").arg(namedFile(path, naming), why);
 }
 
 }  // namespace qv

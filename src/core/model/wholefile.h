@@ -21,7 +21,15 @@ namespace qv {
 // the system's reason.
 [[nodiscard]] QString overwriteWholeFile(const QString& path, const QByteArray& bytes);
 
-// What the user is told when a file could not be written: its name and the reason.
-QString notWrittenText(const QString& path, const QString& why);
+// How a message names a file: by its name alone, for a file the user has just chosen; with
+// its folder, for one the program finds by itself (the settings file, which may lie beside
+// the program or in the user's configuration folder, and its backups), so that the user can
+// find it.
+enum class FileNaming { name, withFolder };
+QString namedFile(const QString& path, FileNaming naming);
+
+// What the user is told when a file could not be written: the file and the reason.
+QString notWrittenText(const QString& path, const QString& why,
+                       FileNaming naming = FileNaming::name);
 
 }  // namespace qv

@@ -44,6 +44,13 @@ QByteArray textOf(Main& m) {
     return buf.data();
 }
 
+// A written configuration with `count` in place of its device count (line 6).
+QByteArray withDeviceCount(QByteArray text, const char* count) {
+    const QByteArray open = "<Int_DevMax>";
+    const qsizetype from = text.indexOf(open) + open.size();
+    return text.replace(from, text.indexOf("</Int_DevMax>") - from, count);
+}
+
 // Tests run as root, who may write anywhere: the owner's write bits decide instead.
 bool ownerMayWrite(const QString& path) {
     return bool(QFileInfo(path).permissions() & QFileDevice::WriteOwner);
@@ -80,7 +87,7 @@ using ConfigureMenu = Fixture;
 
 TEST_F(SettingsFile, MissingAtStartIsReportedAndChangesNothing) {
     m.configFiles().readconfig();
-    EXPECT_EQ(prompts.messages, QStringList{"quorvane.ini does not exist."});
+    EXPECT_EQ(prompts.messages, QStringList{ini + " does not exist."});
     EXPECT_EQ(m.numdevices, 3);
     EXPECT_EQ(m.plotmin, -40);
     EXPECT_FALSE(QFile::exists(ini));
@@ -110,13 +117,13 @@ TEST_F(SettingsFile, FailedWriteIsReportedAndKeepsSettingsAndOldFile) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("quorvane.ini"));
     m.configFiles().writeconfig();
     ASSERT_EQ(prompts.messages.size(), 1);
-    EXPECT_TRUE(prompts.messages[0].startsWith("quorvane.ini could not be written: "))
+    EXPECT_TRUE(prompts.messages[0].startsWith(ini + " could not be written: "))
         << prompts.messages[0].toStdString();
     EXPECT_TRUE(QFileInfo(ini).isDir());
     EXPECT_EQ(m.numdevices, 3);
 
     m.configFiles().readconfig();  // exists, but cannot be read as a file
-    EXPECT_EQ(prompts.messages.last(), "quorvane.ini could not be read.");
+    EXPECT_EQ(prompts.messages.last(), ini + " could not be read.");
     EXPECT_EQ(m.numdevices, 3);
     EXPECT_EQ(m.plotmin, -40);
 }
@@ -139,16 +146,12 @@ TEST_F(SettingsFile, AnUnusableFileAtStartIsNamedKeptAsBakAndTheDefaultsUsed) {
     Main hostile;
     hostile.numdevices = 5;
     const QByteArray written = textOf(hostile);
-    auto count = [&written](const char* value) {
-        return QByteArray(written).replace("<Int_DevMax>5</Int_DevMax>",
-                                           QByteArray("<Int_DevMax>") + value + "</Int_DevMax>");
-    };
     struct Case {
         const char* what;
         QByteArray bytes;
         const char* problem;
     } cases[] = {
-        {"a device count of 99999", count("99999"),
+        {"a device count of 99999", withDeviceCount(written, "99999"),
          R"(line 6 (Int_DevMax) holds "99999", not a number from 1 to 16)"},
         {"binary", QByteArray("\x00\xff\x13\x37PK\x03\x04", 8).repeated(100),
          R"(it is not a configuration file (line 1 is not <?xml version='1.0'?>))"},
@@ -167,9 +170,9 @@ TEST_F(SettingsFile, AnUnusableFileAtStartIsNamedKeptAsBakAndTheDefaultsUsed) {
         const QByteArray defaults = textOf(start);
         start.configFiles().readconfig();
         EXPECT_EQ(startPrompts.messages,
-                  QStringList{QString("quorvane.ini cannot be used:\n%1.\nThe default settings "
-                                      "are used. Your file is kept as quorvane.ini.bak.")
-                                  .arg(QString::fromUtf8(c.problem))});
+                  QStringList{QString("%1 cannot be used:\n%2.\nThe default settings are used. "
+                                      "Your file is kept as %3.")
+                                  .arg(ini, QString::fromUtf8(c.problem), bak)});
         EXPECT_EQ(textOf(start), defaults);
         EXPECT_EQ(fileBytes(bak), c.bytes);
         // Quitting writes the settings in use; the kept file stays as it was.
@@ -197,10 +200,7 @@ TEST_F(SettingsFile, ADeviceCountBelowOneOrWithoutDigitsIsOneDeviceInEitherFile)
     source.lnk[6].dev[0] = 2;
     source.lnk[6].chan[0] = 4;
     const QByteArray written = textOf(source);
-    auto withCount = [&written](const char* count) {
-        return QByteArray(written).replace("<Int_DevMax>5</Int_DevMax>",
-                                           QByteArray("<Int_DevMax>") + count + "</Int_DevMax>");
-    };
+    auto withCount = [&written](const char* count) { return withDeviceCount(written, count); };
     struct Case {
         const char* count;
         const char* problem;  // nullptr: taken as one device
@@ -283,7 +283,8 @@ TEST_F(SettingsFile, AnOlderBackupIsKeptAndTheNewCopyTakesTheNextFreeName) {
         start.configFiles().readconfig();
         ASSERT_EQ(startPrompts.messages.size(), 1);
         EXPECT_TRUE(startPrompts.messages[0].endsWith(
-            QString("The default settings are used. Your file is kept as %1.").arg(keptAs[i])))
+            QString("The default settings are used. Your file is kept as %1.")
+                .arg(dir.filePath(keptAs[i]))))
             << startPrompts.messages[0].toStdString();
         EXPECT_EQ(fileBytes(dir.filePath(keptAs[i])), bad[i]);
     }
@@ -324,9 +325,10 @@ TEST_F(SettingsFile, AFileLargerThanAnySettingsFileIsNamedKeptAndTheDefaultsUsed
             continue;
         }
         EXPECT_EQ(startPrompts.messages,
-                  QStringList{QString("quorvane.ini cannot be used:\nthe file is more than %1 "
-                                      "bytes long, longer than any settings file.\nThe default "
-                                      "settings are used. Your file is kept as quorvane.ini.bak.")
+                  QStringList{QString("%1 cannot be used:\nthe file is more than %2 bytes long, "
+                                      "longer than any settings file.\nThe default settings are "
+                                      "used. Your file is kept as %1.bak.")
+                                  .arg(ini)
                                   .arg(ConfigFiles::kMaxSettingsBytes)});
         EXPECT_EQ(textOf(start), defaults);
         EXPECT_TRUE(fileBytes(ini + ".bak") == c.bytes);
@@ -348,6 +350,77 @@ TEST_F(SettingsFile, AnEmptyFileAtStartHoldsNoSettingsYet) {
     EXPECT_FALSE(QFile::exists(ini + ".bak"));
 }
 
+namespace {
+
+// The settings the program ships (resources/quorvane.ini), as the program writes a settings
+// file: lines ended by CR LF.
+QByteArray shippedSettings() {
+    QByteArray text = fileBytes(QStringLiteral(QUORVANE_SHIPPED_SETTINGS));
+    if (!text.contains('\r')) text.replace("\n", "\r\n");
+    return text;
+}
+
+}  // namespace
+
+// Where no usable settings file gives them, the display settings are the ones the program
+// ships (the delay's temperature and unit, the graph's range and its colours, so the curves
+// can be seen), and the quit writes them. The connection settings stay those of a start
+// without settings: device 1 is not on line, so nothing is connected unasked.
+TEST(DefaultSettings, AStartWithoutAUsableFileTakesTheShippedDisplaySettingsAndWritesThem) {
+    const QByteArray shipped = shippedSettings();
+    ASSERT_TRUE(shipped.contains("<Int_CommOnline>1,0,"));
+    QByteArray written = shipped;  // at quit: the shipped settings with no device on line
+    written.replace("<Int_CommOnline>1,0,", "<Int_CommOnline>0,0,");
+    // The user's own file, with settings of its own, refused for its device count.
+    Main user;
+    user.Timer1.stop();
+    user.numdevices = 5;
+    user.dlytmp = 30;
+    user.dlyunit = "ft";
+    user.plotmin = -60;
+    user.plotmax = 40;
+    user.col.set(0, 1, 200);
+    const QByteArray usersFile = textOf(user);
+    const struct {
+        const char* what;
+        QByteArray file;  // none when empty
+        const char* said;
+    } cases[] = {
+        {"missing", {}, " does not exist."},
+        {"a device count of 17", withDeviceCount(usersFile, "17"), " cannot be used:\nline 6"},
+        {"a device count of 3x", withDeviceCount(usersFile, "3x"), " cannot be used:\nline 6"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString ini = QDir(dir.path()).filePath("quorvane.ini");
+        if (!c.file.isEmpty()) putFile(ini, c.file);
+        test::ScriptedPrompts prompts;  // "Do you want to connect to the device(s)?": No
+        test::RecordingViews views;
+        test::ManualClock clock;
+        Main start;
+        start.Timer1.stop();
+        start.setPrompts(&prompts);
+        start.setViews(&views);
+        start.setClock(&clock);
+        start.configFiles().setSettingsDir(dir.path());
+        start.Event_Open();
+        ASSERT_EQ(prompts.messages.size(), 1);
+        EXPECT_TRUE(prompts.messages[0].startsWith(ini + c.said))
+            << prompts.messages[0].toStdString();
+        EXPECT_EQ(start.dlyunit, "ms");
+        EXPECT_EQ(start.plotmin, -30);
+        EXPECT_EQ(start.plotmax, 15);
+        EXPECT_EQ(start.deviceListRows(), QStringList{"Device 1: - [Off Line]"});
+        // The quit that the close asks for is taken by an event loop of the test's own.
+        start.Event_Close();
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        EXPECT_EQ(QCoreApplication::exec(), 0);
+        EXPECT_EQ(fileBytes(ini), written);
+        EXPECT_EQ(prompts.messages.size(), 1);
+    }
+}
+
 TEST_F(SettingsFile, AnUnusableFileThatCannotBeKeptIsNeverWrittenOver) {
     const QByteArray junk = "not settings\r\n";
     putFile(ini, junk);
@@ -359,15 +432,14 @@ TEST_F(SettingsFile, AnUnusableFileThatCannotBeKeptIsNeverWrittenOver) {
         start.configFiles().readconfig();
     }
     ASSERT_EQ(prompts.messages.size(), 1);
-    EXPECT_TRUE(prompts.messages[0].contains(
-        "Your file could not be kept as quorvane.ini.bak ("))
+    EXPECT_TRUE(prompts.messages[0].contains("Your file could not be kept as " + ini + ".bak ("))
         << prompts.messages[0].toStdString();
     EXPECT_TRUE(prompts.messages[0].endsWith("so the settings will not be written over it."));
     start.configFiles().writeconfig();
     EXPECT_EQ(fileBytes(ini), junk);
     ASSERT_EQ(prompts.messages.size(), 2);
-    EXPECT_TRUE(prompts.messages[1].startsWith("quorvane.ini could not be written: it holds "
-                                               "settings that could not be read"))
+    EXPECT_TRUE(prompts.messages[1].startsWith(ini + " could not be written: it holds settings "
+                                                     "that could not be read"))
         << prompts.messages[1].toStdString();
 }
 
@@ -462,6 +534,7 @@ TEST_F(SettingsFile, OnAFullDiskEachWriteKeepsTheOldFileAndSaysWhich) {
         const char* name;
         QString path;
         std::function<void()> save;
+        QString named;  // how the message names the file
     };
     const Case cases[] = {
         {"at quit", ini,
@@ -470,20 +543,21 @@ TEST_F(SettingsFile, OnAFullDiskEachWriteKeepsTheOldFileAndSaysWhich) {
              m.Event_Close();
              QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
              EXPECT_EQ(QCoreApplication::exec(), 0);
-         }},
-        {"at the connection set-up's OK",
-         ini,
+         },
+         ini},
+        {"at the connection set-up's OK", ini,
          [&] {
              ConnectionDetails d;
              d.octets = {"10", "0", "0", "7"};
              EXPECT_EQ(setup.apply(0, 3, d, 1), Applied::done());
-         }},
-        {"Configure > Save",
-         zcfg,
+         },
+         ini},
+        {"Configure > Save", zcfg,
          [&] {
              prompts.files = {zcfg};
              m.configFiles()._ConfigureSave_Action();
-         }},
+         },
+         "show.zcfg"},
     };
     Main other;
     other.numdevices = 7;
@@ -498,8 +572,7 @@ TEST_F(SettingsFile, OnAFullDiskEachWriteKeepsTheOldFileAndSaysWhich) {
         }
         EXPECT_EQ(fileBytes(c.path), old);
         ASSERT_EQ(prompts.messages.size(), 1);
-        EXPECT_TRUE(prompts.messages[0].startsWith(QFileInfo(c.path).fileName() +
-                                                   " could not be written: "))
+        EXPECT_TRUE(prompts.messages[0].startsWith(c.named + " could not be written: "))
             << prompts.messages[0].toStdString();
         for (const QString& left : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
             EXPECT_TRUE(left == "quorvane.ini" || left == "show.zcfg") << left.toStdString();
@@ -786,7 +859,7 @@ TEST(SettingsPlace, AWritableFileInAClosedFolderIsNeverCut) {
     }
     EXPECT_EQ(fileBytes(beside), old);
     ASSERT_EQ(prompts.messages.size(), 1);
-    EXPECT_TRUE(prompts.messages[0].startsWith("quorvane.ini could not be written: "))
+    EXPECT_TRUE(prompts.messages[0].startsWith(beside + " could not be written: "))
         << prompts.messages[0].toStdString();
 
     m.configFiles().writeconfig();

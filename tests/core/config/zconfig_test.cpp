@@ -765,6 +765,17 @@ void fillDrawn(Main& m, Draw& d) {
 }
 
 // What a read left: the text it writes and the places and raw names that text leaves out.
+// The display settings a new Main started with before it took the shipped ones: the digests
+// below were taken from that state, and pin the reader alone.
+void blankDisplay(Main& m) {
+    m.dlytmp = 0;
+    m.dlyunit.clear();
+    m.plotmin = 0;
+    m.plotmax = 0;
+    for (int r = 0; r <= 15; ++r)
+        for (int c = 0; c < 3; ++c) m.col.set(r, c, 0);
+}
+
 QByteArray stateOf(Main& m) {
     QByteArray s = writeText(m);
     for (const auto* t : {&m.online, &m.comprt, &m.ip1, &m.ip2, &m.ip3, &m.ip4})
@@ -836,9 +847,11 @@ TEST(ConfigText, WrittenBytesAndReadValuesStayTheSame) {
         Draw d(seed);
         const QByteArray text = drawnText(d);
         Main plain;
+        blankDisplay(plain);
         readText(plain, text);
         reads.addData(stateOf(plain));
         Main checked;
+        blankDisplay(checked);
         QBuffer in;
         in.setData(text);
         in.open(QIODevice::ReadOnly);

@@ -153,9 +153,10 @@ TEST_P(OddLinkType, ConnectsOverSerialAndReadsTheDevice) {
     openAnswering(true);
     ASSERT_TRUE(sequenceDone()) << m->deviceListRows().join(" | ").toStdString();
     EXPECT_EQ(prompts.messages,
-              QStringList{QString("quorvane.ini cannot be used:\nline 7 (Int_CommType) holds "
-                                  "\"%1\", not a number from 0 to 1.\nThe default settings are "
-                                  "used. Your file is kept as quorvane.ini.bak.")
+              QStringList{QString("%1 cannot be used:\nline 7 (Int_CommType) holds \"%2\", not "
+                                  "a number from 0 to 1.\nThe default settings are used. Your "
+                                  "file is kept as %1.bak.")
+                              .arg(m->configFiles().settingsPath())
                               .arg(GetParam())});
     QFile kept(m->configFiles().settingsPath() + ".bak");
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));

@@ -423,8 +423,10 @@ TEST(GraphDrawing, CurvesStartAtIndexOneAndHoldToTheRange) {
     t.m.plotmin = -30;
     t.band(0, 0, bandPeaking, 180, 980, 300);         // +15 dB at 1 kHz: above the top
     t.crossover(0, 0, crossoverButterworth, 180, 1);  // high-pass 200 Hz: -40 dB at 20 Hz
-    t.m.col.set(0, 0, 255);
-    t.m.col.set(8, 1, 255);
+    for (int c = 0; c < 3; ++c) {
+        t.m.col.set(0, c, c == 0 ? 255 : 0);
+        t.m.col.set(8, c, c == 1 ? 255 : 0);
+    }
     const GraphScene s = t.g.GraphPlot();
     const auto curves = s.all<GraphScene::Curve>();
     ASSERT_EQ(curves.size(), 2);
