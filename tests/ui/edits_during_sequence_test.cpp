@@ -76,7 +76,9 @@ TEST_F(EditsDuringSequence, AFaderLetGoWhileASequenceRunsGoesBackWithinAFrame) {
     QMouseEvent move(QEvent::MouseMove, QPointF(to), f->mapToGlobal(QPointF(to)), Qt::NoButton,
                      Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(f, &move);
-    ASSERT_NE(f->value(), units::gainFaderPosition(stands));  // where the hand has it
+    // The hand holds it a moment: the windows are drawn, the held fader left where it is.
+    EXPECT_TRUE(windowsUpToDate(m));
+    ASSERT_NE(f->value(), units::gainFaderPosition(stands));
     QTest::mouseRelease(f, Qt::LeftButton, {}, to);
     EXPECT_TRUE(windowsUpToDate(m));
     EXPECT_EQ(m.dev[0].gain[2], stands);
