@@ -430,4 +430,17 @@ bool ReasonLine::saysWhyRefused(const Applied& applied) {
     return applied.isRefused();
 }
 
+bool runStep(QObject* owner, Main& main, bool locked, Content edits,
+             const std::function<void()>& change) {
+    if (!locked) {
+        const StepGuard guard(owner, main);
+        if (guard.entered()) {
+            change();
+            return true;
+        }
+    }
+    main.markOutOfDate(main.curdev, edits);
+    return false;
+}
+
 }  // namespace qv

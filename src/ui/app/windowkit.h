@@ -182,4 +182,12 @@ class StepGuard {
     Main::UserStep step_;
 };
 
+// A step of the user's that a control made as it moved (a fader let go, a row chosen, a
+// button that sends at once): `change` runs under a StepGuard of `owner` unless `locked` or
+// the gate refuses it. A step not made marks what it would have changed (`edits` of the
+// current device), so that the control the user moved shows the value that stands again
+// within a frame. False when it was not made.
+bool runStep(QObject* owner, Main& main, bool locked, Content edits,
+             const std::function<void()>& change);
+
 }  // namespace qv

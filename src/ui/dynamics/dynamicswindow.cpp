@@ -243,16 +243,7 @@ bool DynamicsWindow::applyEntry(bool locked,
 }
 
 void DynamicsWindow::runChange(bool locked, const std::function<void()>& change) {
-    if (!locked) {
-        const StepGuard guard(this, main_);
-        if (guard.entered()) {
-            change();
-            return;
-        }
-    }
-    // Locked, or another step's send waits, or a sequence runs: this one is not made, and the
-    // list the user moved goes back to the value that stands.
-    main_.markOutOfDate(main_.curdev, edits());
+    runStep(this, main_, locked, edits(), change);
 }
 
 }  // namespace qv

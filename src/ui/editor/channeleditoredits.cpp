@@ -335,16 +335,13 @@ void ChannelEditorWindow::applyChoice(EditorList* list, int row) {
         list->hide();
         return;
     }
+    // A change while another one's send waits is not made: the list goes back to the row
+    // that stands.
     const editor::Param& p = route->param;
-    const StepGuard guard(this, main_);
-    if (!guard.entered()) {
-        // A change while another one's send waits is not made: the list goes back to the
-        // row that stands when the window is drawn again.
-        main_.markOutOfDate(main_.curdev, contentOfCode(p.code.toLatin1()));
-        return;
-    }
-    store(*route, row);
-    main_.writevalue(p.code, p.ch, p.io, p.idx, 0, row);
+    runStep(this, main_, false, contentOfCode(p.code.toLatin1()), [&] {
+        store(*route, row);
+        main_.writevalue(p.code, p.ch, p.io, p.idx, 0, row);
+    });
 }
 
 // A press closes the list; the row under the pointer has already been chosen (and, when

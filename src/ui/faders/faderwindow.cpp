@@ -159,16 +159,7 @@ void FaderWindow::endAnyHold() {
 }
 
 void FaderWindow::runChange(bool locked, const std::function<void()>& change) {
-    if (!locked) {
-        const StepGuard guard(this, main_);
-        if (guard.entered()) {
-            change();
-            return;
-        }
-    }
-    // Locked, or another step's send waits, or a sequence runs: this one is not made, and the
-    // fader the hand left goes back to the value that stands.
-    main_.markOutOfDate(main_.curdev, edits());
+    runStep(this, main_, locked, edits(), change);
 }
 
 bool FaderWindow::applyEntry(bool locked, const std::function<void(const QString&)>& apply) {

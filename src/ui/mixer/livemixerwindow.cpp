@@ -739,17 +739,15 @@ void LiveMixerWindow::bypass_Action() {
     // A click is a step, sent at once: the button shows the record again once it is drawn.
     // A click on a bypass drawn for another input or device sends nothing.
     if (!bypass_->onTarget()) return;
-    const StepGuard guard(this, main_);
-    if (main_.locked(lockInGeq) || !guard.entered()) {
-        // Not made: the button goes back to the bypass that stands.
-        main_.markOutOfDate(main_.curdev, Content::channel);
-        return;
-    }
-    const Int32 t = tabvalue;
-    // Stored before the send, whose link propagation waits: the record of the device that
-    // gets the command is the one that changes.
-    main_.cur().geqbp.at(t) = on ? 1 : 0;
-    main_.writevalue(QStringLiteral("EQb1"), t, 0, 0, 0, on ? 1 : 0);
+    // Not made (locked, or refused by the gate): the button goes back to the bypass that
+    // stands.
+    runStep(this, main_, main_.locked(lockInGeq), Content::channel, [&] {
+        const Int32 t = tabvalue;
+        // Stored before the send, whose link propagation waits: the record of the device that
+        // gets the command is the one that changes.
+        main_.cur().geqbp.at(t) = on ? 1 : 0;
+        main_.writevalue(QStringLiteral("EQb1"), t, 0, 0, 0, on ? 1 : 0);
+    });
 }
 
 bool LiveMixerWindow::geq_MouseDown(int b, int, int) {
