@@ -189,6 +189,10 @@ QString editorStandingText(Targets& t, ChannelEditorWindow* w) {
     return units::sliderText(w->edittype, units::sliderPosition(w->edittype, v));
 }
 
+bool editorPanelShowsStanding(Targets& t, const Opened& o) {
+    return field(o)->text() == editorStandingText(t, asEditor(o));
+}
+
 QWidget* freshEditor(Targets& t) {
     return freshWindow<ChannelEditorWindow>(t.main(), t.shell->windows(), nullptr);
 }
@@ -208,9 +212,7 @@ const Control kControls[] = {
          return editorPanel(t, [](ChannelEditorWindow* w) -> QAbstractButton* { return w->gain; });
      },
      pressReturn,
-     [](Targets& t, const Opened& o) {
-         return field(o)->text() == editorStandingText(t, asEditor(o));
-     },
+     editorPanelShowsStanding,
      freshEditor},
     {"the editor's PEQ band 3 level panel of In 1",
      [](Targets& t) {
@@ -220,9 +222,7 @@ const Control kControls[] = {
      [](Targets&, const Opened& o) {
          QTest::mouseClick(asEditor(o)->PushButton5, Qt::LeftButton);
      },
-     [](Targets& t, const Opened& o) {
-         return field(o)->text() == editorStandingText(t, asEditor(o));
-     },
+     editorPanelShowsStanding,
      freshEditor},
     {"the editor's GEQ band 5 level panel of In 1",
      [](Targets& t) {
@@ -230,9 +230,7 @@ const Control kControls[] = {
                             [](ChannelEditorWindow* w) -> QAbstractButton* { return w->geq[4]; });
      },
      pressReturn,
-     [](Targets& t, const Opened& o) {
-         return field(o)->text() == editorStandingText(t, asEditor(o));
-     },
+     editorPanelShowsStanding,
      freshEditor},
     {"the editor's gain slider of In 1, held",
      [](Targets& t) {
@@ -246,9 +244,7 @@ const Control kControls[] = {
          moveAndRelease(asEditor(o)->scrollbar1, false);
          t.tick();
      },
-     [](Targets& t, const Opened& o) {
-         return field(o)->text() == editorStandingText(t, asEditor(o));
-     },
+     editorPanelShowsStanding,
      freshEditor},
     {"the editor's name panel of In 1",
      [](Targets& t) {
