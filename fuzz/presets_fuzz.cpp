@@ -153,13 +153,14 @@ class Told : public NullPrompts {
     QStringList messages;
 };
 
-// Scratch files in memory where the system offers it: a written file is synced. Made once.
+// Scratch files in the temporary folder (scripts/fuzz.sh gives each target one in memory,
+// where a written file's sync costs nothing). Made once, and removed as the run ends: libFuzzer
+// ends a run with exit(), which destroys static objects (an object kept by a static pointer
+// would never be, and its folder would stay).
 QString path(const QString& name) {
-    static const QTemporaryDir* dir =
-        new QTemporaryDir(QDir(QStringLiteral("/dev/shm")).exists()
-                              ? QStringLiteral("/dev/shm/quorvane-fuzz-XXXXXX")
-                              : QDir::tempPath() + QStringLiteral("/quorvane-fuzz-XXXXXX"));
-    return dir->filePath(name);
+    static const QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/quorvane-fuzz-XXXXXX"));
+    QV_FUZZ_CHECK(dir.isValid(), "the scratch folder is made");
+    return dir.filePath(name);
 }
 
 // One engine with one device that is not connected. Every input that needs one builds its own

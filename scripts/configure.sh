@@ -12,10 +12,13 @@
 #   (CMake keeps the first in its cache and would ignore CXX): the folder is then emptied, all
 #   but the settings file in bin/ (quorvane.ini, its lock and its backups), and everything is
 #   built again with the compiler named. Without CXX the folder keeps its compiler. The
-#   project is C++ alone: CC names no compiler of it.
+#   project is C++ alone: CC names no compiler of it. CXX may name a launcher before the
+#   compiler (CXX="ccache clang++"), and options after it; a program named by a path is
+#   found from the folder the script is called from (CXX=tools/cxx).
 #
 # usage: scripts/configure.sh [folder [cmake options…]]   (default build, beside this folder)
 set -euo pipefail
+called_from=$PWD
 cd "$(dirname "$0")/.."
 dir=${1:-build}
 [ $# -eq 0 ] || shift
@@ -27,28 +30,78 @@ esac
 if [ -n "${CC:-}" ] && [ -z "${CXX:-}" ]; then
   echo "CC=$CC is not used: the project is C++ alone; CXX names its compiler (CXX=clang++)" >&2
 fi
-if [ -n "${CXX:-}" ] && [ -f "$dir/CMakeCache.txt" ]; then
-  read -r compiler _ <<<"$CXX"  # CXX may carry options after the compiler
-  wanted=$(command -v -- "$compiler" || true)
-  if [ -z "$wanted" ]; then
-    echo "CXX names \"$compiler\", which is not a program on the PATH" >&2
-    exit 2
-  fi
-  cached=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$dir/CMakeCache.txt")
-  if [ -n "$cached" ] && [ "$(realpath -m -- "$cached")" != "$(realpath -m -- "$wanted")" ]; then
-    echo "$dir was built with $cached: it is built again with $wanted (CXX)," \
-         "keeping its settings file" >&2
-    shopt -s dotglob nullglob
-    for f in "$dir"/*; do
-      [ "$f" = "$dir/bin" ] || rm -rf -- "$f"
-    done
-    for f in "$dir"/bin/*; do
-      case ${f##*/} in
-        quorvane.ini|quorvane.ini.*) ;;
-        *) rm -rf -- "$f" ;;
+# A program of a compiler command as it is compared: its folder with links resolved, its own
+# name kept (a launcher's links, such as /usr/lib/ccache/clang++, name the compiler it runs).
+program_path() {
+  local found
+  case $1 in
+    */*) found=$1 ;;
+    *) found=$(command -v -- "$1") || return 1 ;;
+  esac
+  [ -f "$found" ] && [ -x "$found" ] || return 1
+  echo "$(realpath -m -- "$(dirname -- "$found")")/$(basename -- "$found")"
+}
+# A compiler command as it is compared: each program (the words before the first option: a
+# launcher or two, then the compiler) as program_path gives it, the options as they are.
+compared_command() {
+  local word words found out=() programs=1
+  read -r -a words <<<"$1"
+  for word in "${words[@]}"; do
+    [ "${word#-}" = "$word" ] || programs=0
+    if [ "$programs" -eq 1 ]; then
+      found=$(program_path "$word") || return 1
+      out+=("$found")
+    else
+      out+=("$word")
+    fi
+  done
+  echo "${out[*]}"
+}
+
+if [ -n "${CXX:-}" ]; then
+  # Programs named by a path are taken from where the user stands, as the user meant them:
+  # CMake runs from this project's folder.
+  read -r -a words <<<"$CXX"
+  command_words=()
+  programs=1
+  for word in "${words[@]}"; do
+    [ "${word#-}" = "$word" ] || programs=0
+    if [ "$programs" -eq 1 ]; then
+      case $word in
+        */*) word=$(cd "$called_from" && realpath -m -- "$word") ;;
       esac
-    done
-    shopt -u dotglob nullglob
+      if ! program_path "$word" >/dev/null; then
+        echo "CXX=\"$CXX\": ${words[${#command_words[@]}]}: no such program" >&2
+        exit 2
+      fi
+    fi
+    command_words+=("$word")
+  done
+  export CXX="${command_words[*]}"
+  if [ -f "$dir/CMakeCache.txt" ]; then
+    # CMake keeps the first program of the command as the compiler and the rest as its first
+    # argument (a launcher's compiler, the options).
+    cached=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$dir/CMakeCache.txt")
+    cached_rest=$(sed -n 's/^CMAKE_CXX_COMPILER_ARG1:[A-Z]*=//p' "$dir/CMakeCache.txt")
+    read -r -a cached_words <<<"$cached $cached_rest"
+    cached_command="${cached_words[*]}"
+    wanted=$(compared_command "$CXX")
+    had=$(compared_command "$cached_command" || echo "$cached_command")
+    if [ -n "$cached" ] && [ "$had" != "$wanted" ]; then
+      echo "$dir was built with $cached_command: it is built again with $CXX (CXX)," \
+           "keeping its settings file" >&2
+      shopt -s dotglob nullglob
+      for f in "$dir"/*; do
+        [ "$f" = "$dir/bin" ] || rm -rf -- "$f"
+      done
+      for f in "$dir"/bin/*; do
+        case ${f##*/} in
+          quorvane.ini|quorvane.ini.*) ;;
+          *) rm -rf -- "$f" ;;
+        esac
+      done
+      shopt -u dotglob nullglob
+    fi
   fi
 fi
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_WERROR="$werror" \

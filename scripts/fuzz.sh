@@ -21,22 +21,40 @@ CC=clang CXX=clang++ ./scripts/configure.sh build-fuzz \
   -DQUORVANE_FUZZ=ON -DQUORVANE_TESTS=OFF -DQUORVANE_BENCHMARKS=OFF
 cmake --build build-fuzz -j "$jobs" --target fuzz_targets
 
+# New inputs go to a scratch folder. Each target runs with a folder of its own as its
+# temporary and home folder, in memory where the system offers it (a file a target writes and
+# syncs costs nothing there); the run must leave that folder empty, and nothing of its own in
+# /tmp or /dev/shm (tests/scripts/temporary_folder.cmake). Both folders go when this script
+# ends, however it ends.
 ran=0
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+run=""
+trap 'rm -rf "$scratch" ${run:+"$run"}' EXIT
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  run=$(mktemp -d -p /dev/shm quorvane-fuzz-run.XXXXXX)
+else
+  run=$(mktemp -d -t quorvane-fuzz-run.XXXXXX)
+fi
 for target in build-fuzz/bin/*_fuzz; do
   name=$(basename "$target" _fuzz)
   [ -z "$only" ] || [ "$only" = "$name" ] || continue
   mkdir -p "$scratch/$name"
   echo "== $name: $runs inputs"
   log="build-fuzz/$name.log"
-  if ! "$target" -runs="$runs" -seed="${SEED:-1}" -artifact_prefix="build-fuzz/$name-" \
-      "$scratch/$name" "fuzz/corpus/$name" >"$log" 2>&1; then
+  own="$run/$name"
+  cmake -DFOLDER="$own" -DSTEP=start -P tests/scripts/temporary_folder.cmake
+  if ! TMPDIR="$own" HOME="$own" "$target" -runs="$runs" -seed="${SEED:-1}" \
+      -artifact_prefix="build-fuzz/$name-" "$scratch/$name" "fuzz/corpus/$name" >"$log" 2>&1; then
     tail -n 40 "$log"
     echo "== $name failed: the input is kept as build-fuzz/$name-*" >&2
     exit 1
   fi
   grep -E "DONE|^Done" "$log" || true
+  if ! cmake -DFOLDER="$own" -DSTEP=end -DWHO="the $name fuzz target" \
+      -P tests/scripts/temporary_folder.cmake; then
+    echo "== $name left files behind" >&2
+    exit 1
+  fi
   ran=$((ran + 1))
 done
 echo "== $ran fuzz targets ran $runs inputs each, and none failed"

@@ -2,11 +2,18 @@
 # scripts/setup.sh: the one CXX names, also in a folder configured before with another one, and
 # what was built there is built again with it; a command given none keeps the folder's. The
 # settings file the user keeps in bin/ (with its lock and backups) stays as it was throughout.
-# One scratch folder goes g++, clang++, no compiler named, g++. After each configure the
-# default settings file is put in place as the build does, and one small source of the program
-# is compiled: the compiler that built its object says who it was.
+# After each configure the default settings file is put in place as the build does, and one
+# small source of the program is compiled: the compiler that built its object says who it was.
 #
-#   cmake -DSOURCE_DIR=<repository> -DSCRATCH_DIR=<folder> -P compiler_choice.cmake
+# SEQUENCE=named: one scratch folder goes g++, clang++, no compiler named, g++.
+# SEQUENCE=launcher: the compiler behind a launcher (a script that runs the command it is
+# given, as ccache does) and by a path relative to where the user stands: g++ behind the
+# launcher, clang++ behind it, the same again (nothing is built again), then a compiler script
+# named relative to the folder the command is called from; a name that is no program, bare or
+# by a path, is told as such and changes nothing.
+#
+#   cmake -DSOURCE_DIR=<repository> -DSCRATCH_DIR=<folder> -DSEQUENCE=named|launcher
+#         -P compiler_choice.cmake
 cmake_minimum_required(VERSION 3.25)
 
 find_program(MAKE make REQUIRED)
@@ -19,19 +26,45 @@ foreach(name IN LISTS kept)
 endforeach()
 set(object "${build}/src/CMakeFiles/quorvane_core.dir/core/model/checked.cpp.o")
 
-# Configures the folder with CXX=`cxx` (none when empty), then builds as described above and
-# checks that the object was built by `expected` (GCC or Clang).
-function(configure_and_build what cxx expected)
+function(settings_kept what)
+  foreach(name IN LISTS kept)
+    file(READ "${build}/bin/${name}" bytes HEX)  # byte for byte (a plain read drops the CRs)
+    string(HEX "the user's ${name}\r\n" written)
+    if(NOT bytes STREQUAL written)
+      file(READ "${build}/bin/${name}" shown)
+      message(FATAL_ERROR "${what}: bin/${name} was not kept, it holds:\n${shown}")
+    endif()
+  endforeach()
+endfunction()
+
+# Runs configure.sh on the folder with CXX=`cxx` (none when empty) from the folder `from`.
+function(configure cxx from result said)
   set(env --unset=CXXFLAGS --unset=LDFLAGS --unset=QUORVANE_WERROR --unset=CC --unset=CXX
           --unset=CMAKE_GENERATOR)
   if(NOT cxx STREQUAL "")
-    list(APPEND env CXX=${cxx})
+    list(APPEND env "CXX=${cxx}")
   endif()
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env ${env}
             "${SOURCE_DIR}/scripts/configure.sh" "${build}" -DQUORVANE_TESTS=OFF
             -DQUORVANE_BENCHMARKS=OFF
-    RESULT_VARIABLE configured ERROR_VARIABLE said)
+    WORKING_DIRECTORY "${from}" RESULT_VARIABLE code ERROR_VARIABLE err)
+  set(${result} "${code}" PARENT_SCOPE)
+  set(${said} "${err}" PARENT_SCOPE)
+endfunction()
+
+# Configures the folder with CXX=`cxx`, then builds as described above and checks that the
+# object was built by `expected` (GCC or Clang). Options: FROM <folder> calls the script from
+# there (the repository otherwise); UNCHANGED: nothing is built again.
+function(configure_and_build what cxx expected)
+  cmake_parse_arguments(ARG "UNCHANGED" "FROM" "" ${ARGN})
+  if(NOT ARG_FROM)
+    set(ARG_FROM "${SOURCE_DIR}")
+  endif()
+  if(EXISTS "${object}")
+    file(TIMESTAMP "${object}" before "%s%f")
+  endif()
+  configure("${cxx}" "${ARG_FROM}" configured said)
   if(NOT configured EQUAL 0)
     message(FATAL_ERROR "${what}: configure.sh failed: ${said}")
   endif()
@@ -55,19 +88,55 @@ function(configure_and_build what cxx expected)
   if(NOT by STREQUAL expected)
     message(FATAL_ERROR "${what}: the program was built by ${by}, not by ${expected}\n${said}")
   endif()
-  foreach(name IN LISTS kept)
-    file(READ "${build}/bin/${name}" bytes HEX)  # byte for byte (a plain read drops the CRs)
-    string(HEX "the user's ${name}\r\n" written)
-    if(NOT bytes STREQUAL written)
-      file(READ "${build}/bin/${name}" shown)
-      message(FATAL_ERROR "${what}: bin/${name} was not kept, it holds:\n${shown}")
+  if(ARG_UNCHANGED)
+    file(TIMESTAMP "${object}" after "%s%f")
+    if(NOT after STREQUAL before OR said MATCHES "built again")
+      message(FATAL_ERROR "${what}: the folder was built again\n${said}")
     endif()
-  endforeach()
+  endif()
+  settings_kept("${what}")
   message(STATUS "${what}: built by ${by}, the settings file kept")
 endfunction()
 
-configure_and_build("the first command, CXX=g++" g++ GCC)
-configure_and_build("the next, CXX=clang++" clang++ Clang)
-configure_and_build("the next, with no compiler named" "" Clang)
-configure_and_build("the last, CXX=g++ again" g++ GCC)
+# CXX names no program: the script says which, in the user's words, and changes nothing.
+function(refused what cxx word)
+  file(TIMESTAMP "${object}" before "%s%f")
+  configure("${cxx}" "${SCRATCH_DIR}" code said)
+  string(FIND "${said}" "CXX=\"${cxx}\": ${word}: no such program" at)
+  if(NOT code EQUAL 2 OR at EQUAL -1)
+    message(FATAL_ERROR "${what}: configure.sh ended with ${code}, saying:\n${said}")
+  endif()
+  file(TIMESTAMP "${object}" after "%s%f")
+  if(NOT after STREQUAL before)
+    message(FATAL_ERROR "${what}: the folder changed")
+  endif()
+  settings_kept("${what}")
+  message(STATUS "${what}: refused, nothing changed")
+endfunction()
+
+if(SEQUENCE STREQUAL "named")
+  configure_and_build("the first command, CXX=g++" g++ GCC)
+  configure_and_build("the next, CXX=clang++" clang++ Clang)
+  configure_and_build("the next, with no compiler named" "" Clang)
+  configure_and_build("the last, CXX=g++ again" g++ GCC)
+elseif(SEQUENCE STREQUAL "launcher")
+  # A launcher that runs the command it is given, and a compiler of the user's own beside
+  # where the user stands.
+  set(launcher "${SCRATCH_DIR}/launch")
+  file(WRITE "${launcher}" "#!/bin/sh\nexec \"$@\"\n")
+  file(WRITE "${SCRATCH_DIR}/tools/cxx" "#!/bin/sh\nexec g++ \"$@\"\n")
+  file(CHMOD "${launcher}" "${SCRATCH_DIR}/tools/cxx" PERMISSIONS OWNER_READ OWNER_WRITE
+       OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  configure_and_build("CXX=\"launch g++\"" "${launcher} g++" GCC)
+  configure_and_build("CXX=\"launch clang++\"" "${launcher} clang++" Clang)
+  configure_and_build("CXX=\"launch clang++\" again" "${launcher} clang++" Clang UNCHANGED)
+  configure_and_build("CXX=tools/cxx, from the folder that holds tools/" tools/cxx GCC
+                      FROM "${SCRATCH_DIR}")
+  refused("CXX=no-such-compiler++" no-such-compiler++ no-such-compiler++)
+  refused("CXX=/no/such/g++" /no/such/g++ /no/such/g++)
+  refused("CXX=\"launch no-such-compiler++\"" "${launcher} no-such-compiler++"
+          no-such-compiler++)
+else()
+  message(FATAL_ERROR "SEQUENCE must be named or launcher, not \"${SEQUENCE}\"")
+endif()
 file(REMOVE_RECURSE "${SCRATCH_DIR}")

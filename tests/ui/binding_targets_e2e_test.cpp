@@ -21,6 +21,7 @@
 #include "mixer/livemixerwindow.h"
 #include "overview/overviewwindow.h"
 #include "twodevices_fixture.h"
+#include "ui_input.h"
 #include "units/display.h"
 #include "units/steps.h"
 #include "units/valuepanel.h"
@@ -99,8 +100,7 @@ class Targets : public TwoDevices {
     }
     // The user clicks the window, which comes to the front, and what was marked is drawn.
     void backTo(QWidget* window) {
-        window->activateWindow();
-        QCoreApplication::processEvents();
+        activate(window);
         EXPECT_TRUE(windowsUpToDate(main()));
     }
 
@@ -339,8 +339,10 @@ const Control kControls[] = {
 
 // ---- the changes ----
 
+// A click in the overview is a click on another window: the window of the open control loses
+// the activation first, as it does on a screen.
 const Change kOverviewChannel = {"InTwoPickedInTheOverview", [](Targets& t, const Opened& o) {
-                                     QTest::mouseClick(t.overview->Inchan[1], Qt::LeftButton);
+                                     clickInItsWindow(t.overview->Inchan[1]);
                                      EXPECT_EQ(t.main().chnlselect, 1);
                                      t.backTo(o.window);
                                  }};
@@ -378,14 +380,13 @@ const Change kGraphBand = {"AnotherBandPickedOnTheGraph", [](Targets& t, const O
                                t.backTo(o.window);
                            }};
 const Change kOtherSide = {"TheInputsChosenInTheOverview", [](Targets& t, const Opened& o) {
-                               QTest::mouseClick(o.window->inherits("qv::DelayWindow")
-                                                     ? t.overview->delayout[0]
-                                                     : t.overview->gainin[0],
-                                                 Qt::LeftButton);
+                               clickInItsWindow(o.window->inherits("qv::DelayWindow")
+                                                    ? t.overview->delayout[0]
+                                                    : t.overview->gainin[0]);
                                t.backTo(o.window);
                            }};
 const Change kOtherOutput = {"OutTwoChosenInTheOverview", [](Targets& t, const Opened& o) {
-                                 QTest::mouseClick(t.overview->mixstat[1], Qt::LeftButton);
+                                 clickInItsWindow(t.overview->mixstat[1]);
                                  EXPECT_EQ(t.main().mixselect, 1);
                                  t.backTo(o.window);
                              }};

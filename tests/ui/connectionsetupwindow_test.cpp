@@ -23,6 +23,12 @@ static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace {
 
+// What the start says when the settings file is missing.
+QString missingAtStart(const QString& settings) {
+    return settings + " does not exist. The default settings are used, and will be written to " +
+           settings + " when Quorvane quits.";
+}
+
 ConnectionSetupWindow* openWindow(Shell& shell) {
     shell.program->menuBar().entry("SetupPortConnection")->trigger();
     return qobject_cast<ConnectionSetupWindow*>(shell.windows().existing(Win::Window7));
@@ -132,7 +138,7 @@ TEST(ConnectionSetupWindow, TwoDevicesOnEthernetAreSavedAndUsedBySynchronize) {
         EXPECT_EQ(comparable(m.dev[k]), comparable(fakes[k].record));
     }
     EXPECT_EQ(shell.prompts.messages,
-              QStringList{m.configFiles().settingsPath() + " does not exist."});  // at start
+              QStringList{missingAtStart(m.configFiles().settingsPath())});
 }
 
 // A user clicks into an octet that shows 0 and types the number: what is typed replaces the
@@ -180,7 +186,7 @@ TEST(ConnectionSetupWindow, AnOctetClickedAndTypedIsTheNumberTyped) {
     QTest::mouseClick(w->PushButton1, Qt::LeftButton);
     EXPECT_EQ(shell.windows().existing(Win::Window7), nullptr);
     EXPECT_EQ(shell.prompts.messages,
-              QStringList{m.configFiles().settingsPath() + " does not exist."});  // at start
+              QStringList{missingAtStart(m.configFiles().settingsPath())});
     EXPECT_EQ(m.ip1[0], 127);
     EXPECT_EQ(m.ip2[0], 0);
     EXPECT_EQ(m.ip3[0], 0);

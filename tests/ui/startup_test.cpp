@@ -159,7 +159,8 @@ qint64 lockOwner(const QString& lock) {
 QString refusalNaming(const QString& settings) {
     return QString(
                "Quorvane is already running with the settings in %1. Only one copy of the "
-               "program can use them at a time.")
+               "program can use them at a time: this one ends without reading or writing "
+               "them.")
         .arg(QDir::toNativeSeparators(settings));
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -27,6 +28,22 @@ inline void retype(QLineEdit* field, const QString& text) {
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(field, Qt::Key_Delete);
     QTest::keyClicks(field, text);
+}
+
+// The user brings another window to the front, as a click on it does: the window manager
+// activates it with the press, and the window the user was in loses the activation (its
+// keyboard focus goes with it until it comes back).
+inline void activate(QWidget* window) {
+    window->activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), window->window());
+}
+
+// A click on a control of another window, as a person makes it: the press activates that
+// window first.
+inline void clickInItsWindow(QWidget* control) {
+    activate(control->window());
+    QTest::mouseClick(control, Qt::LeftButton);
 }
 
 inline void tick(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, 10)); }

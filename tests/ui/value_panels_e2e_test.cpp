@@ -24,6 +24,7 @@
 #include "presets/presettransfer.h"
 #include "presets/zdata.h"
 #include "twodevices_fixture.h"
+#include "ui_input.h"
 #include "units/valuepanel.h"
 
 using namespace qv;
@@ -52,6 +53,9 @@ struct Panel {
     Int32 changed;  // a value that differs from what the processors hold at start
     // Opens the panel with the user's clicks; its parts.
     std::function<PanelParts(class ValuePanels&)> open;
+    // Another control of the panel's window that takes the keyboard when clicked (a list
+    // that drops down); none where the window has no such control.
+    std::function<QWidget*(QWidget* window)> elsewhere = {};
 };
 
 enum class Cause { recallOnPanel, presetFileSent, anotherController, anotherWindow };
@@ -108,7 +112,8 @@ const Panel kPanels[] = {
          ChannelEditorWindow* w = t.outOneEditor();
          QTest::mouseClick(w->eqlvl[2], Qt::LeftButton);
          return ValuePanels::parts(w);
-     }},
+     },
+     [](QWidget* w) -> QWidget* { return static_cast<ChannelEditorWindow*>(w)->xhi[0]; }},
     {"editor gain of Out 1", units::editGain, [](device& d) -> Int32& { return d.gain[8]; }, "LVL0",
      1, 0, 0, 61,
      [](ValuePanels& t) {
@@ -138,7 +143,8 @@ const Panel kPanels[] = {
          auto* w = t.opened<LimiterWindow>(Win::limiter);
          QTest::mouseClick(w->limitdb[0], Qt::LeftButton);
          return ValuePanels::parts(w->Rectangle1);
-     }},
+     },
+     [](QWidget* w) -> QWidget* { return static_cast<LimiterWindow*>(w)->limitratio[0]; }},
     {"compressor threshold of In 1", units::editCompThreshold,
      [](device& d) -> Int32& { return d.cmt[0]; }, "CMT0", 0, 0, 0, 23,
      [](ValuePanels& t) {
@@ -146,7 +152,8 @@ const Panel kPanels[] = {
          auto* w = t.opened<CompressorWindow>(Win::compressor);
          QTest::mouseClick(w->compdb[0], Qt::LeftButton);
          return ValuePanels::parts(w->Rectangle1);
-     }},
+     },
+     [](QWidget* w) -> QWidget* { return static_cast<CompressorWindow*>(w)->compmult[0]; }},
     {"delay of Out 1", units::editDelay, [](device& d) -> Int32& { return d.delay[8]; }, "DLY3", 1,
      0, 0, 480,
      [](ValuePanels& t) {
@@ -257,6 +264,100 @@ INSTANTIATE_TEST_SUITE_P(EachPanel, AnOpenPanel, ::testing::ValuesIn(panelCases(
                              return std::to_string(std::get<0>(info.param)) + "_" +
                                     causeName(std::get<1>(info.param));
                          });
+
+// One rule for every value panel. A value typed and not entered stays when the user clicks
+// another window (the panel's window loses the activation) and comes back with a click into
+// the field: Return then enters it, into the value the panel was opened on. A click on another
+// control of the panel's window that takes the keyboard closes the panel, and what was typed
+// is not entered, also after a visit to another window.
+class ThePanel : public ValuePanels, public ::testing::WithParamInterface<int> {
+  protected:
+    // A digit over the field's first character that changes the value the field shows.
+    QString typeAChange(QLineEdit* field, Int32 kind) {
+        const auto stepOf = [kind](const QString& text) -> std::optional<Int32> {
+            const auto checked = units::checkvalue(kind, text);
+            return checked ? units::entryStep(kind, *checked) : std::nullopt;
+        };
+        const std::optional<Int32> shown = stepOf(field->text());
+        for (const char* digit : {"1", "2"}) {
+            for (int k = 0; k < 12; ++k) QTest::keyClick(field, Qt::Key_Left);
+            QTest::keyClick(field, digit[0]);
+            const std::optional<Int32> now = stepOf(field->text());
+            if (now && now != shown) return field->text();
+        }
+        ADD_FAILURE() << "no digit changes " << field->text().toStdString();
+        return {};
+    }
+};
+
+TEST_P(ThePanel, KeepsWhatWasTypedWhenAnotherWindowIsClickedAndEntersItOnReturn) {
+    const Panel& p = kPanels[GetParam()];
+    SCOPED_TRACE(p.what);
+    Main& m = main();
+    PanelParts panel = p.open(*this);
+    ASSERT_TRUE(panel.frame && panel.frame->isVisible());
+    QWidget* window = panel.frame->window();
+    const Int32 before = p.value(m.cur());
+    const QString typed = typeAChange(panel.field, p.kind);
+    ASSERT_FALSE(typed.isEmpty());
+    const Int32 wanted = *units::entryStep(p.kind, *units::checkvalue(p.kind, typed));
+
+    activate(overview);  // the user clicks the overview
+    tick();
+    ASSERT_TRUE(windowsUpToDate(m));
+    EXPECT_TRUE(panel.frame->isVisible());
+    EXPECT_EQ(panel.field->text(), typed);
+    EXPECT_EQ(p.value(fakes[0].record), before);
+
+    clickInItsWindow(panel.field);  // and back into the field
+    EXPECT_TRUE(panel.frame->isVisible());
+    EXPECT_EQ(panel.field->text(), typed);
+    saveShot(window, QStringLiteral("value_panel_%1_back_from_another_window.png").arg(GetParam()));
+    QTest::keyClick(panel.field, Qt::Key_Return);
+    tick();
+    EXPECT_TRUE(spinUntil([&] { return p.value(fakes[0].record) == wanted; }))
+        << p.value(fakes[0].record) << " is not " << wanted;
+    EXPECT_EQ(p.value(m.cur()), wanted);
+}
+
+// (The windows whose panel is the only control that takes the keyboard.)
+using ThePanelOfAWindowWithAList = ThePanel;
+
+TEST_P(ThePanelOfAWindowWithAList, ClosesWithoutEnteringWhenAnotherControlTakesTheKeyboard) {
+    const Panel& p = kPanels[GetParam()];
+    SCOPED_TRACE(p.what);
+    Main& m = main();
+    PanelParts panel = p.open(*this);
+    ASSERT_TRUE(panel.frame && panel.frame->isVisible());
+    QWidget* window = panel.frame->window();
+    const Int32 before = p.value(m.cur());
+    const qsizetype sentBefore = sent(0, p.code).size();
+    ASSERT_FALSE(typeAChange(panel.field, p.kind).isEmpty());
+    activate(overview);
+    clickInItsWindow(p.elsewhere(window));  // the press that brings the window back
+    EXPECT_FALSE(panel.frame->isVisible());
+    tick();
+    ASSERT_TRUE(windowsUpToDate(m));
+    EXPECT_EQ(p.value(m.cur()), before);
+    EXPECT_EQ(p.value(fakes[0].record), before);
+    EXPECT_EQ(sent(0, p.code).size(), sentBefore);
+    saveShot(window, QStringLiteral("value_panel_%1_closed_by_another_control.png").arg(GetParam()));
+}
+
+std::string panelName(const ::testing::TestParamInfo<int>& info) {
+    return std::to_string(info.param);
+}
+
+std::vector<int> panelsWithAList() {
+    std::vector<int> out;
+    for (int k = 0; k < int(std::size(kPanels)); ++k)
+        if (kPanels[k].elsewhere) out.push_back(k);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, ThePanel, ::testing::Range(0, int(std::size(kPanels))), panelName);
+INSTANTIATE_TEST_SUITE_P(Each, ThePanelOfAWindowWithAList, ::testing::ValuesIn(panelsWithAList()),
+                         panelName);
 
 // In 1's gain fader is held in the gain window while the processor reports In 2 to In 8 (its
 // front panel, another controller) and an old echo of In 1: the reports are stored and shown,

@@ -104,9 +104,9 @@ class ConfigFiles {
 
     Main& main_;
     SettingsPlace place_;
-    // The settings file read at start could not be used and no copy of it could be kept: it
-    // is not written over.
-    bool keepUnusableSettings_ = false;
+    // Why the settings file is not written over (what it held at start could not be read, or
+    // could not be used and no copy of it could be kept); empty when it may be.
+    QString notWrittenWhy_;
 };
 
 }  // namespace qv

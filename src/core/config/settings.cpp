@@ -18,11 +18,17 @@ namespace {
 // the program or in the user's configuration folder.
 QString settingsNamed(const QString& path) { return namedFile(path, FileNaming::withFolder); }
 
-QString missingText(const QString& path) {
-    return settingsNamed(path) + QStringLiteral(" does not exist.");
+// What follows a start that cannot use the settings file `read`: the defaults, and where they
+// go at quit: into `written`, named when that is another file than the one the message names
+// (the program may not write that one).
+QString defaultsFollow(const QString& read, const QString& written) {
+    QString text = QStringLiteral("The default settings are used, and will be written to %1 when "
+                                  "Quorvane quits")
+                       .arg(settingsNamed(written));
+    if (written != read)
+        text += QStringLiteral(", as Quorvane may not write %1").arg(settingsNamed(read));
+    return text + u'.';
 }
-
-QString notReadText(const QString& named) { return named + QStringLiteral(" could not be read."); }
 
 // Backups of an unusable settings file: NAME.bak, then NAME.bak2, NAME.bak3, … up to this.
 constexpr int kMaxBackups = 9999;
@@ -60,21 +66,32 @@ void ConfigFiles::setWritableCheck(std::function<bool(const QString&)> check) {
 
 void ConfigFiles::readconfig() {
     // Until the user's own settings file exists, a read-only one beside the program (the
-    // settings an installation ships) is read.
+    // settings an installation ships) is read. Every message says what follows: the defaults,
+    // and which file the quit writes them to, or that it writes none and why.
     const QString path = place_.readPath();
+    const QString written = settingsPath();
     if (!QFileInfo::exists(path)) {
-        main_.prompts().message(missingText(path));
+        main_.prompts().message(QStringLiteral("%1 does not exist. %2")
+                                    .arg(settingsNamed(path), defaultsFollow(path, written)));
         return;
     }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        main_.prompts().message(notReadText(settingsNamed(path)));
-        return;
-    }
     // Read no further than a settings file can reach: one byte more says it is longer.
-    const QByteArray bytes = file.read(kMaxSettingsBytes + 1);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly)) bytes = file.read(kMaxSettingsBytes + 1);
     if (file.error() != QFileDevice::NoError) {
-        main_.prompts().message(notReadText(settingsNamed(path)));
+        // What the file holds is not known: it is never written over.
+        QString message = QStringLiteral("%1 could not be read (%2). ")
+                              .arg(settingsNamed(path), file.errorString());
+        if (path == written) {
+            notWrittenWhy_ = QStringLiteral("what it holds could not be read");
+            message += QStringLiteral("The default settings are used, and will not be written "
+                                      "over it when Quorvane quits, as %1.")
+                           .arg(notWrittenWhy_);
+        } else {
+            message += defaultsFollow(path, written);
+        }
+        main_.prompts().message(message);
         return;
     }
     file.close();
@@ -98,9 +115,12 @@ void ConfigFiles::readconfig() {
     // kept beside it, so what it held can still be mended by hand. A backup already there is
     // the user's too: the copy takes the next free name. A file too long to be read is moved
     // aside instead of copied.
-    QString message = QStringLiteral("%1 cannot be used:\n%2.\nThe default settings are used.")
-                          .arg(settingsNamed(path), problem);
-    if (path == settingsPath()) {
+    QString message = QStringLiteral("%1 cannot be used:\n%2.\n").arg(settingsNamed(path), problem);
+    if (path != written) {
+        main_.prompts().message(message + defaultsFollow(path, written));
+        return;
+    }
+    {
         const QString bak = freeBackupName(path);
         QString why;
         if (bak.isEmpty())
@@ -112,11 +132,14 @@ void ConfigFiles::readconfig() {
             why = file.errorString();
         const QString shown = settingsNamed(bak.isEmpty() ? backupName(path, 1) : bak);
         if (why.isEmpty()) {
-            message += QStringLiteral(" Your file is kept as %1.").arg(shown);
+            message += defaultsFollow(path, written) +
+                       QStringLiteral(" Your file is kept as %1.").arg(shown);
         } else {
-            keepUnusableSettings_ = true;
-            message += QStringLiteral(" Your file could not be kept as %1 (%2), so the settings "
-                                      "will not be written over it.")
+            notWrittenWhy_ = QStringLiteral("it holds settings that could not be read, and no "
+                                            "copy of them could be kept");
+            message += QStringLiteral("The default settings are used. Your file could not be kept "
+                                      "as %1 (%2), so the settings will not be written over it "
+                                      "when Quorvane quits.")
                            .arg(shown, why);
         }
     }
@@ -126,12 +149,8 @@ void ConfigFiles::readconfig() {
 void ConfigFiles::writeconfig() {
     // A missing settings file is created: the settings in memory are never dropped.
     const QString path = settingsPath();
-    if (keepUnusableSettings_) {
-        main_.prompts().message(notWrittenText(
-            path,
-            QStringLiteral("it holds settings that could not be read, and no copy of them "
-                           "could be kept"),
-            FileNaming::withFolder));
+    if (!notWrittenWhy_.isEmpty()) {
+        main_.prompts().message(notWrittenText(path, notWrittenWhy_, FileNaming::withFolder));
         return;
     }
     if (path != place_.besideTheProgram()) QDir().mkpath(QFileInfo(path).absolutePath());
@@ -158,7 +177,8 @@ bool ConfigFiles::_ConfigureOpen_Action() {
     if (path.isEmpty()) return true;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        main_.prompts().message(notReadText(namedFile(path, FileNaming::name)));
+        main_.prompts().message(namedFile(path, FileNaming::name) +
+                                QStringLiteral(" could not be read."));
         return true;
     }
     // Only a configuration replaces the settings: any other file changes nothing.

@@ -100,7 +100,8 @@ QString SettingsLock::take() {
     if (lock->error() != QLockFile::LockFailedError) return {};
     return QStringLiteral(
                "Quorvane is already running with the settings in %1. Only one copy "
-               "of the program can use them at a time.")
+               "of the program can use them at a time: this one ends without reading or "
+               "writing them.")
         .arg(namedFile(place_.readPath(), FileNaming::withFolder));
 }
 

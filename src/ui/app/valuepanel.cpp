@@ -40,6 +40,9 @@ ValuePanel::ValuePanel(Main& main, QWidget* window, const PanelDesign& design,
     EditField1->setAcceptDrops(false);
     EditField1->setAttribute(Qt::WA_InputMethodEnabled, false);
     EditField1->installEventFilter(this);
+    onFocusLostInWindow(EditField1, [this] {
+        handle("EditField1 focus", [this] { EditField1_LostFocus(); });
+    });
 
     // Neither button takes the focus: the field's loss of focus closes the panel.
     const QString ok = QStringLiteral("Ok");
@@ -194,8 +197,6 @@ bool ValuePanel::eventFilter(QObject* watched, QEvent* event) {
         handle("EditField1 key", [&] { EditField1_KeyDown(k->key(), k->text()); });
         return true;
     }
-    if (event->type() == QEvent::FocusOut)
-        handle("EditField1 focus", [this] { EditField1_LostFocus(); });
     return false;
 }
 

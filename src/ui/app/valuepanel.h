@@ -10,7 +10,10 @@
 // unless the user holds it: its slider held with the mouse, or a value typed and not yet
 // entered. A key or "Ok" on a value not typed enters the record's value: a touch never sends
 // a value that the record no longer holds. The gain and mixer windows keep it open after
-// Return and Escape; the delay, limiter and compressor windows close it.
+// Return and Escape; the delay, limiter and compressor windows close it. A click on another
+// control of its window closes it without entering what was typed; a click on another window
+// keeps it open with what was typed, as every part that opens over a window does
+// (onFocusLostInWindow).
 
 #include <QFrame>
 #include <QLabel>

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHash>
@@ -294,10 +295,38 @@ class FocusReturner : public QObject {
     QWidget* control_;
 };
 
+class FocusLossWatch : public QObject {
+  public:
+    FocusLossWatch(QWidget* control, std::function<void()> lost)
+        : QObject(control), control_(control), lost_(std::move(lost)) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::FocusOut) return false;
+        // Only the window lost the activation: the keyboard comes back with it.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+        // The keyboard went to another control of the same window. (A control that is being
+        // destroyed loses it to none, while its window may be half gone already.)
+        const QWidget* now = QApplication::focusWidget();
+        if (!now || now->window() != control_->window()) return false;
+        lost_();
+        return false;
+    }
+
+  private:
+    QWidget* control_;
+    std::function<void()> lost_;
+};
+
 }  // namespace
 
 void returnFocusOnHide(QWidget* control) {
     control->installEventFilter(new FocusReturner(control));
+}
+
+void onFocusLostInWindow(QWidget* control, std::function<void()> lost) {
+    control->installEventFilter(new FocusLossWatch(control, std::move(lost)));
 }
 
 void DesignSlider::paintEvent(QPaintEvent*) {

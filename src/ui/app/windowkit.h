@@ -87,6 +87,14 @@ void takeMouse(QWidget* control, MouseHandlers handlers);
 // (Escape closes it) reach the window again and no hidden control takes them.
 void returnFocusOnHide(QWidget* control);
 
+// The one rule of every part that opens over its window and takes the keyboard (a value
+// panel's field, a name field, a choice list): `lost` runs when the keyboard moves elsewhere
+// inside the window (a click on another control, Tab), which closes the part without
+// entering what was typed. The window losing the activation (the user clicked another
+// window, a menu or a dialog opened) is no such loss: the part stays open with what was typed,
+// and takes the keyboard again when the window comes back.
+void onFocusLostInWindow(QWidget* control, std::function<void()> lost);
+
 // A slider of a design. It paints what QSlider paints, but at a whole device pixel ratio
 // without the smooth pixmap transform QSlider asks for: the style's pictures are drawn
 // unscaled at whole pixels, where smoothing changes no pixel, and without it they are

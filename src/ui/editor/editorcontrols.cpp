@@ -13,12 +13,6 @@ namespace {
 
 constexpr int kRowHeight = 16;
 
-// The window lost the activation (another window came to the front, a menu or a dialog
-// opened): the control keeps what it shows.
-bool windowOnly(const QFocusEvent* e) {
-    return e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason;
-}
-
 }  // namespace
 
 // ---- lists ----
@@ -39,6 +33,7 @@ EditorList::EditorList(QWidget* parent, const QString& name, const QRect& geomet
     setRows(rows);
     hide();
     returnFocusOnHide(this);
+    onFocusLostInWindow(this, [this] { emit lostFocus(); });
 }
 
 void EditorList::setRows(const QStringList& rows) {
@@ -75,11 +70,6 @@ void EditorList::focusInEvent(QFocusEvent* e) {
     }
 }
 
-void EditorList::focusOutEvent(QFocusEvent* e) {
-    QListWidget::focusOutEvent(e);
-    if (!windowOnly(e)) emit lostFocus();
-}
-
 // ---- entry fields ----
 
 EntryField::EntryField(QWidget* parent, const QString& name, const QRect& geometry,
@@ -94,6 +84,7 @@ EntryField::EntryField(QWidget* parent, const QString& name, const QRect& geomet
     p.setColor(QPalette::Base, Qt::white);
     p.setColor(QPalette::Text, Qt::black);
     setPalette(p);
+    onFocusLostInWindow(this, [this] { emit lostFocus(); });
 }
 
 void EntryField::keyPressEvent(QKeyEvent* e) {
@@ -111,11 +102,6 @@ bool EntryField::event(QEvent* e) {
         }
     }
     return QLineEdit::event(e);
-}
-
-void EntryField::focusOutEvent(QFocusEvent* e) {
-    QLineEdit::focusOutEvent(e);
-    if (!windowOnly(e)) emit lostFocus();
 }
 
 // ---- the value slider ----

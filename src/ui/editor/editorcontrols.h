@@ -13,8 +13,8 @@
 namespace qv {
 
 // A choice list. A press first selects the row under the pointer (its change reported as
-// usual), then reports the press; a key is reported before the list's own handling; the
-// focus loss is reported unless the window itself only lost the activation.
+// usual), then reports the press; a key is reported before the list's own handling; a focus
+// lost inside the window is reported (onFocusLostInWindow).
 class EditorList : public QListWidget {
     Q_OBJECT
   public:
@@ -31,14 +31,13 @@ class EditorList : public QListWidget {
   protected:
     void mousePressEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
     // Taking the focus leaves the list without a row when it had none (Qt would make the
     // first row current, which would look like the user's choice).
     void focusInEvent(QFocusEvent* e) override;
 };
 
-// A one-line field that leaves every key to the window (keyDown) and reports the loss of
-// the focus, unless the window itself only lost the activation.
+// A one-line field that leaves every key to the window (keyDown) and reports a focus lost
+// inside the window (onFocusLostInWindow).
 class EntryField : public QLineEdit {
     Q_OBJECT
   public:
@@ -50,7 +49,6 @@ class EntryField : public QLineEdit {
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
     bool event(QEvent* e) override;
 };
 

@@ -87,7 +87,9 @@ using ConfigureMenu = Fixture;
 
 TEST_F(SettingsFile, MissingAtStartIsReportedAndChangesNothing) {
     m.configFiles().readconfig();
-    EXPECT_EQ(prompts.messages, QStringList{ini + " does not exist."});
+    EXPECT_EQ(prompts.messages,
+              QStringList{ini + " does not exist. The default settings are used, and will be "
+                                "written to " + ini + " when Quorvane quits."});
     EXPECT_EQ(m.numdevices, 3);
     EXPECT_EQ(m.plotmin, -40);
     EXPECT_FALSE(QFile::exists(ini));
@@ -123,7 +125,8 @@ TEST_F(SettingsFile, FailedWriteIsReportedAndKeepsSettingsAndOldFile) {
     EXPECT_EQ(m.numdevices, 3);
 
     m.configFiles().readconfig();  // exists, but cannot be read as a file
-    EXPECT_EQ(prompts.messages.last(), ini + " could not be read.");
+    EXPECT_TRUE(prompts.messages.last().startsWith(ini + " could not be read ("))
+        << prompts.messages.last().toStdString();
     EXPECT_EQ(m.numdevices, 3);
     EXPECT_EQ(m.plotmin, -40);
 }
@@ -170,7 +173,8 @@ TEST_F(SettingsFile, AnUnusableFileAtStartIsNamedKeptAsBakAndTheDefaultsUsed) {
         const QByteArray defaults = textOf(start);
         start.configFiles().readconfig();
         EXPECT_EQ(startPrompts.messages,
-                  QStringList{QString("%1 cannot be used:\n%2.\nThe default settings are used. "
+                  QStringList{QString("%1 cannot be used:\n%2.\nThe default settings are "
+                                      "used, and will be written to %1 when Quorvane quits. "
                                       "Your file is kept as %3.")
                                   .arg(ini, QString::fromUtf8(c.problem), bak)});
         EXPECT_EQ(textOf(start), defaults);
@@ -283,7 +287,7 @@ TEST_F(SettingsFile, AnOlderBackupIsKeptAndTheNewCopyTakesTheNextFreeName) {
         start.configFiles().readconfig();
         ASSERT_EQ(startPrompts.messages.size(), 1);
         EXPECT_TRUE(startPrompts.messages[0].endsWith(
-            QString("The default settings are used. Your file is kept as %1.")
+            QString(" when Quorvane quits. Your file is kept as %1.")
                 .arg(dir.filePath(keptAs[i]))))
             << startPrompts.messages[0].toStdString();
         EXPECT_EQ(fileBytes(dir.filePath(keptAs[i])), bad[i]);
@@ -327,7 +331,8 @@ TEST_F(SettingsFile, AFileLargerThanAnySettingsFileIsNamedKeptAndTheDefaultsUsed
         EXPECT_EQ(startPrompts.messages,
                   QStringList{QString("%1 cannot be used:\nthe file is more than %2 bytes long, "
                                       "longer than any settings file.\nThe default settings are "
-                                      "used. Your file is kept as %1.bak.")
+                                      "used, and will be written to %1 when Quorvane quits. Your "
+                                      "file is kept as %1.bak.")
                                   .arg(ini)
                                   .arg(ConfigFiles::kMaxSettingsBytes)});
         EXPECT_EQ(textOf(start), defaults);
@@ -434,13 +439,104 @@ TEST_F(SettingsFile, AnUnusableFileThatCannotBeKeptIsNeverWrittenOver) {
     ASSERT_EQ(prompts.messages.size(), 1);
     EXPECT_TRUE(prompts.messages[0].contains("Your file could not be kept as " + ini + ".bak ("))
         << prompts.messages[0].toStdString();
-    EXPECT_TRUE(prompts.messages[0].endsWith("so the settings will not be written over it."));
+    EXPECT_TRUE(prompts.messages[0].endsWith(
+        "so the settings will not be written over it when Quorvane quits."));
     start.configFiles().writeconfig();
     EXPECT_EQ(fileBytes(ini), junk);
     ASSERT_EQ(prompts.messages.size(), 2);
     EXPECT_TRUE(prompts.messages[1].startsWith(ini + " could not be written: it holds settings "
                                                      "that could not be read"))
         << prompts.messages[1].toStdString();
+}
+
+// Every message about the settings file at start says what follows: the default settings are
+// used, and the quit writes them to the file it names with its folder (saying so when that is
+// another file than the one the program may not write), or it writes none and says why. The
+// quit then does as the start said, and no file the program could not read is written over.
+TEST(SettingsMessages, EachSaysTheDefaultsAreUsedAndWhereTheQuitWritesThem) {
+    enum class Beside { missing, folder, notSettings };
+    enum class WrittenTo { beside, usersFolder, none };
+    const struct {
+        const char* what;
+        Beside beside;
+        bool closed;         // the file beside the program may not be written
+        const char* opens;   // after the file beside the program
+        const char* follows; // %1 the file beside the program, %2 the user's own
+        WrittenTo writtenTo;
+    } cases[] = {
+        {"missing", Beside::missing, false, " does not exist. ",
+         "The default settings are used, and will be written to %1 when Quorvane quits.",
+         WrittenTo::beside},
+        {"unreadable", Beside::folder, false, " could not be read (",
+         "The default settings are used, and will not be written over it when Quorvane quits, "
+         "as what it holds could not be read.",
+         WrittenTo::none},
+        {"unreadable and closed to the user", Beside::folder, true, " could not be read (",
+         "The default settings are used, and will be written to %2 when Quorvane quits, as "
+         "Quorvane may not write %1.",
+         WrittenTo::usersFolder},
+        {"not settings and closed to the user", Beside::notSettings, true, " cannot be used:\n",
+         "The default settings are used, and will be written to %2 when Quorvane quits, as "
+         "Quorvane may not write %1.",
+         WrittenTo::usersFolder},
+    };
+    const QByteArray junk = "not settings\r\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserFolder userFolder;
+        const QString own =
+            QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+                .filePath("quorvane.ini");
+        QTemporaryDir programDir;
+        const QString ini = QDir(programDir.path()).filePath("quorvane.ini");
+        if (c.beside == Beside::folder) {
+            ASSERT_TRUE(QDir().mkdir(ini));
+        }
+        if (c.beside == Beside::notSettings) putFile(ini, junk);
+        if (c.closed) {
+            ASSERT_TRUE(QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+        const auto opened = qScopeGuard([&] {
+            if (c.beside != Beside::missing)
+                QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ExeOwner);
+        });
+        test::ScriptedPrompts prompts;
+        Main start;
+        start.setPrompts(&prompts);
+        start.configFiles().setSettingsDir(programDir.path());
+        start.configFiles().setWritableCheck(ownerMayWrite);
+        start.configFiles().readconfig();
+        ASSERT_EQ(prompts.messages.size(), 1);
+        const QString said = prompts.messages[0];
+        EXPECT_TRUE(said.startsWith(ini + c.opens)) << said.toStdString();
+        EXPECT_TRUE(said.endsWith(QString::fromUtf8(c.follows).arg(ini, own))) << said.toStdString();
+
+        start.configFiles().writeconfig();  // at quit
+        switch (c.writtenTo) {
+            case WrittenTo::beside:
+                EXPECT_EQ(fileBytes(ini), textOf(start));
+                EXPECT_EQ(prompts.messages.size(), 1);
+                break;
+            case WrittenTo::usersFolder:
+                EXPECT_EQ(fileBytes(own), textOf(start));
+                EXPECT_EQ(prompts.messages.size(), 1);
+                break;
+            case WrittenTo::none:
+                EXPECT_FALSE(QFile::exists(own));
+                ASSERT_EQ(prompts.messages.size(), 2);
+                EXPECT_EQ(prompts.messages[1],
+                          ini + " could not be written: what it holds could not be read.");
+                break;
+        }
+        // What lay beside the program is as it was.
+        if (c.beside == Beside::folder) {
+            EXPECT_TRUE(QFileInfo(ini).isDir());
+        }
+        if (c.beside == Beside::notSettings) {
+            EXPECT_EQ(fileBytes(ini), junk);
+        }
+    }
 }
 
 TEST_F(ConfigureMenu, OpenOfAFileWithAValueOutOfRangeNamesItAndChangesNothing) {
@@ -650,7 +746,8 @@ TEST_F(ConfigureMenu, OpenOfAnEmptyOrForeignFileChangesNothing) {
 static QString refusalNaming(const QString& settings) {
     return QString(
                "Quorvane is already running with the settings in %1. Only one copy of the "
-               "program can use them at a time.")
+               "program can use them at a time: this one ends without reading or writing "
+               "them.")
         .arg(QDir::toNativeSeparators(settings));
 }
 

@@ -154,8 +154,9 @@ TEST_P(OddLinkType, ConnectsOverSerialAndReadsTheDevice) {
     ASSERT_TRUE(sequenceDone()) << m->deviceListRows().join(" | ").toStdString();
     EXPECT_EQ(prompts.messages,
               QStringList{QString("%1 cannot be used:\nline 7 (Int_CommType) holds \"%2\", not "
-                                  "a number from 0 to 1.\nThe default settings are used. Your "
-                                  "file is kept as %1.bak.")
+                                  "a number from 0 to 1.\nThe default settings are used, and "
+                                  "will be written to %1 when Quorvane quits. Your file is kept "
+                                  "as %1.bak.")
                               .arg(m->configFiles().settingsPath())
                               .arg(GetParam())});
     QFile kept(m->configFiles().settingsPath() + ".bak");
