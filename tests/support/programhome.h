@@ -19,12 +19,23 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
 
 namespace qv::test {
 
 class ProgramHome : public ::testing::EmptyTestEventListener {
   public:
     ProgramHome() {
+        // Without its folders the run has no home of its own: it stops at once, before a test
+        // could reach the user's home, or take the working folder for its home and clear it.
+        for (const QTemporaryDir* dir : {&home_, &runtime_}) {
+            if (!dir->isValid()) {
+                std::fprintf(stderr, "no temporary home folder could be made: %s\n",
+                             qPrintable(dir->errorString()));
+                std::abort();
+            }
+        }
         qputenv("HOME", home_.path().toLocal8Bit());
         for (const char* name :
              {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})

@@ -30,16 +30,16 @@ TEST(Binding, WhatWasTypedForOneValueIsDroppedWhenTheControlMovesToAnother) {
     EXPECT_TRUE(b->edited());
     b->follow();  // the same channel: what was typed stays
     EXPECT_EQ(field.text(), "KICKQQ");
-    EXPECT_TRUE(b->onTarget());
+    EXPECT_FALSE(b->reopenIfRetargeted());
     EXPECT_EQ(b->value(), "KICKQQ");
 
     channel = 1;  // another channel chosen elsewhere, before the window is drawn again
-    EXPECT_FALSE(b->onTarget());
+    EXPECT_TRUE(b->reopenIfRetargeted());
     EXPECT_EQ(told, 1);
     EXPECT_FALSE(b->edited());
     EXPECT_EQ(field.text(), "SNARE");
     EXPECT_EQ(b->value(), "SNARE");
-    EXPECT_TRUE(b->onTarget());  // now open on the new one
+    EXPECT_FALSE(b->reopenIfRetargeted());  // now open on the new one
     EXPECT_EQ(told, 1);
 
     // A draw finds the change as well.

@@ -56,9 +56,9 @@ class Binding : public QObject {
   public:
     // Shows the record's value, unless the user holds the control or has edited it since it
     // opened. A control that shows it already is not touched: a read and a compare. A control
-    // whose target has changed opens afresh on the new one first.
+    // whose target has changed opens afresh on the new one (and so shows its value).
     void follow() {
-        if (onTarget() && !held_ && !edited_) sync();
+        if (!reopenIfRetargeted() && !held_ && !edited_) sync();
     }
     // The control opens afresh on what it edits now: what the user did to it is forgotten and
     // it shows the record.
@@ -67,21 +67,21 @@ class Binding : public QObject {
         held_ = edited_ = false;
         sync();
     }
-    // Asked before anything the user set is entered or sent: whether the control still edits
-    // the target it opened on. When the target has changed, the control opens afresh on the
-    // new one: its window is told first (whenRetargeted), then it is reset; the answer is
-    // false, and nothing is sent.
-    bool onTarget() {
+    // Called before anything the user set is entered or sent. When the control no longer
+    // edits the target it opened on, it opens afresh on the new one: its window is told first
+    // (whenRetargeted: a panel closes, a hold ends), then it is reset, and the answer is true:
+    // nothing may be sent. False when the target is the one it opened on.
+    bool reopenIfRetargeted() {
         Target now = target_();
         if (!opened_) {
             opened_ = std::move(now);
-            return true;
+            return false;
         }
-        if (now == *opened_) return true;
+        if (now == *opened_) return false;
         // The window first ends what the control held or showed for the old target.
         if (retargeted_) retargeted_();
         reset();
-        return false;
+        return true;
     }
     // What the window does when the control's target changes under it (a panel closes, a
     // hold ends, a list drops back).
@@ -188,12 +188,13 @@ class Bindings {
     void reset() const {
         for (Binding* b : list_) b->reset();
     }
-    // Before an "OK" that sends what every control shows: whether each still edits what it
-    // opened on. Those that do not open afresh (see Binding::onTarget); every control is asked.
-    bool onTarget() const {
-        bool all = true;
-        for (Binding* b : list_) all = b->onTarget() && all;
-        return all;
+    // Before an "OK" that sends what every control shows: each control that no longer edits
+    // what it opened on opens afresh (see Binding::reopenIfRetargeted); every control is
+    // asked. True when any did: nothing may be sent.
+    bool reopenIfRetargeted() const {
+        bool any = false;
+        for (Binding* b : list_) any = b->reopenIfRetargeted() || any;
+        return any;
     }
 
   private:

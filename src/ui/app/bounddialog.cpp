@@ -19,7 +19,7 @@ void BoundDialog::refresh() { bindings_.follow(); }
 void BoundDialog::PushButton2_Action() {
     // Values shown for another device than the current one are not sent: the window opens
     // afresh on the current one.
-    if (!bindings_.onTarget()) return;
+    if (bindings_.reopenIfRetargeted()) return;
     const Applied applied = apply();
     if (reasonLine->saysWhyRefused(applied)) return;  // nothing stored: what was set stays
     if (applied.result == Applied::Result::invalid) {

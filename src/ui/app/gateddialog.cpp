@@ -9,22 +9,29 @@ namespace qv {
 
 namespace {
 
-// A floating window can be minimised; a blocking one only closed.
-Qt::WindowFlags framed(bool floating) {
+Qt::WindowFlags framed(GatedDialog::Kind kind) {
     const Qt::WindowFlags frame =
         Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-    return floating ? Qt::Tool | frame | Qt::WindowMinimizeButtonHint : Qt::Dialog | frame;
+    switch (kind) {
+        case GatedDialog::Kind::floating:
+            return Qt::Tool | frame | Qt::WindowMinimizeButtonHint;
+        case GatedDialog::Kind::blocking:
+            return Qt::Dialog | frame;
+        case GatedDialog::Kind::blockingMinimisable:
+            break;
+    }
+    return Qt::Dialog | frame | Qt::WindowMinimizeButtonHint;
 }
 
 }  // namespace
 
 GatedDialog::GatedDialog(Main& main, const char* name, Kind kind, const QString& title, QSize size,
                          QWidget* parent)
-    : QDialog(parent, framed(kind == Kind::floating)), main_(main), name_(name) {
+    : QDialog(parent, framed(kind)), main_(main), name_(name) {
     setWindowTitle(title);
     setFixedSize(size);
     setSizeGripEnabled(false);
-    if (kind == Kind::blocking) setWindowModality(Qt::ApplicationModal);
+    if (kind != Kind::floating) setWindowModality(Qt::ApplicationModal);
     reasonLine = new ReasonLine(this);  // made at the design size: it grows the window from it
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A dialog whose "OK" is a step of the user's through the engine's one gate (the device
-// set-up, microphone, FIR taps and lock windows, the log-on and the password). When the step
+// set-up, microphone, FIR taps and lock windows, the log-on and the password, the connection
+// set-up, the copy, save and print dialogs and the wall panel's programming). When the step
 // is refused (a transfer runs, another change is being sent), the dialog stays open with what
 // the user set, and the line at its foot says why. Each showing takes that line away and
 // opens the dialog afresh (Event_Activate), inside the guard; a window coming back from
@@ -26,15 +27,18 @@ class GatedDialog : public QDialog {
   public:
     ReasonLine* reasonLine = nullptr;  // why "OK" was refused
 
-    // Each showing: the dialog opens afresh on what it edits.
-    virtual void Event_Activate() = 0;
-
-  protected:
     // How the window stands beside the program's others.
     enum class Kind {
         floating,  // a tool window that floats and does not block the program
         blocking,  // a dialog that blocks the program until it is closed
+        blockingMinimisable,  // a blocking dialog that can also be minimised
     };
+
+    // Each showing: the dialog opens afresh on what it edits (nothing, for a dialog that
+    // keeps what the user chose from showing to showing).
+    virtual void Event_Activate() {}
+
+  protected:
     // `name` names the window in the guard's log; `size` is its design size.
     GatedDialog(Main& main, const char* name, Kind kind, const QString& title, QSize size,
                 QWidget* parent);

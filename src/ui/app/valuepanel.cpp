@@ -180,7 +180,7 @@ void ValuePanel::close() {
 void ValuePanel::enter(int final, bool thenClose) {
     // Nothing typed for another strip, side or device is entered (the panel has closed); a
     // value not typed is the record's value now, whatever the panel showed last.
-    if (!binding_->onTarget()) return;
+    if (binding_->reopenIfRetargeted()) return;
     binding_->follow();
     const QPointer<ValuePanel> self(this);
     const bool applied = entervalue_(final);
@@ -245,7 +245,7 @@ bool ValuePanel::scrollbar1_MouseDown(int, int) {
 }
 
 void ValuePanel::scrollbar1_MouseDrag(int x, int) {
-    if (!binding_->held() || !binding_->onTarget()) return;
+    if (!binding_->held() || binding_->reopenIfRetargeted()) return;
     {
         const BlockedSignals blocked({scrollbar1});
         scrollbar1->setValue(units::sliderStep(x, scrollbar1->width(), scrollbar1->minimum(),
@@ -261,7 +261,7 @@ void ValuePanel::scrollbar1_MouseDrag(int x, int) {
 }
 
 void ValuePanel::scrollbar1_MouseUp(int, int) {
-    if (!binding_->held() || !binding_->onTarget()) return;
+    if (!binding_->held() || binding_->reopenIfRetargeted()) return;
     binding_->hold(false);
     main_.fadermode = 0;
     entervalue_(1);

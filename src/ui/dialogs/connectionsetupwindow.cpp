@@ -27,14 +27,9 @@ QLineEdit* addressField(QWidget* parent, const char* name, int left) {
 }  // namespace
 
 ConnectionSetupWindow::ConnectionSetupWindow(Main& main, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
-      main_(main),
+    : GatedDialog(main, "Window7", Kind::blockingMinimisable, QStringLiteral("Connection Setup"),
+                  QSize(300, 375), parent),
       setup_(main) {
-    setWindowTitle(QStringLiteral("Connection Setup"));
-    setFixedSize(300, 375);
-    setSizeGripEnabled(false);
-    setWindowModality(Qt::ApplicationModal);
 
     // Controls sit in their group boxes: their positions are relative to the box.
     GroupBox2 = new QGroupBox(QStringLiteral("Device No."), this);
@@ -101,11 +96,8 @@ ConnectionSetupWindow::ConnectionSetupWindow(Main& main, QWidget* parent)
     for (QLineEdit* e : {EditField1, EditField2, EditField3, EditField4})
         e->setFont(standardFont());
 
-    PushButton1 = new QPushButton(QStringLiteral("OK"), this);
-    PushButton1->setObjectName(QStringLiteral("PushButton1"));
-    PushButton1->setGeometry(200, 335, 80, 20);
-    PushButton1->setDefault(true);
-    reasonLine = new ReasonLine(this);
+    PushButton1 = button("PushButton1", QStringLiteral("OK"), {200, 335, 80, 20}, true,
+                         [this] { PushButton1_Action(); });
 
     // Bound last, and to the user's choices only: a row the window selects itself runs no
     // handler.
@@ -118,8 +110,6 @@ ConnectionSetupWindow::ConnectionSetupWindow(Main& main, QWidget* parent)
     connect(numdevs, &QComboBox::activated, this, [this] {
         guarded("Window7 number of devices", &ConnectionSetupWindow::numdevs_Change);
     });
-    connect(PushButton1, &QPushButton::clicked, this,
-            [this] { guarded("Window7 OK", &ConnectionSetupWindow::PushButton1_Action); });
 }
 
 void ConnectionSetupWindow::guarded(const char* where, void (ConnectionSetupWindow::*handler)()) {
@@ -136,16 +126,17 @@ bool ConnectionSetupWindow::event(QEvent* e) {
         else
             main_.guarded("Window7 activate", [this] { Event_Activate(); });
     }
-    return QDialog::event(e);
+    return GatedDialog::event(e);
 }
 
 void ConnectionSetupWindow::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    if (e->spontaneous()) return;
-    loaded_ = false;
-    showActivation_ = true;
-    reasonLine->say({});
-    main_.guarded("Window7 activate", [this] { Event_Activate(); });
+    // A showing loads every control afresh, and the activation that follows it has nothing
+    // more to do.
+    if (!e->spontaneous()) {
+        loaded_ = false;
+        showActivation_ = true;
+    }
+    GatedDialog::showEvent(e);
 }
 
 void ConnectionSetupWindow::Event_Activate() {

@@ -10,20 +10,19 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/gateddialog.h"
 #include "config/connectionsetup.h"
 
 namespace qv {
 
 class Main;
-class ReasonLine;
 
-class ConnectionSetupWindow : public QDialog {
+class ConnectionSetupWindow : public GatedDialog {
     Q_OBJECT
   public:
     explicit ConnectionSetupWindow(Main& main, QWidget* parent = nullptr);
@@ -44,14 +43,14 @@ class ConnectionSetupWindow : public QDialog {
     QLineEdit* EditField3 = nullptr;
     QLineEdit* EditField4 = nullptr;
     QPushButton* PushButton1 = nullptr;  // "OK"
-    ReasonLine* reasonLine = nullptr;    // why "OK" or a change of device was refused
+    // (reasonLine: why "OK" or a change of device was refused.)
 
     // The device (0-based) whose details the fields show and into which they are stored.
     Int32 curprt = 0;
 
     // Each time the window becomes active: lists the serial ports again; the first time
     // after it is shown, also loads every control from Main for the current device.
-    void Event_Activate();
+    void Event_Activate() override;
     void PopupMenu1_Change();
     void PopupMenu2_Change();
     void numdevs_Change();
@@ -84,7 +83,6 @@ class ConnectionSetupWindow : public QDialog {
     void setDeviceRows(int count, int selected);
     void guarded(const char* where, void (ConnectionSetupWindow::*handler)());
 
-    Main& main_;
     ConnectionSetup setup_;
     Int32 type_ = 0;
     Int32 filledPort_ = -1;        // the port of the device shown, as it was filled

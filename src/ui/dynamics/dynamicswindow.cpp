@@ -99,7 +99,7 @@ void DynamicsWindow::makeReleaseList(const QRect& geometry, std::function<void(i
     connect(Listbox4, &QListWidget::currentRowChanged, this, [this, change](int row) {
         if (row < 0 || row >= kReleaseRows) return;
         handle("Listbox4 change", [&] {
-            if (release_->onTarget()) change(row);
+            if (!release_->reopenIfRetargeted()) change(row);
         });
     });
     // A press has chosen the row under the pointer already.

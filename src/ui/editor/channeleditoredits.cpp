@@ -240,7 +240,7 @@ void ChannelEditorWindow::scrollbar1_MouseDown(int) {
 }
 
 void ChannelEditorWindow::scrollbar1_MouseDrag(int x) {
-    if (!panel_->held() || !panel_->onTarget()) return;
+    if (!panel_->held() || panel_->reopenIfRetargeted()) return;
     const unit::PanelRange r = unit::panelRange(edittype);
     {
         const BlockedSignals blocked({scrollbar1});
@@ -256,7 +256,7 @@ void ChannelEditorWindow::scrollbar1_MouseDrag(int x) {
 }
 
 void ChannelEditorWindow::scrollbar1_MouseUp(int) {
-    if (!panel_->held() || !panel_->onTarget()) return;
+    if (!panel_->held() || panel_->reopenIfRetargeted()) return;
     panel_->hold(false);
     main_.fadermode = 0;
     entervalue();
@@ -285,7 +285,7 @@ void ChannelEditorWindow::EditField1_KeyDown(QKeyEvent* e) {
         e->key() == Qt::Key_Escape) {
         // Nothing typed for another channel, band or device is entered; a value not typed
         // is the record's value now, whatever the panel showed last.
-        if (!panel_->onTarget()) return;
+        if (panel_->reopenIfRetargeted()) return;
         panel_->follow();
         entervalue();
         return;
@@ -298,7 +298,7 @@ void ChannelEditorWindow::EditField1_KeyDown(QKeyEvent* e) {
 void ChannelEditorWindow::EditField1_LostFocus() { Rectangle1->hide(); }
 
 void ChannelEditorWindow::PushButton5_Action() {
-    if (!panel_->onTarget()) return;
+    if (panel_->reopenIfRetargeted()) return;
     panel_->follow();
     Rectangle1->hide();
     entervalue();
@@ -328,7 +328,7 @@ void ChannelEditorWindow::listChange(EditorList* list, int row) {
 
 void ChannelEditorWindow::applyChoice(EditorList* list, int row) {
     // A row moved to in a list opened for another channel, band or device is not sent.
-    if (!lists_.value(list)->onTarget()) return;
+    if (lists_.value(list)->reopenIfRetargeted()) return;
     const ChoiceList kind = kindOf(list);
     const auto route = editor::listRoute(kind, main_.chnlselect, selection());
     if (!route || !editor::sectionShown(main_, route->section) || row >= editor::listRows(kind)) {
@@ -431,7 +431,7 @@ void ChannelEditorWindow::edittext() {
 
 void ChannelEditorWindow::entertext() {
     // A name typed for another channel or device is not entered.
-    if (!name_->onTarget()) return;
+    if (name_->reopenIfRetargeted()) return;
     const Int32 c = main_.chnlselect;
     if (c < 0 || c > 15 || !editor::sectionShown(main_, Section::name)) {
         name->setChecked(false);

@@ -134,14 +134,14 @@ void FaderWindow::moveHeld(int i, int position) {
 }
 
 bool FaderWindow::newDragStep(int i, int y) {
-    if (pressedStrip_ != i || !faders_[i]->onTarget()) return false;
+    if (pressedStrip_ != i || faders_[i]->reopenIfRetargeted()) return false;
     if (main_.fadermode != 1 || y == oldval) return false;
     oldval = y;
     return true;
 }
 
 bool FaderWindow::endHold(int i) {
-    if (pressedStrip_ != i || !faders_[i]->onTarget()) return false;
+    if (pressedStrip_ != i || faders_[i]->reopenIfRetargeted()) return false;
     pressedStrip_ = -1;
     faders_[i]->hold(false);
     main_.fadermode = 0;

@@ -416,7 +416,7 @@ bool LiveMixerWindow::sliderMouse(QWidget* slider, Drag target, QEvent* e) {
 bool LiveMixerWindow::holds(Drag d) {
     if (!(drag_ == d)) return false;
     ValueBinding<int>* b = bindingOf(d);
-    return b && b->onTarget();
+    return b && !b->reopenIfRetargeted();
 }
 
 void LiveMixerWindow::dropDrag() {
@@ -738,7 +738,7 @@ void LiveMixerWindow::bypass_Action() {
     const bool on = bypass->isChecked();  // the click has flipped it
     // A click is a step, sent at once: the button shows the record again once it is drawn.
     // A click on a bypass drawn for another input or device sends nothing.
-    if (!bypass_->onTarget()) return;
+    if (bypass_->reopenIfRetargeted()) return;
     // Not made (locked, or refused by the gate): the button goes back to the bypass that
     // stands.
     runStep(this, main_, main_.locked(lockInGeq), Content::channel, [&] {

@@ -159,7 +159,7 @@ void PresetsWindow::ComboBox1_Change() { name_->reset(); }
 void PresetsWindow::PushButton5_Action() { main_.presets().recall(ComboBox1->currentIndex()); }
 
 void PresetsWindow::PushButton6_Action() {
-    if (!name_->onTarget()) return;
+    if (name_->reopenIfRetargeted()) return;
     main_.presets().store(ComboBox1->currentIndex(), name_->value());
 }
 

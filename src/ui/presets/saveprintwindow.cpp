@@ -1,7 +1,6 @@
 #include "presets/saveprintwindow.h"
 
 #include <QEvent>
-#include <QShowEvent>
 
 #include "app/designcontrols.h"
 #include "app/windowkit.h"
@@ -57,15 +56,10 @@ constexpr ModuleBox kModuleBoxes[zdata::kModules] = {
 }  // namespace
 
 SavePrintWindow::SavePrintWindow(Main& main, WindowRegistry& registry, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
-      main_(main),
+    : GatedDialog(main, "pstsave", Kind::blocking, QStringLiteral("Save current data to file"),
+                  QSize(327, 341), parent),
       registry_(registry) {
     setObjectName(QStringLiteral("pstsave"));
-    setWindowTitle(QStringLiteral("Save current data to file"));
-    setFixedSize(327, 341);
-    setSizeGripEnabled(false);
-    setWindowModality(Qt::ApplicationModal);
     // The close box ends the dialog; its next use starts from the design.
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -89,22 +83,17 @@ SavePrintWindow::SavePrintWindow(Main& main, WindowRegistry& registry, QWidget* 
     for (QCheckBox* b : CheckBox2 + CheckBox3) b->setEnabled(false);
     for (QGroupBox* g : {GroupBox1, GroupBox2, GroupBox3}) design::fitCheckBoxes(g);
 
-    PushButton1 = new QPushButton(QStringLiteral("Ok"), this);
-    PushButton1->setObjectName(QStringLiteral("PushButton1"));
-    PushButton1->setGeometry(249, 309, 67, 20);
+    PushButton1 = button("PushButton1", QStringLiteral("Ok"), {249, 309, 67, 20}, true,
+                         [this] { PushButton1_Action(); });
     PushButton1->setFont(standardFont());
-    PushButton1->setDefault(true);
 
     EditField1 = new QPlainTextEdit(this);
     EditField1->setObjectName(QStringLiteral("EditField1"));
     EditField1->setGeometry(128, 133, 73, 156);
     EditField1->setVisible(false);
-    reasonLine = new ReasonLine(this);
 
     connect(CheckBox1, &QCheckBox::clicked, this,
             [this] { handle("pstsave select all", [this] { CheckBox1_Action(); }); });
-    connect(PushButton1, &QPushButton::clicked, this,
-            [this] { handle("pstsave Ok", [this] { PushButton1_Action(); }); });
 }
 
 void SavePrintWindow::handle(const char* where, const std::function<void()>& body) {
@@ -114,14 +103,7 @@ void SavePrintWindow::handle(const char* where, const std::function<void()>& bod
 bool SavePrintWindow::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate)
         handle("pstsave activate", [this] { Event_Activate(); });
-    return QDialog::event(e);
-}
-
-void SavePrintWindow::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    if (e->spontaneous()) return;
-    reasonLine->say({});
-    handle("pstsave show", [this] { Event_Activate(); });
+    return GatedDialog::event(e);
 }
 
 void SavePrintWindow::Event_Activate() {

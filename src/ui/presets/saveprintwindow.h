@@ -6,7 +6,6 @@
 // selection stays for its next showing, until its close box ends it.
 
 #include <QCheckBox>
-#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QList>
@@ -14,6 +13,7 @@
 #include <QPushButton>
 #include <functional>
 
+#include "app/gateddialog.h"
 #include "app/windowregistry.h"
 #include "model/records.h"
 #include "presets/zdata.h"
@@ -21,9 +21,8 @@
 namespace qv {
 
 class Main;
-class ReasonLine;
 
-class SavePrintWindow : public QDialog {
+class SavePrintWindow : public GatedDialog {
     Q_OBJECT
   public:
     SavePrintWindow(Main& main, WindowRegistry& registry, QWidget* parent = nullptr);
@@ -41,12 +40,13 @@ class SavePrintWindow : public QDialog {
     QList<QCheckBox*> CheckBox3;           // module boxes, in the order of zdata::Module
     QPushButton* PushButton1 = nullptr;    // "Ok"
     QPlainTextEdit* EditField1 = nullptr;  // the last report text; never shown
-    ReasonLine* reasonLine = nullptr;      // why "Ok" was refused
+    // (reasonLine: why "Ok" was refused.)
 
     void CheckBox1_Action();
     void PushButton1_Action();
-    // Titles the dialog by its job and hides the presets window.
-    void Event_Activate();
+    // Titles the dialog by its job and hides the presets window: at each showing and each
+    // time the window becomes active.
+    void Event_Activate() override;
     // The jobs, on the current device with the selection the boxes hold.
     void savepst();
     void printpst();
@@ -55,12 +55,10 @@ class SavePrintWindow : public QDialog {
 
   protected:
     bool event(QEvent* e) override;
-    void showEvent(QShowEvent* e) override;
 
   private:
     void handle(const char* where, const std::function<void()>& body);
 
-    Main& main_;
     WindowRegistry& registry_;
 };
 

@@ -25,14 +25,9 @@ constexpr ModuleBox kModules[kCopyModules] = {
 }  // namespace
 
 CopyWindow::CopyWindow(Main& main, QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
-      main_(main),
+    : GatedDialog(main, "copywin", Kind::floating, QStringLiteral("Copy Setup"), QSize(371, 550),
+                  parent),
       copy_(main) {
-    setWindowTitle(QStringLiteral("Copy Setup"));
-    setFixedSize(371, 550);
-    setSizeGripEnabled(false);
-    setModal(false);
 
     using namespace design;
     GroupBox1 = new QGroupBox(QStringLiteral("Details"), this);
@@ -56,20 +51,14 @@ CopyWindow::CopyWindow(Main& main, QWidget* parent)
                      {124, 173 + 26 * i, kModules[i].width, 20}, box);
     }
     CheckBox2 = checkBox(GroupBox1, "CheckBox2", "All/None", {124, 469, 100, 20}, box);
-    PushButton1 = new QPushButton(QStringLiteral("Copy"), this);
-    PushButton1->setObjectName(QStringLiteral("PushButton1"));
-    PushButton1->setGeometry(271, 510, 80, 20);
-    PushButton1->setDefault(true);
-    PushButton1->setAutoDefault(true);
+    PushButton1 = button("PushButton1", QStringLiteral("Copy"), {271, 510, 80, 20}, true,
+                         [this] { PushButton1_Action(); });
     fitCheckBoxes(GroupBox1);
-    reasonLine = new ReasonLine(this);
 
     connect(ComboBox1, &QComboBox::currentIndexChanged, this,
             [this] { guarded("copywin side", &CopyWindow::ComboBox1_Change); });
     connect(CheckBox2, &QCheckBox::clicked, this,
             [this] { guarded("copywin all/none", &CopyWindow::CheckBox2_Action); });
-    connect(PushButton1, &QPushButton::clicked, this,
-            [this] { guarded("copywin copy", &CopyWindow::PushButton1_Action); });
 
     main_.guarded("copywin open", [this] { Event_Open(); });
 }

@@ -7,20 +7,19 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <array>
 
+#include "app/gateddialog.h"
 #include "setup/channelcopy.h"
 
 namespace qv {
 
 class Main;
-class ReasonLine;
 
-class CopyWindow : public QDialog {
+class CopyWindow : public GatedDialog {
     Q_OBJECT
   public:
     explicit CopyWindow(Main& main, QWidget* parent = nullptr);
@@ -40,7 +39,7 @@ class CopyWindow : public QDialog {
     std::array<QCheckBox*, kCopyModules> CheckBox1{};  // by CopyModule
     QCheckBox* CheckBox2 = nullptr;                    // "All/None"
     QPushButton* PushButton1 = nullptr;                // "Copy"
-    ReasonLine* reasonLine = nullptr;                  // why a copy was refused
+    // (reasonLine: why a copy was refused.)
 
     // The current device when the window opened.
     Int32 oldcur = 0;
@@ -68,7 +67,6 @@ class CopyWindow : public QDialog {
   private:
     void guarded(const char* where, void (CopyWindow::*handler)());
 
-    Main& main_;
     ChannelCopy copy_;
     bool closePending_ = false;
 };

@@ -21,8 +21,9 @@ QLineEdit* field(QWidget* parent, const QString& name, const QString& text, int 
     return e;
 }
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption, int left, int top,
-                    int width) {
+// A button of a group box, placed by its window position.
+QPushButton* groupButton(QWidget* parent, const QString& name, const QString& caption, int left,
+                         int top, int width) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
     b->setFont(standardFont());
@@ -35,14 +36,9 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 
 WallPanelProgramWindow::WallPanelProgramWindow(Main& main, WindowRegistry& registry,
                                                QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
-      main_(main),
+    : GatedDialog(main, "zpltprog", Kind::blockingMinimisable, QStringLiteral("Program Zplate"),
+                  QSize(441, 351), parent),
       programmer_(std::make_unique<PanelProgrammer>(main)) {
-    setWindowTitle(QStringLiteral("Program Zplate"));
-    setFixedSize(441, 351);
-    setSizeGripEnabled(false);
-    setWindowModality(Qt::ApplicationModal);
 
     GroupBox1 = new QGroupBox(QStringLiteral("Program Zplate (via Ethernet CAT5 only)"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -64,8 +60,8 @@ WallPanelProgramWindow::WallPanelProgramWindow(Main& main, WindowRegistry& regis
     StaticText3 = designLabel(GroupBox1, QStringLiteral("StaticText3"),
                               QStringLiteral("Device ID:"), 308, 74, 62);
     EditField5 = field(GroupBox1, QStringLiteral("EditField5"), QStringLiteral("32"), 373, 30);
-    PushButton1 = button(GroupBox1, QStringLiteral("PushButton1"), QStringLiteral("Program Zplate"),
-                         110, 115, 178);
+    PushButton1 = groupButton(GroupBox1, QStringLiteral("PushButton1"),
+                              QStringLiteral("Program Zplate"), 110, 115, 178);
 
     GroupBox2 = new QGroupBox(QStringLiteral("Firmware upgrade (via USB only)"), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
@@ -77,8 +73,8 @@ WallPanelProgramWindow::WallPanelProgramWindow(Main& main, WindowRegistry& regis
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->setFont(standardFont());
     placeInWindow(PopupMenu1, 162, 195, 80, 20);
-    PushButton2 = button(GroupBox2, QStringLiteral("PushButton2"),
-                         QStringLiteral("Firmware upgrade"), 109, 229, 178);
+    PushButton2 = groupButton(GroupBox2, QStringLiteral("PushButton2"),
+                              QStringLiteral("Firmware upgrade"), 109, 229, 178);
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
@@ -91,10 +87,9 @@ WallPanelProgramWindow::WallPanelProgramWindow(Main& main, WindowRegistry& regis
     StaticText6 =
         designLabel(this, QStringLiteral("StaticText6"), QStringLiteral("100%"), 388, 300, 33);
     StaticText7 = designLabel(this, QStringLiteral("StaticText7"), QString(), 26, 320, 324);
-    PushButton4 = button(this, QStringLiteral("PushButton4"), QStringLiteral("OK"), 356, 319, 65);
-    PushButton4->setAutoDefault(true);
-    PushButton4->setDefault(true);
-    reasonLine = new ReasonLine(this);
+    PushButton4 = button("PushButton4", QStringLiteral("OK"), {356, 319, 65, 20}, true,
+                         [this] { PushButton4_Action(); });
+    PushButton4->setFont(standardFont());
 
     // The image is taken once, when programming starts, from the set-up window as it is
     // then (created hidden with a new set when it has been closed).
@@ -120,8 +115,6 @@ WallPanelProgramWindow::WallPanelProgramWindow(Main& main, WindowRegistry& regis
             [this] { guarded("zpltprog program", &WallPanelProgramWindow::PushButton1_Action); });
     connect(PushButton2, &QPushButton::clicked, this,
             [this] { guarded("zpltprog firmware", &WallPanelProgramWindow::PushButton2_Action); });
-    connect(PushButton4, &QPushButton::clicked, this,
-            [this] { guarded("zpltprog OK", &WallPanelProgramWindow::PushButton4_Action); });
 }
 
 WallPanelProgramWindow::~WallPanelProgramWindow() = default;

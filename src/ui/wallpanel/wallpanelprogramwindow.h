@@ -7,7 +7,6 @@
 // question quitting asks while a transfer runs.
 
 #include <QComboBox>
-#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +14,7 @@
 #include <QPushButton>
 #include <memory>
 
+#include "app/gateddialog.h"
 #include "app/windowkit.h"
 #include "app/windowregistry.h"
 #include "wallpanel/panellink.h"
@@ -23,7 +23,7 @@ namespace qv {
 
 class Main;
 
-class WallPanelProgramWindow : public QDialog, public ModelView {
+class WallPanelProgramWindow : public GatedDialog, public ModelView {
     Q_OBJECT
   public:
     WallPanelProgramWindow(Main& main, WindowRegistry& registry, QWidget* parent = nullptr);
@@ -51,7 +51,7 @@ class WallPanelProgramWindow : public QDialog, public ModelView {
     QLabel* StaticText6 = nullptr;       // "100%"
     QLabel* StaticText7 = nullptr;       // the status text
     QPushButton* PushButton4 = nullptr;  // "OK"
-    ReasonLine* reasonLine = nullptr;    // why a button was refused
+    // (reasonLine: why a button was refused.)
 
     void PushButton1_Action();
     void PushButton2_Action();
@@ -80,7 +80,6 @@ class WallPanelProgramWindow : public QDialog, public ModelView {
     bool asking_ = false;               // the close question is open
     bool finishedWhileAsking_ = false;  // the panel took the last block meanwhile
 
-    Main& main_;
     std::unique_ptr<PanelProgrammer> programmer_;
 };
 
