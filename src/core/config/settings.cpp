@@ -114,34 +114,32 @@ void ConfigFiles::readconfig() {
     // as the program ships them. Before the settings are next written the user's file is
     // kept beside it, so what it held can still be mended by hand. A backup already there is
     // the user's too: the copy takes the next free name. A file too long to be read is moved
-    // aside instead of copied.
+    // aside instead of copied. A file the program may not write stays as it is.
     QString message = QStringLiteral("%1 cannot be used:\n%2.\n").arg(settingsNamed(path), problem);
     if (path != written) {
         main_.prompts().message(message + defaultsFollow(path, written));
         return;
     }
-    {
-        const QString bak = freeBackupName(path);
-        QString why;
-        if (bak.isEmpty())
-            why = QStringLiteral("every name up to %1 is taken")
-                      .arg(namedFile(backupName(path, kMaxBackups), FileNaming::name));
-        else if (whole)
-            why = writeWholeFile(bak, bytes);
-        else if (!file.rename(bak))
-            why = file.errorString();
-        const QString shown = settingsNamed(bak.isEmpty() ? backupName(path, 1) : bak);
-        if (why.isEmpty()) {
-            message += defaultsFollow(path, written) +
-                       QStringLiteral(" Your file is kept as %1.").arg(shown);
-        } else {
-            notWrittenWhy_ = QStringLiteral("it holds settings that could not be read, and no "
-                                            "copy of them could be kept");
-            message += QStringLiteral("The default settings are used. Your file could not be kept "
-                                      "as %1 (%2), so the settings will not be written over it "
-                                      "when Quorvane quits.")
-                           .arg(shown, why);
-        }
+    const QString bak = freeBackupName(path);
+    QString why;
+    if (bak.isEmpty())
+        why = QStringLiteral("every name up to %1 is taken")
+                  .arg(namedFile(backupName(path, kMaxBackups), FileNaming::name));
+    else if (whole)
+        why = writeWholeFile(bak, bytes);
+    else if (!file.rename(bak))
+        why = file.errorString();
+    const QString shown = settingsNamed(bak.isEmpty() ? backupName(path, 1) : bak);
+    if (why.isEmpty()) {
+        message += defaultsFollow(path, written) +
+                   QStringLiteral(" Your file is kept as %1.").arg(shown);
+    } else {
+        notWrittenWhy_ = QStringLiteral("it holds settings that could not be read, and no "
+                                        "copy of them could be kept");
+        message += QStringLiteral("The default settings are used. Your file could not be kept "
+                                  "as %1 (%2), so the settings will not be written over it "
+                                  "when Quorvane quits.")
+                       .arg(shown, why);
     }
     main_.prompts().message(message);
 }
