@@ -42,7 +42,8 @@ program_path() {
   echo "$(realpath -m -- "$(dirname -- "$found")")/$(basename -- "$found")"
 }
 # A compiler command as it is compared: each program (the words before the first option: a
-# launcher or two, then the compiler) as program_path gives it, the options as they are.
+# launcher or two, then the compiler) as program_path gives it, the options as they are. (The
+# loop over CXX below makes the same of the command named.)
 compared_command() {
   local word words found out=() programs=1
   read -r -a words <<<"$1"
@@ -60,24 +61,28 @@ compared_command() {
 
 if [ -n "${CXX:-}" ]; then
   # Programs named by a path are taken from where the user stands, as the user meant them:
-  # CMake runs from this project's folder.
+  # CMake runs from this project's folder. `wanted` is the command as it is compared.
   read -r -a words <<<"$CXX"
   command_words=()
+  wanted_words=()
   programs=1
   for word in "${words[@]}"; do
     [ "${word#-}" = "$word" ] || programs=0
+    compared=$word
     if [ "$programs" -eq 1 ]; then
       case $word in
         */*) word=$(cd "$called_from" && realpath -m -- "$word") ;;
       esac
-      if ! program_path "$word" >/dev/null; then
+      if ! compared=$(program_path "$word"); then
         echo "CXX=\"$CXX\": ${words[${#command_words[@]}]}: no such program" >&2
         exit 2
       fi
     fi
     command_words+=("$word")
+    wanted_words+=("$compared")
   done
   export CXX="${command_words[*]}"
+  wanted="${wanted_words[*]}"
   if [ -f "$dir/CMakeCache.txt" ]; then
     # CMake keeps the first program of the command as the compiler and the rest as its first
     # argument (a launcher's compiler, the options).
@@ -85,7 +90,6 @@ if [ -n "${CXX:-}" ]; then
     cached_rest=$(sed -n 's/^CMAKE_CXX_COMPILER_ARG1:[A-Z]*=//p' "$dir/CMakeCache.txt")
     read -r -a cached_words <<<"$cached $cached_rest"
     cached_command="${cached_words[*]}"
-    wanted=$(compared_command "$CXX")
     had=$(compared_command "$cached_command" || echo "$cached_command")
     if [ -n "$cached" ] && [ "$had" != "$wanted" ]; then
       echo "$dir was built with $cached_command: it is built again with $CXX (CXX)," \

@@ -1,6 +1,6 @@
 # The temporary folder a run is given (TMPDIR): every test of a ctest run has one
-# (tests/CMakeLists.txt), and so has each fuzz target that scripts/fuzz.sh runs, with a home
-# folder of its own beside it. STEP=start makes it anew, empty, before the run; STEP=end, after
+# (tests/CMakeLists.txt), and so has each fuzz target that scripts/fuzz.sh runs, as its home
+# folder too. STEP=start makes it anew, empty, before the run; STEP=end, after
 # it, fails naming each file or folder the run left in it (a test program's temporary folders
 # are named after it: ui_tests-XXXXXX), then removes it, so that the run leaves nothing behind
 # either way. The end also names what the run left in the system's shared folders, /tmp and

@@ -320,7 +320,7 @@ TEST_P(ThePanel, KeepsWhatWasTypedWhenAnotherWindowIsClickedAndEntersItOnReturn)
     EXPECT_EQ(p.value(m.cur()), wanted);
 }
 
-// (The windows whose panel is the only control that takes the keyboard.)
+// (Only the windows with another control that takes the keyboard: a list that drops down.)
 using ThePanelOfAWindowWithAList = ThePanel;
 
 TEST_P(ThePanelOfAWindowWithAList, ClosesWithoutEnteringWhenAnotherControlTakesTheKeyboard) {

@@ -1,6 +1,7 @@
 #include "app/gateddialog.h"
 
 #include <QShowEvent>
+#include <utility>
 
 #include "app/windowkit.h"
 #include "model/main.h"
@@ -51,14 +52,24 @@ QPushButton* GatedDialog::button(const char* objectName, const QString& caption,
     return b;
 }
 
+void GatedDialog::activate() {
+    const QByteArray where = name_ + " activate";
+    Main::guarded(where.constData(), [this] { Event_Activate(); });
+}
+
+bool GatedDialog::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && onEachActivation_ &&
+        !std::exchange(showActivation_, false))
+        activate();
+    return QDialog::event(e);
+}
+
 void GatedDialog::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (e->spontaneous()) return;
-    const QByteArray where = name_ + " activate";
-    Main::guarded(where.constData(), [this] {
-        reasonLine->say({});
-        Event_Activate();
-    });
+    showActivation_ = onEachActivation_;
+    reasonLine->say({});
+    activate();
 }
 
 }  // namespace qv

@@ -34,8 +34,9 @@ class GatedDialog : public QDialog {
         blockingMinimisable,  // a blocking dialog that can also be minimised
     };
 
-    // Each showing: the dialog opens afresh on what it edits (nothing, for a dialog that
-    // keeps what the user chose from showing to showing).
+    // Each showing (and each activation, where the window asks for it): the dialog opens
+    // afresh on what it edits (nothing, for a dialog that keeps what the user chose from
+    // showing to showing).
     virtual void Event_Activate() {}
 
   protected:
@@ -48,12 +49,21 @@ class GatedDialog : public QDialog {
     QPushButton* button(const char* objectName, const QString& caption, const QRect& geometry,
                         bool isDefault, std::function<void()> action);
 
+    // Event_Activate runs each time the window becomes active too (the activation that
+    // follows a showing excepted: the showing has run it).
+    void activateOnEachActivation() { onEachActivation_ = true; }
+
+    bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
     Main& main_;
 
   private:
+    void activate();
+
     QByteArray name_;
+    bool onEachActivation_ = false;
+    bool showActivation_ = false;  // the activation that follows a showing is still to come
 };
 
 }  // namespace qv

@@ -30,7 +30,7 @@ ConnectionSetupWindow::ConnectionSetupWindow(Main& main, QWidget* parent)
     : GatedDialog(main, "Window7", Kind::blockingMinimisable, QStringLiteral("Connection Setup"),
                   QSize(300, 375), parent),
       setup_(main) {
-
+    activateOnEachActivation();  // the serial ports are listed again
     // Controls sit in their group boxes: their positions are relative to the box.
     GroupBox2 = new QGroupBox(QStringLiteral("Device No."), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
@@ -118,24 +118,9 @@ void ConnectionSetupWindow::guarded(const char* where, void (ConnectionSetupWind
 
 // ---- activation ----
 
-bool ConnectionSetupWindow::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate) {
-        // The activation that follows a showing has been run by the showing itself.
-        if (showActivation_)
-            showActivation_ = false;
-        else
-            main_.guarded("Window7 activate", [this] { Event_Activate(); });
-    }
-    return GatedDialog::event(e);
-}
-
 void ConnectionSetupWindow::showEvent(QShowEvent* e) {
-    // A showing loads every control afresh, and the activation that follows it has nothing
-    // more to do.
-    if (!e->spontaneous()) {
-        loaded_ = false;
-        showActivation_ = true;
-    }
+    // A showing loads every control afresh.
+    if (!e->spontaneous()) loaded_ = false;
     GatedDialog::showEvent(e);
 }
 

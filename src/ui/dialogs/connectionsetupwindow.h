@@ -69,7 +69,6 @@ class ConnectionSetupWindow : public GatedDialog {
     Int32 chosenType() const { return type_; }
 
   protected:
-    bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     // Escape: like the close box, nothing is stored.
@@ -89,7 +88,6 @@ class ConnectionSetupWindow : public GatedDialog {
     int acceptedCount_ = 1;        // the number of devices before the user's latest choice
     bool loaded_ = false;          // the controls hold the details since the last showing
     bool probed_ = false;          // the port list says which ports can be opened
-    bool showActivation_ = false;  // the activation that follows a showing has run already
 };
 
 }  // namespace qv

@@ -1,6 +1,5 @@
 #include "presets/saveprintwindow.h"
 
-#include <QEvent>
 
 #include "app/designcontrols.h"
 #include "app/windowkit.h"
@@ -60,6 +59,7 @@ SavePrintWindow::SavePrintWindow(Main& main, WindowRegistry& registry, QWidget* 
                   QSize(327, 341), parent),
       registry_(registry) {
     setObjectName(QStringLiteral("pstsave"));
+    activateOnEachActivation();
     // The close box ends the dialog; its next use starts from the design.
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -98,12 +98,6 @@ SavePrintWindow::SavePrintWindow(Main& main, WindowRegistry& registry, QWidget* 
 
 void SavePrintWindow::handle(const char* where, const std::function<void()>& body) {
     main_.guarded(where, body);
-}
-
-bool SavePrintWindow::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate)
-        handle("pstsave activate", [this] { Event_Activate(); });
-    return GatedDialog::event(e);
 }
 
 void SavePrintWindow::Event_Activate() {

@@ -53,9 +53,6 @@ class SavePrintWindow : public GatedDialog {
 
     zdata::Selection selection() const;
 
-  protected:
-    bool event(QEvent* e) override;
-
   private:
     void handle(const char* where, const std::function<void()>& body);
 

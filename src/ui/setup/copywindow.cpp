@@ -28,7 +28,6 @@ CopyWindow::CopyWindow(Main& main, QWidget* parent)
     : GatedDialog(main, "copywin", Kind::floating, QStringLiteral("Copy Setup"), QSize(371, 550),
                   parent),
       copy_(main) {
-
     using namespace design;
     GroupBox1 = new QGroupBox(QStringLiteral("Details"), this);
     const QPoint box(24, 12);

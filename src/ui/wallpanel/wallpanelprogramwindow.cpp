@@ -39,7 +39,6 @@ WallPanelProgramWindow::WallPanelProgramWindow(Main& main, WindowRegistry& regis
     : GatedDialog(main, "zpltprog", Kind::blockingMinimisable, QStringLiteral("Program Zplate"),
                   QSize(441, 351), parent),
       programmer_(std::make_unique<PanelProgrammer>(main)) {
-
     GroupBox1 = new QGroupBox(QStringLiteral("Program Zplate (via Ethernet CAT5 only)"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setFont(designFont(this));
