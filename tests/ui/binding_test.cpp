@@ -59,7 +59,8 @@ TEST(Binding, AHoldEndsWhenItsValueChangesAndAButtonThatSendsAtOnceIsNeverEdited
         &slider, [&] { return level[device]; }, [&] { return valueTarget(device, "LVL0", 2); });
     fader->follow();
     EXPECT_EQ(slider.value(), 10);
-    fader->hold(true);
+    int dropped = 0;
+    fader->hold([&] { ++dropped; });
     slider.setValue(40);  // the hand
     level[0] = 20;
     fader->follow();
@@ -67,6 +68,7 @@ TEST(Binding, AHoldEndsWhenItsValueChangesAndAButtonThatSendsAtOnceIsNeverEdited
     device = 1;
     fader->follow();
     EXPECT_FALSE(fader->held());
+    EXPECT_EQ(dropped, 1) << "the hold is told it is over";
     EXPECT_EQ(slider.value(), 70);
 
     QPushButton bypass;

@@ -78,7 +78,7 @@ class EditorEdits : public EditorWithDevice {
         drawn();
     }
     // Moves the pointer over the slider with the button held.
-    static void dragTo(PanelSlider* s, int x) {
+    static void dragTo(QSlider* s, int x) {
         QMouseEvent e(QEvent::MouseMove, QPointF(x, 8), s->mapToGlobal(QPointF(x, 8)), Qt::NoButton,
                       Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(s, &e);
@@ -615,14 +615,21 @@ TEST_F(LinkedEditors, ADragSendsItsStepsHereAndOnlyItsFinalValueToTheLinkedChann
     expectNothingMore("LVL0", here2 + 1, 0);
     expectNothingMore("LVL0", there + 2, 1);
 
-    // A drag whose release never comes (the editor closes) leaves links working.
+    // A drag whose release never comes (the editor closes) ends as its release: the last
+    // value reaches the linked channel once, and links work again.
     QTest::mouseClick(w->gain, Qt::LeftButton);
     ASSERT_TRUE(w->Rectangle1->isVisible());
     QTest::mousePress(w->scrollbar1, Qt::LeftButton, {}, QPoint(50, 8));
     dragTo(w->scrollbar1, 70);
     EXPECT_EQ(main().fadermode, 1);
+    const Int32 dragged = main().dev[0].gain[0];
     w->close();
+    QCoreApplication::processEvents();
     EXPECT_EQ(main().fadermode, 0);
+    const QList<Record> closing = received("LVL0", there + 2, 1, 1);
+    ASSERT_EQ(closing.size(), 1);
+    EXPECT_EQ(closing[0].value, dragged);
+    expectNothingMore("LVL0", there + 3, 1);
 }
 
 namespace {

@@ -363,8 +363,9 @@ TEST_F(GraphEdits, ALockedSectionCannotBeDraggedAndALockEndsADrag) {
     EXPECT_EQ(record().peq[2].lvl[3], lvl);
 }
 
-// A release that never comes ends the drag: a modal dialog opening over the editor, or the
-// next pointer movement arriving with the button already up. Nothing more is sent.
+// A release that never comes ends the drag as the release would: a modal dialog opening
+// over the editor, or the next pointer movement arriving with the button already up. The
+// last values go out once more, and nothing after them.
 TEST_F(GraphEdits, ALostReleaseEndsTheDrag) {
     ChannelEditorWindow* w = openGraph(2);
     ASSERT_NE(w, nullptr);
@@ -393,13 +394,17 @@ TEST_F(GraphEdits, ALostReleaseEndsTheDrag) {
         ASSERT_EQ(newFrames("EQL0", stepped).size(), 1);
         const int before = frames("EQL0");
         lose();
+        QCoreApplication::processEvents();
         EXPECT_EQ(main().fadermode, 0);
         EXPECT_FALSE(w->BevelButton1->isVisible());
-        release(c, QPoint(530, 60));
-        dragTo(c, QPoint(560, 40));
-        expectNothingMore("EQL0", before);
         const Int32 lvl = record().peq[2].lvl[3];
         EXPECT_NE(lvl, 120);  // the last step's value stays
+        const QList<Frame> last = newFrames("EQL0", before);
+        ASSERT_EQ(last.size(), 1);
+        expectBandFrame(last[0], 2, 0, 3, lvl, record().peq[2].frq[3]);
+        release(c, QPoint(530, 60));
+        dragTo(c, QPoint(560, 40));
+        expectNothingMore("EQL0", before + 1);
         record().peq[2].lvl[3] = 120;
         record().peq[2].frq[3] = 780;
     }
@@ -507,15 +512,20 @@ TEST_F(LinkedGraphs, TheLinkedChannelGetsOnlyTheFinalValueOnce) {
     expectNothingMore("EQL0", there + 1, 1);
     expectNothingMore("EQF0", thereF + 1, 1);
 
-    // A drag whose release never comes (the editor closes) leaves links working and sends
-    // nothing more.
+    // A drag whose release never comes (the editor closes) ends as its release: the linked
+    // channel gets the last value once, and links work again.
     press(c, QPoint(590, gm.levelRow(lvl)));
     ASSERT_EQ(main().fadermode, 1);
     dragTo(c, QPoint(560, 50));
     EXPECT_EQ(main().fadermode, 1);
+    const Int32 dragged = record().peq[0].lvl[3];
     w->close();
+    QCoreApplication::processEvents();
     EXPECT_EQ(main().fadermode, 0);
-    expectNothingMore("EQL0", there + 1, 1);
+    const QList<Frame> closing = newFrames("EQL0", there + 1, 1, 1);
+    ASSERT_EQ(closing.size(), 1);
+    expectRecord(closing[0].records[0], "EQL0", 0, 0, 3, dragged);
+    expectNothingMore("EQL0", there + 2, 1);
 }
 
 // The README's picture: the channel editor with a busy graph while a band is dragged.

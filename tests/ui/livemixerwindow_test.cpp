@@ -492,6 +492,7 @@ TEST(LiveMixer, ALostReleaseEndsTheDrag) {
         drag(w->fader[5], 60);  // position 56: gain 164
         ASSERT_EQ(m.fadermode, 1);
         way.lose(w, s);
+        QCoreApplication::processEvents();  // a hidden control's hold ends at the next turn
         EXPECT_EQ(m.fadermode, 0);
         // as the release would have: the last position once more, passed on
         EXPECT_EQ(m.rqststr, frameOf(m, "LVL0", 5, 0, 0, 164));
@@ -516,6 +517,7 @@ TEST(LiveMixer, ALostReleaseEndsTheDrag) {
     drag(w->geq[2], 40);
     m.cur().lock[lockInGeq] = 1;
     m.views().refresh(Win::Livewin);
+    QCoreApplication::processEvents();
     EXPECT_EQ(m.fadermode, 0);
     EXPECT_FALSE(w->dragging());
     EXPECT_TRUE(w->valuedisp->isHidden());

@@ -481,10 +481,6 @@ std::vector<GraphCommand> GraphMouse::release() {
     return out;
 }
 
-void GraphMouse::abandon() {
-    if (dragging_) endDrag();
-}
-
 void GraphMouse::queue(Main& m, const std::vector<GraphCommand>& commands) {
     // Whether the pending request is the command `code` (a firmware upload refuses changes).
     auto pendingIs = [&m](const QString& code) {

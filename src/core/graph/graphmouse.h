@@ -114,9 +114,6 @@ class GraphMouse {
     // returned for queueing with link propagation (queue()). Nothing when nothing is held or
     // its section has been locked meanwhile.
     std::vector<GraphCommand> release();
-    // A release that never comes (grab lost, window hidden or closed): the drag ends and
-    // nothing more is sent.
-    void abandon();
 
     // The target a drag step changes now: none unless a press took one and no release,
     // lock or loss has ended the drag since.

@@ -64,7 +64,12 @@ class Binding : public QObject {
     // it shows the record.
     void reset() {
         opened_ = target_();
-        held_ = edited_ = false;
+        edited_ = false;
+        if (held_) {
+            // A hold on the old target is over: nothing more of it may be sent.
+            held_ = false;
+            if (auto dropped = std::exchange(dropped_, nullptr)) dropped();
+        }
         sync();
     }
     // Called before anything the user set is entered or sent. When the control no longer
@@ -87,10 +92,21 @@ class Binding : public QObject {
     // hold ends, a list drops back).
     void whenRetargeted(std::function<void()> hook) { retargeted_ = std::move(hook); }
     Target target() const { return target_(); }
+    // Whether the control edits another target than the one it opened on. Changes nothing.
+    bool retargeted() const { return opened_ && !(target_() == *opened_); }
 
     // The user holds the control with the mouse (a slider or a fader): it stays where the
-    // hand has it.
-    void hold(bool on) { held_ = on; }
+    // hand has it until letGo(). Only the control's mouse hold (takeMouse) holds it. When the
+    // binding opens afresh meanwhile (its target changed), the hold is over and `dropped`
+    // runs: nothing held for the old target may be sent.
+    void hold(std::function<void()> dropped) {
+        held_ = true;
+        dropped_ = std::move(dropped);
+    }
+    void letGo() {
+        held_ = false;
+        dropped_ = nullptr;
+    }
     bool held() const { return held_; }
     // The user changed what the control shows (typed, ticked, chose a row) and has not
     // entered it: it keeps it until it opens again or the value is entered.
@@ -111,6 +127,7 @@ class Binding : public QObject {
   private:
     std::function<Target()> target_;
     std::function<void()> retargeted_;
+    std::function<void()> dropped_;  // what ends the hold when the target changes under it
     std::optional<Target> opened_;  // none until it first opens or follows
     bool editable_ = true;
     bool held_ = false;

@@ -78,21 +78,22 @@ ValuePanel::ValuePanel(Main& main, QWidget* window, const PanelDesign& design,
     scrollbar1->setPageStep(20);
     // Taking the focus would close the panel: the field's loss of focus does.
     scrollbar1->setFocusPolicy(Qt::NoFocus);
-    takeMouse(
-        scrollbar1,
-        {[this](int x, int y) {
-             bool taken = true;
-             handle("scrollbar1 down", [&] { taken = scrollbar1_MouseDown(x, y); });
-             return taken;
-         },
-         [this](int x, int y) { handle("scrollbar1 drag", [&] { scrollbar1_MouseDrag(x, y); }); },
-         [this](int x, int y) { handle("scrollbar1 up", [&] { scrollbar1_MouseUp(x, y); }); }});
     binding_ = new ValueBinding<int>(
         this, {[this] { return units::sliderPosition(edittype, standing_()); },
                [this] { return scrollbar1->value(); }, [this](const int&) { showStanding(); },
                [this] { return target_ ? target_() : Target{}; },
                [this] { return !isHidden() && bool(standing_); }});
     binding_->whenRetargeted([this] { close(); });
+    takeMouse(
+        main_, scrollbar1,
+        {[this](int x, int y) {
+             Press taken = Press::taken;
+             handle("scrollbar1 down", [&] { taken = scrollbar1_MouseDown(x, y); });
+             return taken;
+         },
+         [this](int x, int y) { handle("scrollbar1 drag", [&] { scrollbar1_MouseDrag(x, y); }); },
+         [this](int x, int y) { handle("scrollbar1 up", [&] { scrollbar1_MouseUp(x, y); }); },
+         binding_});
 }
 
 void ValuePanel::handle(const char* where, const std::function<void()>& body) {
@@ -233,19 +234,17 @@ void ValuePanel::Cancel_Action() { close(); }
 
 // ---- the slider ----
 
-bool ValuePanel::scrollbar1_MouseDown(int, int) {
+Press ValuePanel::scrollbar1_MouseDown(int, int) {
     // A drag is a step of the user's: while another step's sends wait (or a sequence runs)
     // it does not start, and the slider stays at the value that stands. The press is taken
     // all the same, so that the slider does not move by itself.
-    if (main_.refuseEdit()) return true;
+    if (main_.refuseEdit()) return Press::taken;
     main_.fadermode = 1;
     oldval = -1;
-    binding_->hold(true);
-    return true;
+    return Press::held;
 }
 
 void ValuePanel::scrollbar1_MouseDrag(int x, int) {
-    if (!binding_->held() || binding_->reopenIfRetargeted()) return;
     {
         const BlockedSignals blocked({scrollbar1});
         scrollbar1->setValue(units::sliderStep(x, scrollbar1->width(), scrollbar1->minimum(),
@@ -260,21 +259,6 @@ void ValuePanel::scrollbar1_MouseDrag(int x, int) {
     }
 }
 
-void ValuePanel::scrollbar1_MouseUp(int, int) {
-    if (!binding_->held() || binding_->reopenIfRetargeted()) return;
-    binding_->hold(false);
-    main_.fadermode = 0;
-    entervalue_(1);
-}
-
-void ValuePanel::hideEvent(QHideEvent* event) {
-    // A hold that ends without its release (the window closed under the mouse) must not
-    // leave the whole program in drag mode, where no change reaches linked channels.
-    if (binding_->held()) {
-        binding_->hold(false);
-        main_.fadermode = 0;
-    }
-    QFrame::hideEvent(event);
-}
+void ValuePanel::scrollbar1_MouseUp(int, int) { entervalue_(1); }
 
 }  // namespace qv

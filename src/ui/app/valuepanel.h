@@ -10,10 +10,12 @@
 // unless the user holds it: its slider held with the mouse, or a value typed and not yet
 // entered. A key or "Ok" on a value not typed enters the record's value: a touch never sends
 // a value that the record no longer holds. The gain and mixer windows keep it open after
-// Return and Escape; the delay, limiter and compressor windows close it. A click on another
-// control of its window closes it without entering what was typed; a click on another window
-// keeps it open with what was typed, as every part that opens over a window does
-// (onFocusLostInWindow).
+// Return and Escape; the delay, limiter and compressor windows close it. When the keyboard
+// goes to another control of its window (a click on a control that takes it), the panel
+// closes without entering what was typed; a click on another window keeps it open with what
+// was typed, as every part that opens over a window does (onFocusLostInWindow). Tab moves
+// nothing: the field swallows it, as every key it does not use. Its slider is held with the
+// mouse as every such control is (takeMouse).
 
 #include <QFrame>
 #include <QLabel>
@@ -24,6 +26,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/mousehold.h"
 #include "model/records.h"
 
 namespace qv {
@@ -101,13 +104,12 @@ class ValuePanel : public QFrame {
     void EditField1_LostFocus();
     void Ok_Action();
     void Cancel_Action();
-    bool scrollbar1_MouseDown(int x, int y);
+    Press scrollbar1_MouseDown(int x, int y);
     void scrollbar1_MouseDrag(int x, int y);
     void scrollbar1_MouseUp(int x, int y);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
   private:
     void handle(const char* where, const std::function<void()>& body);

@@ -226,56 +226,6 @@ void showIcon(QAbstractButton* b, bool on, QPixmap (*picture)()) {
 
 namespace {
 
-class MouseTaker : public QObject {
-  public:
-    MouseTaker(QWidget* control, MouseHandlers handlers)
-        : QObject(control), handlers_(std::move(handlers)) {}
-
-  protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        switch (e->type()) {
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonDblClick: {
-                const auto* m = static_cast<QMouseEvent*>(e);
-                if (m->button() != Qt::LeftButton) return taken_;
-                const QPoint p = m->position().toPoint();
-                taken_ = handlers_.press && handlers_.press(p.x(), p.y());
-                return taken_;
-            }
-            case QEvent::MouseMove: {
-                if (!taken_) return false;
-                const QPoint p = static_cast<QMouseEvent*>(e)->position().toPoint();
-                if (handlers_.drag) handlers_.drag(p.x(), p.y());
-                return true;
-            }
-            case QEvent::MouseButtonRelease: {
-                const auto* m = static_cast<QMouseEvent*>(e);
-                if (!taken_ || m->button() != Qt::LeftButton) return taken_;
-                taken_ = false;
-                const QPoint p = m->position().toPoint();
-                if (handlers_.release) handlers_.release(p.x(), p.y());
-                return true;
-            }
-            case QEvent::Wheel:
-                return true;
-            default:
-                return false;
-        }
-    }
-
-  private:
-    MouseHandlers handlers_;
-    bool taken_ = false;
-};
-
-}  // namespace
-
-void takeMouse(QWidget* control, MouseHandlers handlers) {
-    control->installEventFilter(new MouseTaker(control, std::move(handlers)));
-}
-
-namespace {
-
 class FocusReturner : public QObject {
   public:
     explicit FocusReturner(QWidget* control) : QObject(control), control_(control) {}

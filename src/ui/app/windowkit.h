@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "app/mousehold.h"
 #include "model/applied.h"
 #include "model/main.h"
 
@@ -70,18 +71,6 @@ void setFittedCaption(QAbstractButton* b, const QString& caption, const QFont& d
 // button out and repaint it again.
 void showIcon(QAbstractButton* b, bool on, QPixmap (*picture)());
 
-// A control whose mouse its window handles: `press` (x, y) says whether the window takes a
-// left-button press. A taken press does not reach the control (a slider does not move by
-// itself), and the moves and the release of the same press go to `drag` and `release`.
-// Positions are pixels from the control's top-left corner. The control never reacts to the
-// mouse wheel by itself. A press that is not taken reaches the control as usual.
-struct MouseHandlers {
-    std::function<bool(int x, int y)> press;
-    std::function<void(int x, int y)> drag;
-    std::function<void(int x, int y)> release;
-};
-void takeMouse(QWidget* control, MouseHandlers handlers);
-
 // A list or panel that drops down over its window: when it closes (is hidden) while the
 // keyboard is in it, the keyboard goes back to its window, so that the window's keys
 // (Escape closes it) reach the window again and no hidden control takes them.
@@ -89,8 +78,9 @@ void returnFocusOnHide(QWidget* control);
 
 // The one rule of every part that opens over its window and takes the keyboard (a value
 // panel's field, a name field, a choice list): `lost` runs when the keyboard moves elsewhere
-// inside the window (a click on another control, Tab), which closes the part without
-// entering what was typed. The window losing the activation (the user clicked another
+// inside the window (a click on another control that takes the keyboard), which closes the
+// part without entering what was typed. (Tab moves nothing: the panels' fields swallow it
+// and the editor's name field takes it as a character.) The window losing the activation (the user clicked another
 // window, a menu or a dialog opened) is no such loss: the part stays open with what was typed,
 // and takes the keyboard again when the window comes back.
 void onFocusLostInWindow(QWidget* control, std::function<void()> lost);

@@ -229,18 +229,17 @@ void ChannelEditorWindow::entervalue() {
     scrollbar1->setValue(unit::sliderPosition(edittype, step));
 }
 
-void ChannelEditorWindow::scrollbar1_MouseDown(int) {
+Press ChannelEditorWindow::scrollbar1_MouseDown(int) {
     // A drag is a step of the user's: while another step's sends wait (or a sequence runs)
     // it does not start, and the slider, which the press did not move, stays at the value
-    // that stands. Letting go sends nothing.
-    if (main_.refuseEdit()) return;
-    panel_->hold(true);
+    // that stands.
+    if (main_.refuseEdit()) return Press::taken;
     main_.fadermode = 1;
     oldval = -1;
+    return Press::held;
 }
 
 void ChannelEditorWindow::scrollbar1_MouseDrag(int x) {
-    if (!panel_->held() || panel_->reopenIfRetargeted()) return;
     const unit::PanelRange r = unit::panelRange(edittype);
     {
         const BlockedSignals blocked({scrollbar1});
@@ -255,19 +254,7 @@ void ChannelEditorWindow::scrollbar1_MouseDrag(int x) {
     }
 }
 
-void ChannelEditorWindow::scrollbar1_MouseUp(int) {
-    if (!panel_->held() || panel_->reopenIfRetargeted()) return;
-    panel_->hold(false);
-    main_.fadermode = 0;
-    entervalue();
-}
-
-void ChannelEditorWindow::scrollbar1_DragLost() {
-    // A drag whose release never comes leaves the engine passing changes on again.
-    if (!panel_->held()) return;
-    panel_->hold(false);
-    main_.fadermode = 0;
-}
+void ChannelEditorWindow::scrollbar1_MouseUp(int) { entervalue(); }
 
 // ---- typed entry ----
 

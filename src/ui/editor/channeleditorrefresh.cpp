@@ -26,16 +26,8 @@ void ChannelEditorWindow::beforeShow() {
 
 void ChannelEditorWindow::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
-    if (e->type() != QEvent::ActivationChange) return;
-    if (isActiveWindow())
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
         handle("Window2 activate", [this] { Event_Activate(); });
-    else
-        scrollbar1->loseDrag();
-}
-
-void ChannelEditorWindow::hideEvent(QHideEvent* e) {
-    QWidget::hideEvent(e);
-    scrollbar1->loseDrag();
 }
 
 void ChannelEditorWindow::Event_Activate() {

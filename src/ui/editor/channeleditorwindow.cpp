@@ -60,11 +60,6 @@ ChannelEditorWindow::ChannelEditorWindow(Main& main, WindowRegistry& registry, Q
     buildPanels();
 }
 
-ChannelEditorWindow::~ChannelEditorWindow() {
-    // A drag that ends with the window leaves the engine passing changes on again.
-    if (panel_ && panel_->held()) main_.fadermode = 0;
-}
-
 // ---- construction helpers ----
 
 void ChannelEditorWindow::handle(const char* where, const std::function<void()>& body) {
@@ -290,10 +285,10 @@ void ChannelEditorWindow::buildGraphArea() {
     QPalette black = Text2->palette();
     black.setColor(QPalette::WindowText, Qt::black);
     Text2->setPalette(black);
-    // A release on the graph has sent its final value (which marks what shows it) and may
-    // have chosen another band: the redraw owner draws the editor, once.
+    // A press or the end of a hold on the graph has sent its final value (which marks what
+    // shows it) or chosen another band: the redraw owner draws the editor, once.
     Canvas1->setReadout(BevelButton1, Text2);
-    connect(Canvas1, &GraphCanvas::released, this, [this] {
+    connect(Canvas1, &GraphCanvas::changed, this, [this] {
         handle("Window2 Canvas1 up",
                [this] { main_.markOutOfDate(main_.curdev, Content::selection); });
     });
@@ -406,8 +401,8 @@ void ChannelEditorWindow::buildPanels() {
     QPalette black = StaticText1->palette();
     black.setColor(QPalette::WindowText, Qt::black);
     StaticText1->setPalette(black);
-    scrollbar1 = new PanelSlider(Rectangle1, QStringLiteral("scrollbar1"),
-                                 placed(this, Rectangle1, QRect(374, 383, 250, 16)));
+    scrollbar1 = panelSlider(Rectangle1, QStringLiteral("scrollbar1"),
+                             placed(this, Rectangle1, QRect(374, 383, 250, 16)));
     // The value panel's Cancel is part of the design but never offered.
     PushButton1 = pushButton(Rectangle1, QStringLiteral("PushButton1"), QStringLiteral("Cancel"),
                              placed(this, Rectangle1, QRect(374, 408, 59, 20)));
@@ -421,13 +416,6 @@ void ChannelEditorWindow::buildPanels() {
     });
     connect(EditField1, &EntryField::lostFocus, this,
             [this] { handle("Window2 EditField1 focus", [&] { EditField1_LostFocus(); }); });
-    connect(scrollbar1, &PanelSlider::mouseDown, this,
-            [this](int x) { handle("Window2 scrollbar1 down", [&] { scrollbar1_MouseDown(x); }); });
-    connect(scrollbar1, &PanelSlider::mouseDrag, this,
-            [this](int x) { handle("Window2 scrollbar1 drag", [&] { scrollbar1_MouseDrag(x); }); });
-    connect(scrollbar1, &PanelSlider::mouseUp, this,
-            [this](int x) { handle("Window2 scrollbar1 up", [&] { scrollbar1_MouseUp(x); }); });
-    connect(scrollbar1, &PanelSlider::dragLost, this, [this] { scrollbar1_DragLost(); });
     // The value panel edits the value it opened on. When another channel, side, band or device
     // is chosen meanwhile, a held slider is let go and the panel shows the new one's value, or
     // closes where the new channel has no such value: nothing typed or held is entered.
@@ -440,7 +428,6 @@ void ChannelEditorWindow::buildPanels() {
                      },
                      [this] { return !Rectangle1->isHidden() && panelStanding().has_value(); }}));
     panel_->whenRetargeted([this] {
-        scrollbar1->loseDrag();
         if (Rectangle1->isHidden()) return;
         const auto route = editor::editRoute(edittype, main_.chnlselect, selection());
         if (route && editor::sectionShown(main_, route->section))
@@ -448,6 +435,20 @@ void ChannelEditorWindow::buildPanels() {
         else
             closeValuePanel();
     });
+    // The slider is held with the mouse; the hold follows the slider's x alone.
+    takeMouse(main_, scrollbar1,
+              {[this](int x, int) {
+                   Press taken = Press::taken;
+                   handle("Window2 scrollbar1 down", [&] { taken = scrollbar1_MouseDown(x); });
+                   return taken;
+               },
+               [this](int x, int) {
+                   handle("Window2 scrollbar1 drag", [&] { scrollbar1_MouseDrag(x); });
+               },
+               [this](int x, int) {
+                   handle("Window2 scrollbar1 up", [&] { scrollbar1_MouseUp(x); });
+               },
+               panel_});
 }
 
 }  // namespace qv

@@ -37,7 +37,6 @@ class ChannelEditorWindow : public QWidget, public ModelView {
     Q_OBJECT
   public:
     ChannelEditorWindow(Main& main, WindowRegistry& registry, QWidget* parent = nullptr);
-    ~ChannelEditorWindow() override;
 
     // ---- working state ----
     Int32 peqselect = 0;  // PEQ band of the last PEQ button
@@ -99,7 +98,7 @@ class ChannelEditorWindow : public QWidget, public ModelView {
     EntryField* EditField1 = nullptr;
     QPushButton* PushButton5 = nullptr;  // "Ok"
     QLabel* StaticText1 = nullptr;       // the unit
-    PanelSlider* scrollbar1 = nullptr;
+    QSlider* scrollbar1 = nullptr;
     QPushButton* PushButton1 = nullptr;  // "Cancel", hidden
 
     // ---- value buttons (i: the member pressed) ----
@@ -136,10 +135,9 @@ class ChannelEditorWindow : public QWidget, public ModelView {
     void EditField1_LostFocus();
     void PushButton5_Action();
     void PushButton1_Action();
-    void scrollbar1_MouseDown(int x);
+    Press scrollbar1_MouseDown(int x);
     void scrollbar1_MouseDrag(int x);
     void scrollbar1_MouseUp(int x);
-    void scrollbar1_DragLost();
     // ---- name panel ----
     void name_Action();
     void EditField2_KeyDown(QKeyEvent* e);
@@ -183,7 +181,6 @@ class ChannelEditorWindow : public QWidget, public ModelView {
 
   protected:
     void changeEvent(QEvent* e) override;
-    void hideEvent(QHideEvent* e) override;
 
   private:
     // construction, one section each (channeleditorwindow.cpp)

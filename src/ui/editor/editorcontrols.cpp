@@ -106,49 +106,16 @@ bool EntryField::event(QEvent* e) {
 
 // ---- the value slider ----
 
-PanelSlider::PanelSlider(QWidget* parent, const QString& name, const QRect& geometry)
-    : QSlider(Qt::Horizontal, parent) {
-    setObjectName(name);
-    setGeometry(geometry);
-    setFocusPolicy(Qt::NoFocus);
-    setRange(0, 1000);
-    setValue(100);
-    setSingleStep(1);
-    setPageStep(20);
-}
-
-void PanelSlider::mousePressEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton) return;
-    dragging_ = true;
-    emit mouseDown(qRound(e->position().x()));
-}
-
-void PanelSlider::mouseMoveEvent(QMouseEvent* e) {
-    if (dragging_ && (e->buttons() & Qt::LeftButton)) emit mouseDrag(qRound(e->position().x()));
-}
-
-void PanelSlider::mouseReleaseEvent(QMouseEvent* e) {
-    if (!dragging_ || e->button() != Qt::LeftButton) return;
-    dragging_ = false;
-    emit mouseUp(qRound(e->position().x()));
-}
-
-void PanelSlider::loseDrag() {
-    if (!dragging_) return;
-    dragging_ = false;
-    emit dragLost();
-}
-
-void PanelSlider::hideEvent(QHideEvent* e) {
-    QSlider::hideEvent(e);
-    loseDrag();
-}
-
-void PanelSlider::wheelEvent(QWheelEvent* e) { e->accept(); }
-
-bool PanelSlider::event(QEvent* e) {
-    if (e->type() == QEvent::UngrabMouse) loseDrag();
-    return QSlider::event(e);
+QSlider* panelSlider(QWidget* parent, const QString& name, const QRect& geometry) {
+    auto* s = new QSlider(Qt::Horizontal, parent);
+    s->setObjectName(name);
+    s->setGeometry(geometry);
+    s->setFocusPolicy(Qt::NoFocus);
+    s->setRange(0, 1000);
+    s->setValue(100);
+    s->setSingleStep(1);
+    s->setPageStep(20);
+    return s;
 }
 
 // ---- panels ----

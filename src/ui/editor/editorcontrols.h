@@ -1,7 +1,7 @@
 #pragma once
 // The controls of the channel editor that report more than Qt's own signals: lists that
 // report a press, a key and the loss of the focus; entry fields whose every key goes to
-// the window's handler; and the value slider that follows the pointer itself.
+// the window's handler; and the value slider that the window moves itself.
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -36,8 +36,8 @@ class EditorList : public QListWidget {
     void focusInEvent(QFocusEvent* e) override;
 };
 
-// A one-line field that leaves every key to the window (keyDown) and reports a focus lost
-// inside the window (onFocusLostInWindow).
+// A one-line field that leaves every key to the window (keyDown), Tab among them, and reports
+// a focus lost inside the window (onFocusLostInWindow).
 class EntryField : public QLineEdit {
     Q_OBJECT
   public:
@@ -52,35 +52,8 @@ class EntryField : public QLineEdit {
     bool event(QEvent* e) override;
 };
 
-// The value slider: it takes no focus and does not track the pointer itself; it reports the
-// press, every move with the button held and the release, with the pointer's x, and a drag
-// that ended without a release (the slider hidden or the pointer grab lost).
-class PanelSlider : public QSlider {
-    Q_OBJECT
-  public:
-    PanelSlider(QWidget* parent, const QString& name, const QRect& geometry);
-    bool dragging() const { return dragging_; }
-    // Ends a drag whose release will not come (its window closes or loses the activation).
-    void loseDrag();
-
-  signals:
-    void mouseDown(int x);
-    void mouseDrag(int x);
-    void mouseUp(int x);
-    void dragLost();
-
-  protected:
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void hideEvent(QHideEvent* e) override;
-    bool event(QEvent* e) override;
-    // The wheel moves nothing: the slider shows only what its drags entered.
-    void wheelEvent(QWheelEvent* e) override;
-
-  private:
-    bool dragging_ = false;
-};
+// The value slider: it takes no focus, and the window moves it itself (takeMouse).
+QSlider* panelSlider(QWidget* parent, const QString& name, const QRect& geometry);
 
 // A panel of the editor: a light grey rectangle with a black border.
 QFrame* editorPanel(QWidget* parent, const QString& name, const QRect& geometry);

@@ -69,11 +69,9 @@ GraphCanvas::GraphCanvas(Main& main, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, true);  // the backdrop covers every pixel
     setMouseTracking(true);                       // the cursor follows what lies under it
-}
-
-GraphCanvas::~GraphCanvas() {
-    // A drag that ends with the window leaves the engine passing changes on again.
-    if (pressed_) mouse_.abandon();
+    takeMouse(main_, this,
+              {[this](int x, int y) { return pressAt(x, y); },
+               [this](int x, int y) { dragTo(x, y); }, [this](int, int) { endHold(); }});
 }
 
 void GraphCanvas::setReadout(QWidget* box, QLabel* text) {
@@ -151,78 +149,51 @@ void GraphCanvas::show(const graph::Readout& r) {
     }
 }
 
-void GraphCanvas::mousePressEvent(QMouseEvent* e) {
+Press GraphCanvas::pressAt(int x, int y) {
     // No drag while another step's send waits (or a sequence runs).
-    if (e->button() != Qt::LeftButton || main_.refuseEdit()) return;
-    if (pressed_) loseDrag();  // the release of the last press never came
-    pressed_ = true;
-    // A modal dialog that opens meanwhile takes the release.
-    window()->installEventFilter(this);
-    const QPoint at = e->position().toPoint();
+    if (main_.refuseEdit()) return Press::taken;
+    graph::Target taken = graph::Target::none;
     main_.guarded("Canvas1 press", [&] {
         show(graph::Cursor::pointer);
-        const graph::GraphMouse::Press p = mouse_.press(at.x(), at.y());
+        const graph::GraphMouse::Press p = mouse_.press(x, y);
+        taken = p.target;
         show(p.cursor);
         show(p.box);
     });
+    if (taken != graph::Target::none) return Press::held;
+    // A press that took nothing may have let go of the selected band or side.
+    emit changed();
+    return Press::taken;
 }
 
-void GraphCanvas::mouseMoveEvent(QMouseEvent* e) {
+void GraphCanvas::dragTo(int x, int y) {
     if (main_.stepWaiting()) return;
-    const QPoint at = e->position().toPoint();
-    if (pressed_ && !(e->buttons() & Qt::LeftButton)) loseDrag();
-    if (!pressed_) {
-        main_.guarded("Canvas1 move", [&] { show(mouse_.hover(at.x(), at.y())); });
-        return;
-    }
     main_.guarded("Canvas1 drag", [&] {
-        const graph::GraphMouse::Step s = mouse_.drag(at.x(), at.y());
+        const graph::GraphMouse::Step s = mouse_.drag(x, y);
         if (s.ended) show(graph::Cursor::pointer);
         show(s.box);
     });
     repaint();  // the curves, markers and handles follow the pointer
 }
 
-void GraphCanvas::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton || !pressed_ || main_.stepWaiting()) return;
-    pressed_ = false;
-    window()->removeEventFilter(this);
-    const StepGuard guard(this, main_);
+void GraphCanvas::endHold() {
     std::vector<graph::GraphCommand> last;
-    main_.guarded("Canvas1 release", [&] {
-        last = mouse_.release();
-        show(graph::Cursor::pointer);
-        if (box_) box_->hide();
-    });
-    // Link propagation may wait for other devices, and the window may close meanwhile.
-    main_.guarded("Canvas1 release", [&] { graph::GraphMouse::queue(main_, last); });
-    if (!guard.ownerAlive()) return;
-    emit released();
-}
-
-// A press whose release will not come: the drag ends where it is.
-void GraphCanvas::loseDrag() {
-    if (!pressed_) return;
-    pressed_ = false;
-    window()->removeEventFilter(this);
-    mouse_.abandon();
+    main_.guarded("Canvas1 release", [&] { last = mouse_.release(); });
     setCursor(Qt::ArrowCursor);
     if (box_) box_->hide();
+    // The final values go out with link propagation, which may wait for other devices; the
+    // window may close meanwhile.
+    const QPointer<GraphCanvas> self(this);
+    runStep(this, main_, false, Content::channel,
+            [&] { main_.guarded("Canvas1 release", [&] { graph::GraphMouse::queue(main_, last); }); });
+    if (self) emit changed();
 }
 
-void GraphCanvas::hideEvent(QHideEvent* e) {
-    QWidget::hideEvent(e);
-    loseDrag();
-}
-
-bool GraphCanvas::event(QEvent* e) {
-    if (e->type() == QEvent::UngrabMouse) loseDrag();
-    return QWidget::event(e);
-}
-
-bool GraphCanvas::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == window() && e->type() == QEvent::WindowBlocked) loseDrag();
-    return QWidget::eventFilter(watched, e);
+void GraphCanvas::mouseMoveEvent(QMouseEvent* e) {
+    // A move with no button down: the cursor says what lies under the pointer.
+    if (main_.stepWaiting()) return;
+    const QPoint at = e->position().toPoint();
+    main_.guarded("Canvas1 move", [&] { show(mouse_.hover(at.x(), at.y())); });
 }
 
 }  // namespace qv

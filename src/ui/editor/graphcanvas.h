@@ -7,14 +7,16 @@
 // is then (which clears Main.plotupd), so the graph is redrawn when an edit marked it stale,
 // and whenever the window system asks.
 //
-// The mouse edits the graph: the canvas hands presses, drags, releases and hovering to
-// graph::GraphMouse and shows the cursor and the readout box it answers with. A drag is
-// repainted at every step; a release sends the final value (with link propagation) and
-// then emits released(), on which the editor refreshes itself and the other windows.
+// The mouse edits the graph: the canvas hands presses, drags, the end of a hold and hovering
+// to graph::GraphMouse and shows the cursor and the readout box it answers with. A handle is
+// held with the mouse as every such control is (takeMouse). A drag is repainted at every
+// step; the hold's end sends the final value (with link propagation) and then emits
+// changed(), on which the editor is drawn again.
 
 #include <QPixmap>
 #include <QWidget>
 
+#include "app/mousehold.h"
 #include "graph/graphmouse.h"
 #include "graph/responsegraph.h"
 
@@ -48,25 +50,21 @@ class GraphCanvas : public QWidget {
     // Paints a scene of the graph.
     static void paintScene(QPainter& p, const graph::GraphScene& scene);
 
-    ~GraphCanvas() override;
-
   signals:
-    // A release has ended a press on the canvas (also one that took nothing).
-    void released();
+    // What the graph selects or its values changed: a press took nothing (and may have let
+    // go of the selected band), or a hold has ended.
+    void changed();
 
   protected:
     void paintEvent(QPaintEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void hideEvent(QHideEvent* e) override;
-    bool event(QEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
     void show(const graph::Readout& r);
     void show(graph::Cursor c);
-    void loseDrag();
+    Press pressAt(int x, int y);
+    void dragTo(int x, int y);
+    void endHold();
 
     Main& main_;
     graph::ResponseGraph graph_;
@@ -75,7 +73,6 @@ class GraphCanvas : public QWidget {
     QPixmap grid_;  // the backdrop picture, copied rather than blended at each paint
     QWidget* box_ = nullptr;
     QLabel* text_ = nullptr;
-    bool pressed_ = false;  // a press was taken and its release has not come
 };
 
 }  // namespace qv

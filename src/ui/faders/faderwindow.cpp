@@ -33,8 +33,6 @@ void FaderWindow::makePanel(QPoint offset) {
     bindings_.add(Rectangle1->binding());
 }
 
-FaderWindow::~FaderWindow() { endAnyHold(); }
-
 void FaderWindow::handle(const char* where, const std::function<void()>& body) {
     main_.guarded(where, body);
 }
@@ -77,24 +75,23 @@ QToolButton* FaderWindow::numberButton(QGroupBox* box, const char* name, int str
 }
 
 QSlider* FaderWindow::stripFader(QGroupBox* box, const char* name, const QRect& geometry,
-                                 int maximum, std::function<bool(int, int)> press,
+                                 int maximum, std::function<Press(int, int)> press,
                                  std::function<void(int, int)> drag,
                                  std::function<void(int, int)> release,
                                  std::function<int()> position, TargetFn target) {
     QSlider* f = designFader(box, QLatin1String(name), maximum);
     placeIn(box, f, geometry);
-    const int strip = static_cast<int>(faders_.size());
-    faders_ << bindings_.add(bindPosition(f, std::move(position), std::move(target)));
-    faders_.last()->whenRetargeted([this, strip] {
-        if (pressedStrip_ == strip) endAnyHold();
-    });
-    takeMouse(f, {[this, press](int x, int y) {
-                      bool taken = true;
-                      handle("fader down", [&] { taken = press(x, y); });
-                      return taken;
-                  },
-                  [this, drag](int x, int y) { handle("fader drag", [&] { drag(x, y); }); },
-                  [this, release](int x, int y) { handle("fader up", [&] { release(x, y); }); }});
+    ValueBinding<int>* binding =
+        bindings_.add(bindPosition(f, std::move(position), std::move(target)));
+    takeMouse(main_, f,
+              {[this, press](int x, int y) {
+                   Press taken = Press::taken;
+                   handle("fader down", [&] { taken = press(x, y); });
+                   return taken;
+               },
+               [this, drag](int x, int y) { handle("fader drag", [&] { drag(x, y); }); },
+               [this, release](int x, int y) { handle("fader up", [&] { release(x, y); }); },
+               binding});
     return f;
 }
 
@@ -106,56 +103,34 @@ QLabel* FaderWindow::stripReadout(QGroupBox* box, const char* name, const QRect&
     readout->setFont(designFont(this));
     readout->setAlignment(Qt::AlignCenter);
     readout->setStyleSheet(QStringLiteral("color: #000000;"));
-    takeMouse(readout, {[this, press](int x, int y) {
-                            handle("readout down", [&] { press(x, y); });
-                            return false;
-                        },
-                        {},
-                        {}});
+    MouseHandlers seen;
+    seen.press = [this, press](int x, int y) {
+        handle("readout down", [&] { press(x, y); });
+        return Press::passed;
+    };
+    takeMouse(main_, readout, std::move(seen));
     return readout;
 }
 
 // ---- holds ----
 
-void FaderWindow::startHold(int i, bool locked) {
+Press FaderWindow::startHold(bool locked) {
     // A drag while another step's send waits (or a sequence runs) does not start.
-    if (locked || main_.refuseEdit()) return;
+    if (locked || main_.refuseEdit()) return Press::taken;
     main_.fadermode = 1;
     oldval = -1;
-    pressedStrip_ = i;
-    faders_[i]->hold(true);
+    return Press::held;
 }
 
-void FaderWindow::moveHeld(int i, int position) {
-    if (pressedStrip_ != i) return;
-    QSlider* f = qobject_cast<QSlider*>(faders_[i]->parent());
-    const BlockedSignals blocked({f});
-    f->setValue(position);
+void FaderWindow::moveHeld(QSlider* fader, int position) {
+    const BlockedSignals blocked({fader});
+    fader->setValue(position);
 }
 
-bool FaderWindow::newDragStep(int i, int y) {
-    if (pressedStrip_ != i || faders_[i]->reopenIfRetargeted()) return false;
+bool FaderWindow::newDragStep(int y) {
     if (main_.fadermode != 1 || y == oldval) return false;
     oldval = y;
     return true;
-}
-
-bool FaderWindow::endHold(int i) {
-    if (pressedStrip_ != i || faders_[i]->reopenIfRetargeted()) return false;
-    pressedStrip_ = -1;
-    faders_[i]->hold(false);
-    main_.fadermode = 0;
-    return true;
-}
-
-void FaderWindow::endAnyHold() {
-    // A hold that ends without its release (the window hidden or closed under the mouse)
-    // must not leave the program in drag mode, where no change reaches linked channels.
-    if (pressedStrip_ >= 0) {
-        faders_[pressedStrip_]->hold(false);
-        pressedStrip_ = -1;
-        main_.fadermode = 0;
-    }
 }
 
 void FaderWindow::runChange(bool locked, const std::function<void()>& change) {
@@ -202,11 +177,6 @@ bool FaderWindow::event(QEvent* e) {
 void FaderWindow::closeEvent(QCloseEvent* e) {
     QWidget::closeEvent(e);
     if (e->isAccepted()) closed_ = true;
-}
-
-void FaderWindow::hideEvent(QHideEvent* e) {
-    endAnyHold();
-    QWidget::hideEvent(e);
 }
 
 }  // namespace qv

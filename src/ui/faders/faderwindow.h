@@ -23,8 +23,6 @@ class Main;
 class FaderWindow : public QWidget, public ModelView {
     Q_OBJECT
   public:
-    ~FaderWindow() override;
-
     ValuePanel* Rectangle1 = nullptr;  // the typed-value panel
     Int32 oldval = 0;                  // the fader drag's last height
     Int32 oldbtn = 0;                  // the strip the panel edits
@@ -56,12 +54,12 @@ class FaderWindow : public QWidget, public ModelView {
     QToolButton* stripButton(QGroupBox* box, const char* name, const QString& caption,
                              const QRect& geometry, const std::function<void()>& action);
     QToolButton* numberButton(QGroupBox* box, const char* name, int strip, const QRect& geometry);
-    // A fader whose presses, drags and releases go to `press`, `drag`, `release`; its
-    // position shows `position` (read from the record) unless its strip is held. `target` is
-    // the value it sets: when that changes under a hold (another side or device), the hold
-    // ends and the rest of the drag sends nothing.
+    // A fader held with the mouse (takeMouse): its presses, drags and the hold's end go to
+    // `press`, `drag`, `release`; its position shows `position` (read from the record) unless
+    // it is held. `target` is the value it sets: when that changes under a hold (another side
+    // or device), the hold ends and the rest of the drag sends nothing.
     QSlider* stripFader(QGroupBox* box, const char* name, const QRect& geometry, int maximum,
-                        std::function<bool(int, int)> press, std::function<void(int, int)> drag,
+                        std::function<Press(int, int)> press, std::function<void(int, int)> drag,
                         std::function<void(int, int)> release, std::function<int()> position,
                         TargetFn target);
     // A readout whose press goes to `press` and is not taken.
@@ -70,20 +68,13 @@ class FaderWindow : public QWidget, public ModelView {
     void handle(const char* where, const std::function<void()>& body);
 
     // ---- a fader held with the mouse ----
-    // A press on strip i's fader: starts a hold unless `locked` or the engine refuses a step.
-    // The fader then stays where the hand puts it (moveHeld) until the hold ends.
-    void startHold(int i, bool locked);
-    // The held fader of strip i moves with the hand to `position`.
-    void moveHeld(int i, int position);
-    // Whether a drag to height y on strip i is a new step of the hold (the hold still on the
-    // value it began on).
-    bool newDragStep(int i, int y);
-    // Ends the hold of strip i; false when strip i was not held, or held for a value it no
-    // longer sets.
-    bool endHold(int i);
-    int held() const { return pressedStrip_; }
-    // Ends a hold without its release: the release then changes nothing.
-    void endAnyHold();
+    // A press on a fader: a hold begins unless `locked` or the engine refuses a step. The
+    // fader then stays where the hand puts it (moveHeld) until the hold ends.
+    Press startHold(bool locked);
+    // The held fader moves with the hand to `position`.
+    static void moveHeld(QSlider* fader, int position);
+    // Whether a drag to height y is a new step of the hold.
+    bool newDragStep(int y);
 
     // Runs `change` unless `locked` or the engine refuses the step (a sequence runs, or
     // another step's send waits); `change` may wait for a linked send. The change marks what
@@ -98,7 +89,6 @@ class FaderWindow : public QWidget, public ModelView {
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
-    void hideEvent(QHideEvent* e) override;
     // At each activation, after the reload.
     virtual void activated() {}
 
@@ -109,8 +99,6 @@ class FaderWindow : public QWidget, public ModelView {
     // Closed, though perhaps not yet destroyed (that comes at a later turn of the event
     // loop): a change that waited leaves it alone.
     bool closed_ = false;
-    int pressedStrip_ = -1;  // the strip whose fader is held
-    QList<ValueBinding<int>*> faders_;  // strip i's fader
 };
 
 }  // namespace qv

@@ -147,22 +147,17 @@ void GainWindow::activated() {
 
 // ---- faders ----
 
-bool GainWindow::fadin_MouseDown(int i, int, int) {
-    // The press is taken in any case: the fader never moves by itself.
-    startHold(i, sideLocked());
-    return true;
-}
+Press GainWindow::fadin_MouseDown(int, int, int) { return startHold(sideLocked()); }
 
 void GainWindow::fadin_MouseDrag(int i, int, int y) {
-    if (sideLocked() || !newDragStep(i, y)) return;
+    if (sideLocked() || !newDragStep(y)) return;
     const Int32 g = units::gainFaderStep(y);
-    moveHeld(i, units::gainFaderPosition(g));
+    moveHeld(fadin[i], units::gainFaderPosition(g));
     faderupdate(i, g);
 }
 
 void GainWindow::fadin_MouseUp(int i, int, int) {
     const Int32 g = kGainMax - fadin[i]->value();
-    if (!endHold(i)) return;
     // Under a lock set during the hold the fader goes back to the stored gain.
     runChange(sideLocked(), [&] { faderupdate(i, g); });
 }

@@ -32,7 +32,7 @@ class GainWindow : public FaderWindow {
     void db0_Action(int i);
     void dbmax_Action(int i);
     void dbmin_Action(int i);
-    bool fadin_MouseDown(int i, int x, int y);
+    Press fadin_MouseDown(int i, int x, int y);
     void fadin_MouseDrag(int i, int x, int y);
     void fadin_MouseUp(int i, int x, int y);
     void add1_Action(int i);

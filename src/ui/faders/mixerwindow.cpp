@@ -95,21 +95,17 @@ void MixerWindow::screenupdate() {
 
 // ---- faders ----
 
-bool MixerWindow::fader_MouseDown(int i, int, int) {
-    startHold(i, mixLocked());
-    return true;
-}
+Press MixerWindow::fader_MouseDown(int, int, int) { return startHold(mixLocked()); }
 
 void MixerWindow::fader_MouseDrag(int i, int, int y) {
-    if (mixLocked() || !newDragStep(i, y)) return;
+    if (mixLocked() || !newDragStep(y)) return;
     const Int32 lvl = units::mixFaderStep(y);
-    moveHeld(i, kLevelMax - lvl);
+    moveHeld(fader[i], kLevelMax - lvl);
     faderupdate(i, lvl);
 }
 
 void MixerWindow::fader_MouseUp(int i, int, int) {
     const Int32 lvl = kLevelMax - fader[i]->value();
-    if (!endHold(i)) return;
     // Under a lock set during the hold the fader goes back to the stored level.
     runChange(mixLocked(), [&] { faderupdate(i, lvl); });
 }

@@ -26,7 +26,7 @@ class MixerWindow : public FaderWindow {
     // ---- handlers; `i` is the strip (the input) ----
     void dbmax_Action(int i);
     void dbmin_Action(int i);
-    bool fader_MouseDown(int i, int x, int y);
+    Press fader_MouseDown(int i, int x, int y);
     void fader_MouseDrag(int i, int x, int y);
     void fader_MouseUp(int i, int x, int y);
     void add1_Action(int i);

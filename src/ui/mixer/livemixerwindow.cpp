@@ -129,9 +129,6 @@ LiveMixerWindow::LiveMixerWindow(Main& main, WindowRegistry& registry, QWidget* 
     // The backdrop is drawn part by part where the window is repainted (paintEvent()).
     backdrop_ = pictures::opaque(pictures::live());
     setAttribute(Qt::WA_OpaquePaintEvent, true);
-    releaseWatch_ = new EventWatch(this, [this](QObject* o, QEvent* e) {
-        handle("Livewin release watch", [&] { watchRelease(o, e); });
-    });
     move(230, 38);
 
     // Created in the design's order: where controls overlap, a later one lies above.
@@ -183,11 +180,6 @@ void LiveMixerWindow::bakeStripFrames() {
     backdrop_ = baked;
 }
 
-LiveMixerWindow::~LiveMixerWindow() {
-    // A window destroyed while one of its controls is held leaves no drag behind.
-    if (dragging()) main_.fadermode = 0;
-}
-
 void LiveMixerWindow::buildPanel() {
     GroupBox9 = new QGroupBox(this);
     GroupBox9->setObjectName(QStringLiteral("GroupBox9"));
@@ -203,9 +195,8 @@ void LiveMixerWindow::buildPanel() {
         QSlider* s = designSlider(GroupBox9, QStringLiteral("geq"),
                                   inPanel(32 + 28 * b, kBandTop, 11, 150), 100, kSliderMiddle);
         s->setMouseTracking(true);
-        s->installEventFilter(this);
+        s->installEventFilter(this);  // the readout follows the pointer
         fadeWhenDisabled(s);
-        sliders_.insert(s, Drag{Drag::Band, b});
         geq[b] = s;
         controls_ << s;
         editor::Selection band;
@@ -216,9 +207,21 @@ void LiveMixerWindow::buildPanel() {
                 return units::geqSliderPosition(main_.cur().geq.at(tabvalue).lvl.at(b), range());
             },
             [this, band] { return editTarget(main_.curdev, units::editGeqLevel, tabvalue, band); });
-        bands_[size_t(b)]->whenRetargeted([this, b] {
-            if (drag_ == Drag{Drag::Band, b}) dropDrag();
-        });
+        // Another input or device: the readout showed the old one's level.
+        bands_[size_t(b)]->whenRetargeted([this] { valuedisp->hide(); });
+        takeMouse(main_, s,
+                  {[this, b](int x, int y) {
+                       Press taken = Press::taken;
+                       handle("Livewin geq press", [&] { taken = geq_MouseDown(b, x, y); });
+                       return taken;
+                   },
+                   [this, b](int x, int y) {
+                       handle("Livewin geq drag", [&] { geq_MouseDrag(b, x, y); });
+                   },
+                   [this, b](int x, int y) {
+                       handle("Livewin geq release", [&] { geq_MouseUp(b, x, y); });
+                   },
+                   bands_[size_t(b)]});
     }
     const QFont plain = designFont(this);
     // The range pair: their pressed looks, which only the program sets, are the range.
@@ -283,14 +286,22 @@ void LiveMixerWindow::buildStrip(int i) {
         bevelButton(frame, QStringLiteral("sub1"), QStringLiteral("-"), QRect(15, 272, 22, 14));
     fader[i] = designSlider(frame, QStringLiteral("fader"), QRect(17, 42, 18, 220), kGainTop,
                             kGainTop - kGainZero);
-    fader[i]->installEventFilter(this);
-    sliders_.insert(fader[i], Drag{Drag::Fader, i});
     faders_[size_t(i)] = bindPosition(
         fader[i], [this, i] { return units::gainFaderPosition(main_.cur().gain.at(i)); },
         [this, i] { return editTarget(main_.curdev, units::editGain, i); });
-    faders_[size_t(i)]->whenRetargeted([this, i] {
-        if (drag_ == Drag{Drag::Fader, i}) dropDrag();
-    });
+    takeMouse(main_, fader[i],
+              {[this, i](int x, int y) {
+                   Press taken = Press::taken;
+                   handle("Livewin fader press", [&] { taken = fader_MouseDown(i, x, y); });
+                   return taken;
+               },
+               [this, i](int x, int y) {
+                   handle("Livewin fader drag", [&] { fader_MouseDrag(i, x, y); });
+               },
+               [this, i](int x, int y) {
+                   handle("Livewin fader release", [&] { fader_MouseUp(i, x, y); });
+               },
+               faders_[size_t(i)]});
     if (i != 0)
         label[i] = staticText(frame, QStringLiteral("label"), QStringLiteral("0 dB"),
                               QRect(0, 0, kStripWidth, 20), Qt::AlignHCenter, plain);
@@ -347,98 +358,30 @@ bool LiveMixerWindow::eventFilter(QObject* watched, QEvent* e) {
     // A strip's frame is in the backdrop (bakeStripFrames()).
     if (e->type() == QEvent::Paint && watched->objectName() == QLatin1String("Groupbox1"))
         return true;
-    const auto it = sliders_.constFind(watched);
-    if (it != sliders_.constEnd()) return sliderMouse(static_cast<QWidget*>(watched), *it, e);
-    if (watched == GroupBox9 && e->type() == QEvent::MouseMove) {
-        const QPoint p = static_cast<QMouseEvent*>(e)->position().toPoint();
-        handle("Livewin GroupBox9", [&] { GroupBox9_MouseMove(p.x(), p.y()); });
+    if (e->type() == QEvent::MouseMove) {
+        const auto* m = static_cast<QMouseEvent*>(e);
+        const QPoint p = m->position().toPoint();
+        if (watched == GroupBox9) {
+            handle("Livewin GroupBox9", [&] { GroupBox9_MouseMove(p.x(), p.y()); });
+            return false;
+        }
+        // The pointer over a band slider with no button down: its level beside it. The move
+        // goes no further (the panel under it would hide the readout).
+        const auto band = std::find(geq.begin(), geq.end(), watched);
+        if (band != geq.end()) {
+            const int b = int(band - geq.begin());
+            if (m->buttons() == Qt::NoButton && !dragging())
+                handle("Livewin geq hover", [&] { geq_MouseMove(b, p.x(), p.y()); });
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, e);
 }
 
-bool LiveMixerWindow::sliderMouse(QWidget* slider, Drag target, QEvent* e) {
-    const bool band = target.kind == Drag::Band;
-    const int n = target.index;
-    switch (e->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick: {
-            // The window moves the sliders itself: a press never reaches them.
-            // A disabled slider (a bypassed equaliser) takes no press.
-            const auto* m = static_cast<QMouseEvent*>(e);
-            if (m->button() != Qt::LeftButton || dragging() || !slider->isEnabled()) return true;
-            const QPoint p = m->position().toPoint();
-            handle(band ? "Livewin geq press" : "Livewin fader press", [&] {
-                if (band)
-                    geq_MouseDown(n, p.x(), p.y());
-                else
-                    fader_MouseDown(n, p.x(), p.y());
-            });
-            return true;
-        }
-        case QEvent::MouseMove: {
-            const auto* m = static_cast<QMouseEvent*>(e);
-            const QPoint p = m->position().toPoint();
-            if (holds(target)) {
-                handle(band ? "Livewin geq drag" : "Livewin fader drag", [&] {
-                    if (band)
-                        geq_MouseDrag(n, p.x(), p.y());
-                    else
-                        fader_MouseDrag(n, p.x(), p.y());
-                });
-            } else if (band && !dragging() && m->buttons() == Qt::NoButton) {
-                handle("Livewin geq hover", [&] { geq_MouseMove(n, p.x(), p.y()); });
-            }
-            return true;
-        }
-        case QEvent::MouseButtonRelease: {
-            const auto* m = static_cast<QMouseEvent*>(e);
-            if (m->button() != Qt::LeftButton || !holds(target)) return true;
-            const QPoint p = m->position().toPoint();
-            handle(band ? "Livewin geq release" : "Livewin fader release", [&] {
-                if (band)
-                    geq_MouseUp(n, p.x(), p.y());
-                else
-                    fader_MouseUp(n, p.x(), p.y());
-            });
-            return true;
-        }
-        case QEvent::Hide:
-            // A slider hidden while held (its strip or the panel) never gets its release.
-            if (drag_.kind == target.kind && drag_.index == n) endDrag();
-            return false;
-        case QEvent::Wheel:
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool LiveMixerWindow::holds(Drag d) {
-    if (!(drag_ == d)) return false;
-    ValueBinding<int>* b = bindingOf(d);
-    return b && !b->reopenIfRetargeted();
-}
-
-void LiveMixerWindow::dropDrag() {
-    valuedisp->hide();
-    setDrag(Drag{});
-    main_.fadermode = 0;
-}
-
-void LiveMixerWindow::endDrag() {
-    if (!dragging() || !holds(drag_)) return;
-    const Drag held = drag_;
-    handle("Livewin lost release", [&] {
-        if (held.kind == Drag::Band)
-            geq_MouseUp(held.index, 0, 0);
-        else
-            fader_MouseUp(held.index, 0, 0);
-    });
-    // Whatever the release did, the drag is over.
-    if (drag_.kind == held.kind && drag_.index == held.index) {
-        setDrag(Drag{});
-        main_.fadermode = 0;
-    }
+bool LiveMixerWindow::dragging() const {
+    auto held = [](const Binding* b) { return b && b->held(); };
+    return std::any_of(faders_.begin(), faders_.end(), held) ||
+           std::any_of(bands_.begin(), bands_.end(), held);
 }
 
 void LiveMixerWindow::paintEvent(QPaintEvent* e) {
@@ -456,61 +399,6 @@ void LiveMixerWindow::paintEvent(QPaintEvent* e) {
 void LiveMixerWindow::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     handle("Livewin activate", [this] { Event_Activate(); });
-}
-
-void LiveMixerWindow::hideEvent(QHideEvent* e) {
-    endDrag();
-    QWidget::hideEvent(e);
-}
-
-void LiveMixerWindow::changeEvent(QEvent* e) {
-    // Another window took the pointer and the keyboard (a question, a message): the release
-    // of a drag under way goes there.
-    if (e->type() == QEvent::ActivationChange && !isActiveWindow()) endDrag();
-    QWidget::changeEvent(e);
-}
-
-ValueBinding<int>* LiveMixerWindow::bindingOf(Drag d) const {
-    switch (d.kind) {
-        case Drag::Fader:
-            return faders_.at(size_t(d.index));
-        case Drag::Band:
-            return bands_.at(size_t(d.index));
-        case Drag::None:
-            break;
-    }
-    return nullptr;
-}
-
-void LiveMixerWindow::setDrag(Drag d) {
-    // The slider held stays where the hand has it.
-    if (ValueBinding<int>* was = bindingOf(drag_)) was->hold(false);
-    drag_ = d;
-    if (ValueBinding<int>* now = bindingOf(drag_)) now->hold(true);
-    // While a drag lasts every control of the program is watched for its lost release.
-    if (dragging())
-        qApp->installEventFilter(releaseWatch_);
-    else
-        qApp->removeEventFilter(releaseWatch_);
-}
-
-void LiveMixerWindow::watchRelease(QObject* o, QEvent* e) {
-    if (!dragging() || !o->isWidgetType()) return;
-    const auto it = sliders_.constFind(o);
-    const bool held =
-        it != sliders_.constEnd() && it->kind == drag_.kind && it->index == drag_.index;
-    switch (e->type()) {
-        case QEvent::MouseMove:
-            // The pointer moves on with its button up, wherever it is.
-            if (!(static_cast<QMouseEvent*>(e)->buttons() & Qt::LeftButton)) endDrag();
-            break;
-        case QEvent::MouseButtonRelease:
-            // The release went to another control than the one held.
-            if (!held && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) endDrag();
-            break;
-        default:
-            break;
-    }
 }
 
 void LiveMixerWindow::refresh() {
@@ -636,15 +524,14 @@ void LiveMixerWindow::db0_Action(int i) { levelStep(i, [] { return kGainZero; })
 
 void LiveMixerWindow::dbmin_Action(int i) { levelStep(i, [] { return Int32{0}; }); }
 
-bool LiveMixerWindow::fader_MouseDown(int i, int, int) {
-    if (levelLocked(i)) return true;
+Press LiveMixerWindow::fader_MouseDown(int i, int, int) {
+    if (levelLocked(i) || !fader[i]->isEnabled()) return Press::taken;
     // A drag while another step's send waits would pass its level on first and be
     // overtaken by the waiting one: it does not start, the fader stays where it stands.
-    if (main_.refuseEdit()) return true;
+    if (main_.refuseEdit()) return Press::taken;
     main_.fadermode = 1;
     oldval = -1;
-    setDrag(Drag{Drag::Fader, i});
-    return true;
+    return Press::held;
 }
 
 void LiveMixerWindow::fader_MouseDrag(int i, int, int y) {
@@ -658,12 +545,10 @@ void LiveMixerWindow::fader_MouseDrag(int i, int, int y) {
 }
 
 void LiveMixerWindow::fader_MouseUp(int i, int, int) {
-    setDrag(Drag{});
-    main_.fadermode = 0;
     // The last position once more, now passed on to linked channels: that send waits, and
     // no other step starts meanwhile.
-    const StepGuard guard(this, main_);
-    faderupdate(i, units::gainOfFaderPosition(fader[i]->value()));
+    const Int32 g = units::gainOfFaderPosition(fader[i]->value());
+    runStep(this, main_, levelLocked(i), Content::gains, [&] { faderupdate(i, g); });
 }
 
 // ---- mutes and channel labels ----
@@ -750,15 +635,15 @@ void LiveMixerWindow::bypass_Action() {
     });
 }
 
-bool LiveMixerWindow::geq_MouseDown(int b, int, int) {
-    if (main_.locked(lockInGeq)) return true;
+Press LiveMixerWindow::geq_MouseDown(int b, int, int) {
+    // A bypassed equaliser's sliders are greyed and take nothing.
+    if (main_.locked(lockInGeq) || !geq[b]->isEnabled()) return Press::taken;
     // As for the faders: no drag while another step's send waits.
-    if (main_.refuseEdit()) return true;
+    if (main_.refuseEdit()) return Press::taken;
     main_.fadermode = 1;
     valuedisp->show();
     oldval = -1;
-    setDrag(Drag{Drag::Band, b});
-    return true;
+    return Press::held;
 }
 
 void LiveMixerWindow::geq_MouseDrag(int b, int, int y) {
@@ -777,10 +662,8 @@ void LiveMixerWindow::geq_MouseDrag(int b, int, int y) {
 
 void LiveMixerWindow::geq_MouseUp(int b, int, int) {
     valuedisp->hide();
-    setDrag(Drag{});
-    main_.fadermode = 0;
-    const StepGuard guard(this, main_);
-    gfaderupdate(b, geq[b]->value());
+    const int p = geq[b]->value();
+    runStep(this, main_, main_.locked(lockInGeq), Content::channel, [&] { gfaderupdate(b, p); });
 }
 
 void LiveMixerWindow::geq_MouseMove(int b, int, int y) {

@@ -22,6 +22,7 @@
 #include <functional>
 
 #include "app/binding.h"
+#include "app/mousehold.h"
 #include "app/windowregistry.h"
 #include "model/records.h"
 #include "units/display.h"
@@ -29,7 +30,6 @@
 namespace qv {
 
 class Main;
-class EventWatch;
 
 class LiveMixerWindow : public QWidget, public ModelView {
     Q_OBJECT
@@ -40,7 +40,6 @@ class LiveMixerWindow : public QWidget, public ModelView {
     static constexpr int kHeightWithoutEqualiser = 355;
 
     LiveMixerWindow(Main& main, WindowRegistry& registry, QWidget* parent = nullptr);
-    ~LiveMixerWindow() override;
 
     // The input (0-7) whose graphic equaliser the panel shows.
     Int32 tabvalue = 0;
@@ -64,7 +63,7 @@ class LiveMixerWindow : public QWidget, public ModelView {
 
     // ---- handlers; `i` is the strip, `b` the band, (x, y) the pointer in the control ----
     void GroupBox9_MouseMove(int x, int y);
-    bool geq_MouseDown(int b, int x, int y);
+    Press geq_MouseDown(int b, int x, int y);
     void geq_MouseDrag(int b, int x, int y);
     void geq_MouseUp(int b, int x, int y);
     void geq_MouseMove(int b, int x, int y);
@@ -77,7 +76,7 @@ class LiveMixerWindow : public QWidget, public ModelView {
     void dbmax_Action(int i);
     void db0_Action(int i);
     void dbmin_Action(int i);
-    bool fader_MouseDown(int i, int x, int y);
+    Press fader_MouseDown(int i, int x, int y);
     void fader_MouseDrag(int i, int x, int y);
     void fader_MouseUp(int i, int x, int y);
     void mute_Action(int i);
@@ -106,7 +105,7 @@ class LiveMixerWindow : public QWidget, public ModelView {
     // The display range that the range buttons hold.
     units::GeqRange range() const;
     // True while a fader or an equaliser slider of this window is held.
-    bool dragging() const { return drag_.kind != Drag::None; }
+    bool dragging() const;
 
     // ModelView
     void refresh() override;
@@ -120,15 +119,8 @@ class LiveMixerWindow : public QWidget, public ModelView {
     bool eventFilter(QObject* watched, QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void showEvent(QShowEvent* e) override;
-    void hideEvent(QHideEvent* e) override;
-    void changeEvent(QEvent* e) override;
 
   private:
-    struct Drag {
-        enum Kind { None, Fader, Band } kind = None;
-        int index = 0;
-        bool operator==(const Drag&) const = default;
-    };
 
     void buildPanel();
     void buildStrip(int i);
@@ -137,36 +129,17 @@ class LiveMixerWindow : public QWidget, public ModelView {
     void connectStrip(QToolButton* b, const char* where, void (LiveMixerWindow::*handler)(int),
                       int i);
     void connectButton(QToolButton* b, const char* where, void (LiveMixerWindow::*handler)());
-    // A press, drag, release or hover on one of the sliders; false lets the slider have it.
-    bool sliderMouse(QWidget* slider, Drag target, QEvent* e);
-    void setDrag(Drag d);
-    // Seen while a drag lasts: a pointer that moves with its button up, or a release that
-    // reached another control, ends the drag.
-    void watchRelease(QObject* o, QEvent* e);
-    // Ends a drag whose release was lost (the window hidden or left, the button let go
-    // elsewhere) as its release would have.
-    void endDrag();
-    // Whether the drag holds `d`, on the value it began on. A drag whose value changed under
-    // it (another input or device) ends there, and sends nothing more.
-    bool holds(Drag d);
-    // Ends a drag without its release: nothing is sent.
-    void dropDrag();
     // The lock that guards strip i's level controls.
     bool levelLocked(int i) const;
     void setHighlight(int k, bool on);
     // The readout of strip i's gain, and its fader unless the hand holds it.
     void showGain(int i);
     void showMute(int i);
-    // The binding of the slider a drag holds; nullptr for none.
-    ValueBinding<int>* bindingOf(Drag d) const;
     void placeReadout(int b, int y);
 
     Main& main_;
     WindowRegistry& registry_;
-    QHash<const QObject*, Drag> sliders_;  // the faders and band sliders whose mouse we take
     QPixmap backdrop_;  // the picture "live", with the strips' frames drawn on it
-    Drag drag_;
-    EventWatch* releaseWatch_ = nullptr;
     QList<QObject*> controls_;  // everything a refresh writes
     std::array<bool, kStrips> highlighted_{};
     std::array<ValueBinding<int>*, kStrips> faders_{};

@@ -850,16 +850,4 @@ TEST(GraphRelease, NothingWaitsBehindARequestThatWasNotQueuedOrWasReplaced) {
     const QList<test::Record> r = pending(f.m);
     ASSERT_EQ(r.size(), 1);
     expectRecord(r[0], "EQB0", 2, 0, 3, 40);
-
-    // A lost release ends the drag: links work again, and nothing is sent.
-    f.m.mode = modeidle;
-    f.m.rqststr.clear();
-    ASSERT_EQ(f.mouse.press(514, 77).target, Target::peqCentre);
-    EXPECT_EQ(f.m.fadermode, 1);
-    f.mouse.abandon();
-    EXPECT_EQ(f.m.fadermode, 0);
-    EXPECT_EQ(f.mouse.held(), Target::none);
-    EXPECT_FALSE(f.mouse.drag(600, 50).ended);
-    EXPECT_TRUE(f.m.rqststr.isEmpty());
-    EXPECT_EQ(f.d().peq[2].lvl[3], 120);
 }
