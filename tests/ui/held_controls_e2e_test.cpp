@@ -28,6 +28,7 @@
 #include "mixer/livemixerwindow.h"
 #include "units/display.h"
 #include "units/steps.h"
+#include "ui_input.h"
 #include "units/valuepanel.h"
 
 using namespace qv;
@@ -43,7 +44,7 @@ struct Held {
     std::function<bool(Int32)> shows;
 };
 
-class HeldControls;
+class LinkedPairs;
 
 // One control held with the mouse, and the device value it sets (code, channel, side and
 // index as the processor addresses them; `field` reads it from a record for a channel).
@@ -56,13 +57,13 @@ struct Row {
     int ch, io, idx;
     int linkedCh;
     std::function<Int32&(device&, int ch)> field;
-    std::function<Held(HeldControls&)> open;
+    std::function<Held(LinkedPairs&)> open;
 };
 
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
 
-class HeldControls : public EditorWithDevice,
-                     public ::testing::WithParamInterface<std::tuple<Row, Ending>> {
+// Device 1 with In 1 + In 2 and Out 1 + Out 2 linked.
+class LinkedPairs : public EditorWithDevice {
   public:
     using EditorWithDevice::main;
     using EditorWithDevice::open;
@@ -98,6 +99,15 @@ class HeldControls : public EditorWithDevice,
         return x;
     }
 
+    // The records of `code` that the processor got for channel `ch`, side `io`, index `idx`.
+    int sent(const QByteArray& code, int ch, int io, int idx = 0) const {
+        int n = 0;
+        for (const Frame& f : fakes[0]->framesWith(code))
+            for (const Record& x : f.records)
+                if (x.code == code && x.ch == ch && x.io == io && x.idx == idx) ++n;
+        return n;
+    }
+
     // The value panel of a window, opened with a click on `button`; the slider is held.
     static Held panelOf(ValuePanel* panel, QWidget* button) {
         QTest::mouseClick(button, Qt::LeftButton);
@@ -105,15 +115,6 @@ class HeldControls : public EditorWithDevice,
         return {panel->scrollbar1, QPoint(30, 8), QPoint(160, 8), [panel](Int32 v) {
                     return panel->scrollbar1->value() == units::sliderPosition(panel->edittype, v);
                 }};
-    }
-
-    // The records of the item's code that the processor got for channel `ch`.
-    int sentFor(const Row& r, int ch) const {
-        int n = 0;
-        for (const Frame& f : fakes[0]->framesWith(r.code))
-            for (const Record& x : f.records)
-                if (x.code == r.code && x.ch == ch && x.io == r.io && x.idx == r.idx) ++n;
-        return n;
     }
 
     void flush() {
@@ -155,11 +156,18 @@ class HeldControls : public EditorWithDevice,
     }
 };
 
+class HeldControls : public LinkedPairs,
+                     public ::testing::WithParamInterface<std::tuple<Row, Ending>> {
+  public:
+    // The records of the item's code that the processor got for channel `ch`.
+    int sentFor(const Row& r, int ch) const { return sent(r.code, ch, r.io, r.idx); }
+};
+
 Int32& gainOf(device& d, int ch) { return d.gain.at(ch); }
 
 const Row kRows[] = {
     {"GainWindowFader", "LVL0", 0, 0, 0, 1, gainOf,
-     [](HeldControls& t) -> Held {
+     [](LinkedPairs& t) -> Held {
          t.main().ioselect = 0;
          auto* w = t.window<GainWindow>(Win::Window3);
          QSlider* f = w->fadin[0];
@@ -167,14 +175,14 @@ const Row kRows[] = {
                  [f](Int32 v) { return f->value() == units::gainFaderPosition(v); }};
      }},
     {"GainWindowPanel", "LVL0", 0, 0, 0, 1, gainOf,
-     [](HeldControls& t) -> Held {
+     [](LinkedPairs& t) -> Held {
          t.main().ioselect = 0;
          auto* w = t.window<GainWindow>(Win::Window3);
-         return HeldControls::panelOf(w->Rectangle1, w->valgain[0]);
+         return LinkedPairs::panelOf(w->Rectangle1, w->valgain[0]);
      }},
     {"MixerWindowFader", "MIX0", 0, 1, 0, 1,
      [](device& d, int ch) -> Int32& { return d.mix.at(ch).lvl.at(0); },
-     [](HeldControls& t) -> Held {
+     [](LinkedPairs& t) -> Held {
          t.main().mixselect = 0;
          auto* w = t.window<MixerWindow>(Win::Window4);
          QSlider* f = w->fader[0];
@@ -184,32 +192,32 @@ const Row kRows[] = {
      }},
     {"MixerWindowPanel", "MIX0", 0, 1, 0, 1,
      [](device& d, int ch) -> Int32& { return d.mix.at(ch).lvl.at(0); },
-     [](HeldControls& t) -> Held {
+     [](LinkedPairs& t) -> Held {
          t.main().mixselect = 0;
          auto* w = t.window<MixerWindow>(Win::Window4);
-         return HeldControls::panelOf(w->Rectangle1, w->label[0]);
+         return LinkedPairs::panelOf(w->Rectangle1, w->label[0]);
      }},
     {"DelayWindowPanel", "DLY3", 0, 0, 0, 1,
      [](device& d, int ch) -> Int32& { return d.delay.at(ch); },
-     [](HeldControls& t) -> Held {
+     [](LinkedPairs& t) -> Held {
          t.main().ioselect = 0;
          auto* w = t.window<DelayWindow>(Win::Delay);
-         return HeldControls::panelOf(w->Rectangle1, w->delayms[0]);
+         return LinkedPairs::panelOf(w->Rectangle1, w->delayms[0]);
      }},
     {"CompressorWindowPanel", "CMT0", 0, 0, 0, 1,
      [](device& d, int ch) -> Int32& { return d.cmt.at(ch); },
-     [](HeldControls& t) -> Held {
+     [](LinkedPairs& t) -> Held {
          auto* w = t.window<CompressorWindow>(Win::compressor);
-         return HeldControls::panelOf(w->Rectangle1, w->compdb[0]);
+         return LinkedPairs::panelOf(w->Rectangle1, w->compdb[0]);
      }},
     {"LimiterWindowPanel", "LMT0", 0, 1, 0, 1,
      [](device& d, int ch) -> Int32& { return d.lmt.at(ch); },
-     [](HeldControls& t) -> Held {
+     [](LinkedPairs& t) -> Held {
          auto* w = t.window<LimiterWindow>(Win::limiter);
-         return HeldControls::panelOf(w->Rectangle1, w->limitdb[0]);
+         return LinkedPairs::panelOf(w->Rectangle1, w->limitdb[0]);
      }},
     {"EditorSlider", "LVL0", 0, 0, 0, 1, gainOf,
-     [](HeldControls& t) -> Held {
+     [](LinkedPairs& t) -> Held {
          ChannelEditorWindow* w = t.open(0);
          QTest::mouseClick(w->gain, Qt::LeftButton);
          EXPECT_TRUE(w->Rectangle1->isVisible());
@@ -223,7 +231,7 @@ const Row kRows[] = {
      }},
     {"EditorGraphBand", "EQL0", 0, 0, 3, 1,
      [](device& d, int ch) -> Int32& { return d.peq.at(ch).lvl.at(3); },
-     [](HeldControls& t) -> Held {
+     [](LinkedPairs& t) -> Held {
          ChannelEditorWindow* w = t.open(0);
          GraphCanvas* c = w->Canvas1;
          c->repaint();
@@ -233,7 +241,7 @@ const Row kRows[] = {
                  }};
      }},
     {"LiveMixerFader", "LVL0", 0, 0, 0, 1, gainOf,
-     [](HeldControls& t) -> Held {
+     [](LinkedPairs& t) -> Held {
          auto* w = t.window<LiveMixerWindow>(Win::Livewin);
          QSlider* f = w->fader[0];
          return {f, QPoint(9, 30), QPoint(9, 90),
@@ -241,7 +249,7 @@ const Row kRows[] = {
      }},
     {"LiveMixerBand", "EQL1", 0, 0, 4, 1,
      [](device& d, int ch) -> Int32& { return d.geq.at(ch).lvl.at(4); },
-     [](HeldControls& t) -> Held {
+     [](LinkedPairs& t) -> Held {
          auto* w = t.window<LiveMixerWindow>(Win::Livewin);
          QSlider* b = w->geq[4];
          return {b, QPoint(5, 75), QPoint(5, 30), [w, b](Int32 v) {
@@ -364,3 +372,53 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<std::tuple<Row, Ending>>& info) {
         return std::string(std::get<0>(info.param).name) + endingName(std::get<1>(info.param));
     });
+
+// The gain window's fader held while the release is lost in another way than to a box: the
+// user brings another window to the front, closes the window with Escape, or the release went
+// elsewhere unseen and the next press lands on another fader. Each ends the hold as its
+// release: the last gain reaches the linked In 2 once.
+TEST_F(LinkedPairs, EveryOtherWayOfLosingTheReleaseEndsTheHoldAsItsRelease) {
+    struct Way {
+        const char* name;
+        int y;  // where the drag ends
+        std::function<void(GainWindow*)> lose;
+    };
+    const Way ways[] = {
+        {"another window brought to the front", 64, [&](GainWindow*) { activate(overview); }},
+        {"a press on another fader", 80,
+         [&](GainWindow* w) {
+             QTest::mousePress(w->fadin[3], Qt::LeftButton, {}, QPoint(7, 100));
+             EXPECT_EQ(main().fadermode, 1) << "the new press holds its own fader";
+             flush();  // held past a tick of the request pump
+             QTest::mouseRelease(w->fadin[3], Qt::LeftButton, {}, QPoint(7, 100));
+         }},
+        {"the window closed with Escape", 120,
+         [&](GainWindow* w) { QTest::keyClick(w, Qt::Key_Escape); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        main().ioselect = 0;
+        GainWindow* w = window<GainWindow>(Win::Window3);
+        ASSERT_NE(w, nullptr);
+        activate(w);
+        settled();
+        const int there = sent("LVL0", 1, 0);
+        QTest::mousePress(w->fadin[0], Qt::LeftButton, {}, QPoint(7, 100));
+        move(w->fadin[0], QPoint(7, way.y), Qt::LeftButton);
+        const Int32 last = record().gain[0];
+        ASSERT_NE(last, fake().record.gain[1]);
+
+        way.lose(w);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(main().fadermode, 0);
+        EXPECT_TRUE(spinUntil([&] {
+            flush();
+            return fake().record.gain[1] == last;
+        }));
+        settled();
+        EXPECT_EQ(sent("LVL0", 1, 0), there + 1);
+        EXPECT_EQ(fake().record.gain[0], last);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shell->windows().existing(Win::Window3), nullptr);
+}

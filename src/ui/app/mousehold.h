@@ -24,18 +24,19 @@ enum class Press {
 // Positions are pixels from the control's top-left corner. The control never reacts to the
 // mouse wheel by itself.
 //
-// The one rule of every control held with the mouse: a hold ends as its release would, at
-// its last position, also when its release cannot come: the window blocked by a box (a
-// message that opens while the button is down) or deactivated, the mouse grab lost, the
-// control hidden (its panel or window closed), or the button found up (a move or a click
-// anywhere without it). (A loss seen inside Qt's own work, a box being shown or a window
-// being hidden, ends the hold at the next turn of the event loop.) Either way the program first leaves drag mode (Main::fadermode 0, so
-// that the step reaches linked channels and the processor's reports land again), the
-// control's `binding` lets go (it follows the record again), and then `release` makes the
-// window's step, once: the last value entered, through the one gate, as the release makes
-// it. A move with no button down afterwards sends nothing. When the control's binding opens
-// afresh on another target during the hold, the hold ends without `release`: nothing held
-// for one target is sent to another. A control destroyed while held leaves drag mode.
+// The one rule of every control held with the mouse, held here: when its release cannot come
+// (its window blocked by a box or deactivated, the mouse grab lost, the control hidden, or the
+// button found up by a move or a click anywhere), the hold ends as its release would at the
+// last position: the last value entered once, reaching linked channels, the program out of
+// drag mode, the control following the record again; a move with no button down sends
+// nothing. In that order: the program leaves drag mode (Main::fadermode 0, so that the step
+// reaches linked channels and the processor's reports land again) and the control's
+// `binding` lets go before `release` makes the window's step, once, through the one gate. When
+// the gate refuses that step, the hold has ended all the same. A loss seen inside Qt's own work
+// (a box being shown, a window being hidden) ends the hold at the next turn of the event loop.
+// When the control's binding opens afresh on another target during the hold, the hold ends
+// without `release`: nothing held for one target is sent to another. A control destroyed while
+// held leaves drag mode.
 struct MouseHandlers {
     std::function<Press(int x, int y)> press;
     std::function<void(int x, int y)> drag;
