@@ -7,29 +7,47 @@
 # usage: scripts/fuzz.sh [inputs per target]   (default 3000, the CI's smoke run)
 #        scripts/fuzz.sh 1000000 parser          (one target, longer)
 # The inputs follow a fixed seed, so the smoke run is the same every time; SEED=0 picks a
-# fresh one for each run.
+# fresh one for each run. Ctrl+C stops it: it says so, keeps no input and ends with 130.
 set -euo pipefail
+called_from=$PWD
 cd "$(dirname "$0")/.."
+root=$PWD
 
 runs=${1:-3000}
 only=${2:-}
 jobs=${JOBS:-$(nproc)}
 
+# The scratch folders (made below) go when this script ends, however it ends.
+scratch=""
+run=""
+cleanup() { rm -rf ${scratch:+"$scratch"} ${run:+"$run"}; }
+trap cleanup EXIT
+
+# Ctrl+C (SIGINT to the whole foreground group: this script, the build or the target that
+# runs) ends the step as an interruption, never as a target's failure: a target that catches
+# it (libFuzzer says "run interrupted") ends on its own first, and this runs once it has.
+# The scratch folders go; the script then ends by the same signal, so that whatever called it
+# stops too (status 130).
+interrupted() {
+  echo "== interrupted: the fuzz step stopped, and no input was kept" >&2
+  cleanup
+  trap - INT EXIT
+  kill -INT $$
+}
+trap interrupted INT
+
 # Configured as the other build folder is (scripts/configure.sh: the environment's flags,
 # warnings shown unless QUORVANE_WERROR=ON).
-CC=clang CXX=clang++ ./scripts/configure.sh build-fuzz \
-  -DQUORVANE_FUZZ=ON -DQUORVANE_TESTS=OFF -DQUORVANE_BENCHMARKS=OFF
+(cd "$called_from" && CC=clang CXX=clang++ "$root/scripts/configure.sh" build-fuzz \
+  -DQUORVANE_FUZZ=ON -DQUORVANE_TESTS=OFF -DQUORVANE_BENCHMARKS=OFF)
 cmake --build build-fuzz -j "$jobs" --target fuzz_targets
 
 # New inputs go to a scratch folder. Each target runs with a folder of its own as its
 # temporary and home folder, in memory where the system offers it (a file a target writes and
 # syncs costs nothing there); the run must leave that folder empty, and nothing of its own in
-# /tmp or /dev/shm (tests/scripts/temporary_folder.cmake). Both folders go when this script
-# ends, however it ends.
+# /tmp or /dev/shm (tests/scripts/temporary_folder.cmake).
 ran=0
 scratch=$(mktemp -d)
-run=""
-trap 'rm -rf "$scratch" ${run:+"$run"}' EXIT
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then
   run=$(mktemp -d -p /dev/shm quorvane-fuzz-run.XXXXXX)
 else

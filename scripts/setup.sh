@@ -6,7 +6,11 @@
 # JOBS sets how many compilers (and test programs) run at once; the default is one for each
 # core. On a small or shared machine: JOBS=3 ./scripts/setup.sh run
 set -euo pipefail
+# A compiler named by a path in CXX is found from where the user stands: the build steps below
+# are called from there (they find the project themselves).
+called_from=$PWD
 cd "$(dirname "$0")/.."
+root=$PWD
 
 what=${1:-}
 case "$what" in
@@ -32,15 +36,25 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO=sudo
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+  SUDO=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      {
+        echo "Quorvane needs these Debian packages, which are not installed: ${missing[*]}"
+        echo "This machine has no sudo: install them as root (su -), then run this command again:"
+        echo "    apt-get update && apt-get install -y ${missing[*]}"
+      } >&2
+      exit 1
+    fi
+    SUDO=(sudo)
+  fi
+  "${SUDO[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${SUDO[@]}" apt-get install -y -qq "${missing[@]}"
 fi
 
 # Both build whatever the user's compiler warns about, with the flags of this call's
 # environment (QUORVANE_WERROR=ON: a warning stops the build, as in the CI).
-./scripts/configure.sh build
+(cd "$called_from" && "$root/scripts/configure.sh" build)
 
 if [ "$what" = run ]; then
   # The program alone: the tests and benchmarks are built by "test".
@@ -53,7 +67,7 @@ cmake --build build -j "$jobs"
 
 # Every fuzz target, a few thousand inputs each.
 runs=3000
-./scripts/fuzz.sh "$runs"
+(cd "$called_from" && "$root/scripts/fuzz.sh" "$runs")
 
 # One line that says it all: ctest and the fuzz runs stop this script at their first failure.
 count() {  # an attribute of the results' testsuite element

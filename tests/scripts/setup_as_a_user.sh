@@ -1,0 +1,206 @@
+#!/usr/bin/env bash
+# The set-up scripts run as a user runs them, on a small project of their own: the real
+# scripts/setup.sh, configure.sh and fuzz.sh, beside a stand-in program and stand-in fuzz
+# targets that build in seconds. Each case checks what the user sees and what is left.
+#
+#   compiler-path: standing in docs/, CXX=../tools/cxx ../scripts/setup.sh run builds with
+#     that launcher (it notes its calls) and starts the program; CXX="tools/launch g++", a
+#     path that names nothing from docs/, is refused and changes nothing.
+#   interrupted-fuzz-step: a failing fuzz target is told with the input it kept; Ctrl+C
+#     (SIGINT to the step's process group) while a target runs is told as an interruption,
+#     ends with 130, names no kept input and leaves no scratch folder.
+#   missing-packages: a user who is not root, one package missing: without sudo the command
+#     names the package and the command that installs it as root and stops; with sudo it asks
+#     sudo to install it, as before.
+#
+#   tests/scripts/setup_as_a_user.sh <repository> <scratch folder> <case>
+set -euo pipefail
+src=$1
+scratch=$2
+case_name=$3
+
+fail() {
+  echo "FAILED: $*" >&2
+  [ -f "$scratch/out" ] && { echo "--- what the command said:" >&2; cat "$scratch/out" >&2; }
+  exit 1
+}
+
+rm -rf "$scratch"
+proj=$scratch/project
+mkdir -p "$proj/scripts" "$proj/tests/scripts" "$proj/docs" "$proj/tools" \
+         "$proj/fuzz/corpus/slow" "$proj/fuzz/corpus/crash" "$scratch/bin"
+cp "$src/scripts/setup.sh" "$src/scripts/configure.sh" "$src/scripts/fuzz.sh" "$proj/scripts/"
+cp "$src/tests/scripts/temporary_folder.cmake" "$proj/tests/scripts/"
+cat >"$proj/CMakeLists.txt" <<'EOF'
+cmake_minimum_required(VERSION 3.25)
+project(standin CXX)
+option(QUORVANE_WERROR "" OFF)
+option(QUORVANE_FUZZ "" OFF)
+option(QUORVANE_TESTS "" ON)
+option(QUORVANE_BENCHMARKS "" ON)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+add_executable(quorvane program.cpp)
+if(QUORVANE_FUZZ)
+  foreach(t slow crash)
+    add_executable(${t}_fuzz ${t}_fuzz.cpp)
+    target_compile_options(${t}_fuzz PRIVATE -fsanitize=fuzzer)
+    target_link_options(${t}_fuzz PRIVATE -fsanitize=fuzzer)
+  endforeach()
+  add_custom_target(fuzz_targets DEPENDS slow_fuzz crash_fuzz)
+endif()
+EOF
+cat >"$proj/program.cpp" <<'EOF'
+#include <cstdio>
+int main() { std::puts("the stand-in program ran"); }
+EOF
+cat >"$proj/slow_fuzz.cpp" <<'EOF'
+#include <cstddef>
+#include <cstdint>
+#include <unistd.h>
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { usleep(20000); return 0; }
+EOF
+cat >"$proj/crash_fuzz.cpp" <<'EOF'
+#include <cstddef>
+#include <cstdint>
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 0 && data[0] == '!') __builtin_trap();
+  return 0;
+}
+EOF
+printf 'seed' >"$proj/fuzz/corpus/slow/seed"
+printf '!' >"$proj/fuzz/corpus/crash/seed"
+
+# Every package counts as installed, but `missing` when it is given.
+standin_packages() {
+  cat >"$scratch/bin/dpkg-query" <<EOF
+#!/bin/sh
+# dpkg-query -W -f='\${Status}' <package>
+if [ "\$3" = "${1:-}" ]; then printf 'unknown ok not-installed'; else printf 'install ok installed'; fi
+EOF
+  chmod +x "$scratch/bin/dpkg-query"
+}
+
+case "$case_name" in
+compiler-path)
+  standin_packages
+  cat >"$proj/tools/cxx" <<EOF
+#!/bin/sh
+echo "\$@" >>"$proj/tools/cxx.calls"
+exec g++ "\$@"
+EOF
+  chmod +x "$proj/tools/cxx"
+  cp "$proj/tools/cxx" "$proj/tools/launch"
+  export PATH="$scratch/bin:$PATH"
+  unset CXXFLAGS LDFLAGS CC QUORVANE_WERROR CMAKE_GENERATOR
+  cd "$proj/docs"
+  CXX=../tools/cxx JOBS=2 ../scripts/setup.sh run >"$scratch/out" 2>&1 ||
+    fail "CXX=../tools/cxx ../scripts/setup.sh run, from docs/, ended with $?"
+  grep -q "the stand-in program ran" "$scratch/out" || fail "the program did not start"
+  grep -q "program.cpp" "$proj/tools/cxx.calls" || fail "../tools/cxx did not compile the program"
+  [ -x "$proj/build/bin/quorvane" ] || fail "the program is not in build/bin"
+  [ ! -e "$proj/docs/build" ] || fail "a build folder was made in docs/"
+  cache=$(grep '^CMAKE_CXX_COMPILER:' "$proj/build/CMakeCache.txt")
+  [ "$cache" = "CMAKE_CXX_COMPILER:FILEPATH=$proj/tools/cxx" ] || fail "cached as $cache"
+
+  # A path that names no file from where the user stands: refused, and nothing changes.
+  set +e
+  CXX="tools/launch g++" JOBS=2 ../scripts/setup.sh run >"$scratch/out" 2>&1
+  code=$?
+  set -e
+  [ "$code" -eq 2 ] || fail "CXX=\"tools/launch g++\" from docs/ ended with $code, not 2"
+  grep -qF 'CXX="tools/launch g++": tools/launch: no such program' "$scratch/out" ||
+    fail "the refusal does not name tools/launch"
+  grep -q "the stand-in program ran" "$scratch/out" && fail "the program started"
+  [ "$(grep '^CMAKE_CXX_COMPILER:' "$proj/build/CMakeCache.txt")" = "$cache" ] ||
+    fail "the build folder changed"
+  ;;
+
+interrupted-fuzz-step)
+  # The fuzz step's own temporary folder, so that what it leaves can be seen.
+  export TMPDIR=$scratch/tmp
+  mkdir -p "$TMPDIR"
+  unset CXXFLAGS LDFLAGS QUORVANE_WERROR CMAKE_GENERATOR
+  shm_before=$(ls /dev/shm 2>/dev/null | grep -c '^quorvane-fuzz-run' || true)
+  cd "$proj"
+
+  # A target that fails: told as before, with the input it kept.
+  set +e
+  JOBS=2 ./scripts/fuzz.sh 100 crash >"$scratch/out" 2>&1
+  code=$?
+  set -e
+  [ "$code" -ne 0 ] || fail "a crashing target passed"
+  grep -q "== crash failed: the input is kept as build-fuzz/crash-\*" "$scratch/out" ||
+    fail "the failure is not told with its input"
+  ls build-fuzz/crash-* >/dev/null 2>&1 || fail "the crashing input was not kept"
+
+  # Ctrl+C while a target runs: the whole foreground group gets SIGINT, as from a terminal.
+  set -m
+  JOBS=2 ./scripts/fuzz.sh 3000 slow >"$scratch/out" 2>&1 &
+  step=$!
+  set +m
+  for _ in $(seq 600); do
+    grep -qs "INITED\|#[0-9]" build-fuzz/slow.log && break
+    sleep 0.1
+  done
+  grep -qs "INITED\|#[0-9]" build-fuzz/slow.log || { kill -KILL -- -"$step"; fail "the slow target never ran"; }
+  kill -INT -- -"$step"
+  set +e
+  wait "$step"
+  code=$?
+  set -e
+  [ "$code" -eq 130 ] || fail "the interrupted step ended with $code, not 130"
+  grep -q "== interrupted: the fuzz step stopped, and no input was kept" "$scratch/out" ||
+    fail "the interruption is not told as one"
+  grep -q "failed\|is kept as" "$scratch/out" && fail "the interruption is told as a failure"
+  ! ls build-fuzz/slow-* >/dev/null 2>&1 || fail "an input was kept: $(ls build-fuzz/slow-*)"
+  [ -z "$(ls -A "$TMPDIR")" ] || fail "left in its temporary folder: $(ls -A "$TMPDIR")"
+  shm_after=$(ls /dev/shm 2>/dev/null | grep -c '^quorvane-fuzz-run' || true)
+  [ "$shm_after" -le "$shm_before" ] || fail "left a scratch folder in /dev/shm"
+  ;;
+
+missing-packages)
+  standin_packages qt6-serialport-dev
+  # A user who is not root, on a machine whose commands are these alone.
+  cat >"$scratch/bin/id" <<'EOF'
+#!/bin/sh
+echo 1000
+EOF
+  chmod +x "$scratch/bin/id"
+  for tool in bash dirname grep nproc; do ln -s "$(command -v "$tool")" "$scratch/bin/$tool"; done
+  cd "$proj"
+  set +e
+  env -i PATH="$scratch/bin" HOME="$scratch" "$scratch/bin/bash" ./scripts/setup.sh run \
+    >"$scratch/out" 2>&1
+  code=$?
+  set -e
+  [ "$code" -ne 0 ] || fail "it went on without the package"
+  [ "$code" -ne 127 ] || fail "it ended as a command not found"
+  grep -q "not installed: qt6-serialport-dev" "$scratch/out" || fail "the package is not named"
+  grep -q "no sudo" "$scratch/out" || fail "it does not say why it installs nothing"
+  grep -qF "apt-get update && apt-get install -y qt6-serialport-dev" "$scratch/out" ||
+    fail "the command that installs it as root is not given"
+  [ ! -e "$proj/build" ] || fail "it built nonetheless"
+
+  # With sudo on the machine, sudo is asked to install it (here the user refuses).
+  cat >"$scratch/bin/sudo" <<EOF
+#!/bin/sh
+echo "\$@" >>"$scratch/sudo.calls"
+exit 1
+EOF
+  chmod +x "$scratch/bin/sudo"
+  set +e
+  env -i PATH="$scratch/bin" HOME="$scratch" "$scratch/bin/bash" ./scripts/setup.sh run \
+    >"$scratch/out" 2>&1
+  code=$?
+  set -e
+  [ "$code" -ne 0 ] || fail "it went on though sudo refused"
+  grep -q "^apt-get update" "$scratch/sudo.calls" || fail "sudo was not asked to install"
+  [ ! -e "$proj/build" ] || fail "it built nonetheless"
+  ;;
+
+*)
+  echo "unknown case $case_name" >&2
+  exit 2
+  ;;
+esac
+echo "passed: $case_name"
