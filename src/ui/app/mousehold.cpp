@@ -75,7 +75,10 @@ class MouseHold : public QObject {
         const QPoint p = m->position().toPoint();
         const Press press = handlers_.press ? handlers_.press(p.x(), p.y()) : Press::passed;
         taken_ = press != Press::passed;
-        if (press == Press::held) begin(p);
+        if (press == Press::held)
+            begin(p);
+        else
+            main_.fadermode = 0;  // no control is held (a press handler that failed began none)
         return taken_;
     }
 
