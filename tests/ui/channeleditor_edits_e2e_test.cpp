@@ -19,13 +19,6 @@ class EditorEdits : public EditorWithDevice {
         start();
     }
 
-    FakeProcessor& fake(int k = 0) { return *fakes[static_cast<size_t>(k)]; }
-
-    // Sends the pending request now rather than at the next tick of the request pump.
-    void flush() {
-        if (!main().rqststr.isEmpty()) main().Timer1_Action();
-    }
-
     // The records of the frames with `code` that fake k received after the first `after`,
     // once at least `count` of them have come.
     QList<Record> received(const QByteArray& code, int after, int count = 1, int k = 0) {

@@ -55,6 +55,7 @@ class EditorWithDevice : public ::testing::Test {
     void TearDown() override { shell.reset(); }
 
     Main& main() { return shell->main(); }
+    FakeProcessor& fake(int k = 0) { return *fakes[static_cast<size_t>(k)]; }
     device& record() { return shell->main().dev[0]; }
 
     // Opens the editor on channel ch (0-7 inputs, 8-15 outputs) from the overview.
@@ -69,6 +70,11 @@ class EditorWithDevice : public ::testing::Test {
             QCoreApplication::processEvents();
         }
         return w;
+    }
+
+    // Sends the pending request now rather than at the next tick of the request pump.
+    void flush() {
+        if (!main().rqststr.isEmpty()) main().Timer1_Action();
     }
 
     // Returns once fake k has received everything sent to it so far: a meter request sent

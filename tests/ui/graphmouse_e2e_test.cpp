@@ -35,8 +35,6 @@ class GraphEdits : public EditorWithDevice {
         start();
     }
 
-    FakeProcessor& fake(int k = 0) { return *fakes[static_cast<size_t>(k)]; }
-
     // Opens the editor on channel ch with its graph drawn.
     ChannelEditorWindow* openGraph(Int32 ch) {
         ChannelEditorWindow* w = open(ch);
@@ -47,10 +45,6 @@ class GraphEdits : public EditorWithDevice {
         return w;
     }
 
-    // Sends the pending request now rather than at the next tick of the request pump.
-    void flush() {
-        if (!main().rqststr.isEmpty()) main().Timer1_Action();
-    }
     int frames(const QByteArray& code, int k = 0) {
         return static_cast<int>(fake(k).framesWith(code).size());
     }

@@ -65,6 +65,7 @@ void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
 // Device 1 with In 1 + In 2 and Out 1 + Out 2 linked.
 class LinkedPairs : public EditorWithDevice {
   public:
+    using EditorWithDevice::fake;
     using EditorWithDevice::main;
     using EditorWithDevice::open;
 
@@ -88,8 +89,6 @@ class LinkedPairs : public EditorWithDevice {
             g.chan[1] = 2;
         }
     }
-
-    FakeProcessor& fake() { return *fakes[0]; }
 
     template <class W>
     W* window(Win w) {
@@ -117,9 +116,6 @@ class LinkedPairs : public EditorWithDevice {
                 }};
     }
 
-    void flush() {
-        if (!main().rqststr.isEmpty()) main().Timer1_Action();
-    }
     // Everything sent so far has reached the processor.
     void settled() {
         for (int k = 0; k < 3; ++k) {

@@ -92,8 +92,6 @@ class Binding : public QObject {
     // hold ends, a list drops back).
     void whenRetargeted(std::function<void()> hook) { retargeted_ = std::move(hook); }
     Target target() const { return target_(); }
-    // Whether the control edits another target than the one it opened on. Changes nothing.
-    bool retargeted() const { return opened_ && !(target_() == *opened_); }
 
     // The user holds the control with the mouse (a slider or a fader): it stays where the
     // hand has it until letGo(). Only the control's mouse hold (takeMouse) holds it. When the

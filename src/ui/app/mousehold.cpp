@@ -73,7 +73,9 @@ class MouseHold : public QObject {
         // A left press while held: the release of the hold never came.
         if (held_ && !endStillHere()) return true;
         const QPoint p = m->position().toPoint();
-        const Press press = handlers_.press ? handlers_.press(p.x(), p.y()) : Press::passed;
+        Press press = Press::passed;
+        if (handlers_.press && !run([&] { press = handlers_.press(p.x(), p.y()); }))
+            press = Press::taken;
         taken_ = press != Press::passed;
         if (press == Press::held)
             begin(p);
@@ -92,7 +94,7 @@ class MouseHold : public QObject {
         if (!held_) return taken_;
         if (dropIfRetargeted()) return true;
         last_ = m->position().toPoint();
-        if (handlers_.drag) handlers_.drag(last_.x(), last_.y());
+        if (handlers_.drag) run([&] { handlers_.drag(last_.x(), last_.y()); });
         return true;
     }
 
@@ -160,14 +162,10 @@ class MouseHold : public QObject {
         if (handlers_.binding) handlers_.binding->letGo();
     }
 
-    // The control's binding opened on another target than the hold began on: the hold ends
-    // and nothing is sent (the binding's window is told, and it shows the new target).
+    // The control's binding opened on another target than the hold began on: its window is
+    // told, the binding opens on the new target and ends the hold (drop()), and nothing is sent.
     bool dropIfRetargeted() {
-        Binding* b = handlers_.binding;
-        if (!b || !b->retargeted()) return false;
-        drop();
-        b->reopenIfRetargeted();
-        return true;
+        return handlers_.binding && handlers_.binding->reopenIfRetargeted();
     }
 
     // The hold ends as its release: out of drag mode first, so that the step the release makes
@@ -175,7 +173,12 @@ class MouseHold : public QObject {
     void end() {
         if (!held_ || dropIfRetargeted()) return;
         drop();
-        if (handlers_.release) handlers_.release(last_.x(), last_.y());
+        if (handlers_.release) run([&] { handlers_.release(last_.x(), last_.y()); });
+    }
+
+    // Runs a handler at the edge of Qt's event code; false when it threw.
+    bool run(const std::function<void()>& handler) const {
+        return Main::guarded(handlers_.where, handler);
     }
 
     // A release that cannot come, seen inside Qt's own work (a box being shown, a window

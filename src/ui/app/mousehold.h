@@ -37,7 +37,11 @@ enum class Press {
 // When the control's binding opens afresh on another target during the hold, the hold ends
 // without `release`: nothing held for one target is sent to another. A control destroyed while
 // held leaves drag mode.
+//
+// Each handler runs guarded (Main::guarded, named by `where`): one that throws is logged, and a
+// press whose handler throws holds nothing.
 struct MouseHandlers {
+    const char* where;  // names the control in what a failed handler logs
     std::function<Press(int x, int y)> press;
     std::function<void(int x, int y)> drag;
     std::function<void(int x, int y)> release;

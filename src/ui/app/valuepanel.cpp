@@ -69,31 +69,17 @@ ValuePanel::ValuePanel(Main& main, QWidget* window, const PanelDesign& design,
     StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     StaticText1->setStyleSheet(QStringLiteral("color: #000000;"));
 
-    scrollbar1 = new QSlider(Qt::Horizontal, this);
-    scrollbar1->setObjectName(QStringLiteral("scrollbar1"));
-    scrollbar1->setGeometry(inPanel(design.slider));
-    scrollbar1->setRange(0, 1000);
-    scrollbar1->setValue(100);
-    scrollbar1->setSingleStep(1);
-    scrollbar1->setPageStep(20);
-    // Taking the focus would close the panel: the field's loss of focus does.
-    scrollbar1->setFocusPolicy(Qt::NoFocus);
+    scrollbar1 = valueSlider(this, QStringLiteral("scrollbar1"), inPanel(design.slider));
     binding_ = new ValueBinding<int>(
         this, {[this] { return units::sliderPosition(edittype, standing_()); },
                [this] { return scrollbar1->value(); }, [this](const int&) { showStanding(); },
                [this] { return target_ ? target_() : Target{}; },
                [this] { return !isHidden() && bool(standing_); }});
     binding_->whenRetargeted([this] { close(); });
-    takeMouse(
-        main_, scrollbar1,
-        {[this](int x, int y) {
-             Press taken = Press::taken;
-             handle("scrollbar1 down", [&] { taken = scrollbar1_MouseDown(x, y); });
-             return taken;
-         },
-         [this](int x, int y) { handle("scrollbar1 drag", [&] { scrollbar1_MouseDrag(x, y); }); },
-         [this](int x, int y) { handle("scrollbar1 up", [&] { scrollbar1_MouseUp(x, y); }); },
-         binding_});
+    takeMouse(main_, scrollbar1,
+              {"scrollbar1", [this](int x, int y) { return scrollbar1_MouseDown(x, y); },
+               [this](int x, int y) { scrollbar1_MouseDrag(x, y); },
+               [this](int x, int y) { scrollbar1_MouseUp(x, y); }, binding_});
 }
 
 void ValuePanel::handle(const char* where, const std::function<void()>& body) {

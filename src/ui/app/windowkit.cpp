@@ -290,6 +290,18 @@ void DesignSlider::paintEvent(QPaintEvent*) {
     style()->drawComplexControl(QStyle::CC_Slider, &opt, &p, this);
 }
 
+QSlider* valueSlider(QWidget* parent, const QString& name, const QRect& geometry) {
+    auto* s = new QSlider(Qt::Horizontal, parent);
+    s->setObjectName(name);
+    s->setGeometry(geometry);
+    s->setFocusPolicy(Qt::NoFocus);
+    s->setRange(0, 1000);
+    s->setValue(100);
+    s->setSingleStep(1);
+    s->setPageStep(20);
+    return s;
+}
+
 QSlider* designFader(QWidget* parent, const QString& name, int maximum) {
     auto* f = new DesignSlider(Qt::Vertical, parent);
     f->setObjectName(name);

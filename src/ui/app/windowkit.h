@@ -80,9 +80,9 @@ void returnFocusOnHide(QWidget* control);
 // panel's field, a name field, a choice list): `lost` runs when the keyboard moves elsewhere
 // inside the window (a click on another control that takes the keyboard), which closes the
 // part without entering what was typed. (Tab moves nothing: the panels' fields swallow it
-// and the editor's name field takes it as a character.) The window losing the activation (the user clicked another
-// window, a menu or a dialog opened) is no such loss: the part stays open with what was typed,
-// and takes the keyboard again when the window comes back.
+// and the editor's name field takes it as a character.) The window losing the activation
+// (the user clicked another window, a menu or a dialog opened) is no such loss: the part
+// stays open with what was typed, and takes the keyboard again when the window comes back.
 void onFocusLostInWindow(QWidget* control, std::function<void()> lost);
 
 // A slider of a design. It paints what QSlider paints, but at a whole device pixel ratio
@@ -97,6 +97,10 @@ class DesignSlider : public QSlider {
   protected:
     void paintEvent(QPaintEvent* e) override;
 };
+
+// The slider of a value panel: horizontal, no keyboard focus (taking it would close the
+// panel, whose field's loss of focus does), moved by its window alone (takeMouse).
+QSlider* valueSlider(QWidget* parent, const QString& name, const QRect& geometry);
 
 // A vertical fader of a design: Value 0 at its top end, no keyboard focus (the window moves
 // it), and a groove that is not filled from the top (the fill would read as a level from

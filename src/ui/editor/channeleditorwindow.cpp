@@ -401,7 +401,7 @@ void ChannelEditorWindow::buildPanels() {
     QPalette black = StaticText1->palette();
     black.setColor(QPalette::WindowText, Qt::black);
     StaticText1->setPalette(black);
-    scrollbar1 = panelSlider(Rectangle1, QStringLiteral("scrollbar1"),
+    scrollbar1 = valueSlider(Rectangle1, QStringLiteral("scrollbar1"),
                              placed(this, Rectangle1, QRect(374, 383, 250, 16)));
     // The value panel's Cancel is part of the design but never offered.
     PushButton1 = pushButton(Rectangle1, QStringLiteral("PushButton1"), QStringLiteral("Cancel"),
@@ -437,18 +437,9 @@ void ChannelEditorWindow::buildPanels() {
     });
     // The slider is held with the mouse; the hold follows the slider's x alone.
     takeMouse(main_, scrollbar1,
-              {[this](int x, int) {
-                   Press taken = Press::taken;
-                   handle("Window2 scrollbar1 down", [&] { taken = scrollbar1_MouseDown(x); });
-                   return taken;
-               },
-               [this](int x, int) {
-                   handle("Window2 scrollbar1 drag", [&] { scrollbar1_MouseDrag(x); });
-               },
-               [this](int x, int) {
-                   handle("Window2 scrollbar1 up", [&] { scrollbar1_MouseUp(x); });
-               },
-               panel_});
+              {"Window2 scrollbar1", [this](int x, int) { return scrollbar1_MouseDown(x); },
+               [this](int x, int) { scrollbar1_MouseDrag(x); },
+               [this](int x, int) { scrollbar1_MouseUp(x); }, panel_});
 }
 
 }  // namespace qv

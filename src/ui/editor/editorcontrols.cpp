@@ -3,7 +3,6 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QWheelEvent>
 
 #include "app/windowkit.h"
 
@@ -102,20 +101,6 @@ bool EntryField::event(QEvent* e) {
         }
     }
     return QLineEdit::event(e);
-}
-
-// ---- the value slider ----
-
-QSlider* panelSlider(QWidget* parent, const QString& name, const QRect& geometry) {
-    auto* s = new QSlider(Qt::Horizontal, parent);
-    s->setObjectName(name);
-    s->setGeometry(geometry);
-    s->setFocusPolicy(Qt::NoFocus);
-    s->setRange(0, 1000);
-    s->setValue(100);
-    s->setSingleStep(1);
-    s->setPageStep(20);
-    return s;
 }
 
 // ---- panels ----

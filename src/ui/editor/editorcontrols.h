@@ -1,7 +1,7 @@
 #pragma once
 // The controls of the channel editor that report more than Qt's own signals: lists that
 // report a press, a key and the loss of the focus; entry fields whose every key goes to
-// the window's handler; and the value slider that the window moves itself.
+// the window's handler.
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -51,9 +51,6 @@ class EntryField : public QLineEdit {
     void keyPressEvent(QKeyEvent* e) override;
     bool event(QEvent* e) override;
 };
-
-// The value slider: it takes no focus, and the window moves it itself (takeMouse).
-QSlider* panelSlider(QWidget* parent, const QString& name, const QRect& geometry);
 
 // A panel of the editor: a light grey rectangle with a black border.
 QFrame* editorPanel(QWidget* parent, const QString& name, const QRect& geometry);

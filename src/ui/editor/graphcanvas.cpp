@@ -70,8 +70,8 @@ GraphCanvas::GraphCanvas(Main& main, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent, true);  // the backdrop covers every pixel
     setMouseTracking(true);                       // the cursor follows what lies under it
     takeMouse(main_, this,
-              {[this](int x, int y) { return pressAt(x, y); },
-               [this](int x, int y) { dragTo(x, y); }, [this](int, int) { endHold(); }});
+              {"Canvas1", [this](int x, int y) { return pressAt(x, y); },
+               [this](int x, int y) { dragTo(x, y); }, [this](int, int) { endHold(); }, nullptr});
 }
 
 void GraphCanvas::setReadout(QWidget* box, QLabel* text) {
@@ -152,15 +152,11 @@ void GraphCanvas::show(const graph::Readout& r) {
 Press GraphCanvas::pressAt(int x, int y) {
     // No drag while another step's send waits (or a sequence runs).
     if (main_.refuseEdit()) return Press::taken;
-    graph::Target taken = graph::Target::none;
-    main_.guarded("Canvas1 press", [&] {
-        show(graph::Cursor::pointer);
-        const graph::GraphMouse::Press p = mouse_.press(x, y);
-        taken = p.target;
-        show(p.cursor);
-        show(p.box);
-    });
-    if (taken != graph::Target::none) return Press::held;
+    show(graph::Cursor::pointer);
+    const graph::GraphMouse::Press p = mouse_.press(x, y);
+    show(p.cursor);
+    show(p.box);
+    if (p.target != graph::Target::none) return Press::held;
     // A press that took nothing may have let go of the selected band or side.
     emit changed();
     return Press::taken;
@@ -168,11 +164,9 @@ Press GraphCanvas::pressAt(int x, int y) {
 
 void GraphCanvas::dragTo(int x, int y) {
     if (main_.stepWaiting()) return;
-    main_.guarded("Canvas1 drag", [&] {
-        const graph::GraphMouse::Step s = mouse_.drag(x, y);
-        if (s.ended) show(graph::Cursor::pointer);
-        show(s.box);
-    });
+    const graph::GraphMouse::Step s = mouse_.drag(x, y);
+    if (s.ended) show(graph::Cursor::pointer);
+    show(s.box);
     repaint();  // the curves, markers and handles follow the pointer
 }
 
@@ -184,8 +178,7 @@ void GraphCanvas::endHold() {
     // The final values go out with link propagation, which may wait for other devices; the
     // window may close meanwhile.
     const QPointer<GraphCanvas> self(this);
-    runStep(this, main_, false, Content::channel,
-            [&] { main_.guarded("Canvas1 release", [&] { graph::GraphMouse::queue(main_, last); }); });
+    runStep(this, main_, false, Content::channel, [&] { graph::GraphMouse::queue(main_, last); });
     if (self) emit changed();
 }
 

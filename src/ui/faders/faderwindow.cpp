@@ -84,14 +84,7 @@ QSlider* FaderWindow::stripFader(QGroupBox* box, const char* name, const QRect& 
     ValueBinding<int>* binding =
         bindings_.add(bindPosition(f, std::move(position), std::move(target)));
     takeMouse(main_, f,
-              {[this, press](int x, int y) {
-                   Press taken = Press::taken;
-                   handle("fader down", [&] { taken = press(x, y); });
-                   return taken;
-               },
-               [this, drag](int x, int y) { handle("fader drag", [&] { drag(x, y); }); },
-               [this, release](int x, int y) { handle("fader up", [&] { release(x, y); }); },
-               binding});
+              {name, std::move(press), std::move(drag), std::move(release), binding});
     return f;
 }
 
@@ -103,12 +96,10 @@ QLabel* FaderWindow::stripReadout(QGroupBox* box, const char* name, const QRect&
     readout->setFont(designFont(this));
     readout->setAlignment(Qt::AlignCenter);
     readout->setStyleSheet(QStringLiteral("color: #000000;"));
-    MouseHandlers seen;
-    seen.press = [this, press](int x, int y) {
-        handle("readout down", [&] { press(x, y); });
-        return Press::passed;
-    };
-    takeMouse(main_, readout, std::move(seen));
+    takeMouse(main_, readout, {name, [press](int x, int y) {
+                                   press(x, y);
+                                   return Press::passed;
+                               }, {}, {}, nullptr});
     return readout;
 }
 

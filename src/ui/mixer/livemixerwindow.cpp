@@ -1,6 +1,5 @@
 #include "mixer/livemixerwindow.h"
 
-#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -210,18 +209,9 @@ void LiveMixerWindow::buildPanel() {
         // Another input or device: the readout showed the old one's level.
         bands_[size_t(b)]->whenRetargeted([this] { valuedisp->hide(); });
         takeMouse(main_, s,
-                  {[this, b](int x, int y) {
-                       Press taken = Press::taken;
-                       handle("Livewin geq press", [&] { taken = geq_MouseDown(b, x, y); });
-                       return taken;
-                   },
-                   [this, b](int x, int y) {
-                       handle("Livewin geq drag", [&] { geq_MouseDrag(b, x, y); });
-                   },
-                   [this, b](int x, int y) {
-                       handle("Livewin geq release", [&] { geq_MouseUp(b, x, y); });
-                   },
-                   bands_[size_t(b)]});
+                  {"Livewin geq", [this, b](int x, int y) { return geq_MouseDown(b, x, y); },
+                   [this, b](int x, int y) { geq_MouseDrag(b, x, y); },
+                   [this, b](int x, int y) { geq_MouseUp(b, x, y); }, bands_[size_t(b)]});
     }
     const QFont plain = designFont(this);
     // The range pair: their pressed looks, which only the program sets, are the range.
@@ -290,18 +280,9 @@ void LiveMixerWindow::buildStrip(int i) {
         fader[i], [this, i] { return units::gainFaderPosition(main_.cur().gain.at(i)); },
         [this, i] { return editTarget(main_.curdev, units::editGain, i); });
     takeMouse(main_, fader[i],
-              {[this, i](int x, int y) {
-                   Press taken = Press::taken;
-                   handle("Livewin fader press", [&] { taken = fader_MouseDown(i, x, y); });
-                   return taken;
-               },
-               [this, i](int x, int y) {
-                   handle("Livewin fader drag", [&] { fader_MouseDrag(i, x, y); });
-               },
-               [this, i](int x, int y) {
-                   handle("Livewin fader release", [&] { fader_MouseUp(i, x, y); });
-               },
-               faders_[size_t(i)]});
+              {"Livewin fader", [this, i](int x, int y) { return fader_MouseDown(i, x, y); },
+               [this, i](int x, int y) { fader_MouseDrag(i, x, y); },
+               [this, i](int x, int y) { fader_MouseUp(i, x, y); }, faders_[size_t(i)]});
     if (i != 0)
         label[i] = staticText(frame, QStringLiteral("label"), QStringLiteral("0 dB"),
                               QRect(0, 0, kStripWidth, 20), Qt::AlignHCenter, plain);
