@@ -35,7 +35,7 @@ TEST(GraphCanvas, RedrawnWhenThePumpFindsItStaleAndNoRequestWaits) {
 
     // a queued request delays the redraw
     m.plotupd = 1;
-    m.rqststr = "request";
+    m.rqststr.put({0, {"MUT0", 0, 0, 0}}, m.fillvalue(0, "MUT0", 0, 0, 0, 0, 1));
     m.Timer1_Action();
     shell.settle();
     EXPECT_EQ(shell.host->paints.count, shown);

@@ -260,8 +260,12 @@ TEST_F(GraphEdits, GeqBandCrossoverPointAndBothHandles) {
         EXPECT_EQ(k.stored(record()), k.value);
         QList<Frame> got = newFrames(k.code, before);
         ASSERT_EQ(got.size(), 1);
-        ASSERT_EQ(got[0].records.size(), 1);
-        expectRecord(got[0].records[0], k.code, 2, k.io, k.idx, k.value);
+        // (A click that selected the band before the tick goes out in the same frame.)
+        QList<Record> own;
+        for (const Record& r : got[0].records)
+            if (r.code == k.code) own << r;
+        ASSERT_EQ(own.size(), 1);
+        expectRecord(own[0], k.code, 2, k.io, k.idx, k.value);
 
         release(c, k.to);
         EXPECT_EQ(main().fadermode, 0);

@@ -387,7 +387,7 @@ TEST(LiveMixer, StepButtonsAndMarksQueueTheGainOfTheirStrip) {
         m.rqststr.clear();
         (w->*c.buttons)[c.strip]->click();
         EXPECT_EQ(d.gain[c.strip], c.after);
-        EXPECT_EQ(m.rqststr, frameOf(m, "LVL0", c.ch, c.io, 0, c.after));
+        EXPECT_EQ(m.rqststr.frame(), frameOf(m, "LVL0", c.ch, c.io, 0, c.after));
         EXPECT_EQ(m.ioselect, c.io);
         s.drawn();
         EXPECT_EQ(w->fader[c.strip]->value(), 220 - c.after);
@@ -425,7 +425,7 @@ TEST(LiveMixer, AFaderDragQueuesEachStepAndPassesOnOnlyTheRelease) {
         drag(f, st.y);
         EXPECT_EQ(d.gain[10], st.gain);
         EXPECT_EQ(f->value(), 220 - st.gain);  // where the hand has it
-        EXPECT_EQ(m.rqststr, frameOf(m, "LVL0", 2, 1, 0, st.gain));
+        EXPECT_EQ(m.rqststr.frame(), frameOf(m, "LVL0", 2, 1, 0, st.gain));
     }
     EXPECT_EQ(m.ioselect, 1);
     EXPECT_TRUE(s.linked.isEmpty());  // nothing passed on during the drag
@@ -436,7 +436,7 @@ TEST(LiveMixer, AFaderDragQueuesEachStepAndPassesOnOnlyTheRelease) {
 
     release(f, 100);
     EXPECT_EQ(m.fadermode, 0);
-    EXPECT_EQ(m.rqststr, frameOf(m, "LVL0", 2, 1, 0, 120));
+    EXPECT_EQ(m.rqststr.frame(), frameOf(m, "LVL0", 2, 1, 0, 120));
     s.drawn();  // the readout follows the record
     EXPECT_EQ(w->label[10]->text(), steps[3].readout);
     ASSERT_EQ(s.linked.size(), 1);
@@ -455,7 +455,7 @@ TEST(LiveMixer, AFaderDragQueuesEachStepAndPassesOnOnlyTheRelease) {
     const int editor = s.refreshed(Win::Window2);
     press(w->fader[3], 80);
     release(w->fader[3], 80);
-    EXPECT_EQ(m.rqststr, frameOf(m, "LVL0", 3, 0, 0, 150));
+    EXPECT_EQ(m.rqststr.frame(), frameOf(m, "LVL0", 3, 0, 0, 150));
     EXPECT_EQ(s.linked.size(), 2);
     EXPECT_EQ(m.ioselect, 0);
     EXPECT_EQ(s.refreshed(Win::Window2), editor);
@@ -495,7 +495,7 @@ TEST(LiveMixer, ALostReleaseEndsTheDrag) {
         QCoreApplication::processEvents();  // a hidden control's hold ends at the next turn
         EXPECT_EQ(m.fadermode, 0);
         // as the release would have: the last position once more, passed on
-        EXPECT_EQ(m.rqststr, frameOf(m, "LVL0", 5, 0, 0, 164));
+        EXPECT_EQ(m.rqststr.frame(), frameOf(m, "LVL0", 5, 0, 0, 164));
         EXPECT_EQ(s.linked.size(), 1);
         if (way.closes) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -668,7 +668,7 @@ TEST(LiveMixer, EqualiserSlidersSetTheirBandWithAReadoutBesideThePointer) {
         drag(band, st.y);
         EXPECT_EQ(band->value(), st.position);
         EXPECT_EQ(d.geq[2].lvl[4], st.level);
-        EXPECT_EQ(m.rqststr, frameOf(m, "EQL1", 2, 0, 4, st.level));
+        EXPECT_EQ(m.rqststr.frame(), frameOf(m, "EQL1", 2, 0, 4, st.level));
         EXPECT_EQ(w->valuedisp->text(), st.readout);
         // beside the pointer, held within the panel's height
         EXPECT_EQ(w->valuedisp->x(), band->x() + 15);
@@ -681,7 +681,7 @@ TEST(LiveMixer, EqualiserSlidersSetTheirBandWithAReadoutBesideThePointer) {
     release(band, 40);
     EXPECT_EQ(m.fadermode, 0);
     EXPECT_TRUE(w->valuedisp->isHidden());
-    EXPECT_EQ(m.rqststr, frameOf(m, "EQL1", 2, 0, 4, 145));
+    EXPECT_EQ(m.rqststr.frame(), frameOf(m, "EQL1", 2, 0, 4, 145));
     ASSERT_EQ(s.linked.size(), 1);
     EXPECT_EQ(m.dev[1].geq[2].lvl[4], 145);
 
@@ -712,7 +712,7 @@ TEST(LiveMixer, EqualiserSlidersSetTheirBandWithAReadoutBesideThePointer) {
     press(w->geq[6], 30);
     release(w->geq[6], 30);
     EXPECT_EQ(d.geq[0].lvl[6], 170);
-    EXPECT_EQ(m.rqststr, frameOf(m, "EQL1", 0, 0, 6, 170));
+    EXPECT_EQ(m.rqststr.frame(), frameOf(m, "EQL1", 0, 0, 6, 170));
     // The editor follows within a frame.
     ASSERT_TRUE(test::windowsUpToDate(m));
     EXPECT_GT(s.refreshed(Win::Window2), editor);

@@ -78,7 +78,6 @@ void Main::Event_Open() {
     plot.showpeq = true;
     firmware_->blockptr = -1;
     rqststr.clear();
-    rqststr2.clear();
     curdev2 = -1;
     configFiles().readconfig();
     if (numdevices < 1) numdevices = 1;

@@ -122,10 +122,8 @@ void Main::sendstring(const QByteArray& frame) {
 }
 
 void Main::sendPending() {
-    if (rqststr.isEmpty()) return;
-    const QByteArray frame = proto::pendingFrame(rqststr, rqststr2);
-    rqststr.clear();
-    rqststr2.clear();
+    const QByteArray frame = rqststr.take();
+    if (frame.isEmpty()) return;
     // During a firmware upload the link carries the upload alone: a request queued before it
     // began is dropped.
     if (mode == modefirmware || !dev.inBounds(curdev) || cur().connected != 1) return;

@@ -482,23 +482,20 @@ std::vector<GraphCommand> GraphMouse::release() {
 }
 
 void GraphMouse::queue(Main& m, const std::vector<GraphCommand>& commands) {
-    // Whether the pending request is the command `code` (a firmware upload refuses changes).
-    auto pendingIs = [&m](const QString& code) {
-        return proto::commandsOf(m.rqststr).startsWith(proto::cmdmark + code.toLatin1());
-    };
-    // Every frame first, so that nothing waits between the two commands of one frame; then
-    // the link propagation, in the same order, which may wait for other devices. What still
-    // waited behind an unsent request goes with it: it would follow the new request older
-    // than it.
-    m.rqststr2.clear();
+    // Every command first, so that nothing waits between the two commands of one frame; then
+    // the link propagation, in the same order, which may wait for other devices.
     // Whether the commands go on to linked channels is settled before the first one waits:
     // a press made inside that wait must not leave the later ones with this device alone.
     const bool linked = m.fadermode == 0;
     std::vector<bool> queued;
-    for (const GraphCommand& c : commands) {
-        m.writerqst(c.code, c.ch, c.io, c.idx, /*nolink=*/1, c.value);
-        queued.push_back(pendingIs(c.code));
-        if (c.joinsNext && queued.back()) m.rqststr2 = proto::commandsOf(m.rqststr);
+    auto valueOf = [&m](const GraphCommand& c) {
+        return proto::ValueId{m.curdev, proto::ParameterId(c.code.toLatin1(), c.ch, c.io, c.idx)};
+    };
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const GraphCommand& c = commands[i];
+        queued.push_back(m.writerqst(c.code, c.ch, c.io, c.idx, /*nolink=*/1, c.value));
+        if (i > 0 && commands[i - 1].joinsNext)
+            m.rqststr.keepBehind(valueOf(commands[i - 1]), valueOf(c));
     }
     for (size_t i = 0; i < commands.size(); ++i) {
         const GraphCommand& c = commands[i];

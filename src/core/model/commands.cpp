@@ -59,19 +59,26 @@ QByteArray Main::fillvalue(Int32 d, const QString& code, Int32 ch, Int32 io, Int
     return frame;
 }
 
-void Main::writerqst(const QString& code, Int32 ch, Int32 io, Int32 idx, Int32 nolink,
+bool Main::writerqst(const QString& code, Int32 ch, Int32 io, Int32 idx, Int32 nolink,
                      Int32 value) {
     // A running upload is never ended by an edit (the user's is refused by the gate).
-    if (refuseEdit() || mode == modefirmware) return;
+    if (refuseEdit() || mode == modefirmware) return false;
     if (mode != modedownload && mode != modepreset && mode != modeupload) mode = modeedit;
+    bool queued = false;
     if (const proto::CodeRow* row = proto::findCode(code, false)) {
         proto::CommandArgs a{curdev, ch, io, idx, value, {}};
         if (row->names) a.names = channelName(dev.at(curdev), ch, io);
         const QByteArray frame = proto::buildCommand(*row, code, a);
-        if (!frame.isEmpty()) rqststr = frame;
+        if (!frame.isEmpty()) {
+            const proto::ValueId v{curdev, proto::ParameterId(code.toLatin1(), ch, io, idx)};
+            if (!rqststr.fits(v, frame)) sendPending();
+            rqststr.put(v, frame);
+            queued = true;
+        }
     }
     changedByUser(code, ch, io, idx);
     if (nolink == 0 && fadermode == 0) checklinks(code, ch, io, idx, value);
+    return queued;
 }
 
 void Main::changedByUser(const QString& code, Int32 ch, Int32 io, Int32 idx) {

@@ -6,12 +6,9 @@
 #include <QList>
 
 #include "model/records.h"
+#include "protocol/pendingrequest.h"
 
 namespace qv {
-
-namespace proto {
-struct CodeRow;
-}
 
 // Main::fadermode: 0 when no control is held with the mouse, 1 a slider, a fader or a graph
 // point, 2 a graph width handle; it reads and is set as an Int32. While a control is held, the
@@ -36,13 +33,7 @@ class HeldControl {
     bool isEcho(QByteArrayView code, Int32 ch, Int32 io, Int32 idx) const;
 
   private:
-    struct Sent {
-        QByteArray code;
-        const proto::CodeRow* row;  // its row of the code table; nullptr for none
-        Int32 ch, io, idx;
-        bool sameParameter(QByteArrayView other, const proto::CodeRow* otherRow) const;
-    };
-    QList<Sent> sent_;
+    QList<proto::ParameterId> sent_;
     Int32 mode_ = 0;
 };
 

@@ -399,12 +399,8 @@ bool Main::Event_Close() {
     // The request still pending belongs to the user's last step, whose linked channels have
     // it already: it goes out now, and its answer is awaited, so that closing the link does
     // not cut it off.
-    if (!rqststr.isEmpty()) {
-        const QByteArray frame = proto::pendingFrame(rqststr, rqststr2);
-        rqststr.clear();
-        rqststr2.clear();
-        if (mode != modefirmware) senddevicestring(curdev, frame);
-    }
+    if (const QByteArray frame = rqststr.take(); !frame.isEmpty() && mode != modefirmware)
+        senddevicestring(curdev, frame);
     if (presets_) presets_->quit();  // a transfer under way ends with its file closed
     configFiles().writeconfig();
     if (linkType() == 0) {

@@ -26,6 +26,7 @@
 #include "model/checked.h"
 #include "model/clock.h"
 #include "model/heldcontrol.h"
+#include "protocol/pendingrequest.h"
 #include "model/prompts.h"
 #include "model/records.h"
 #include "model/redrawowner.h"
@@ -327,8 +328,8 @@ class Main : public QObject {
     Int32 curpst = 0;
     QString ff;
     Int32 serwatch = 0;
-    QByteArray rqststr;
-    QByteArray rqststr2;
+    // The request the next tick of the pump sends: one command per value, in one frame.
+    proto::PendingRequest rqststr;
     HeldControl fadermode;
     Int32 curdev2 = 0;
     Int32 ack1 = 0;
@@ -413,11 +414,15 @@ class Main : public QObject {
     // ---- command encoding ----
     QByteArray fillvalue(Int32 dev, const QString& code, Int32 ch, Int32 io, Int32 idx,
                          Int32 nolink, Int32 value);
-    void writerqst(const QString& code, Int32 ch, Int32 io, Int32 idx, Int32 nolink, Int32 value);
+    // Queues the command for the current device in `rqststr`; true when it was queued (an
+    // edit refused, a code that is no parameter or an address its fields cannot carry queue
+    // nothing). A command that would make the pending frame longer than a frame may be sends
+    // what is pending at once, and starts the next frame.
+    bool writerqst(const QString& code, Int32 ch, Int32 io, Int32 idx, Int32 nolink, Int32 value);
     // A value of the current device's that a step of the user's has stored and sends: the
     // windows that show it are marked out of date, and a held control notes it.
     void changedByUser(const QString& code, Int32 ch, Int32 io, Int32 idx);
-    // Sends the queued request (`rqststr`, `rqststr2`) to the current device now and empties
+    // Sends the queued request (`rqststr`) to the current device now and empties
     // the queue; a device that is not connected gets nothing. The request pump's tick runs
     // it, and so does every step that moves the engine to another device first: a queued
     // request belongs to the device it was made for.

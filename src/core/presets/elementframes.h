@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "model/records.h"
+#include "protocol/frame.h"
 
 namespace qv::presetframes {
 
@@ -27,7 +28,7 @@ struct Element {
 };
 
 // A frame is sent once it holds more than this many characters.
-inline constexpr qsizetype kFlushLength = 300;
+inline constexpr qsizetype kFlushLength = proto::kFullFrame;
 
 // The element of a line taken from its first "<" on ("<Int_" code ">" values "</Int_" code
 // ">"), for a channel of side `io` (0 inputs, 1 outputs). Nothing when the line carries no

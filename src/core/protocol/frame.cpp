@@ -47,12 +47,6 @@ QByteArray trailer(QByteArrayView frame) {
 
 QByteArray withTrailer(const QByteArray& frame) { return frame + trailer(frame); }
 
-QByteArray commandsOf(const QByteArray& frame) { return frame.mid(3); }
-
-QByteArray pendingFrame(const QByteArray& rqststr, const QByteArray& rqststr2) {
-    return withTrailer(rqststr + rqststr2);
-}
-
 FrameWriter::FrameWriter(char op) {
     buf_.append(frmstart);
     buf_.append(op);

@@ -47,12 +47,10 @@ QByteArray trailer(QByteArrayView frame);
 // gets a second trailer computed over the whole of it, first trailer included.
 QByteArray withTrailer(const QByteArray& frame);
 
-// The commands of a frame without its three header characters (frmstart, operation
-// letter, frmmark): what a second command of one tick is kept as.
-QByteArray commandsOf(const QByteArray& frame);
-// What one tick writes for a pending request: the queued frame, then the further
-// commands (when any), one trailer over both.
-QByteArray pendingFrame(const QByteArray& rqststr, const QByteArray& rqststr2);
+// A frame that holds this many characters (before its trailer) is full. The preset download
+// sends its frames once they pass it, so every processor takes a frame of this length and
+// one element more; the request that waits for the pump's tick never passes it.
+inline constexpr qsizetype kFullFrame = 300;
 
 // Builds a frame record by record. An address outside 0..95 spoils the frame:
 // take() then gives the empty frame.

@@ -426,11 +426,10 @@ class Tick : public Pump {};
 TEST_F(Tick, ARequestForADeviceThatIsNotConnectedIsDropped) {
     m.dev[0].connected = 0;
     m.writerqst("LVL0", 3, 0, 0, 0, 160);
-    ASSERT_FALSE(m.rqststr.isEmpty());
-    m.rqststr2 = bytes({3, "EQF0", 31});
+    m.writerqst("EQF0", 3, 0, 2, 0, 500);
+    ASSERT_EQ(m.rqststr.size(), 2);
     m.Timer1_Action();
     EXPECT_TRUE(m.rqststr.isEmpty());
-    EXPECT_TRUE(m.rqststr2.isEmpty());
     EXPECT_EQ(m.sendcmd, 0);
 }
 

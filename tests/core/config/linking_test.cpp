@@ -306,7 +306,9 @@ TEST(CopySenderFrames, OneCommandPerValueToTheTargetDevice) {
     Main m;
     setUp(m, 2, 0);
     Recorder r(m);
-    m.rqststr = "queued";
+    m.writerqst("MUT0", 0, 0, 0, 1, 1);
+    const QByteArray queued = m.rqststr.frame();
+    ASSERT_FALSE(queued.isEmpty());
     m.mode = modeidle;
     m.copywin().copydata("EQB0", 1, 2, 1, 4, 0, 31);
     m.copywin().copydata("MIX0", 1, 5, 1, 0, 0, 161);
@@ -320,7 +322,7 @@ TEST(CopySenderFrames, OneCommandPerValueToTheTargetDevice) {
     EXPECT_TRUE(
         r.sent[2].second.startsWith(QByteArray("\x01W\x7f\x03"
                                                "EQb0")));
-    EXPECT_EQ(m.rqststr, "queued");  // the pending request is not touched
+    EXPECT_EQ(m.rqststr.frame(), queued);  // the pending request is not touched
     EXPECT_EQ(m.mode, modeidle);
 }
 

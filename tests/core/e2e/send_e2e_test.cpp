@@ -161,19 +161,58 @@ TEST_F(Send, WritevalueSendsAtOnceAndKeepsTheTransferModes) {
     EXPECT_TRUE(fakes[0]->strayBytes.isEmpty());
 }
 
-TEST_F(Send, TwoQueuedCommandsTravelInOneFrameOnTheNextTick) {
+// Changes to several values within one tick all reach the processor, in one frame.
+TEST_F(Send, EveryValueQueuedWithinATickGoesOutInOneFrame) {
     connectAll(1, false);
+    settle();
+    const qsizetype before = fakes[0]->frames.size();
+    m->writerqst("LVL0", 0, 0, 0, 1, 201);
     m->writerqst("EQF0", 1, 0, 2, 1, 500);
-    m->rqststr2 = m->rqststr.mid(3);
+    m->writerqst("LVL0", 1, 0, 0, 1, 150);
     m->writerqst("EQL0", 1, 0, 2, 1, 130);
+    m->rqststr.keepBehind({0, {"EQF0", 1, 0, 2}}, {0, {"EQL0", 1, 0, 2}});
+    m->writerqst("LVL0", 0, 0, 0, 1, 202);  // the same value again: only the latest
     m->Timer1_Action();
-    ASSERT_TRUE(spinUntil([&] { return fakes[0]->record.peq[1].lvl[2] == 130; }));
+    ASSERT_TRUE(spinUntil([&] { return fakes[0]->frames.size() == before + 1; }));
+    settle();
+    ASSERT_EQ(fakes[0]->frames.size(), before + 1);
     const Frame& f = fakes[0]->frames.last();
     EXPECT_TRUE(f.checksumOk);
-    ASSERT_EQ(f.records.size(), 2);
-    EXPECT_EQ(f.records[0].code, "EQL0");
-    EXPECT_EQ(f.records[1].code, "EQF0");
+    QList<QByteArray> codes;
+    for (const Record& r : f.records) codes << r.code;
+    EXPECT_EQ(codes, (QList<QByteArray>{"LVL0", "LVL0", "EQL0", "EQF0"}));
+    EXPECT_EQ(fakes[0]->record.gain[0], 202);
+    EXPECT_EQ(fakes[0]->record.gain[1], 150);
+    EXPECT_EQ(fakes[0]->record.peq[1].lvl[2], 130);
     EXPECT_EQ(fakes[0]->record.peq[1].frq[2], 500);
+}
+
+// Changes that would make the pending frame longer than a full frame send it at once; the
+// next frame begins with the change that did not fit. No frame passes the full length, and
+// every change arrives.
+TEST_F(Send, AFullPendingFrameGoesOutAtOnce) {
+    connectAll(1, false);
+    settle();
+    const qsizetype before = fakes[0]->frames.size();
+    int queued = 0;
+    for (int ch = 0; ch < 8; ++ch)
+        for (int band = 0; band < 5; ++band, ++queued)
+            m->writerqst("EQL0", ch, 1, band, 1, 100 + ch * 5 + band);
+    settle();
+    EXPECT_GT(fakes[0]->frames.size(), before) << "a full frame waits for no tick";
+    m->Timer1_Action();
+    settle();
+    int records = 0;
+    for (qsizetype i = before; i < fakes[0]->frames.size(); ++i) {
+        const Frame& f = fakes[0]->frames[i];
+        EXPECT_TRUE(f.checksumOk);
+        EXPECT_LE(f.bytes.size(), proto::kFullFrame + 2);
+        records += static_cast<int>(f.records.size());
+    }
+    EXPECT_EQ(records, queued);
+    for (int ch = 0; ch < 8; ++ch)
+        for (int band = 0; band < 5; ++band)
+            EXPECT_EQ(fakes[0]->record.peq[8 + ch].lvl[band], 100 + ch * 5 + band) << ch << band;
 }
 
 TEST_F(Send, SendstringWithAnEmptyFrameWritesTheBareTrailer) {

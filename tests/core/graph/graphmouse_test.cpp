@@ -78,7 +78,7 @@ constexpr int kCrossoverRow = 224;
 
 // The frame the request pump sends for what is queued now, as the processor reads it.
 QList<test::Record> pending(const Main& m) {
-    QByteArray wire = proto::pendingFrame(m.rqststr, m.rqststr2);
+    QByteArray wire = proto::withTrailer(m.rqststr.frame());
     const QList<test::Frame> frames = test::parseFrames(wire);
     EXPECT_EQ(frames.size(), 1);
     if (frames.size() != 1) return {};
@@ -528,10 +528,8 @@ TEST(GraphDrag, BandCentreStoresLevelAndFrequencyAndQueuesThemInOneFrame) {
 
     // At the same place nothing is queued again.
     f.m.rqststr.clear();
-    f.m.rqststr2.clear();
     f.mouse.drag(543, 91);
     EXPECT_TRUE(f.m.rqststr.isEmpty());
-    EXPECT_TRUE(f.m.rqststr2.isEmpty());
 
     // Beyond the plot the band stops at its ends, and the box with it.
     struct Case {
@@ -575,7 +573,6 @@ TEST(GraphDrag, GeqBandIsStoredAndQueuedOnlyWhenThePointerMoved) {
     r = pending(f.m);
     ASSERT_EQ(r.size(), 1);
     expectRecord(r[0], "EQL1", 2, 0, 10, 120);
-    EXPECT_TRUE(f.m.rqststr2.isEmpty());
 }
 
 TEST(GraphDrag, CrossoverPointKeepsToTheUsableColumns) {
@@ -674,7 +671,6 @@ TEST(GraphDrag, ALockOrAnotherChannelEndsTheDragAndNothingMoreIsSent) {
         f.mouse.drag(c.x, c.y - 20);
         EXPECT_FALSE(f.m.rqststr.isEmpty()) << c.what;
         f.m.rqststr.clear();
-        f.m.rqststr2.clear();
         c.interrupt(f);
         const Int32 before = c.value(f);
         const GraphMouse::Step s = f.mouse.drag(c.x, c.y - 40);
@@ -800,7 +796,6 @@ TEST(GraphRelease, OnlyTheReleaseReachesLinkedChannels) {
     EXPECT_EQ(f.m.dev[1].peq[2].frq, untouched.frq);
 
     f.m.rqststr.clear();
-    f.m.rqststr2.clear();
     GraphMouse::queue(f.m, f.mouse.release());
     EXPECT_EQ(f.m.dev[1].peq[2].lvl[3], f.d().peq[2].lvl[3]);
     EXPECT_EQ(f.m.dev[1].peq[2].frq[3], f.d().peq[2].frq[3]);
@@ -832,22 +827,36 @@ TEST(GraphRelease, APressInsideTheFirstLinkedSendDoesNotStopTheSecond) {
     EXPECT_EQ(f.m.dev[1].peq[2].lvl[3], f.d().peq[2].lvl[3]);
 }
 
-TEST(GraphRelease, NothingWaitsBehindARequestThatWasNotQueuedOrWasReplaced) {
+// A pair refused by a firmware upload queues nothing; a graph command queued after the pair,
+// before the tick, goes out beside it: nothing of either is lost or sent twice.
+TEST(GraphRelease, ACommandQueuedAfterThePairGoesOutBesideIt) {
     Fixture f;
     const std::vector<GraphCommand> pair = {{"EQF0", 2, 0, 3, 980, true}, {"EQL0", 2, 0, 3, 107}};
+    f.m.writerqst("MUT0", 2, 0, 0, 1, 1);
+    const QByteArray pendingBefore = f.m.rqststr.frame();
     f.m.mode = modefirmware;  // an upload refuses every change
-    f.m.rqststr = "pending";
     GraphMouse::queue(f.m, pair);
-    EXPECT_EQ(f.m.rqststr, "pending");
-    EXPECT_TRUE(f.m.rqststr2.isEmpty());
+    EXPECT_EQ(f.m.rqststr.frame(), pendingBefore);
 
-    // A graph command queued before the tick replaces the pair: the frequency does not go out
-    // behind it.
     f.m.mode = modeidle;
+    f.m.rqststr.clear();
     GraphMouse::queue(f.m, pair);
-    ASSERT_FALSE(f.m.rqststr2.isEmpty());
     GraphMouse::queue(f.m, {{"EQB0", 2, 0, 3, 40}});
+    // The same band's centre again: its pair is replaced where it stands, level first.
+    GraphMouse::queue(f.m, {{"EQF0", 2, 0, 3, 1000, true}, {"EQL0", 2, 0, 3, 110}});
     const QList<test::Record> r = pending(f.m);
-    ASSERT_EQ(r.size(), 1);
-    expectRecord(r[0], "EQB0", 2, 0, 3, 40);
+    ASSERT_EQ(r.size(), 3);
+    expectRecord(r[0], "EQL0", 2, 0, 3, 110);
+    expectRecord(r[1], "EQF0", 2, 0, 3, 1000);
+    expectRecord(r[2], "EQB0", 2, 0, 3, 40);
+
+    // A frequency typed for the band first: the centre's pair still goes level, then
+    // frequency.
+    f.m.rqststr.clear();
+    f.m.writerqst("EQF0", 2, 0, 3, 1, 700);
+    GraphMouse::queue(f.m, pair);
+    const QList<test::Record> typed = pending(f.m);
+    ASSERT_EQ(typed.size(), 2);
+    expectRecord(typed[0], "EQL0", 2, 0, 3, 107);
+    expectRecord(typed[1], "EQF0", 2, 0, 3, 980);
 }

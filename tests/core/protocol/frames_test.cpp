@@ -138,7 +138,7 @@ TEST_P(Frames, MatchByteForByte) {
     if (c.queued) {
         m.curdev = c.dev;
         m.writerqst(c.code, c.ch, c.io, c.idx, 0, c.value);
-        frame = m.rqststr;
+        frame = m.rqststr.frame();
     } else {
         frame = m.fillvalue(c.dev, c.code, c.ch, c.io, c.idx, 0, c.value);
     }
@@ -149,7 +149,7 @@ TEST_P(Frames, MatchByteForByte) {
         Main other;
         other.curdev = c.dev;
         other.writerqst(c.code, c.ch, c.io, c.idx, 0, c.value);
-        EXPECT_EQ(other.rqststr, other.fillvalue(c.dev, c.code, c.ch, c.io, c.idx, 0, c.value));
+        EXPECT_EQ(other.rqststr.frame(), other.fillvalue(c.dev, c.code, c.ch, c.io, c.idx, 0, c.value));
     }
 }
 
@@ -214,7 +214,7 @@ TEST(Frames, ChannelNameCarriesSixRecordsFromTheRecord) {
     EXPECT_EQ(m.fillvalue(0, "NCH0", 2, 1, 5, 0, 77), expected);  // idx, value play no part
     EXPECT_EQ(proto::checksum(expected), 100);
     m.writerqst("NCH0", 2, 1, 0, 1, 0);
-    EXPECT_EQ(m.rqststr, expected);
+    EXPECT_EQ(m.rqststr.frame(), expected);
 
     // Another device: its own device character and its own (empty) name.
     const QByteArray other = m.fillvalue(1, "NCH0", 2, 1, 0, 0, 0);
@@ -225,11 +225,11 @@ TEST(Frames, ChannelNameCarriesSixRecordsFromTheRecord) {
 TEST(Frames, ChannelNameOutsideTheRecordThrowsAndQueuesNothing) {
     Main m;
     m.writerqst("MUT0", 0, 0, 0, 1, 1);
-    const QByteArray pending = m.rqststr;
+    const QByteArray pending = m.rqststr.frame();
     EXPECT_THROW(m.fillvalue(0, "NCH0", 0, 2, 0, 0, 0), OutOfRange);
     EXPECT_THROW(m.fillvalue(16, "NCH0", 0, 0, 0, 0, 0), OutOfRange);
     EXPECT_THROW(m.writerqst("NCH0", 8, 1, 0, 1, 0), OutOfRange);
-    EXPECT_EQ(m.rqststr, pending);
+    EXPECT_EQ(m.rqststr.frame(), pending);
 }
 
 TEST(Codes, LetterCaseIsIgnoredExceptForBandwidthAndBypass) {
@@ -320,21 +320,19 @@ TEST(Clamping, AnAddressOutsideItsFieldGivesNoFrame) {
 
     // writerqst keeps what was pending.
     m.writerqst("MUT0", 0, 0, 0, 1, 1);
-    const QByteArray pending = m.rqststr;
+    const QByteArray pending = m.rqststr.frame();
     m.writerqst("MIX0", 0, 1, 120, 1, 1);
-    EXPECT_EQ(m.rqststr, pending);
+    EXPECT_EQ(m.rqststr.frame(), pending);
 }
 
 TEST(PendingRequest, ALaterChangeReplacesTheQueuedOne) {
     Main m;
-    m.rqststr2 = "kept";
     m.writerqst("LVL0", 0, 0, 0, 1, 100);
     m.writerqst("LVL0", 0, 0, 0, 1, 160);
-    EXPECT_EQ(m.rqststr, m.fillvalue(0, "LVL0", 0, 0, 0, 0, 160));
-    m.writerqst("XXX0", 0, 0, 0, 1, 5);  // unknown: keeps the queued frame
-    m.writerqst("%SU0", 0, 0, 0, 1, 0);  // system codes are not queued
-    EXPECT_EQ(m.rqststr, m.fillvalue(0, "LVL0", 0, 0, 0, 0, 160));
-    EXPECT_EQ(m.rqststr2, "kept");
+    EXPECT_EQ(m.rqststr.frame(), m.fillvalue(0, "LVL0", 0, 0, 0, 0, 160));
+    EXPECT_FALSE(m.writerqst("XXX0", 0, 0, 0, 1, 5));  // unknown: keeps the queued frame
+    EXPECT_FALSE(m.writerqst("%SU0", 0, 0, 0, 1, 0));  // system codes are not queued
+    EXPECT_EQ(m.rqststr.frame(), m.fillvalue(0, "LVL0", 0, 0, 0, 0, 160));
 }
 
 // A running firmware upload (10) is never ended by an edit.
@@ -353,16 +351,64 @@ TEST(PendingRequest, ModeRuleRunsOnEveryCall) {
 }
 
 TEST(PendingRequest, TwoCommandsTravelInOneFrame) {
-    // A band of input 1 dragged to 1 kHz and +3 dB.
+    // A band of input 1 dragged to 1 kHz and +3 dB: the level, then the frequency.
     Main m;
     m.writerqst("EQF0", 0, 0, 1, 1, 980);
-    m.rqststr2 = proto::commandsOf(m.rqststr);
     m.writerqst("EQL0", 0, 0, 1, 1, 132);
+    m.rqststr.keepBehind({0, {"EQF0", 0, 0, 1}}, {0, {"EQL0", 0, 0, 1}});
     const QByteArray wire =
         bytes({1, "W",    127, 3,  "EQL0", 8,  32, 9,  32, 10, 32, 11, 33, 17, 33, 68, 31,
                3, "EQF0", 8,   32, 9,      32, 10, 32, 11, 33, 18, 32, 42, 52, 31, 77, 2});
-    EXPECT_EQ(codes(proto::pendingFrame(m.rqststr, m.rqststr2)), codes(wire));
-    EXPECT_EQ(proto::pendingFrame(m.rqststr, {}), proto::withTrailer(m.rqststr));
+    EXPECT_EQ(codes(m.rqststr.take()), codes(wire));
+    EXPECT_TRUE(m.rqststr.isEmpty());
+    EXPECT_TRUE(m.rqststr.take().isEmpty());
+}
+
+// One command per value, in the order the values were first queued; a value is the device,
+// the parameter as the code table tells them apart, the channel, side and index.
+TEST(PendingRequest, OneCommandPerValueInTheOrderFirstQueued) {
+    struct Put {
+        const char* code;
+        Int32 ch, io, idx, value;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Put> puts;
+        std::vector<Put> sent;  // the commands of the one frame, in order
+    };
+    const Case cases[] = {
+        {"one value twice: the latest",
+         {{"LVL0", 0, 0, 0, 100}, {"LVL0", 0, 0, 0, 160}},
+         {{"LVL0", 0, 0, 0, 160}}},
+        {"two channels",
+         {{"LVL0", 0, 0, 0, 100}, {"LVL0", 1, 0, 0, 110}},
+         {{"LVL0", 0, 0, 0, 100}, {"LVL0", 1, 0, 0, 110}}},
+        {"a replaced value keeps its place",
+         {{"LVL0", 0, 0, 0, 100}, {"DLY3", 2, 1, 0, 480}, {"LVL0", 0, 0, 0, 90}},
+         {{"LVL0", 0, 0, 0, 90}, {"DLY3", 2, 1, 0, 480}}},
+        {"the side tells values apart",
+         {{"MUT0", 3, 0, 0, 1}, {"MUT0", 3, 1, 0, 1}},
+         {{"MUT0", 3, 0, 0, 1}, {"MUT0", 3, 1, 0, 1}}},
+        {"width and bypass of one band are two values",
+         {{"EQB0", 2, 0, 4, 31}, {"EQb0", 2, 0, 4, 1}},
+         {{"EQB0", 2, 0, 4, 31}, {"EQb0", 2, 0, 4, 1}}},
+        {"another letter case is the same value",
+         {{"EQL0", 2, 0, 4, 100}, {"eql0", 2, 0, 4, 130}},
+         {{"eql0", 2, 0, 4, 130}}},
+        {"the index tells bands apart",
+         {{"EQL1", 0, 0, 3, 100}, {"EQL1", 0, 0, 4, 90}, {"EQL1", 0, 0, 3, 80}},
+         {{"EQL1", 0, 0, 3, 80}, {"EQL1", 0, 0, 4, 90}}},
+    };
+    for (const Case& c : cases) {
+        Main m;
+        for (const Put& p : c.puts) EXPECT_TRUE(m.writerqst(p.code, p.ch, p.io, p.idx, 1, p.value));
+        QByteArray expected;
+        for (const Put& p : c.sent) {
+            const QByteArray one = m.fillvalue(0, p.code, p.ch, p.io, p.idx, 0, p.value);
+            expected += expected.isEmpty() ? one : one.mid(3);
+        }
+        EXPECT_EQ(codes(m.rqststr.take()), codes(proto::withTrailer(expected))) << c.name;
+    }
 }
 
 }  // namespace
