@@ -72,6 +72,15 @@ class EditorWithDevice : public ::testing::Test {
         return w;
     }
 
+    // Shows window `w` of the current device, as its menu item or button does.
+    template <class W>
+    W* window(Win w) {
+        shell->windows().show(w);
+        auto* x = qobject_cast<W*>(shell->windows().existing(w));
+        EXPECT_TRUE(x && x->isVisible()) << winName(w).toStdString();
+        return x;
+    }
+
     // Sends the pending request now rather than at the next tick of the request pump.
     void flush() {
         if (!main().rqststr.isEmpty()) main().Timer1_Action();

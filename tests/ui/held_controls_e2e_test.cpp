@@ -68,6 +68,7 @@ class LinkedPairs : public EditorWithDevice {
     using EditorWithDevice::fake;
     using EditorWithDevice::main;
     using EditorWithDevice::open;
+    using EditorWithDevice::window;
 
     void SetUp() override {
         FakeProcessor& f = addFake();
@@ -88,14 +89,6 @@ class LinkedPairs : public EditorWithDevice {
             g.chan[0] = 1;
             g.chan[1] = 2;
         }
-    }
-
-    template <class W>
-    W* window(Win w) {
-        shell->windows().show(w);
-        auto* x = qobject_cast<W*>(shell->windows().existing(w));
-        EXPECT_TRUE(x && x->isVisible()) << winName(w).toStdString();
-        return x;
     }
 
     // The records of `code` that the processor got for channel `ch`, side `io`, index `idx`.

@@ -73,11 +73,10 @@ class Hand : public EditorWithDevice {
         start();
     }
 
+    // The window shown and brought to the front, where the user's hand goes next.
     template <class W>
     W* window(Win w) {
-        shell->windows().show(w);
-        auto* x = qobject_cast<W*>(shell->windows().existing(w));
-        EXPECT_TRUE(x && x->isVisible()) << winName(w).toStdString();
+        W* x = EditorWithDevice::window<W>(w);
         if (x) activate(x);
         return x;
     }
