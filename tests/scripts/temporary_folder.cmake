@@ -1,12 +1,18 @@
 # The temporary folder a run is given (TMPDIR): every test of a ctest run has one
 # (tests/CMakeLists.txt), and so has each fuzz target that scripts/fuzz.sh runs, as its home
-# folder too. STEP=start makes it anew, empty, before the run; STEP=end, after
-# it, fails naming each file or folder the run left in it (a test program's temporary folders
-# are named after it: ui_tests-XXXXXX), then removes it, so that the run leaves nothing behind
-# either way. The end also names what the run left in the system's shared folders, /tmp and
-# /dev/shm (memory, kept until the machine restarts): anything there named after the program
-# ("quorvane…") or after a test or fuzz program ("…_tests-…", "…_fuzz-…") that is newer than
-# the start. Older ones, and other programs' files, are not the run's.
+# folder too. STEP=start makes it anew, empty, before the run; STEP=end, after it, fails naming
+# each file or folder the run left in it (a test program's temporary folders are named after
+# it: ui_tests-XXXXXX), then removes it, so that the run leaves nothing behind either way.
+#
+# The end also names what the run left in the system's shared folders, /tmp and /dev/shm
+# (memory, kept until the machine restarts): an entry there named after the program
+# ("quorvane…") or after a test or fuzz program ("…_tests-…", "…_fuzz-…") that this run
+# made. Those names carry no mark of the run that made them, so the start lists the entries
+# already there (in <folder>.started), and the end names an entry only when it is not on that
+# list and belongs to the user who runs the check: what was there before, and another user's
+# entries, are never the run's. (The folders scripts/fuzz.sh makes for its runs,
+# "quorvane-fuzz-run.…", are the script's own to remove: another run may be going on beside
+# this one.)
 #
 #   cmake -DFOLDER=<folder> -DSTEP=start|end [-DWHO=<what ran>] -P temporary_folder.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -14,12 +20,28 @@ cmake_minimum_required(VERSION 3.25)
 if(NOT WHO)
   set(WHO "the tests")
 endif()
-set(stamp "${FOLDER}.started")
+set(listing "${FOLDER}.started")
+
+# The entries of the shared folders named for the program, its tests or its fuzz targets.
+function(shared_entries out)
+  set(found "")
+  foreach(dir /tmp /dev/shm)
+    if(IS_DIRECTORY "${dir}")
+      file(GLOB entries LIST_DIRECTORIES true "${dir}/quorvane*" "${dir}/*_tests-*"
+           "${dir}/*_fuzz-*")
+      list(APPEND found ${entries})
+    endif()
+  endforeach()
+  list(FILTER found EXCLUDE REGEX "/quorvane-fuzz-run\\.[^/]*$")
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
 
 if(STEP STREQUAL "start")
   file(REMOVE_RECURSE "${FOLDER}")
   file(MAKE_DIRECTORY "${FOLDER}")
-  file(TOUCH "${stamp}")
+  shared_entries(there)
+  list(JOIN there "\n" lines)
+  file(WRITE "${listing}" "${lines}\n")
   return()
 endif()
 if(NOT STEP STREQUAL "end")
@@ -31,31 +53,33 @@ file(REMOVE_RECURSE "${FOLDER}")
 if(left)
   list(SORT left)
   list(JOIN left "\n  " shown)
-  file(REMOVE "${stamp}")
+  file(REMOVE "${listing}")
   message(FATAL_ERROR "${WHO} left in their temporary folder:\n  ${shown}")
 endif()
 
-# The shared folders. A folder that scripts/fuzz.sh makes for a run of its own is the script's
-# to remove (another run may be going on beside this one).
-get_filename_component(own "${FOLDER}" DIRECTORY)
+# The shared folders. (Without the start's list, which entries are the run's cannot be told:
+# none is named.)
 set(shared "")
-foreach(dir /tmp /dev/shm)
-  if(IS_DIRECTORY "${dir}")
-    file(GLOB entries LIST_DIRECTORIES true "${dir}/quorvane*" "${dir}/*_tests-*"
-         "${dir}/*_fuzz-*")
-    foreach(entry IN LISTS entries)
-      get_filename_component(name "${entry}" NAME)
-      if(entry STREQUAL own OR name MATCHES "^quorvane-fuzz-run\\.")
-        continue()
-      endif()
-      # (A stamp that is gone counts as older than anything: nothing is named then.)
-      if(EXISTS "${stamp}" AND "${entry}" IS_NEWER_THAN "${stamp}")
-        list(APPEND shared "${entry}")
-      endif()
-    endforeach()
+if(EXISTS "${listing}")
+  file(STRINGS "${listing}" there)
+  file(REMOVE "${listing}")
+  shared_entries(new)
+  if(new AND there)
+    list(REMOVE_ITEM new ${there})
   endif()
-endforeach()
-file(REMOVE "${stamp}")
+  if(new)
+    execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE
+                    RESULT_VARIABLE code)
+    if(NOT code EQUAL 0 OR NOT uid MATCHES "^[0-9]+$")
+      message(FATAL_ERROR "the user who runs this check is not known (id -u: ${uid})")
+    endif()
+    # (An entry removed meanwhile is not found, and not named.)
+    execute_process(COMMAND find ${new} -maxdepth 0 -uid ${uid} -print
+                    OUTPUT_VARIABLE shared ERROR_QUIET)
+    string(STRIP "${shared}" shared)
+    string(REPLACE "\n" ";" shared "${shared}")
+  endif()
+endif()
 if(shared)
   list(SORT shared)
   list(JOIN shared "\n  " shown)
