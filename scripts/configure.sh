@@ -13,12 +13,21 @@
 #   but the settings file in bin/ (quorvane.ini, its lock and its backups), and everything is
 #   built again with the compiler named. Without CXX the folder keeps its compiler. The
 #   project is C++ alone: CC names no compiler of it. CXX may name a launcher before the
-#   compiler (CXX="ccache clang++"), and options after it; a program named by a path is
-#   found from the folder the script is called from (CXX=tools/cxx).
+#   compiler (CXX="ccache clang++"), and options after it.
+# - each program of CXX is taken as the user named it, never as what a link of that name
+#   points to (/usr/bin/clang++ is a link to clang, which links C programs; ccache's
+#   /usr/lib/ccache/g++ is a link to ccache, which runs the g++ its name says): a path is made
+#   absolute from the folder the user stands in (CXX=tools/cxx), a plain name is the program
+#   PATH finds (CXX=clang++ is /usr/bin/clang++). Only such a relative path needs that
+#   folder; one that has been removed meanwhile is said to be gone, and nothing changes.
+#
+# scripts/setup.sh, which has left the user's folder by then, names it in
+# QUORVANE_CALLED_FROM; otherwise it is the folder this script is called from.
 #
 # usage: scripts/configure.sh [folder [cmake options…]]   (default build, beside this folder)
 set -euo pipefail
-called_from=$PWD
+called_from=${QUORVANE_CALLED_FROM-$PWD}
+unset QUORVANE_CALLED_FROM
 cd "$(dirname "$0")/.."
 dir=${1:-build}
 [ $# -eq 0 ] || shift
@@ -30,6 +39,28 @@ esac
 if [ -n "${CC:-}" ] && [ -z "${CXX:-}" ]; then
   echo "CC=$CC is not used: the project is C++ alone; CXX names its compiler (CXX=clang++)" >&2
 fi
+# A path with its "." and ".." steps and doubled slashes taken out, where that names the same
+# file (a ".." after a link to a folder goes up from the folder the link points to: such a
+# path is kept as it is written). No link is followed.
+tidy() {
+  local tidied
+  tidied=$(realpath -s -m -- "$1")
+  if [ "$tidied" -ef "$1" ]; then echo "$tidied"; else echo "$1"; fi
+}
+# A program word of CXX as the user named it (see above), as the build is handed it.
+named_program() {
+  case $1 in
+    /*) tidy "$1" ;;
+    */*)
+      if [ -z "$called_from" ] || [ ! -d "$called_from" ]; then
+        echo "CXX=\"$CXX\": $1 is a path from ${called_from:+$called_from, }the folder this" \
+             "command was started in, which no longer exists" >&2
+        exit 2
+      fi
+      tidy "$called_from/$1" ;;
+    *) type -P -- "$1" || echo "$1" ;;
+  esac
+}
 # A program of a compiler command as it is compared: its folder with links resolved, its own
 # name kept (a launcher's links, such as /usr/lib/ccache/clang++, name the compiler it runs).
 program_path() {
@@ -60,8 +91,8 @@ compared_command() {
 }
 
 if [ -n "${CXX:-}" ]; then
-  # Programs named by a path are taken from where the user stands, as the user meant them:
-  # CMake runs from this project's folder. `wanted` is the command as it is compared.
+  # The programs as the user named them (CMake runs from this project's folder, and would look
+  # a plain name up itself); `wanted` is the command as it is compared.
   read -r -a words <<<"$CXX"
   command_words=()
   wanted_words=()
@@ -70,9 +101,7 @@ if [ -n "${CXX:-}" ]; then
     [ "${word#-}" = "$word" ] || programs=0
     compared=$word
     if [ "$programs" -eq 1 ]; then
-      case $word in
-        */*) word=$(cd "$called_from" && realpath -m -- "$word") ;;
-      esac
+      word=$(named_program "$word") || exit
       if ! compared=$(program_path "$word"); then
         echo "CXX=\"$CXX\": ${words[${#command_words[@]}]}: no such program" >&2
         exit 2

@@ -9,9 +9,7 @@
 # The inputs follow a fixed seed, so the smoke run is the same every time; SEED=0 picks a
 # fresh one for each run. Ctrl+C stops it: it says so, keeps no input and ends with 130.
 set -euo pipefail
-called_from=$PWD
 cd "$(dirname "$0")/.."
-root=$PWD
 
 runs=${1:-3000}
 only=${2:-}
@@ -38,8 +36,8 @@ trap interrupted INT
 
 # Configured as the other build folder is (scripts/configure.sh: the environment's flags,
 # warnings shown unless QUORVANE_WERROR=ON).
-(cd "$called_from" && CC=clang CXX=clang++ "$root/scripts/configure.sh" build-fuzz \
-  -DQUORVANE_FUZZ=ON -DQUORVANE_TESTS=OFF -DQUORVANE_BENCHMARKS=OFF)
+CC=clang CXX=clang++ ./scripts/configure.sh build-fuzz \
+  -DQUORVANE_FUZZ=ON -DQUORVANE_TESTS=OFF -DQUORVANE_BENCHMARKS=OFF
 cmake --build build-fuzz -j "$jobs" --target fuzz_targets
 
 # New inputs go to a scratch folder. Each target runs with a folder of its own as its

@@ -6,11 +6,10 @@
 # JOBS sets how many compilers (and test programs) run at once; the default is one for each
 # core. On a small or shared machine: JOBS=3 ./scripts/setup.sh run
 set -euo pipefail
-# A compiler named by a path in CXX is found from where the user stands: the build steps below
-# are called from there (they find the project themselves).
+# A compiler named by a relative path in CXX is found from where the user stands
+# (scripts/configure.sh); nothing else needs that folder, which may even be gone.
 called_from=$PWD
 cd "$(dirname "$0")/.."
-root=$PWD
 
 what=${1:-}
 case "$what" in
@@ -54,7 +53,7 @@ fi
 
 # Both build whatever the user's compiler warns about, with the flags of this call's
 # environment (QUORVANE_WERROR=ON: a warning stops the build, as in the CI).
-(cd "$called_from" && "$root/scripts/configure.sh" build)
+QUORVANE_CALLED_FROM=$called_from ./scripts/configure.sh build
 
 if [ "$what" = run ]; then
   # The program alone: the tests and benchmarks are built by "test".
@@ -67,7 +66,7 @@ cmake --build build -j "$jobs"
 
 # Every fuzz target, a few thousand inputs each.
 runs=3000
-(cd "$called_from" && "$root/scripts/fuzz.sh" "$runs")
+./scripts/fuzz.sh "$runs"
 
 # One line that says it all: ctest and the fuzz runs stop this script at their first failure.
 count() {  # an attribute of the results' testsuite element

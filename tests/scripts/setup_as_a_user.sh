@@ -6,6 +6,13 @@
 #   compiler-path: standing in docs/, CXX=../tools/cxx ../scripts/setup.sh run builds with
 #     that launcher (it notes its calls) and starts the program; CXX="tools/launch g++", a
 #     path that names nothing from docs/, is refused and changes nothing.
+#   compiler-link: CXX names a link to clang++ (itself a link to clang, a driver that links
+#     C++ only when called by a C++ name), by its path, then by its name on PATH: the build
+#     folder keeps the link as its compiler, and the program, which needs the C++ library,
+#     links and starts.
+#   removed-folder: standing in a folder that has been removed, setup.sh run (by its full
+#     path) builds and starts the program; with CXX=tools/cxx, a path from that folder, it
+#     says that the folder is gone, ends with 2 and changes nothing.
 #   interrupted-fuzz-step: a failing fuzz target is told with the input it kept; Ctrl+C
 #     (SIGINT to the step's process group) while a target runs is told as an interruption,
 #     ends with 130, names no kept input and leaves no scratch folder.
@@ -54,9 +61,15 @@ if(QUORVANE_FUZZ)
   add_custom_target(fuzz_targets DEPENDS slow_fuzz crash_fuzz)
 endif()
 EOF
+# (It needs the C++ library, which a driver that links C alone leaves out.)
 cat >"$proj/program.cpp" <<'EOF'
 #include <cstdio>
-int main() { std::puts("the stand-in program ran"); }
+#include <string>
+int main() {
+  std::string said = "the stand-in program";
+  said += " ran";
+  std::puts(said.c_str());
+}
 EOF
 cat >"$proj/slow_fuzz.cpp" <<'EOF'
 #include <cstddef>
@@ -85,6 +98,8 @@ EOF
   chmod +x "$scratch/bin/dpkg-query"
 }
 
+cached_compiler() { grep '^CMAKE_CXX_COMPILER:' "$proj/build/CMakeCache.txt"; }
+
 case "$case_name" in
 compiler-path)
   standin_packages
@@ -104,7 +119,7 @@ EOF
   grep -q "program.cpp" "$proj/tools/cxx.calls" || fail "../tools/cxx did not compile the program"
   [ -x "$proj/build/bin/quorvane" ] || fail "the program is not in build/bin"
   [ ! -e "$proj/docs/build" ] || fail "a build folder was made in docs/"
-  cache=$(grep '^CMAKE_CXX_COMPILER:' "$proj/build/CMakeCache.txt")
+  cache=$(cached_compiler)
   [ "$cache" = "CMAKE_CXX_COMPILER:FILEPATH=$proj/tools/cxx" ] || fail "cached as $cache"
 
   # A path that names no file from where the user stands: refused, and nothing changes.
@@ -116,8 +131,54 @@ EOF
   grep -qF 'CXX="tools/launch g++": tools/launch: no such program' "$scratch/out" ||
     fail "the refusal does not name tools/launch"
   grep -q "the stand-in program ran" "$scratch/out" && fail "the program started"
-  [ "$(grep '^CMAKE_CXX_COMPILER:' "$proj/build/CMakeCache.txt")" = "$cache" ] ||
-    fail "the build folder changed"
+  [ "$(cached_compiler)" = "$cache" ] || fail "the build folder changed"
+  ;;
+
+compiler-link)
+  standin_packages
+  clangxx=$(type -P clang++) || fail "no clang++ on this machine"
+  ln -s "$clangxx" "$proj/tools/clang++"
+  export PATH="$scratch/bin:$PATH"
+  unset CXXFLAGS LDFLAGS CC QUORVANE_WERROR CMAKE_GENERATOR
+  cd "$proj"
+  CXX=$proj/tools/clang++ JOBS=2 ./scripts/setup.sh run >"$scratch/out" 2>&1 ||
+    fail "CXX=$proj/tools/clang++ ./scripts/setup.sh run ended with $?"
+  grep -q "the stand-in program ran" "$scratch/out" || fail "the program did not start"
+  [ "$(cached_compiler)" = "CMAKE_CXX_COMPILER:FILEPATH=$proj/tools/clang++" ] ||
+    fail "cached as $(cached_compiler)"
+
+  # By its name, found on PATH as a link of the user's own before the system's.
+  ln -s "$clangxx" "$scratch/bin/clang++"
+  CXX=clang++ JOBS=2 ./scripts/setup.sh run >"$scratch/out" 2>&1 ||
+    fail "CXX=clang++ ./scripts/setup.sh run ended with $?"
+  grep -q "the stand-in program ran" "$scratch/out" || fail "the program did not start"
+  [ "$(cached_compiler)" = "CMAKE_CXX_COMPILER:FILEPATH=$scratch/bin/clang++" ] ||
+    fail "cached as $(cached_compiler)"
+  ;;
+
+removed-folder)
+  standin_packages
+  export PATH="$scratch/bin:$PATH"
+  unset CXXFLAGS LDFLAGS CC CXX QUORVANE_WERROR CMAKE_GENERATOR
+  mkdir "$scratch/gone"
+  cd "$scratch/gone"
+  rmdir "$scratch/gone"
+  JOBS=2 "$proj/scripts/setup.sh" run >"$scratch/out" 2>&1 ||
+    fail "setup.sh run, from a removed folder, ended with $?"
+  grep -q "the stand-in program ran" "$scratch/out" || fail "the program did not start"
+  cache=$(cached_compiler)
+
+  # A compiler named by a path from that folder: it cannot be found.
+  set +e
+  CXX=tools/cxx JOBS=2 "$proj/scripts/setup.sh" run >"$scratch/out" 2>&1
+  code=$?
+  set -e
+  [ "$code" -eq 2 ] || fail "CXX=tools/cxx from a removed folder ended with $code, not 2"
+  grep -qxF "CXX=\"tools/cxx\": tools/cxx is a path from $scratch/gone, the folder this command was started in, which no longer exists" \
+    "$scratch/out" || fail "it does not say that the folder is gone"
+  grep -q "the stand-in program ran" "$scratch/out" && fail "the program started"
+  [ "$(cached_compiler)" = "$cache" ] || fail "the build folder changed"
+  cd "$scratch"
   ;;
 
 interrupted-fuzz-step)
