@@ -25,14 +25,19 @@ trap cleanup EXIT
 # runs) ends the step as an interruption, never as a target's failure: a target that catches
 # it (libFuzzer says "run interrupted") ends on its own first, and this runs once it has.
 # The scratch folders go; the script then ends by the same signal, so that whatever called it
-# stops too (status 130).
+# stops too (status 130). Where this script does not see the signal (started in the
+# background by another script, it ignores SIGINT, and so do the build's programs), libFuzzer
+# still catches it, and its status 72 says the target was interrupted: told the same way, and
+# the script ends with 130.
 interrupted() {
   echo "== interrupted: the fuzz step stopped, and no input was kept" >&2
   cleanup
   trap - INT EXIT
   kill -INT $$
+  exit 130
 }
 trap interrupted INT
+libfuzzer_interrupted=72
 
 # Configured as the other build folder is (scripts/configure.sh: the environment's flags,
 # warnings shown unless QUORVANE_WERROR=ON).
@@ -59,8 +64,12 @@ for target in build-fuzz/bin/*_fuzz; do
   log="build-fuzz/$name.log"
   own="$run/$name"
   cmake -DFOLDER="$own" -DSTEP=start -P tests/scripts/temporary_folder.cmake
-  if ! TMPDIR="$own" HOME="$own" "$target" -runs="$runs" -seed="${SEED:-1}" \
-      -artifact_prefix="build-fuzz/$name-" "$scratch/$name" "fuzz/corpus/$name" >"$log" 2>&1; then
+  status=0
+  TMPDIR="$own" HOME="$own" "$target" -runs="$runs" -seed="${SEED:-1}" \
+    -artifact_prefix="build-fuzz/$name-" "$scratch/$name" "fuzz/corpus/$name" >"$log" 2>&1 ||
+    status=$?
+  [ "$status" -ne "$libfuzzer_interrupted" ] || interrupted
+  if [ "$status" -ne 0 ]; then
     tail -n 40 "$log"
     echo "== $name failed: the input is kept as build-fuzz/$name-*" >&2
     exit 1

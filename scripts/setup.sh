@@ -40,8 +40,9 @@ if [ ${#missing[@]} -gt 0 ]; then
     if ! command -v sudo >/dev/null; then
       {
         echo "Quorvane needs these Debian packages, which are not installed: ${missing[*]}"
-        echo "This machine has no sudo: install them as root (su -), then run this command again:"
-        echo "    apt-get update && apt-get install -y ${missing[*]}"
+        echo "This machine has no sudo, so they cannot be installed from here."
+        echo "Run as root: apt-get update && apt-get install -y ${missing[*]}"
+        echo "then run ./scripts/setup.sh $what again"
       } >&2
       exit 1
     fi
@@ -51,8 +52,26 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${SUDO[@]}" apt-get install -y -qq "${missing[@]}"
 fi
 
+# Ctrl+C (SIGINT to the whole foreground group: this script and the step that runs) ends the
+# build or the test step as an interruption: one line says which step stopped, what the step
+# leaves is removed, and the script ends by the same signal, so that whatever called it stops
+# too (status 130). A build that stops removes the file it was writing itself (make); the
+# test step leaves its temporary folder and that folder's list of /tmp
+# (tests/CMakeLists.txt). The fuzz step tells its own interruption.
+step=""
+leaves=()
+interrupted() {
+  [ -z "$step" ] || echo "== interrupted: $step" >&2
+  rm -rf -- "${leaves[@]}"
+  trap - INT
+  kill -INT $$
+  exit 130
+}
+trap interrupted INT
+
 # Both build whatever the user's compiler warns about, with the flags of this call's
 # environment (QUORVANE_WERROR=ON: a warning stops the build, as in the CI).
+step="the build step stopped, and nothing half-built was kept"
 QUORVANE_CALLED_FROM=$called_from ./scripts/configure.sh build
 
 if [ "$what" = run ]; then
@@ -61,8 +80,12 @@ if [ "$what" = run ]; then
   exec build/bin/quorvane
 fi
 cmake --build build -j "$jobs"
+step="the test step stopped, and no temporary file of the tests was kept"
+leaves=(build/test-tmp build/test-tmp.started)
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 300 \
    --output-junit ctest-results.xml)
+step=""
+leaves=()
 
 # Every fuzz target, a few thousand inputs each.
 runs=3000

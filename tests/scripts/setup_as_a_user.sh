@@ -15,15 +15,20 @@
 #     says that the folder is gone, ends with 2 and changes nothing.
 #   interrupted-fuzz-step: a failing fuzz target is told with the input it kept; Ctrl+C
 #     (SIGINT to the step's process group) while a target runs is told as an interruption,
-#     ends with 130, names no kept input and leaves no scratch folder.
+#     ends with 130, names no kept input and leaves no scratch folder; the same where the
+#     script ignores SIGINT (started in the background by another script) and only the
+#     target (libFuzzer) sees it.
+#   interrupted-build-and-tests: Ctrl+C while a compiler writes the program's object, then
+#     while a test runs: the last line says which step stopped, the command ends with 130,
+#     and neither the half-written object nor the tests' temporary folder is left.
 #   leftovers: the check of /tmp and /dev/shm that ends a test run and each fuzz target
 #     (tests/scripts/temporary_folder.cmake) names what the run made there, in either folder,
 #     and neither what was there at its start nor what another user made meanwhile. As root,
 #     the other user is nobody (an entry is handed to it); where no entry can be handed to
 #     another user, a stand-in `id` makes the check's user another one, and the case says so.
 #   missing-packages: a user who is not root, one package missing: without sudo the command
-#     names the package and the command that installs it as root and stops; with sudo it asks
-#     sudo to install it, as before.
+#     names the package, then on lines of their own the command that installs it as root and
+#     the command to run then, and stops; with sudo it asks sudo to install it, as before.
 #
 #   tests/scripts/setup_as_a_user.sh <repository> <scratch folder> <case>
 set -euo pipefail
@@ -52,6 +57,18 @@ option(QUORVANE_TESTS "" ON)
 option(QUORVANE_BENCHMARKS "" ON)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 add_executable(quorvane program.cpp)
+if(QUORVANE_TESTS)
+  # A test run as the project's: a temporary folder of its own, checked at the end.
+  enable_testing()
+  set(tmp ${CMAKE_BINARY_DIR}/test-tmp)
+  set(check ${CMAKE_SOURCE_DIR}/tests/scripts/temporary_folder.cmake)
+  add_test(NAME start COMMAND ${CMAKE_COMMAND} -DFOLDER=${tmp} -DSTEP=start -P ${check})
+  add_test(NAME end COMMAND ${CMAKE_COMMAND} -DFOLDER=${tmp} -DSTEP=end -P ${check})
+  set_tests_properties(start PROPERTIES FIXTURES_SETUP tmp)
+  set_tests_properties(end PROPERTIES FIXTURES_CLEANUP tmp)
+  add_test(NAME slow COMMAND sh -c "touch \"$TMPDIR/running\"; sleep 60")
+  set_tests_properties(slow PROPERTIES ENVIRONMENT TMPDIR=${tmp} FIXTURES_REQUIRED tmp)
+endif()
 if(QUORVANE_FUZZ)
   foreach(t slow crash)
     add_executable(${t}_fuzz ${t}_fuzz.cpp)
@@ -96,6 +113,34 @@ standin_packages() {
 if [ "\$3" = "${1:-}" ]; then printf 'unknown ok not-installed'; else printf 'install ok installed'; fi
 EOF
   chmod +x "$scratch/bin/dpkg-query"
+}
+
+# Starts a command in a process group of its own, as a terminal starts a command; its pid,
+# the group's, is `started`.
+start_group() {
+  set -m
+  "$@" &
+  started=$!
+  set +m
+}
+
+# Waits up to a minute for a file to appear while the group `started` runs.
+await() {
+  for _ in $(seq 600); do
+    [ -e "$1" ] && return 0
+    sleep 0.1
+  done
+  kill -KILL -- -"$started"
+  fail "$2"
+}
+
+# Ctrl+C: SIGINT to the group `started`, as from a terminal; `code` is how it ended.
+interrupt() {
+  kill -INT -- -"$started"
+  set +e
+  wait "$started"
+  code=$?
+  set -e
 }
 
 cached_compiler() { grep '^CMAKE_CXX_COMPILER:' "$proj/build/CMakeCache.txt"; }
@@ -186,8 +231,35 @@ interrupted-fuzz-step)
   export TMPDIR=$scratch/tmp
   mkdir -p "$TMPDIR"
   unset CXXFLAGS LDFLAGS QUORVANE_WERROR CMAKE_GENERATOR
-  shm_before=$(ls /dev/shm 2>/dev/null | grep -c '^quorvane-fuzz-run' || true)
   cd "$proj"
+
+  # Ctrl+C to the step `started` once its slow target runs; then it is told as an
+  # interruption and leaves nothing: no input, nothing in its temporary folder, and not the
+  # folder it made for the target's run (in /dev/shm, where other runs may be beside it: the
+  # target's own TMPDIR says which).
+  interrupted_as_a_user_sees_it() {
+    local target run_folder
+    for _ in $(seq 600); do
+      grep -qs "INITED\|#[0-9]" build-fuzz/slow.log && break
+      sleep 0.1
+    done
+    if ! target=$(pgrep -g "$started" -x slow_fuzz); then
+      kill -KILL -- -"$started"
+      fail "the slow target never ran"
+    fi
+    run_folder=$(tr '\0' '\n' <"/proc/$target/environ" | sed -n 's/^TMPDIR=//p')
+    run_folder=${run_folder%/slow}
+    interrupt
+    [ "$code" -eq 130 ] || fail "the interrupted step ended with $code, not 130"
+    grep -q "== interrupted: the fuzz step stopped, and no input was kept" "$scratch/out" ||
+      fail "the interruption is not told as one"
+    grep -q "failed\|is kept as" "$scratch/out" && fail "the interruption is told as a failure"
+    ! ls build-fuzz/slow-* >/dev/null 2>&1 || fail "an input was kept: $(ls build-fuzz/slow-*)"
+    [ -z "$(ls -A "$TMPDIR")" ] || fail "left in its temporary folder: $(ls -A "$TMPDIR")"
+    if [ -z "$run_folder" ] || [ -e "$run_folder" ]; then
+      fail "left the folder of its run: ${run_folder:-(not known)}"
+    fi
+  }
 
   # A target that fails: told as before, with the input it kept.
   set +e
@@ -200,28 +272,56 @@ interrupted-fuzz-step)
   ls build-fuzz/crash-* >/dev/null 2>&1 || fail "the crashing input was not kept"
 
   # Ctrl+C while a target runs: the whole foreground group gets SIGINT, as from a terminal.
-  set -m
-  JOBS=2 ./scripts/fuzz.sh 3000 slow >"$scratch/out" 2>&1 &
-  step=$!
-  set +m
-  for _ in $(seq 600); do
-    grep -qs "INITED\|#[0-9]" build-fuzz/slow.log && break
-    sleep 0.1
-  done
-  grep -qs "INITED\|#[0-9]" build-fuzz/slow.log || { kill -KILL -- -"$step"; fail "the slow target never ran"; }
-  kill -INT -- -"$step"
-  set +e
-  wait "$step"
-  code=$?
-  set -e
-  [ "$code" -eq 130 ] || fail "the interrupted step ended with $code, not 130"
-  grep -q "== interrupted: the fuzz step stopped, and no input was kept" "$scratch/out" ||
-    fail "the interruption is not told as one"
-  grep -q "failed\|is kept as" "$scratch/out" && fail "the interruption is told as a failure"
-  ! ls build-fuzz/slow-* >/dev/null 2>&1 || fail "an input was kept: $(ls build-fuzz/slow-*)"
-  [ -z "$(ls -A "$TMPDIR")" ] || fail "left in its temporary folder: $(ls -A "$TMPDIR")"
-  shm_after=$(ls /dev/shm 2>/dev/null | grep -c '^quorvane-fuzz-run' || true)
-  [ "$shm_after" -le "$shm_before" ] || fail "left a scratch folder in /dev/shm"
+  start_group env JOBS=2 ./scripts/fuzz.sh 3000 slow >"$scratch/out" 2>&1
+  interrupted_as_a_user_sees_it
+
+  # The same, the step started in the background by a script, where SIGINT is ignored: only
+  # the target sees it.
+  rm -f build-fuzz/slow.log
+  start_group bash -c 'trap "" INT; export JOBS=2; exec ./scripts/fuzz.sh 3000 slow' \
+    >"$scratch/out" 2>&1
+  interrupted_as_a_user_sees_it
+  ;;
+
+interrupted-build-and-tests)
+  standin_packages
+  # A compiler that, while tools/stop exists, writes half the program's object and waits.
+  cat >"$proj/tools/cxx" <<EOF
+#!/bin/sh
+case "\$*" in *program.cpp*)
+  if [ -e "$proj/tools/stop" ]; then
+    while [ \$# -gt 1 ] && [ "\$1" != -o ]; do shift; done
+    echo "half an object" >"\$2"
+    echo "\$PWD/\$2" >"$proj/tools/writing"
+    sleep 60
+  fi ;;
+esac
+exec g++ "\$@"
+EOF
+  chmod +x "$proj/tools/cxx"
+  export PATH="$scratch/bin:$PATH"
+  unset CXXFLAGS LDFLAGS CC QUORVANE_WERROR CMAKE_GENERATOR
+  cd "$proj"
+  touch tools/stop
+  start_group env CXX=tools/cxx JOBS=2 ./scripts/setup.sh run >"$scratch/out" 2>&1
+  await tools/writing "the compiler never ran"
+  interrupt
+  [ "$code" -eq 130 ] || fail "the interrupted build ended with $code, not 130"
+  [ "$(tail -n 1 "$scratch/out")" = "== interrupted: the build step stopped, and nothing half-built was kept" ] ||
+    fail "the last line does not say that the build step stopped"
+  [ ! -e "$(cat tools/writing)" ] || fail "the half-written object was kept"
+
+  # Ctrl+C while a test runs.
+  rm tools/stop
+  start_group env JOBS=2 ./scripts/setup.sh test >"$scratch/out" 2>&1
+  await build/test-tmp/running "the test never ran"
+  interrupt
+  [ "$code" -eq 130 ] || fail "the interrupted test step ended with $code, not 130"
+  [ "$(tail -n 1 "$scratch/out")" = "== interrupted: the test step stopped, and no temporary file of the tests was kept" ] ||
+    fail "the last line does not say that the test step stopped"
+  if [ -e build/test-tmp ] || [ -e build/test-tmp.started ]; then
+    fail "the tests' temporary folder was kept: $(ls -d build/test-tmp*)"
+  fi
   ;;
 
 leftovers)
@@ -300,8 +400,10 @@ EOF
   [ "$code" -ne 127 ] || fail "it ended as a command not found"
   grep -q "not installed: qt6-serialport-dev" "$scratch/out" || fail "the package is not named"
   grep -q "no sudo" "$scratch/out" || fail "it does not say why it installs nothing"
-  grep -qF "apt-get update && apt-get install -y qt6-serialport-dev" "$scratch/out" ||
-    fail "the command that installs it as root is not given"
+  grep -A1 -xF "Run as root: apt-get update && apt-get install -y qt6-serialport-dev" \
+    "$scratch/out" >"$scratch/told" || fail "the command that installs it as root is not given"
+  [ "$(tail -n 1 "$scratch/told")" = "then run ./scripts/setup.sh run again" ] ||
+    fail "what to run once it is installed does not follow on a line of its own"
   [ ! -e "$proj/build" ] || fail "it built nonetheless"
 
   # With sudo on the machine, sudo is asked to install it (here the user refuses).
