@@ -63,7 +63,9 @@ for target in build-fuzz/bin/*_fuzz; do
   echo "== $name: $runs inputs"
   log="build-fuzz/$name.log"
   own="$run/$name"
-  cmake -DFOLDER="$own" -DSTEP=start -P tests/scripts/temporary_folder.cmake
+  # (What the target makes is named after the program or after the target itself.)
+  names="quorvane*,Quorvane*,${name}_fuzz-*"
+  cmake -DFOLDER="$own" -DSTEP=start -DNAMES="$names" -P tests/scripts/temporary_folder.cmake
   status=0
   TMPDIR="$own" HOME="$own" "$target" -runs="$runs" -seed="${SEED:-1}" \
     -artifact_prefix="build-fuzz/$name-" "$scratch/$name" "fuzz/corpus/$name" >"$log" 2>&1 ||
@@ -75,7 +77,7 @@ for target in build-fuzz/bin/*_fuzz; do
     exit 1
   fi
   grep -E "DONE|^Done" "$log" || true
-  if ! cmake -DFOLDER="$own" -DSTEP=end -DWHO="the $name fuzz target" \
+  if ! cmake -DFOLDER="$own" -DSTEP=end -DNAMES="$names" -DWHO="the $name fuzz target" \
       -P tests/scripts/temporary_folder.cmake; then
     echo "== $name left files behind" >&2
     exit 1

@@ -23,9 +23,10 @@
 #     and neither the half-written object nor the tests' temporary folder is left.
 #   leftovers: the check of /tmp and /dev/shm that ends a test run and each fuzz target
 #     (tests/scripts/temporary_folder.cmake) names what the run made there, in either folder,
-#     and neither what was there at its start nor what another user made meanwhile. As root,
-#     the other user is nobody (an entry is handed to it); where no entry can be handed to
-#     another user, a stand-in `id` makes the check's user another one, and the case says so.
+#     and neither what was there at its start, nor what another user made meanwhile, nor what
+#     is named after another of the project's programs. As root, the other user is nobody (an
+#     entry is handed to it); where no entry can be handed to another user, a stand-in `id`
+#     makes the check's user another one, and the case says so.
 #   missing-packages: a user who is not root, one package missing: without sudo the command
 #     names the package, then on lines of their own the command that installs it as root and
 #     the command to run then, and stops; with sudo it asks sudo to install it, as before.
@@ -325,50 +326,53 @@ EOF
   ;;
 
 leftovers)
-  # A run's check, on the project's own temporary folder: the start, then the end, which
-  # passes or names what the run left.
+  # A run's check as a fuzz target "slow" has it, on the project's own temporary folder: the
+  # start, then the end, which passes or names what the run left. Its names are the program's
+  # and the target's own.
   check() {
-    cmake -DFOLDER="$proj/build/test-tmp" -DSTEP="$1" \
-      -P "$proj/tests/scripts/temporary_folder.cmake"
+    "${as_user[@]}" cmake -DFOLDER="$proj/build/test-tmp" -DSTEP="$1" \
+      -DNAMES="quorvane*,Quorvane*,slow_fuzz-*" -P "$proj/tests/scripts/temporary_folder.cmake"
   }
   mark=quorvane-leftover-check-$$
-  trap 'rm -rf /tmp/"$mark"-* /dev/shm/"$mark"-*' EXIT
-  if [ "$(id -u)" -eq 0 ] && id -u nobody >/dev/null 2>&1; then
-    standin_user=()
-  else
-    # The check's user, to whom the entries this case makes then belong to another.
-    echo "no entry can be handed to another user here: the check runs as a stand-in user"
-    printf '#!/bin/sh\necho %s\n' "$(( $(id -u) + 1 ))" >"$scratch/bin/id"
-    chmod +x "$scratch/bin/id"
-    standin_user=(env PATH="$scratch/bin:$PATH")
-  fi
+  trap 'rm -rf /tmp/*"$mark"* /dev/shm/*"$mark"*' EXIT
+  as_user=()
   # A folder that was there before the run, and that the run writes into.
   mkdir "/tmp/$mark-before"
   check start >"$scratch/out" 2>&1 || fail "the start failed"
   touch "/tmp/$mark-before/written"
 
-  # Another user's, made during the run: the run is not failed for it. (A run of this user's
-  # beside this one may leave entries in these folders meanwhile, which the check cannot tell
-  # from this run's: those it may name, and nothing else.)
+  # Made during the run: another user's entry, and the tests' (a run beside this one): the
+  # run is not failed for them. (An entry with the run's own names that a run of this user's
+  # beside this one makes meanwhile cannot be told from this run's: that it may name, and
+  # nothing else.)
   mkdir "/tmp/$mark-another-user"
-  [ ${#standin_user[@]} -gt 0 ] || chown nobody "/tmp/$mark-another-user"
+  if [ "$(id -u)" -eq 0 ] && id -u nobody >/dev/null 2>&1; then
+    chown nobody "/tmp/$mark-another-user"
+  else
+    # The check's user, to whom the entries this case makes belong to another.
+    echo "no entry can be handed to another user here: the check runs as a stand-in user"
+    printf '#!/bin/sh\necho %s\n' "$(( $(id -u) + 1 ))" >"$scratch/bin/id"
+    chmod +x "$scratch/bin/id"
+    as_user=(env PATH="$scratch/bin:$PATH")
+  fi
+  mkdir "/tmp/core_tests-$mark"
   set +e
-  "${standin_user[@]}" cmake -DFOLDER="$proj/build/test-tmp" -DSTEP=end \
-    -P "$proj/tests/scripts/temporary_folder.cmake" >"$scratch/out" 2>&1
+  check end >"$scratch/out" 2>&1
   code=$?
   set -e
   if [ "$code" -ne 0 ]; then
     grep -q "left in the system's shared folders" "$scratch/out" || fail "the end failed"
     grep -q "$mark" "$scratch/out" &&
-      fail "the run failed for what another user or an earlier run left"
+      fail "the run failed for what another user, another program or an earlier run left"
     echo "another run beside this one left entries: $(cat "$scratch/out")"
   fi
+  as_user=()
 
   # The run's own, in either folder: named, and nothing else is.
   check start >"$scratch/out" 2>&1 || fail "the start failed"
   touch "/tmp/$mark-before/written again" "/tmp/$mark-another-user/later"
   touch "/tmp/$mark-own"
-  [ ! -d /dev/shm ] || mkdir "/dev/shm/$mark-own"
+  [ ! -d /dev/shm ] || mkdir "/dev/shm/slow_fuzz-$mark"
   set +e
   check end >"$scratch/out" 2>&1
   code=$?
@@ -376,9 +380,10 @@ leftovers)
   [ "$code" -ne 0 ] || fail "what the run left passed the check"
   grep -q "left in the system's shared folders" "$scratch/out" || fail "it is not told as left"
   grep -qx " */tmp/$mark-own" "$scratch/out" || fail "/tmp/$mark-own is not named"
-  [ ! -d /dev/shm ] || grep -qx " */dev/shm/$mark-own" "$scratch/out" ||
-    fail "/dev/shm/$mark-own is not named"
-  grep -q "$mark-before\|$mark-another-user" "$scratch/out" && fail "more than the run's is named"
+  [ ! -d /dev/shm ] || grep -qx " */dev/shm/slow_fuzz-$mark" "$scratch/out" ||
+    fail "/dev/shm/slow_fuzz-$mark is not named"
+  grep -q "$mark-before\|$mark-another-user\|core_tests-$mark" "$scratch/out" &&
+    fail "more than the run's is named"
   ;;
 
 missing-packages)

@@ -5,33 +5,41 @@
 # it: ui_tests-XXXXXX), then removes it, so that the run leaves nothing behind either way.
 #
 # The end also names what the run left in the system's shared folders, /tmp and /dev/shm
-# (memory, kept until the machine restarts): an entry there named after the program
-# ("quorvane…") or after a test or fuzz program ("…_tests-…", "…_fuzz-…") that this run
-# made. Those names carry no mark of the run that made them, so the start lists the entries
-# already there (in <folder>.started), and the end names an entry only when it is not on that
-# list and belongs to the user who runs the check: what was there before, and another user's
-# entries, are never the run's. (The folders scripts/fuzz.sh makes for its runs,
-# "quorvane-fuzz-run.…", are the script's own to remove: another run may be going on beside
-# this one.)
+# (memory, kept until the machine restarts): an entry there that this run made, with a name its
+# programs give: NAMES, a comma-separated list of patterns, by default the program's
+# ("quorvane…", "Quorvane…": its application name) and those of the test and fuzz programs
+# ("…_tests-…", "…_fuzz-…"); a run names only its own programs (a fuzz target's run,
+# "parser_fuzz-…", not the tests'). Beyond its name, an entry carries no mark of the run that
+# made it, so the start lists the entries already there (in <folder>.started), and the end
+# names an entry only when it is not on that list and belongs to the user who runs the check:
+# what was there before, and another user's entries, are never the run's. (The folders
+# scripts/fuzz.sh makes for its runs, "quorvane-fuzz-run.…", are the script's own to remove:
+# another run may be going on beside this one.)
 #
-#   cmake -DFOLDER=<folder> -DSTEP=start|end [-DWHO=<what ran>] -P temporary_folder.cmake
+#   cmake -DFOLDER=<folder> -DSTEP=start|end [-DNAMES=<pattern>,…] [-DWHO=<what ran>]
+#         -P temporary_folder.cmake
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT WHO)
   set(WHO "the tests")
 endif()
+if(NOT NAMES)
+  set(NAMES "quorvane*,Quorvane*,*_tests-*,*_fuzz-*")
+endif()
+string(REPLACE "," ";" NAMES "${NAMES}")
 set(listing "${FOLDER}.started")
 
-# The entries of the shared folders named for the program, its tests or its fuzz targets.
+# The entries of the shared folders with a name the run's programs give.
 function(shared_entries out)
   set(found "")
   foreach(dir /tmp /dev/shm)
     if(IS_DIRECTORY "${dir}")
-      file(GLOB entries LIST_DIRECTORIES true "${dir}/quorvane*" "${dir}/*_tests-*"
-           "${dir}/*_fuzz-*")
+      list(TRANSFORM NAMES PREPEND "${dir}/" OUTPUT_VARIABLE patterns)
+      file(GLOB entries LIST_DIRECTORIES true ${patterns})
       list(APPEND found ${entries})
     endif()
   endforeach()
+  list(REMOVE_DUPLICATES found)
   list(FILTER found EXCLUDE REGEX "/quorvane-fuzz-run\\.[^/]*$")
   set(${out} "${found}" PARENT_SCOPE)
 endfunction()
