@@ -262,7 +262,8 @@ const char* endingName(Ending e) {
 }  // namespace
 
 TEST_P(HeldControls, AHoldEndsAsItsReleaseWhenABoxTakesTheRelease) {
-    const auto& [row, ending] = GetParam();
+    const Row& row = std::get<0>(GetParam());
+    const Ending ending = std::get<1>(GetParam());
     Held held = row.open(*this);
     ASSERT_NE(held.control, nullptr);
     QWidget* window = held.control->window();

@@ -256,7 +256,8 @@ const Row kRows[] = {
 }  // namespace
 
 TEST_P(OneTick, EveryValueShownReachesTheProcessor) {
-    const auto& [row, pump] = GetParam();
+    const Row& row = std::get<0>(GetParam());
+    const Pump pump = std::get<1>(GetParam());
     const bool forced = pump == Pump::forcedTick;
     flush();
     receivedEverything(0);

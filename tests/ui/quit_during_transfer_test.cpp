@@ -554,7 +554,8 @@ class QuitQuestion : public QuitDuringTransfer,
 // Quitting during each kind of transfer asks first. The question is a wait: ticks and data go
 // on while it is open.
 TEST_P(QuitQuestion, NamesWhatRunsAndWhatStoppingLeaves) {
-    const auto [kind, yes] = GetParam();
+    const auto kind = std::get<0>(GetParam());
+    const auto yes = std::get<1>(GetParam());
     begin(kind);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(running(kind));
@@ -766,7 +767,8 @@ class TransferEnd : public QuitDuringTransfer,
 }  // namespace
 
 TEST_P(TransferEnd, SaysWhatWasSentInOneMessage) {
-    const auto [kind, cause] = GetParam();
+    const auto kind = std::get<0>(GetParam());
+    const auto cause = std::get<1>(GetParam());
     begin(kind);
     if (HasFatalFailure()) return;
     Main& m = main();

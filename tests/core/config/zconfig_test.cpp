@@ -808,7 +808,11 @@ QByteArray drawnText(Draw& d) {
         switch (d.below(6)) {
         case 0: line = piece(); break;
         case 1: line += piece(); break;
-        case 2: line.insert(d.below(int(line.size()) + 1), piece()); break;
+        case 2: {  // (the piece drawn first, then where it goes: in this order on every compiler)
+            const QByteArray p = piece();
+            line.insert(d.below(int(line.size()) + 1), p);
+            break;
+        }
         case 3: line = QByteArray(70000 + d.below(5), '7'); break;
         default: {  // one item of the line's list
             const qsizetype open = line.indexOf('>') + 1, close = line.lastIndexOf('<');

@@ -1596,7 +1596,10 @@ TEST_F(PresetsE2E, AStoppedTransferSaysWhatTheDeviceNowHolds) {
     const char* causeNames[] = {"link lost", "silent", "ended by the device",
                                 "ended by the device at a recall",
                                 "ended by the device at its start"};
-    for (const auto& [flow, cause] : cases) {
+    for (const auto& c : cases) {
+        // (Named, not bound: a lambda below captures them.)
+        const auto flow = std::get<0>(c);
+        const auto cause = std::get<1>(c);
         SCOPED_TRACE(std::string(flowNames[flow]) + " / " + causeNames[cause]);
         a.behaviour = FakeProcessor::Behaviour::Normal;
         a.answerWith = nullptr;
