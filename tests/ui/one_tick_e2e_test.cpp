@@ -67,8 +67,10 @@ class Hand : public EditorWithDevice {
     void SetUp() override {
         FakeProcessor& f = addFake();
         spreadPeq(f.record, 0);
-        for (int ch = 0; ch < 8; ++ch) f.record.gain[ch] = 100 + 5 * ch;
-        for (int ch = 0; ch < 8; ++ch) f.record.delay[ch] = 0;
+        for (int ch = 0; ch < 8; ++ch) {
+            f.record.gain[ch] = 100 + 5 * ch;
+            f.record.delay[ch] = 0;
+        }
         f.record.mix[0].lvl[0] = 120;
         start();
     }
@@ -201,8 +203,8 @@ const Row kRows[] = {
          Hand::pause();
          Hand::enter(w->Rectangle1, w->delayms[1], "3");
          return [&t, w] {
-             return t.record().delay[0] != 0 && t.record().delay[1] != 0 &&
-                    w->delayms[0]->text() != w->delayms[1]->text();
+             return w->delayms[0]->text() == units::delayMsText(t.record().delay[0]) &&
+                    w->delayms[1]->text() == units::delayMsText(t.record().delay[1]);
          };
      },
      2},

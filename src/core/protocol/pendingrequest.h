@@ -55,8 +55,6 @@ class PendingRequest {
     void put(const ValueId& v, const QByteArray& frame);
     // Moves `second`'s pending command right behind `first`'s, when both are pending.
     void keepBehind(const ValueId& second, const ValueId& first);
-    // Whether `v` has a command pending.
-    bool holds(const ValueId& v) const { return indexOf(v) >= 0; }
 
     // What the next tick sends, without its trailer: the header, then every command in order.
     // Empty when nothing is pending.
