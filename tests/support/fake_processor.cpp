@@ -451,6 +451,19 @@ QList<Frame> FakeProcessor::framesWith(const QByteArray& code) const {
     return out;
 }
 
+std::optional<int> FakeProcessor::lastValueSent(const QByteArray& code, int io, int ch,
+                                                int idx) const {
+    for (qsizetype i = frames.size() - 1; i >= 0; --i) {
+        const QList<Record>& rs = frames[i].records;
+        for (qsizetype j = rs.size() - 1; j >= 0; --j) {
+            const Record& r = rs[j];
+            if (r.hasValue && r.code == code && r.io == io && r.ch == ch && r.idx == idx)
+                return r.value;
+        }
+    }
+    return std::nullopt;
+}
+
 void FakeProcessor::dropConnections() {
     for (auto& c : conns_)
         if (c->socket) c->socket->abort();

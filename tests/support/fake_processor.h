@@ -171,6 +171,9 @@ class FakeProcessor : public QObject {
     int openConnections() const;
     // Frames whose records carry this code.
     QList<Frame> framesWith(const QByteArray& code) const;
+    // The value that the last record it received for one parameter carried (the code as the
+    // processor spells it), or nothing when none came.
+    std::optional<int> lastValueSent(const QByteArray& code, int io, int ch, int idx) const;
     // Cuts every open TCP connection.
     void dropConnections();
     // The processor goes away: over TCP it stops listening and cuts its connections, on a

@@ -35,7 +35,9 @@ TEST(GraphCanvas, RedrawnWhenThePumpFindsItStaleAndNoRequestWaits) {
 
     // a queued request delays the redraw
     m.plotupd = 1;
-    m.rqststr.put({0, {"MUT0", 0, 0, 0}}, m.fillvalue(0, "MUT0", 0, 0, 0, 0, 1));
+    const proto::PendingRequest::Queued mute{{0, {"MUT0", 0, 0, 0}},
+                                             m.fillvalue(0, "MUT0", 0, 0, 0, 0, 1)};
+    m.rqststr.put({&mute, 1});
     m.Timer1_Action();
     shell.settle();
     EXPECT_EQ(shell.host->paints.count, shown);

@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QMouseEvent>
 #include <QTest>
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "app/valuepanel.h"
@@ -19,6 +21,7 @@
 #include "graph/graphmouse.h"
 #include "graph_fixture.h"
 #include "mixer/livemixerwindow.h"
+#include "setup/copywindow.h"
 #include "ui_input.h"
 #include "units/display.h"
 
@@ -29,13 +32,21 @@ namespace {
 
 class Hand;
 
+// The command that sets a value: its code as the processor spells it, side, channel, index.
+struct Address {
+    const char* code;
+    int io, ch, idx;
+};
+
 // A value the row's actions touch, read from a device record. `changes`: the actions set it
 // to something else than it had (a band's frequency sent along with its level keeps its
-// value).
+// value). `dev`: the device whose record holds it.
 struct Value {
     const char* name;
+    Address address;
     std::function<Int32(const device&)> of;
     bool changes = true;
+    int dev = 0;
 };
 
 struct Row {
@@ -44,17 +55,47 @@ struct Row {
     // The user's actions; a pause of a person's pace lies between them. Returns what the
     // windows show of the values, once they are drawn (true when they show the record).
     std::function<std::function<bool()>(Hand&)> act;
-    // How many records the tick's frame carries.
+    // How many values the tick's frame sets (none: the tick polls the meters).
     int records;
+    // How many devices the program is connected to.
+    int devices = 1;
+    // Values (by their place in `values`) that one link group or copy keeps equal.
+    std::vector<size_t> equal = {};
+    // What else the frames the fake received from `first` on must show.
+    std::function<void(const FakeProcessor&, qsizetype first)> onTheWire = nullptr;
 };
 
 enum class Pump { forcedTick, ownTimer };
 
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
 
-Value gain(int ch) {
-    static const char* names[] = {"In 1 gain", "In 2 gain", "In 3 gain", "In 4 gain"};
-    return {names[ch], [ch](const device& d) { return d.gain[ch]; }};
+// Gain k of device dev: inputs 0-7, outputs 8-15.
+Value gain(int k, int dev = 0) {
+    static const char* names[2][16] = {
+        {"In 1 gain", "In 2 gain", "In 3 gain", "In 4 gain", "In 5 gain", "In 6 gain",
+         "In 7 gain", "In 8 gain", "Out 1 gain", "Out 2 gain", "Out 3 gain", "Out 4 gain",
+         "Out 5 gain", "Out 6 gain", "Out 7 gain", "Out 8 gain"},
+        {"device 2 In 1 gain", "device 2 In 2 gain", "device 2 In 3 gain", "device 2 In 4 gain",
+         "device 2 In 5 gain", "device 2 In 6 gain", "device 2 In 7 gain", "device 2 In 8 gain",
+         "device 2 Out 1 gain", "device 2 Out 2 gain", "device 2 Out 3 gain",
+         "device 2 Out 4 gain", "device 2 Out 5 gain", "device 2 Out 6 gain",
+         "device 2 Out 7 gain", "device 2 Out 8 gain"}};
+    return {names[dev][k], {"LVL0", k / 8, k % 8, 0}, [k](const device& d) { return d.gain[k]; },
+            true, dev};
+}
+
+// A value that is sent but keeps what it had.
+Value unchanged(Value v) {
+    v.changes = false;
+    return v;
+}
+
+// In 1's equaliser band b: level and frequency.
+Value bandLevel(int b, const char* name, bool changes = true) {
+    return {name, {"EQL0", 0, 0, b}, [b](const device& d) { return d.peq[0].lvl[b]; }, changes};
+}
+Value bandFrequency(int b, const char* name, bool changes = true) {
+    return {name, {"EQF0", 0, 0, b}, [b](const device& d) { return d.peq[0].frq[b]; }, changes};
 }
 
 // A device with the overview open, and a person's hand on the windows.
@@ -64,15 +105,20 @@ class Hand : public EditorWithDevice {
     using EditorWithDevice::open;
     using EditorWithDevice::record;
 
-    void SetUp() override {
-        FakeProcessor& f = addFake();
-        spreadPeq(f.record, 0);
-        for (int ch = 0; ch < 8; ++ch) {
-            f.record.gain[ch] = 100 + 5 * ch;
-            f.record.delay[ch] = 0;
+    void SetUp() override { connect(1); }
+
+    // The program connected to `devices` fakes, device 1 current.
+    void connect(int devices) {
+        for (int k = 0; k < devices; ++k) {
+            FakeProcessor& f = addFake();
+            spreadPeq(f.record, 0);
+            for (int ch = 0; ch < 16; ++ch) {
+                f.record.gain[ch] = 100 + 5 * ch;
+                f.record.delay[ch] = 0;
+            }
+            f.record.mix[0].lvl[0] = 120;
         }
-        f.record.mix[0].lvl[0] = 120;
-        start();
+        ASSERT_NO_FATAL_FAILURE(start());
     }
 
     // The window shown and brought to the front, where the user's hand goes next.
@@ -109,7 +155,8 @@ class Hand : public EditorWithDevice {
         QTest::keyClick(panel->EditField1, Qt::Key_Return);
     }
 
-    void linkIn1AndIn2() {
+    // Links the gains of In 1 and In 2 of device 1 and `also` (device, channel from 1).
+    void linkIn1AndIn2(std::vector<std::pair<int, int>> also = {}) {
         lnkstrct& g = main().lnk[0];
         g.enable = 1;
         g.devices = 0;
@@ -118,10 +165,17 @@ class Hand : public EditorWithDevice {
         g.dev[0] = g.dev[1] = 1;
         g.chan[0] = 1;
         g.chan[1] = 2;
+        for (size_t j = 0; j < also.size(); ++j) {
+            g.dev[j + 2] = also[j].first;
+            g.chan[j + 2] = also[j].second;
+        }
     }
 };
 
-class OneTick : public Hand, public ::testing::WithParamInterface<std::tuple<Row, Pump>> {};
+class OneTick : public Hand, public ::testing::WithParamInterface<std::tuple<Row, Pump>> {
+  public:
+    void SetUp() override { connect(std::get<0>(GetParam()).devices); }
+};
 
 const Row kRows[] = {
     {"PlusOnTwoStripsOfTheGainWindow",
@@ -166,10 +220,10 @@ const Row kRows[] = {
      },
      2},
     {"ABandReleasedThenItsWidthDraggedThenAnotherBandClicked",
-     {{"band 4 level", [](const device& d) { return d.peq[0].lvl[3]; }},
-      {"band 4 frequency", [](const device& d) { return d.peq[0].frq[3]; }, false},
-      {"band 4 width", [](const device& d) { return d.peq[0].bw[3]; }},
-      {"band 2 level", [](const device& d) { return d.peq[0].lvl[1]; }, false}},
+     {bandLevel(3, "band 4 level"),
+      bandFrequency(3, "band 4 frequency", false),
+      {"band 4 width", {"EQB0", 0, 0, 3}, [](const device& d) { return d.peq[0].bw[3]; }},
+      bandLevel(1, "band 2 level", false)},
      [](Hand& t) -> std::function<bool()> {
          ChannelEditorWindow* w = t.open(0);
          if (!w) return [] { return false; };
@@ -194,8 +248,8 @@ const Row kRows[] = {
      // band 4's level, frequency and width; band 2's level and frequency
      5},
     {"TheDelayWindowEnteredForTwoChannels",
-     {{"In 1 delay", [](const device& d) { return d.delay[0]; }},
-      {"In 2 delay", [](const device& d) { return d.delay[1]; }}},
+     {{"In 1 delay", {"DLY3", 0, 0, 0}, [](const device& d) { return d.delay[0]; }},
+      {"In 2 delay", {"DLY3", 0, 1, 0}, [](const device& d) { return d.delay[1]; }}},
      [](Hand& t) -> std::function<bool()> {
          t.main().ioselect = 0;
          auto* w = t.window<DelayWindow>(Win::Delay);
@@ -209,7 +263,8 @@ const Row kRows[] = {
      },
      2},
     {"AGainThenAMixInAnotherWindow",
-     {gain(0), {"Out 1 mix of In 1", [](const device& d) { return d.mix[0].lvl[0]; }}},
+     {gain(0),
+      {"Out 1 mix of In 1", {"MIX0", 1, 0, 0}, [](const device& d) { return d.mix[0].lvl[0]; }}},
      [](Hand& t) -> std::function<bool()> {
          t.main().ioselect = 0;
          t.main().mixselect = 0;
@@ -241,6 +296,133 @@ const Row kRows[] = {
      },
      // In 2 went out at once, through the link
      2},
+    // Members of one link group changed within one tick: a link's copy is sent at once, and
+    // the older command for the same value that waits for the tick must not follow it.
+    {"LinkedIn1AndIn2PlusOnEachInTheGainWindow",
+     {gain(0), gain(1)},
+     [](Hand& t) -> std::function<bool()> {
+         t.linkIn1AndIn2();
+         t.main().ioselect = 0;
+         auto* w = t.window<GainWindow>(Win::Window3);
+         Hand::click(w->add1[0]);
+         Hand::pause();
+         Hand::click(w->add1[1]);
+         return [&t, w] {
+             return w->valgain[0]->text() == units::gainText(t.record().gain[0]) &&
+                    w->valgain[1]->text() == units::gainText(t.record().gain[1]);
+         };
+     },
+     // In 2; In 1 went out at once, through the link
+     1,
+     1,
+     {0, 1}},
+    {"LinkedIn1AndIn2PlusOnEachInTheLiveMixer",
+     {gain(0), gain(1)},
+     [](Hand& t) -> std::function<bool()> {
+         t.linkIn1AndIn2();
+         auto* w = t.window<LiveMixerWindow>(Win::Livewin);
+         Hand::click(w->add1[0]);
+         Hand::pause();
+         Hand::click(w->add1[1]);
+         return [&t, w] {
+             return w->fader[0]->value() == units::gainFaderPosition(t.record().gain[0]) &&
+                    w->fader[1]->value() == units::gainFaderPosition(t.record().gain[1]);
+         };
+     },
+     1,
+     1,
+     {0, 1}},
+    {"LinkedIn1EnteredThenIn2sFaderDragged",
+     {gain(0), gain(1)},
+     [](Hand& t) -> std::function<bool()> {
+         t.linkIn1AndIn2();
+         t.main().ioselect = 0;
+         auto* w = t.window<GainWindow>(Win::Window3);
+         Hand::enter(w->Rectangle1, w->valgain[0], "-6");
+         Hand::pause();
+         Hand::drag(w->fadin[1], QPoint(7, 100), QPoint(7, 70));
+         return [&t, w] {
+             return w->valgain[0]->text() == units::gainText(t.record().gain[0]) &&
+                    w->fadin[1]->value() == units::gainFaderPosition(t.record().gain[1]);
+         };
+     },
+     1,
+     1,
+     {0, 1}},
+    {"AGroupOverTwoDevicesChangedAtTwoMembers",
+     {gain(0), gain(1), gain(0, 1)},
+     [](Hand& t) -> std::function<bool()> {
+         t.linkIn1AndIn2({{2, 1}});
+         t.main().ioselect = 0;
+         auto* w = t.window<GainWindow>(Win::Window3);
+         Hand::click(w->add1[0]);
+         Hand::pause();
+         Hand::click(w->add1[1]);
+         return [&t, w] {
+             return w->valgain[0]->text() == units::gainText(t.record().gain[0]) &&
+                    w->valgain[1]->text() == units::gainText(t.record().gain[1]);
+         };
+     },
+     1,
+     2,
+     {0, 1, 2}},
+    // A copy sends at once too: the gain it copies is newer than the step queued before it.
+    {"PlusOnIn2ThenTheCopyWindowCopiesIn1ToIn2",
+     {unchanged(gain(0)), gain(1)},
+     [](Hand& t) -> std::function<bool()> {
+         t.main().ioselect = 0;
+         auto* g = t.window<GainWindow>(Win::Window3);
+         Hand::click(g->add1[1]);
+         Hand::pause();
+         auto* c = t.window<CopyWindow>(Win::copywin);
+         if (!c) return [] { return false; };
+         choose(c->ComboBox5, 1);
+         tick(c->CheckBox1[copyGain]);
+         Hand::click(c->PushButton1);
+         return [&t, g] {
+             return g->valgain[1]->text() == units::gainText(t.record().gain[1]);
+         };
+     },
+     // what waited was dropped: the tick polls the meters
+     0,
+     1,
+     {0, 1}},
+    // A band dragged beside 16 gains that wait: the band's level and frequency do not both
+    // fit beside them, so the gains go out first and the pair travels together.
+    {"ABandPairBesideANearlyFullFrame",
+     {gain(0), gain(15), bandLevel(3, "band 4 level"),
+      bandFrequency(3, "band 4 frequency", false)},
+     [](Hand& t) -> std::function<bool()> {
+         ChannelEditorWindow* e = t.open(0);
+         if (!e) return [] { return false; };
+         auto* w = t.window<LiveMixerWindow>(Win::Livewin);
+         for (QToolButton* plus : w->add1) Hand::click(plus);
+         activate(e);
+         GraphCanvas* c = e->Canvas1;
+         const graph::GraphMouse& gm = c->mouse();
+         const int band4 = graph::GraphMouse::frequencyColumn(780);
+         Hand::drag(c, QPoint(band4, gm.levelRow(120)), QPoint(band4, gm.levelRow(140)));
+         return [&t, e, w] {
+             return e->eqlvl[3]->text() == units::eqLevelText(t.record().peq[0].lvl[3]) &&
+                    w->fader[15]->value() == units::gainFaderPosition(t.record().gain[15]);
+         };
+     },
+     2,
+     1,
+     {},
+     [](const FakeProcessor& f, qsizetype first) {
+         int pairs = 0;
+         for (qsizetype i = first; i < f.frames.size(); ++i) {
+             const QList<Record>& rs = f.frames[i].records;
+             for (qsizetype j = 0; j < rs.size(); ++j) {
+                 if (rs[j].code != "EQF0") continue;
+                 ++pairs;
+                 EXPECT_TRUE(j > 0 && rs[j - 1].code == "EQL0" && rs[j - 1].idx == rs[j].idx)
+                     << "frame " << i << ": the frequency without its level before it";
+             }
+         }
+         EXPECT_GT(pairs, 0);
+     }},
     // Controls: one value changed twice within a tick goes out once, with its latest value.
     {"OneValueTwice",
      {gain(0)},
@@ -262,34 +444,53 @@ TEST_P(OneTick, EveryValueShownReachesTheProcessor) {
     const Pump pump = std::get<1>(GetParam());
     const bool forced = pump == Pump::forcedTick;
     flush();
-    receivedEverything(0);
+    for (int k = 0; k < row.devices; ++k) receivedEverything(k);
     if (forced) main().Timer1.stop();
     std::vector<Int32> before;
-    for (const Value& v : row.values) before.push_back(v.of(record()));
+    for (const Value& v : row.values) before.push_back(v.of(main().dev[v.dev]));
+    const qsizetype first = fake().frames.size();
 
     const std::function<bool()> shows = row.act(*this);
     ASSERT_FALSE(HasFatalFailure());
     if (forced) {
+        receivedEverything(0);  // what went out at once during the actions has arrived
         const qsizetype frames = fake().frames.size();
-        ASSERT_FALSE(main().rqststr.isEmpty());
+        EXPECT_EQ(main().rqststr.isEmpty(), row.records == 0);
         main().Timer1_Action();
         ASSERT_TRUE(spinUntil([&] { return fake().frames.size() > frames; }));
         receivedEverything(0);  // (its own meter request comes last)
         ASSERT_EQ(fake().frames.size(), frames + 2) << "the tick sent one frame";
         const Frame& tick = fake().frames[frames];
         EXPECT_TRUE(tick.checksumOk);
-        EXPECT_EQ(tick.records.size(), row.records);
+        const auto values = std::count_if(tick.records.begin(), tick.records.end(),
+                                          [](const Record& r) { return r.hasValue; });
+        EXPECT_EQ(values, row.records);
     } else {
         ASSERT_TRUE(spinUntil([&] { return main().rqststr.isEmpty(); }));
         receivedEverything(0);
     }
+    for (int k = 1; k < row.devices; ++k) receivedEverything(k);
     for (size_t k = 0; k < row.values.size(); ++k) {
         const Value& v = row.values[k];
-        EXPECT_EQ(v.of(fake().record), v.of(record())) << v.name << " as the processor holds it";
+        const Int32 shown = v.of(main().dev[v.dev]);
+        EXPECT_EQ(v.of(fake(v.dev).record), shown) << v.name << " as the processor holds it";
+        const Address& a = v.address;
+        const std::optional<int> last = fake(v.dev).lastValueSent(a.code, a.io, a.ch, a.idx);
         if (v.changes) {
-            EXPECT_NE(v.of(record()), before[k]) << v.name << " was changed";
+            EXPECT_NE(shown, before[k]) << v.name << " was changed";
+            EXPECT_TRUE(last.has_value()) << v.name << " was sent";
         }
+        EXPECT_EQ(last.value_or(shown), shown) << v.name << ": the last command it got";
     }
+    for (size_t k : row.equal) {
+        const Value& v = row.values[k];
+        const Value& w = row.values[row.equal.front()];
+        EXPECT_EQ(v.of(fake(v.dev).record), w.of(fake(w.dev).record))
+            << v.name << " and " << w.name << " on the processors";
+        EXPECT_EQ(v.of(main().dev[v.dev]), w.of(main().dev[w.dev]))
+            << v.name << " and " << w.name << " in the program";
+    }
+    if (row.onTheWire) row.onTheWire(fake(), first);
     ASSERT_TRUE(windowsUpToDate(main()));
     EXPECT_TRUE(shows()) << "the windows show the record";
     QWidget* active = QApplication::activeWindow();

@@ -100,9 +100,11 @@ Int32 Main::meterCompShown(int d, int k) const {
     return metersLive(d) ? dev.at(d).metercomp.at(k) : 0;
 }
 
-bool Main::writeCurrent(const QByteArray& bytes) {
+bool Main::writeFrame(Int32 d, const QByteArray& frame) {
+    rqststr.supersede(d, frame);
     const bool serial = linkType() != 1;
-    const qint64 n = serial ? Serial1.write(bytes) : TCPSocket1.write(bytes);
+    if (d != curdev) return (serial ? Serial2.write(frame) : TCPSocket2.write(frame)) >= 0;
+    const qint64 n = serial ? Serial1.write(frame) : TCPSocket1.write(frame);
     if (n >= 0) return true;
     // A link that is still connecting has not failed.
     if (serial || !TCPSocket1.isConnecting()) linkLost(serial);
@@ -118,7 +120,7 @@ void Main::sendstring(const QByteArray& frame) {
     sendstr = proto::withTrailer(frame);
     if (!dev.inBounds(curdev) || cur().connected != 1) return;
     sendcmd = 1;
-    writeCurrent(sendstr);
+    writeFrame(curdev, sendstr);
 }
 
 void Main::sendPending() {
@@ -128,7 +130,7 @@ void Main::sendPending() {
     // began is dropped.
     if (mode == modefirmware || !dev.inBounds(curdev) || cur().connected != 1) return;
     sendcmd = 1;
-    writeCurrent(frame);
+    writeFrame(curdev, frame);
 }
 
 // ---- receiving ----

@@ -65,7 +65,7 @@ void Main::senddevicestring(Int32 d, const QByteArray& frame) {
     if (linkType() == 1) {
         if (d == curdev) {
             tcpack1 = 1;
-            if (!writeCurrent(frame)) {
+            if (!writeFrame(d, frame)) {
                 tcpack1 = 0;
                 return;
             }
@@ -93,7 +93,7 @@ void Main::senddevicestring(Int32 d, const QByteArray& frame) {
         }
         curdev2 = d;
         tcpack2 = 1;
-        TCPSocket2.write(frame);
+        writeFrame(d, frame);
         if (!clock().waitUntil(
                 [this] {
                     pollLinks();
@@ -111,7 +111,7 @@ void Main::senddevicestring(Int32 d, const QByteArray& frame) {
 
     if (d == curdev) {
         ack1 = 1;
-        if (!writeCurrent(frame)) {
+        if (!writeFrame(d, frame)) {
             ack1 = 0;
             return;
         }
@@ -131,7 +131,7 @@ void Main::senddevicestring(Int32 d, const QByteArray& frame) {
     Serial2.setPort(port);
     if (Serial2.open()) {
         Serial2.write(QByteArray(1, '\0'));
-        Serial2.write(frame);
+        writeFrame(d, frame);
         const qint64 until = clock().ticks() + kSerial2PauseTicks;
         clock().waitUntil([&] { return clock().ticks() >= until; }, kSerial2PauseTicks + 1);
     }

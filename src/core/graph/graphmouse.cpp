@@ -487,15 +487,24 @@ void GraphMouse::queue(Main& m, const std::vector<GraphCommand>& commands) {
     // Whether the commands go on to linked channels is settled before the first one waits:
     // a press made inside that wait must not leave the later ones with this device alone.
     const bool linked = m.fadermode == 0;
-    std::vector<bool> queued;
-    auto valueOf = [&m](const GraphCommand& c) {
-        return proto::ValueId{m.curdev, proto::ParameterId(c.code.toLatin1(), c.ch, c.io, c.idx)};
+    auto command = [](const GraphCommand& c) {
+        return Main::ParameterCommand{c.code, c.ch, c.io, c.idx, c.value};
     };
+    std::vector<bool> queued;
     for (size_t i = 0; i < commands.size(); ++i) {
         const GraphCommand& c = commands[i];
-        queued.push_back(m.writerqst(c.code, c.ch, c.io, c.idx, /*nolink=*/1, c.value));
-        if (i > 0 && commands[i - 1].joinsNext)
-            m.rqststr.keepBehind(valueOf(commands[i - 1]), valueOf(c));
+        if (c.joinsNext && i + 1 < commands.size()) {
+            // The two are queued together, the next one first.
+            const Main::ParameterCommand pair[] = {command(commands[i + 1]), command(c)};
+            const std::vector<bool> q = m.writerqstTogether(pair);
+            queued.push_back(!q.empty() && q[1]);
+            queued.push_back(!q.empty() && q[0]);
+            ++i;
+        } else {
+            const Main::ParameterCommand one = command(c);
+            const std::vector<bool> q = m.writerqstTogether({&one, 1});
+            queued.push_back(!q.empty() && q[0]);
+        }
     }
     for (size_t i = 0; i < commands.size(); ++i) {
         const GraphCommand& c = commands[i];

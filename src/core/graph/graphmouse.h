@@ -47,8 +47,8 @@ struct Readout {
 };
 
 // One parameter command for the current device, as Main::writerqst takes it. `joinsNext`:
-// it goes out right behind the next command, in one frame (a PEQ band centre's frequency
-// behind its level).
+// it goes out right behind the next command, the two queued together in one frame (a PEQ
+// band centre's frequency behind its level).
 struct GraphCommand {
     QString code;
     Int32 ch = 0;  // within the side

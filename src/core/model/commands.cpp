@@ -61,23 +61,36 @@ QByteArray Main::fillvalue(Int32 d, const QString& code, Int32 ch, Int32 io, Int
 
 bool Main::writerqst(const QString& code, Int32 ch, Int32 io, Int32 idx, Int32 nolink,
                      Int32 value) {
-    // A running upload is never ended by an edit (the user's is refused by the gate).
-    if (refuseEdit() || mode == modefirmware) return false;
-    if (mode != modedownload && mode != modepreset && mode != modeupload) mode = modeedit;
-    bool queued = false;
-    if (const proto::CodeRow* row = proto::findCode(code, false)) {
-        proto::CommandArgs a{curdev, ch, io, idx, value, {}};
-        if (row->names) a.names = channelName(dev.at(curdev), ch, io);
-        const QByteArray frame = proto::buildCommand(*row, code, a);
-        if (!frame.isEmpty()) {
-            const proto::ValueId v{curdev, proto::ParameterId(code.toLatin1(), ch, io, idx)};
-            if (!rqststr.fits(v, frame)) sendPending();
-            rqststr.put(v, frame);
-            queued = true;
-        }
-    }
-    changedByUser(code, ch, io, idx);
+    const ParameterCommand command{code, ch, io, idx, value};
+    const std::vector<bool> queued = writerqstTogether({&command, 1});
+    if (queued.empty()) return false;
     if (nolink == 0 && fadermode == 0) checklinks(code, ch, io, idx, value);
+    return queued.front();
+}
+
+std::vector<bool> Main::writerqstTogether(std::span<const ParameterCommand> commands) {
+    // A running upload is never ended by an edit (the user's is refused by the gate).
+    if (refuseEdit() || mode == modefirmware) return {};
+    if (mode != modedownload && mode != modepreset && mode != modeupload) mode = modeedit;
+    std::vector<bool> queued;
+    std::vector<proto::PendingRequest::Queued> group;
+    for (const ParameterCommand& c : commands) {
+        QByteArray frame;
+        if (const proto::CodeRow* row = proto::findCode(c.code, false)) {
+            proto::CommandArgs a{curdev, c.ch, c.io, c.idx, c.value, {}};
+            if (row->names) a.names = channelName(dev.at(curdev), c.ch, c.io);
+            frame = proto::buildCommand(*row, c.code, a);
+        }
+        queued.push_back(!frame.isEmpty());
+        if (!frame.isEmpty())
+            group.push_back({{curdev, proto::ParameterId(c.code.toLatin1(), c.ch, c.io, c.idx)},
+                             frame});
+    }
+    if (!group.empty()) {
+        if (!rqststr.fits(group)) sendPending();
+        rqststr.put(group);
+    }
+    for (const ParameterCommand& c : commands) changedByUser(c.code, c.ch, c.io, c.idx);
     return queued;
 }
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 // Main holds the links and the files' owner by value, its parser takes the receive pacer's
@@ -419,6 +420,19 @@ class Main : public QObject {
     // nothing). A command that would make the pending frame longer than a frame may be sends
     // what is pending at once, and starts the next frame.
     bool writerqst(const QString& code, Int32 ch, Int32 io, Int32 idx, Int32 nolink, Int32 value);
+    // One parameter command for the current device, as writerqst takes it.
+    struct ParameterCommand {
+        QString code;
+        Int32 ch = 0;
+        Int32 io = 0;
+        Int32 idx = 0;
+        Int32 value = 0;
+    };
+    // Queues `commands` as writerqst does, side by side in this order in one frame: when they
+    // do not all fit beside what is pending, what is pending goes out first and they wait
+    // together. For each, whether it was queued; empty when the edit is refused. Linked
+    // channels are the caller's to reach.
+    std::vector<bool> writerqstTogether(std::span<const ParameterCommand> commands);
     // A value of the current device's that a step of the user's has stored and sends: the
     // windows that show it are marked out of date, and a held control notes it.
     void changedByUser(const QString& code, Int32 ch, Int32 io, Int32 idx);
@@ -615,8 +629,13 @@ class Main : public QObject {
     void finishConnectSequence();
     void resetRecords();
     void linkLost(bool serialLink);
-    // Writes to the current device's link; a link found gone is handled as lost.
-    bool writeCurrent(const QByteArray& bytes);
+    // Every frame for a processor is written here, whatever its route (the tick's pending
+    // request, a send at once to the current device, a frame for another device): on the
+    // current device's link when d is the current device, else on the second link, which the
+    // caller has opened to d. The frame is newer than any command for the same values that
+    // waits in `rqststr`, so those are dropped first. A current link found gone is handled
+    // as lost.
+    bool writeFrame(Int32 d, const QByteArray& frame);
     // The silence watch of the current device: each tick, and at each reply block.
     void watchAnswers();
     void answerSeen();

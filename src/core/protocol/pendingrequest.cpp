@@ -27,39 +27,88 @@ bool ParameterId::operator==(const ParameterId& o) const {
     return QByteArrayView(code_).compare(o.code_, Qt::CaseInsensitive) == 0;
 }
 
+QList<ParameterId> parametersSetBy(QByteArrayView frame) {
+    QList<ParameterId> out;
+    QByteArrayView code;
+    int io = 0, ch = 0, idx = 0;
+    const qsizetype n = frame.size();
+    for (qsizetype i = 0; i < n;) {
+        const char c = frame[i];
+        if (c == frmstart) {
+            // A frame starts afresh: its header, then its first command.
+            code = {};
+            io = ch = idx = 0;
+            i += kHeader;
+        } else if (c == cmdmark) {
+            code = frame.sliced(i + 1, std::min<qsizetype>(4, n - i - 1));
+            i += 5;
+        } else if (c >= devtag && c <= idx2tag) {
+            if (i + 1 < n) {
+                const int number = static_cast<unsigned char>(frame[i + 1]) - 32;
+                if (c == iotag) io = number;
+                if (c == chtag) ch = number;
+                if (c == idxtag) idx = number;
+            }
+            i += 2;
+        } else if (c >= val1tag && c <= val3tag) {
+            i += 1 + (c - val1tag + 1);  // the tag and its digits, which may be any character
+        } else {
+            if (c == recend && code.size() == 4) out.append(ParameterId(code, ch, io, idx));
+            ++i;  // the end of a record, a checksum character or frmend
+        }
+    }
+    return out;
+}
+
 qsizetype PendingRequest::indexOf(const ValueId& v) const {
     for (qsizetype i = 0; i < commands_.size(); ++i)
         if (commands_[i].value == v) return i;
     return -1;
 }
 
-bool PendingRequest::fits(const ValueId& v, const QByteArray& frame) const {
+bool PendingRequest::fits(std::span<const Queued> group) const {
     if (commands_.isEmpty()) return true;
-    if (frame.left(kHeader) != header_) return false;
-    qsizetype length = frame.size();  // the header and the new command
-    const qsizetype replaced = indexOf(v);
-    for (qsizetype i = 0; i < commands_.size(); ++i)
-        if (i != replaced) length += commands_[i].bytes.size();
+    qsizetype length = kHeader;
+    for (const Queued& q : group) {
+        if (q.frame.left(kHeader) != header_) return false;
+        length += q.frame.size() - kHeader;
+    }
+    for (const Command& c : commands_) {
+        bool replaced = false;
+        for (const Queued& q : group) replaced = replaced || q.value == c.value;
+        if (!replaced) length += c.bytes.size();
+    }
     return length <= kFullFrame;
 }
 
-void PendingRequest::put(const ValueId& v, const QByteArray& frame) {
-    if (frame.size() <= kHeader) return;
-    if (commands_.isEmpty()) header_ = frame.left(kHeader);
-    Command c{v, frame.mid(kHeader)};
-    const qsizetype at = indexOf(v);
-    if (at >= 0)
-        commands_[at] = std::move(c);
-    else
-        commands_.append(std::move(c));
+void PendingRequest::put(std::span<const Queued> group) {
+    qsizetype at = -1;  // where the group's last command so far stands
+    for (const Queued& q : group) {
+        if (q.frame.size() <= kHeader) continue;
+        if (commands_.isEmpty()) header_ = q.frame.left(kHeader);
+        Command c{q.value, q.frame.mid(kHeader)};
+        const qsizetype own = indexOf(q.value);
+        if (at < 0 && own >= 0) {
+            commands_[own] = std::move(c);
+            at = own;
+        } else if (at < 0) {
+            commands_.append(std::move(c));
+            at = commands_.size() - 1;
+        } else {
+            if (own >= 0) {
+                commands_.removeAt(own);
+                if (own < at) --at;
+            }
+            commands_.insert(++at, std::move(c));
+        }
+    }
 }
 
-void PendingRequest::keepBehind(const ValueId& second, const ValueId& first) {
-    const qsizetype s = indexOf(second);
-    const qsizetype f = indexOf(first);
-    if (s < 0 || f < 0 || s == f + 1) return;
-    Command moved = commands_.takeAt(s);
-    commands_.insert(indexOf(first) + 1, std::move(moved));
+void PendingRequest::supersede(int dev, QByteArrayView frame) {
+    if (commands_.isEmpty()) return;
+    const QList<ParameterId> set = parametersSetBy(frame);
+    commands_.removeIf(
+        [&](const Command& c) { return c.value.dev == dev && set.contains(c.value.parameter); });
 }
 
 QByteArray PendingRequest::frame() const {

@@ -2,6 +2,7 @@
 // device, against fake processors.
 #include "core/protocol/bytes.h"
 #include "engine_fixture.h"
+#include "graph/graphmouse.h"
 #include "protocol/frame.h"
 
 using namespace qv;
@@ -167,10 +168,9 @@ TEST_F(Send, EveryValueQueuedWithinATickGoesOutInOneFrame) {
     settle();
     const qsizetype before = fakes[0]->frames.size();
     m->writerqst("LVL0", 0, 0, 0, 1, 201);
-    m->writerqst("EQF0", 1, 0, 2, 1, 500);
+    m->writerqst("EQF0", 1, 0, 2, 1, 480);  // typed first, then the band dragged
     m->writerqst("LVL0", 1, 0, 0, 1, 150);
-    m->writerqst("EQL0", 1, 0, 2, 1, 130);
-    m->rqststr.keepBehind({0, {"EQF0", 1, 0, 2}}, {0, {"EQL0", 1, 0, 2}});
+    graph::GraphMouse::queue(*m, {{"EQF0", 1, 0, 2, 500, true}, {"EQL0", 1, 0, 2, 130}});
     m->writerqst("LVL0", 0, 0, 0, 1, 202);  // the same value again: only the latest
     m->Timer1_Action();
     ASSERT_TRUE(spinUntil([&] { return fakes[0]->frames.size() == before + 1; }));
@@ -186,6 +186,85 @@ TEST_F(Send, EveryValueQueuedWithinATickGoesOutInOneFrame) {
     EXPECT_EQ(fakes[0]->record.peq[1].lvl[2], 130);
     EXPECT_EQ(fakes[0]->record.peq[1].frq[2], 500);
 }
+
+// A value sent at once is newer than the command for it that waits for the tick: that
+// command is dropped, also when the tick runs inside the send's wait for its answer. The
+// processor then ends at the values the program holds, and the last command each value got
+// carries them. Over TCP and serial.
+struct AtOnceRoute {
+    const char* name;
+    // The user's changes; `tickInTheWait` set runs a tick inside the next wait.
+    void (*act)(Main&, bool& tickInTheWait);
+    // What the processor and the program hold then: In 1's mute, In 1's and In 2's gains
+    // (-1: as before).
+    int mute, gain1, gain2;
+};
+
+const AtOnceRoute kAtOnceRoutes[] = {
+    {"MuteQueuedThenToggledAtOnce",
+     [](Main& p, bool&) {
+         p.writerqst("MUT0", 0, 0, 0, 1, 1);
+         p.cur().mute[0] = false;
+         p.writevalue("MUT0", 0, 0, 0, 1, 0);
+     },
+     0, -1, -1},
+    {"LinkedIn1ThenIn2WithATickInsideTheCopysWait",
+     [](Main& p, bool& tickInTheWait) {
+         lnkstrct& g = p.lnk[0];
+         g.enable = 1;
+         g.io = 0;
+         g.modgain = 1;
+         g.dev[0] = g.dev[1] = 1;
+         g.chan[0] = 1;
+         g.chan[1] = 2;
+         p.cur().gain[0] = 150;
+         p.writerqst("LVL0", 0, 0, 0, 0, 150);
+         tickInTheWait = true;
+         p.cur().gain[1] = 160;
+         p.writerqst("LVL0", 1, 0, 0, 0, 160);
+     },
+     -1, 160, 160},
+};
+
+void PrintTo(const AtOnceRoute& r, std::ostream* os) { *os << r.name; }
+
+class SendAtOnce : public Send,
+                   public ::testing::WithParamInterface<std::tuple<AtOnceRoute, bool>> {};
+
+TEST_P(SendAtOnce, ReplacesTheWaitingCommandForItsValue) {
+    const auto [route, serial] = GetParam();
+    connectAll(1, serial);
+    settle();
+    bool tickInTheWait = false;
+    clock.onYield = [&] {
+        if (std::exchange(tickInTheWait, false)) m->Timer1_Action();
+    };
+    route.act(*m, tickInTheWait);
+    clock.onYield = nullptr;
+    m->Timer1_Action();
+    settle();
+    const FakeProcessor& f = *fakes[0];
+    const device& d = m->dev[0];
+    EXPECT_EQ(comparable(f.record), comparable(d));
+    if (route.mute >= 0) {
+        EXPECT_EQ(d.mute[0], route.mute != 0);
+        EXPECT_EQ(f.lastValueSent("MUT0", 0, 0, 0), route.mute);
+    }
+    const int gains[] = {route.gain1, route.gain2};
+    for (int ch : {0, 1}) {
+        if (gains[ch] < 0) continue;
+        EXPECT_EQ(d.gain[ch], gains[ch]) << "In " << ch + 1;
+        EXPECT_EQ(f.lastValueSent("LVL0", 0, ch, 0), gains[ch]) << "In " << ch + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, SendAtOnce,
+                         ::testing::Combine(::testing::ValuesIn(kAtOnceRoutes),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "_Serial" : "_Tcp");
+                         });
 
 // Changes that would make the pending frame longer than a full frame send it at once; the
 // next frame begins with the change that did not fit. No frame passes the full length, and

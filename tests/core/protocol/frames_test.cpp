@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "core/protocol/bytes.h"
+#include "graph/graphmouse.h"
 #include "model/main.h"
 #include "protocol/codes.h"
 #include "protocol/frame.h"
@@ -353,9 +354,7 @@ TEST(PendingRequest, ModeRuleRunsOnEveryCall) {
 TEST(PendingRequest, TwoCommandsTravelInOneFrame) {
     // A band of input 1 dragged to 1 kHz and +3 dB: the level, then the frequency.
     Main m;
-    m.writerqst("EQF0", 0, 0, 1, 1, 980);
-    m.writerqst("EQL0", 0, 0, 1, 1, 132);
-    m.rqststr.keepBehind({0, {"EQF0", 0, 0, 1}}, {0, {"EQL0", 0, 0, 1}});
+    graph::GraphMouse::queue(m, {{"EQF0", 0, 0, 1, 980, true}, {"EQL0", 0, 0, 1, 132}});
     const QByteArray wire =
         bytes({1, "W",    127, 3,  "EQL0", 8,  32, 9,  32, 10, 32, 11, 33, 17, 33, 68, 31,
                3, "EQF0", 8,   32, 9,      32, 10, 32, 11, 33, 18, 32, 42, 52, 31, 77, 2});
@@ -408,6 +407,78 @@ TEST(PendingRequest, OneCommandPerValueInTheOrderFirstQueued) {
             expected += expected.isEmpty() ? one : one.mid(3);
         }
         EXPECT_EQ(codes(m.rqststr.take()), codes(proto::withTrailer(expected))) << c.name;
+    }
+}
+
+// A band's pair that does not fit beside what is pending waits whole for the next frame:
+// what is pending goes out first (here to a device that is not connected, so it is dropped),
+// and the pair stands alone, its level first.
+TEST(PendingRequest, APairThatDoesNotFitWaitsWholeBehindWhatIsPending) {
+    Main m;
+    for (int k = 0; k < 16; ++k) ASSERT_TRUE(m.writerqst("LVL0", k % 8, k / 8, 0, 1, 100 + k));
+    const qsizetype full = m.rqststr.frame().size();
+    ASSERT_LE(full + 18, proto::kFullFrame) << "the frequency alone still fits";
+    ASSERT_GT(full + 35, proto::kFullFrame) << "the pair does not";
+    graph::GraphMouse::queue(m, {{"EQF0", 0, 0, 3, 980, true}, {"EQL0", 0, 0, 3, 132}});
+    const QByteArray pair =
+        m.fillvalue(0, "EQL0", 0, 0, 3, 0, 132) + m.fillvalue(0, "EQF0", 0, 0, 3, 0, 980).mid(3);
+    EXPECT_EQ(codes(m.rqststr.frame()), codes(pair));
+}
+
+// A frame written at once drops every pending command for a value it sets, on its own device
+// only; a band record without a command mark sets its band of the command before it.
+TEST(PendingRequest, AFrameWrittenAtOnceDropsThePendingCommandsForItsValues) {
+    struct Put {
+        const char* code;
+        Int32 ch, io, idx, value;
+    };
+    Main m;
+    // The second band record of an equaliser copy to channel 3 (side 0): band 1's level.
+    QByteArray eqCopy = m.fillvalue(0, "EQL0", 3, 0, 0, 0, 120);
+    eqCopy.append(proto::idx2tag).append(char(32)).append(proto::idxtag).append(char(33));
+    eqCopy.append(proto::iotag).append(char(32)).append(char(proto::val2tag));
+    proto::appendValueDigits(eqCopy, 121, 2);
+    eqCopy = proto::withTrailer(eqCopy.append(proto::recend));
+    struct Case {
+        const char* name;
+        int dev;
+        QByteArray frame;
+        std::vector<Put> kept;  // of the pending In 1 gain, In 2 gain, band 1 level and width
+                                // of In 4, and mute of Out 1
+    };
+    const std::vector<Put> all = {{"LVL0", 0, 0, 0, 101},
+                                  {"LVL0", 1, 0, 0, 102},
+                                  {"EQL0", 3, 0, 1, 90},
+                                  {"EQB0", 3, 0, 1, 40},
+                                  {"MUT0", 0, 1, 0, 1}};
+    const Case cases[] = {
+        {"a link's copy of one gain", 0, proto::withTrailer(m.fillvalue(0, "LVL0", 1, 0, 0, 0, 7)),
+         {all[0], all[2], all[3], all[4]}},
+        {"the same value of another device", 1,
+         proto::withTrailer(m.fillvalue(1, "LVL0", 1, 0, 0, 0, 7)), all},
+        {"another side", 0, proto::withTrailer(m.fillvalue(0, "MUT0", 0, 0, 0, 0, 0)), all},
+        {"a band record", 0, eqCopy, {all[0], all[1], all[3], all[4]}},
+        {"the bypass is not the width", 0,
+         proto::withTrailer(m.fillvalue(0, "EQb0", 3, 0, 1, 0, 1)), all},
+        {"another letter case of the level", 0,
+         proto::withTrailer(m.fillvalue(0, "eql0", 3, 0, 1, 0, 1)),
+         {all[0], all[1], all[3], all[4]}},
+        {"two frames at once", 0,
+         proto::withTrailer(m.fillvalue(0, "MUT0", 0, 1, 0, 0, 0)) +
+             proto::withTrailer(m.fillvalue(0, "LVL0", 0, 0, 0, 0, 3)),
+         {all[1], all[2], all[3]}},
+        {"a read request", 0, proto::withTrailer(m.fillvalue(0, "%SU0", 0, 0, 0, 0, 0)), all},
+    };
+    for (const Case& c : cases) {
+        Main q;
+        for (const Put& p : all) ASSERT_TRUE(q.writerqst(p.code, p.ch, p.io, p.idx, 1, p.value));
+        q.rqststr.supersede(c.dev, c.frame);
+        QByteArray expected;
+        for (const Put& p : c.kept) {
+            const QByteArray one = q.fillvalue(0, p.code, p.ch, p.io, p.idx, 0, p.value);
+            expected += expected.isEmpty() ? one : one.mid(3);
+        }
+        EXPECT_EQ(codes(q.rqststr.frame()), codes(expected)) << c.name;
     }
 }
 
