@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/valuepanel.h"
@@ -42,7 +43,7 @@ struct Address {
 // to something else than it had (a band's frequency sent along with its level keeps its
 // value). `dev`: the device whose record holds it.
 struct Value {
-    const char* name;
+    std::string name;
     Address address;
     std::function<Int32(const device&)> of;
     bool changes = true;
@@ -71,17 +72,9 @@ void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
 
 // Gain k of device dev: inputs 0-7, outputs 8-15.
 Value gain(int k, int dev = 0) {
-    static const char* names[2][16] = {
-        {"In 1 gain", "In 2 gain", "In 3 gain", "In 4 gain", "In 5 gain", "In 6 gain",
-         "In 7 gain", "In 8 gain", "Out 1 gain", "Out 2 gain", "Out 3 gain", "Out 4 gain",
-         "Out 5 gain", "Out 6 gain", "Out 7 gain", "Out 8 gain"},
-        {"device 2 In 1 gain", "device 2 In 2 gain", "device 2 In 3 gain", "device 2 In 4 gain",
-         "device 2 In 5 gain", "device 2 In 6 gain", "device 2 In 7 gain", "device 2 In 8 gain",
-         "device 2 Out 1 gain", "device 2 Out 2 gain", "device 2 Out 3 gain",
-         "device 2 Out 4 gain", "device 2 Out 5 gain", "device 2 Out 6 gain",
-         "device 2 Out 7 gain", "device 2 Out 8 gain"}};
-    return {names[dev][k], {"LVL0", k / 8, k % 8, 0}, [k](const device& d) { return d.gain[k]; },
-            true, dev};
+    const std::string name = (dev > 0 ? "device " + std::to_string(dev + 1) + " " : "") +
+                             (k < 8 ? "In " : "Out ") + std::to_string(k % 8 + 1) + " gain";
+    return {name, {"LVL0", k / 8, k % 8, 0}, [k](const device& d) { return d.gain[k]; }, true, dev};
 }
 
 // A value that is sent but keeps what it had.
@@ -91,10 +84,10 @@ Value unchanged(Value v) {
 }
 
 // In 1's equaliser band b: level and frequency.
-Value bandLevel(int b, const char* name, bool changes = true) {
+Value bandLevel(int b, std::string name, bool changes = true) {
     return {name, {"EQL0", 0, 0, b}, [b](const device& d) { return d.peq[0].lvl[b]; }, changes};
 }
-Value bandFrequency(int b, const char* name, bool changes = true) {
+Value bandFrequency(int b, std::string name, bool changes = true) {
     return {name, {"EQF0", 0, 0, b}, [b](const device& d) { return d.peq[0].frq[b]; }, changes};
 }
 
