@@ -72,10 +72,11 @@ class Hand : public EditorWithDevice {
             f.record.delay[ch] = 0;
         }
         f.record.mix[0].lvl[0] = 120;
-        start();
+        ASSERT_NO_FATAL_FAILURE(start());
     }
 
-    // The window shown and brought to the front, where the user's hand goes next.
+    // The window shown and brought to the front, where the user's hand goes next (a row
+    // that uses it is checked for a fatal failure).
     template <class W>
     W* window(Win w) {
         W* x = EditorWithDevice::window<W>(w);
@@ -318,7 +319,7 @@ class OneTickDrag : public Hand {};
 TEST_F(OneTickDrag, ASingleBandDragSendsTheFramesItAlwaysSent) {
     ChannelEditorWindow* w = open(0);
     ASSERT_NE(w, nullptr);
-    activate(w);
+    ASSERT_NO_FATAL_FAILURE(activate(w));
     GraphCanvas* c = w->Canvas1;
     c->repaint();
     flush();
