@@ -17,9 +17,11 @@
 # - each program of CXX is taken as the user named it, never as what a link of that name
 #   points to (/usr/bin/clang++ is a link to clang, which links C programs; ccache's
 #   /usr/lib/ccache/g++ is a link to ccache, which runs the g++ its name says): a path is made
-#   absolute from the folder the user stands in (CXX=tools/cxx), a plain name is the program
-#   PATH finds (CXX=clang++ is /usr/bin/clang++). Only such a relative path needs that
-#   folder; one that has been removed meanwhile is said to be gone, and nothing changes.
+#   absolute from the folder the user stands in (CXX=tools/cxx), and its folder is the one the
+#   shell finds (CXX=tools/linked/../cxx, where tools/linked links to real/sub, is
+#   tools/real/cxx); a plain name is the program PATH finds (CXX=clang++ is
+#   /usr/bin/clang++). Only such a relative path needs that folder; one that has been removed
+#   meanwhile is said to be gone, and nothing changes.
 #
 # scripts/setup.sh, which has left the user's folder by then, names it in
 # QUORVANE_CALLED_FROM; otherwise it is the folder this script is called from.
@@ -28,7 +30,7 @@
 set -euo pipefail
 called_from=${QUORVANE_CALLED_FROM-$PWD}
 unset QUORVANE_CALLED_FROM
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/project-folder.sh"
 dir=${1:-build}
 [ $# -eq 0 ] || shift
 werror=${QUORVANE_WERROR:-OFF}
@@ -39,30 +41,31 @@ esac
 if [ -n "${CC:-}" ] && [ -z "${CXX:-}" ]; then
   echo "CC=$CC is not used: the project is C++ alone; CXX names its compiler (CXX=clang++)" >&2
 fi
-# A path with its "." and ".." steps and doubled slashes taken out, where that names the same
-# file (a ".." after a link to a folder goes up from the folder the link points to: such a
-# path is kept as it is written). No link is followed.
-tidy() {
-  local tidied
-  tidied=$(realpath -s -m -- "$1")
-  if [ "$tidied" -ef "$1" ]; then echo "$tidied"; else echo "$1"; fi
+# The program an absolute path names, as the shell runs it: its folder as the system finds it
+# (each link and ".." step taken in turn, so a ".." after a link to a folder goes up from the
+# folder the link points to), and its own name kept, never what a link of that name points to
+# (a launcher's links, such as /usr/lib/ccache/clang++, name the compiler it runs).
+program_at() {
+  local folder
+  folder=$(realpath -m -- "$(dirname -- "$1")")
+  echo "${folder%/}/$(basename -- "$1")"
 }
 # A program word of CXX as the user named it (see above), as the build is handed it.
 named_program() {
   case $1 in
-    /*) tidy "$1" ;;
+    /*) program_at "$1" ;;
     */*)
       if [ -z "$called_from" ] || [ ! -d "$called_from" ]; then
         echo "CXX=\"$CXX\": $1 is a path from ${called_from:+$called_from, }the folder this" \
              "command was started in, which no longer exists" >&2
         exit 2
       fi
-      tidy "$called_from/$1" ;;
+      program_at "$called_from/$1" ;;
     *) type -P -- "$1" || echo "$1" ;;
   esac
 }
-# A program of a compiler command as it is compared: its folder with links resolved, its own
-# name kept (a launcher's links, such as /usr/lib/ccache/clang++, name the compiler it runs).
+# A program of a compiler command as it is compared: the program its path names (a plain
+# name: the one PATH finds), when it is one.
 program_path() {
   local found
   case $1 in
@@ -70,7 +73,7 @@ program_path() {
     *) found=$(command -v -- "$1") || return 1 ;;
   esac
   [ -f "$found" ] && [ -x "$found" ] || return 1
-  echo "$(realpath -m -- "$(dirname -- "$found")")/$(basename -- "$found")"
+  program_at "$found"
 }
 # A compiler command as it is compared: each program (the words before the first option: a
 # launcher or two, then the compiler) as program_path gives it, the options as they are. (The

@@ -9,7 +9,7 @@
 # The inputs follow a fixed seed, so the smoke run is the same every time; SEED=0 picks a
 # fresh one for each run. Ctrl+C stops it: it says so, keeps no input and ends with 130.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/project-folder.sh"
 
 runs=${1:-3000}
 only=${2:-}
@@ -48,7 +48,7 @@ cmake --build build-fuzz -j "$jobs" --target fuzz_targets
 # New inputs go to a scratch folder. Each target runs with a folder of its own as its
 # temporary and home folder, in memory where the system offers it (a file a target writes and
 # syncs costs nothing there); the run must leave that folder empty, and nothing of its own in
-# /tmp or /dev/shm (tests/scripts/temporary_folder.cmake).
+# /tmp or /dev/shm (tests/scripts/temporary_folder.sh).
 ran=0
 scratch=$(mktemp -d)
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then
@@ -65,7 +65,7 @@ for target in build-fuzz/bin/*_fuzz; do
   own="$run/$name"
   # (What the target makes is named after the program or after the target itself.)
   names="quorvane*,Quorvane*,${name}_fuzz-*"
-  cmake -DFOLDER="$own" -DSTEP=start -DNAMES="$names" -P tests/scripts/temporary_folder.cmake
+  tests/scripts/temporary_folder.sh start "$own" "$names"
   status=0
   TMPDIR="$own" HOME="$own" "$target" -runs="$runs" -seed="${SEED:-1}" \
     -artifact_prefix="build-fuzz/$name-" "$scratch/$name" "fuzz/corpus/$name" >"$log" 2>&1 ||
@@ -77,8 +77,7 @@ for target in build-fuzz/bin/*_fuzz; do
     exit 1
   fi
   grep -E "DONE|^Done" "$log" || true
-  if ! cmake -DFOLDER="$own" -DSTEP=end -DNAMES="$names" -DWHO="the $name fuzz target" \
-      -P tests/scripts/temporary_folder.cmake; then
+  if ! tests/scripts/temporary_folder.sh end "$own" "$names" "the $name fuzz target"; then
     echo "== $name left files behind" >&2
     exit 1
   fi

@@ -17,7 +17,7 @@
 # Needs xvfb-run and xdotool (sudo apt-get install xvfb xdotool), and the tool built:
 #   cmake --build build -j4 --target quorvane_program_turns
 set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/project-folder.sh"
 
 runs=${1:-5}
 max_load=${MAX_LOAD:-2}

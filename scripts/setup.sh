@@ -9,7 +9,7 @@ set -euo pipefail
 # A compiler named by a relative path in CXX is found from where the user stands
 # (scripts/configure.sh); nothing else needs that folder, which may even be gone.
 called_from=$PWD
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/project-folder.sh"
 
 what=${1:-}
 case "$what" in
@@ -34,22 +34,32 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# Where the packages cannot be installed from here, for the reason $1 says, the user is told
+# which they are, the command that installs them as root, and then to run this command again
+# as it was started ($0, as typed: a path from where the user stands, or a full one); status 1.
+cannot_install() {
+  {
+    echo "Quorvane needs these Debian packages, which are not installed: ${missing[*]}"
+    echo "$1"
+    echo "Run as root: apt-get update && apt-get install -y ${missing[*]}"
+    echo "then run $(printf '%q' "$0") $what again"
+  } >&2
+  exit 1
+}
 if [ ${#missing[@]} -gt 0 ]; then
   SUDO=()
   if [ "$(id -u)" -ne 0 ]; then
-    if ! command -v sudo >/dev/null; then
-      {
-        echo "Quorvane needs these Debian packages, which are not installed: ${missing[*]}"
-        echo "This machine has no sudo, so they cannot be installed from here."
-        echo "Run as root: apt-get update && apt-get install -y ${missing[*]}"
-        echo "then run ./scripts/setup.sh $what again"
-      } >&2
-      exit 1
-    fi
+    command -v sudo >/dev/null ||
+      cannot_install "This machine has no sudo, so they cannot be installed from here."
     SUDO=(sudo)
   fi
-  "${SUDO[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${SUDO[@]}" apt-get install -y -qq "${missing[@]}"
+  # Each step as root. One that fails (sudo refuses the user, apt-get fails) has said why.
+  as_root() {
+    "${SUDO[@]}" "$@" ||
+      cannot_install "They were not installed: \"${SUDO[*]}${SUDO[*]:+ }$*\" failed."
+  }
+  as_root apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq "${missing[@]}"
 fi
 
 # Ctrl+C (SIGINT to the whole foreground group: this script and the step that runs) ends the

@@ -7,12 +7,14 @@
 #     that launcher (it notes its calls) and starts the program; CXX="tools/launch g++", a
 #     path that names nothing from docs/, is refused and changes nothing.
 #   compiler-link: CXX names a link to clang++ (itself a link to clang, a driver that links
-#     C++ only when called by a C++ name), by its path, then by its name on PATH: the build
-#     folder keeps the link as its compiler, and the program, which needs the C++ library,
-#     links and starts.
+#     C++ only when called by a C++ name), by its path, then by its name on PATH, then by a
+#     path whose ".." follows a link to a folder (the shell goes up from the folder the link
+#     points to): the build folder keeps the link as its compiler, in the folder the shell
+#     finds it in, and the program, which needs the C++ library, links and starts.
 #   removed-folder: standing in a folder that has been removed, setup.sh run (by its full
-#     path) builds and starts the program; with CXX=tools/cxx, a path from that folder, it
-#     says that the folder is gone, ends with 2 and changes nothing.
+#     path) builds and starts the program, and configure.sh configures, neither saying more
+#     about that folder than bash says as it starts there; with CXX=tools/cxx, a path from
+#     that folder, it says that the folder is gone, ends with 2 and changes nothing.
 #   interrupted-fuzz-step: a failing fuzz target is told with the input it kept; Ctrl+C
 #     (SIGINT to the step's process group) while a target runs is told as an interruption,
 #     ends with 130, names no kept input and leaves no scratch folder; the same where the
@@ -22,14 +24,18 @@
 #     while a test runs: the last line says which step stopped, the command ends with 130,
 #     and neither the half-written object nor the tests' temporary folder is left.
 #   leftovers: the check of /tmp and /dev/shm that ends a test run and each fuzz target
-#     (tests/scripts/temporary_folder.cmake) names what the run made there, in either folder,
+#     (tests/scripts/temporary_folder.sh) names what the run made there, in either folder,
 #     and neither what was there at its start, nor what another user made meanwhile, nor what
 #     is named after another of the project's programs. As root, the other user is nobody (an
 #     entry is handed to it); where no entry can be handed to another user, a stand-in `id`
-#     makes the check's user another one, and the case says so.
-#   missing-packages: a user who is not root, one package missing: without sudo the command
-#     names the package, then on lines of their own the command that installs it as root and
-#     the command to run then, and stops; with sudo it asks sudo to install it, as before.
+#     makes the check's user another one, and the case says so. Names are read whole, a
+#     newline or a ";" in them included, in the shared folders and in the run's own.
+#   missing-packages: a user who is not root, one package missing, the command started from
+#     the project's folder, from the folder above it and by its full path: where the package
+#     cannot be installed (no sudo, sudo refuses the user, apt-get fails) the command names
+#     the package, why it is not installed, then on lines of their own the command that
+#     installs it as root and the command to run then, as the user started it, and stops with
+#     1; where sudo works it asks sudo to install it, as before.
 #
 #   tests/scripts/setup_as_a_user.sh <repository> <scratch folder> <case>
 set -euo pipefail
@@ -47,8 +53,8 @@ rm -rf "$scratch"
 proj=$scratch/project
 mkdir -p "$proj/scripts" "$proj/tests/scripts" "$proj/docs" "$proj/tools" \
          "$proj/fuzz/corpus/slow" "$proj/fuzz/corpus/crash" "$scratch/bin"
-cp "$src/scripts/setup.sh" "$src/scripts/configure.sh" "$src/scripts/fuzz.sh" "$proj/scripts/"
-cp "$src/tests/scripts/temporary_folder.cmake" "$proj/tests/scripts/"
+cp "$src"/scripts/*.sh "$proj/scripts/"
+cp "$src/tests/scripts/temporary_folder.sh" "$proj/tests/scripts/"
 cat >"$proj/CMakeLists.txt" <<'EOF'
 cmake_minimum_required(VERSION 3.25)
 project(standin CXX)
@@ -62,9 +68,9 @@ if(QUORVANE_TESTS)
   # A test run as the project's: a temporary folder of its own, checked at the end.
   enable_testing()
   set(tmp ${CMAKE_BINARY_DIR}/test-tmp)
-  set(check ${CMAKE_SOURCE_DIR}/tests/scripts/temporary_folder.cmake)
-  add_test(NAME start COMMAND ${CMAKE_COMMAND} -DFOLDER=${tmp} -DSTEP=start -P ${check})
-  add_test(NAME end COMMAND ${CMAKE_COMMAND} -DFOLDER=${tmp} -DSTEP=end -P ${check})
+  set(check ${CMAKE_SOURCE_DIR}/tests/scripts/temporary_folder.sh)
+  add_test(NAME start COMMAND bash ${check} start ${tmp})
+  add_test(NAME end COMMAND bash ${check} end ${tmp})
   set_tests_properties(start PROPERTIES FIXTURES_SETUP tmp)
   set_tests_properties(end PROPERTIES FIXTURES_CLEANUP tmp)
   add_test(NAME slow COMMAND sh -c "touch \"$TMPDIR/running\"; sleep 60")
@@ -200,6 +206,17 @@ compiler-link)
   grep -q "the stand-in program ran" "$scratch/out" || fail "the program did not start"
   [ "$(cached_compiler)" = "CMAKE_CXX_COMPILER:FILEPATH=$scratch/bin/clang++" ] ||
     fail "cached as $(cached_compiler)"
+
+  # By a path whose ".." comes after a link to a folder: the shell goes up from the folder the
+  # link points to, to compilers/real/clang++ (there is no compilers/clang++).
+  mkdir -p "$proj/compilers/real/sub"
+  ln -s "$clangxx" "$proj/compilers/real/clang++"
+  ln -s real/sub "$proj/compilers/linkdir"
+  CXX=compilers/linkdir/../clang++ JOBS=2 ./scripts/setup.sh run >"$scratch/out" 2>&1 ||
+    fail "CXX=compilers/linkdir/../clang++ ./scripts/setup.sh run ended with $?"
+  grep -q "the stand-in program ran" "$scratch/out" || fail "the program did not start"
+  [ "$(cached_compiler)" = "CMAKE_CXX_COMPILER:FILEPATH=$proj/compilers/real/clang++" ] ||
+    fail "cached as $(cached_compiler)"
   ;;
 
 removed-folder)
@@ -209,10 +226,19 @@ removed-folder)
   mkdir "$scratch/gone"
   cd "$scratch/gone"
   rmdir "$scratch/gone"
+  # (bash itself says, as it starts there, that it cannot tell where it stands: "shell-init:
+  # error retrieving current directory"; the scripts say nothing more about it.)
+  said_about_the_folder() {
+    grep "error retrieving current directory" "$scratch/out" | grep -v "^shell-init: "
+  }
   JOBS=2 "$proj/scripts/setup.sh" run >"$scratch/out" 2>&1 ||
     fail "setup.sh run, from a removed folder, ended with $?"
   grep -q "the stand-in program ran" "$scratch/out" || fail "the program did not start"
+  ! said_about_the_folder || fail "setup.sh spoke of the removed folder"
   cache=$(cached_compiler)
+  "$proj/scripts/configure.sh" >"$scratch/out" 2>&1 ||
+    fail "configure.sh, from a removed folder, ended with $?"
+  ! said_about_the_folder || fail "configure.sh spoke of the removed folder"
 
   # A compiler named by a path from that folder: it cannot be found.
   set +e
@@ -329,15 +355,21 @@ leftovers)
   # A run's check as a fuzz target "slow" has it, on the project's own temporary folder: the
   # start, then the end, which passes or names what the run left. Its names are the program's
   # and the target's own.
+  own=$proj/build/test-tmp
   check() {
-    "${as_user[@]}" cmake -DFOLDER="$proj/build/test-tmp" -DSTEP="$1" \
-      -DNAMES="quorvane*,Quorvane*,slow_fuzz-*" -P "$proj/tests/scripts/temporary_folder.cmake"
+    "${as_user[@]}" bash "$proj/tests/scripts/temporary_folder.sh" "$1" "$own" \
+      "quorvane*,Quorvane*,slow_fuzz-*"
   }
+  # Whether the check named the entry as left, whole, on a line of its own, as it shows names
+  # (quoted as the shell reads them, where a name needs it).
+  named() { sed 's/^ *//' "$scratch/out" | grep -qxF -- "$(printf '%q' "$1")"; }
   mark=quorvane-leftover-check-$$
   trap 'rm -rf /tmp/*"$mark"* /dev/shm/*"$mark"*' EXIT
   as_user=()
-  # A folder that was there before the run, and that the run writes into.
+  # Entries there before the run: a folder that the run writes into, and one whose name holds
+  # a newline.
   mkdir "/tmp/$mark-before"
+  touch "/tmp/$mark-nl"$'\n'"x"
   check start >"$scratch/out" 2>&1 || fail "the start failed"
   touch "/tmp/$mark-before/written"
 
@@ -368,10 +400,10 @@ leftovers)
   fi
   as_user=()
 
-  # The run's own, in either folder: named, and nothing else is.
+  # The run's own, in either folder, a ";" in a name included: named, and nothing else is.
   check start >"$scratch/out" 2>&1 || fail "the start failed"
   touch "/tmp/$mark-before/written again" "/tmp/$mark-another-user/later"
-  touch "/tmp/$mark-own"
+  touch "/tmp/$mark-own" "/tmp/$mark;x"
   [ ! -d /dev/shm ] || mkdir "/dev/shm/slow_fuzz-$mark"
   set +e
   check end >"$scratch/out" 2>&1
@@ -379,11 +411,26 @@ leftovers)
   set -e
   [ "$code" -ne 0 ] || fail "what the run left passed the check"
   grep -q "left in the system's shared folders" "$scratch/out" || fail "it is not told as left"
-  grep -qx " */tmp/$mark-own" "$scratch/out" || fail "/tmp/$mark-own is not named"
-  [ ! -d /dev/shm ] || grep -qx " */dev/shm/slow_fuzz-$mark" "$scratch/out" ||
+  named "/tmp/$mark-own" || fail "/tmp/$mark-own is not named"
+  named "/tmp/$mark;x" || fail "/tmp/$mark;x is not named whole"
+  [ ! -d /dev/shm ] || named "/dev/shm/slow_fuzz-$mark" ||
     fail "/dev/shm/slow_fuzz-$mark is not named"
-  grep -q "$mark-before\|$mark-another-user\|core_tests-$mark" "$scratch/out" &&
+  grep -q "$mark-before\|$mark-nl\|$mark-another-user\|core_tests-$mark" "$scratch/out" &&
     fail "more than the run's is named"
+  rm -rf /tmp/*"$mark"* /dev/shm/*"$mark"*
+
+  # What the run left in its own folder, named whole too; the folder goes either way.
+  check start >"$scratch/out" 2>&1 || fail "the start failed"
+  touch "$own/kept;one" "$own/line"$'\n'"break"
+  set +e
+  check end >"$scratch/out" 2>&1
+  code=$?
+  set -e
+  [ "$code" -ne 0 ] || fail "what the run left in its folder passed the check"
+  grep -q "left in their temporary folder" "$scratch/out" || fail "it is not told as left"
+  named "kept;one" || fail "kept;one is not named whole"
+  named "line"$'\n'"break" || fail "the name with a newline is not named whole"
+  [ ! -e "$own" ] || fail "the run's folder was kept"
   ;;
 
 missing-packages)
@@ -395,37 +442,85 @@ echo 1000
 EOF
   chmod +x "$scratch/bin/id"
   for tool in bash dirname grep nproc; do ln -s "$(command -v "$tool")" "$scratch/bin/$tool"; done
-  cd "$proj"
-  set +e
-  env -i PATH="$scratch/bin" HOME="$scratch" "$scratch/bin/bash" ./scripts/setup.sh run \
-    >"$scratch/out" 2>&1
-  code=$?
-  set -e
-  [ "$code" -ne 0 ] || fail "it went on without the package"
-  [ "$code" -ne 127 ] || fail "it ended as a command not found"
-  grep -q "not installed: qt6-serialport-dev" "$scratch/out" || fail "the package is not named"
-  grep -q "no sudo" "$scratch/out" || fail "it does not say why it installs nothing"
-  grep -A1 -xF "Run as root: apt-get update && apt-get install -y qt6-serialport-dev" \
-    "$scratch/out" >"$scratch/told" || fail "the command that installs it as root is not given"
-  [ "$(tail -n 1 "$scratch/told")" = "then run ./scripts/setup.sh run again" ] ||
-    fail "what to run once it is installed does not follow on a line of its own"
-  [ ! -e "$proj/build" ] || fail "it built nonetheless"
 
-  # With sudo on the machine, sudo is asked to install it (here the user refuses).
-  cat >"$scratch/bin/sudo" <<EOF
+  # The machine's sudo and apt-get: none, a sudo that refuses the user (not in the sudoers
+  # file), an apt-get that fails (a package it cannot find), or both working. What they are
+  # asked is noted in `calls`.
+  machine() {
+    rm -f "$scratch/bin/sudo" "$scratch/bin/apt-get" "$scratch/calls"
+    case $1 in
+    no-sudo) return ;;
+    sudo-refuses)
+      cat >"$scratch/bin/sudo" <<EOF
 #!/bin/sh
-echo "\$@" >>"$scratch/sudo.calls"
+echo "sudo \$*" >>"$scratch/calls"
+echo "[sudo] password for user: " >&2
+echo "user is not in the sudoers file.  This incident will be reported." >&2
 exit 1
 EOF
-  chmod +x "$scratch/bin/sudo"
-  set +e
-  env -i PATH="$scratch/bin" HOME="$scratch" "$scratch/bin/bash" ./scripts/setup.sh run \
-    >"$scratch/out" 2>&1
-  code=$?
-  set -e
-  [ "$code" -ne 0 ] || fail "it went on though sudo refused"
-  grep -q "^apt-get update" "$scratch/sudo.calls" || fail "sudo was not asked to install"
-  [ ! -e "$proj/build" ] || fail "it built nonetheless"
+      ;;
+    *)
+      cat >"$scratch/bin/sudo" <<EOF
+#!/bin/sh
+echo "sudo \$*" >>"$scratch/calls"
+exec "\$@"
+EOF
+      cat >"$scratch/bin/apt-get" <<EOF
+#!/bin/sh
+echo "apt-get \$*" >>"$scratch/calls"
+EOF
+      [ "$1" = sudo-works ] || cat >>"$scratch/bin/apt-get" <<'EOF'
+[ "$1" != install ] || { echo "E: Unable to locate package qt6-serialport-dev" >&2; exit 100; }
+EOF
+      chmod +x "$scratch/bin/apt-get"
+      ;;
+    esac
+    chmod +x "$scratch/bin/sudo"
+  }
+  # The command `$2` run, standing in the folder `$1`; `code` is how it ended.
+  run_from() {
+    set +e
+    (cd "$1" && env -i PATH="$scratch/bin" HOME="$scratch" "$2" run >"$scratch/out" 2>&1)
+    code=$?
+    set -e
+  }
+
+  root_command="Run as root: apt-get update && apt-get install -y qt6-serialport-dev"
+  # Where the package cannot be installed, for each way of starting the command: the package,
+  # why, and last, the root command and then this command again, as it was started.
+  for why in no-sudo sudo-refuses apt-get-fails; do
+    machine "$why"
+    for way in "$proj|./scripts/setup.sh" "$scratch|project/scripts/setup.sh" \
+               "/|$proj/scripts/setup.sh"; do
+      folder=${way%%|*}
+      command=${way#*|}
+      run_from "$folder" "$command"
+      what="$why, $command run from $folder"
+      [ "$code" -eq 1 ] || fail "$what: ended with $code, not 1"
+      grep -q "not installed: qt6-serialport-dev" "$scratch/out" ||
+        fail "$what: the package is not named"
+      case $why in
+        no-sudo) grep -q "no sudo" "$scratch/out" ;;
+        *) grep -q "failed" "$scratch/out" ;;
+      esac || fail "$what: it does not say why it installs nothing"
+      [ "$(tail -n 2 "$scratch/out")" = "$root_command
+then run $command run again" ] ||
+        fail "$what: it does not end with the root command and then this command again"
+      [ ! -e "$proj/build" ] || fail "$what: it built nonetheless"
+    done
+  done
+  grep -qxF "sudo apt-get install -y -qq qt6-serialport-dev" "$scratch/calls" ||
+    fail "sudo was not asked to install the package"
+
+  # Where sudo works, it is asked to install the package, as before, and nothing is told.
+  machine sudo-works
+  run_from "$proj" ./scripts/setup.sh
+  [ "$(cat "$scratch/calls")" = "sudo apt-get update -qq
+apt-get update -qq
+sudo apt-get install -y -qq qt6-serialport-dev
+apt-get install -y -qq qt6-serialport-dev" ] ||
+    fail "sudo was not asked to install the package: $(cat "$scratch/calls")"
+  grep -q "Run as root" "$scratch/out" && fail "it was told as not installed"
   ;;
 
 *)

@@ -100,7 +100,7 @@ class Targets : public TwoDevices {
     }
     // The user clicks the window, which comes to the front, and what was marked is drawn.
     void backTo(QWidget* window) {
-        activate(window);
+        ASSERT_NO_FATAL_FAILURE(activate(window));
         EXPECT_TRUE(windowsUpToDate(main()));
     }
 
@@ -318,6 +318,7 @@ const Control kControls[] = {
     {"the live mixer's GEQ band 5 of In 1, held",
      [](Targets& t) {
          clickLiveButton(*t.shell);
+         if (t.HasFatalFailure()) return Opened{};
          auto* w = t.shown<LiveMixerWindow>(Win::Livewin);
          pressAndMove(w->geq[4], true);
          t.tick();
@@ -341,11 +342,12 @@ const Control kControls[] = {
 
 // A click in the overview is a click on another window: the window of the open control loses
 // the activation first, as it does on a screen.
-const Change kOverviewChannel = {"InTwoPickedInTheOverview", [](Targets& t, const Opened& o) {
-                                     clickInItsWindow(t.overview->Inchan[1]);
-                                     EXPECT_EQ(t.main().chnlselect, 1);
-                                     t.backTo(o.window);
-                                 }};
+const Change kOverviewChannel = {
+    "InTwoPickedInTheOverview", [](Targets& t, const Opened& o) {
+        ASSERT_NO_FATAL_FAILURE(clickInItsWindow(t.overview->Inchan[1]));
+        EXPECT_EQ(t.main().chnlselect, 1);
+        t.backTo(o.window);
+    }};
 const Change kEditorChannel = {"InTwoPickedInTheEditor", [](Targets& t, const Opened& o) {
                                    ChannelEditorWindow* w = asEditor(o);
                                    QTest::mouseClick(w->channel, Qt::LeftButton);
@@ -380,13 +382,13 @@ const Change kGraphBand = {"AnotherBandPickedOnTheGraph", [](Targets& t, const O
                                t.backTo(o.window);
                            }};
 const Change kOtherSide = {"TheInputsChosenInTheOverview", [](Targets& t, const Opened& o) {
-                               clickInItsWindow(o.window->inherits("qv::DelayWindow")
-                                                    ? t.overview->delayout[0]
-                                                    : t.overview->gainin[0]);
+                               ASSERT_NO_FATAL_FAILURE(clickInItsWindow(
+                                   o.window->inherits("qv::DelayWindow") ? t.overview->delayout[0]
+                                                                         : t.overview->gainin[0]));
                                t.backTo(o.window);
                            }};
 const Change kOtherOutput = {"OutTwoChosenInTheOverview", [](Targets& t, const Opened& o) {
-                                 clickInItsWindow(t.overview->mixstat[1]);
+                                 ASSERT_NO_FATAL_FAILURE(clickInItsWindow(t.overview->mixstat[1]));
                                  EXPECT_EQ(t.main().mixselect, 1);
                                  t.backTo(o.window);
                              }};

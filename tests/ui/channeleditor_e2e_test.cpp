@@ -52,7 +52,7 @@ class EditorShows : public EditorWithDevice {
         d.lmr[1] = 4;
         const Int32 mixLevels[8] = {0, 1, 161, 153, 60, 0, 0, 2};
         for (int i = 0; i < 8; ++i) d.mix[1].lvl[i] = mixLevels[i];
-        start();
+        ASSERT_NO_FATAL_FAILURE(start());
     }
 };
 
@@ -346,7 +346,7 @@ TEST_F(EditorShows, ValuesOutsideAListSelectNoRow) {
 TEST_F(EditorWithDevice, TheTitleNamesTheDeviceOpenedFromItsOverview) {
     addFake();
     addFake();
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     clickDeviceRow(*shell, 1);
     overview = qobject_cast<OverviewWindow*>(shell->windows().existing(Win::window1));
     ASSERT_NE(overview, nullptr);

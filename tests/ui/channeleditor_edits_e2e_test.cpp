@@ -16,7 +16,7 @@ class EditorEdits : public EditorWithDevice {
   protected:
     void SetUp() override {
         addFake();
-        start();
+        ASSERT_NO_FATAL_FAILURE(start());
     }
 
     // The records of the frames with `code` that fake k received after the first `after`,
@@ -148,7 +148,7 @@ TEST_F(EditorEdits, GainAndDelayTypedIntoTheValuePanel) {
     QTest::mouseClick(w->ddelay[2], Qt::LeftButton);
     EXPECT_FALSE(w->Rectangle1->isVisible());
     const int dly = frames("DLY3");
-    enter(w, w->ddelay[0], "10");
+    ASSERT_NO_FATAL_FAILURE(enter(w, w->ddelay[0], "10"));
     r = received("DLY3", dly);
     ASSERT_EQ(r.size(), 1);
     expectRecord(r[0], 0, 0, 0, 960);
@@ -211,9 +211,9 @@ TEST_F(EditorEdits, ASecondPressClosesThePanelWithoutEntering) {
 TEST_F(EditorEdits, ParametricBandsFromThePanelAndTheTypeList) {
     ChannelEditorWindow* w = open(9);  // output 2
     const int lvl = frames("EQL0"), frq = frames("EQF0"), bw = frames("EQB0");
-    enter(w, w->eqlvl[2], "3");
-    enter(w, w->eqfreq[2], "999.6");
-    enter(w, w->eqbw[2], "1");
+    ASSERT_NO_FATAL_FAILURE(enter(w, w->eqlvl[2], "3"));
+    ASSERT_NO_FATAL_FAILURE(enter(w, w->eqfreq[2], "999.6"));
+    ASSERT_NO_FATAL_FAILURE(enter(w, w->eqbw[2], "1"));
     expectRecord(received("EQL0", lvl).value(0), 1, 1, 2, 132);
     expectRecord(received("EQF0", frq).value(0), 1, 1, 2, 980);
     expectRecord(received("EQB0", bw).value(0), 1, 1, 2, 98);
@@ -230,7 +230,7 @@ TEST_F(EditorEdits, ParametricBandsFromThePanelAndTheTypeList) {
     EXPECT_EQ(w->Listbox2->currentRow(), 0);
     EXPECT_EQ(w->oldbtn, 22);
     w->grab().save(artifactsDir() + "/editor_type_list.png");
-    pick(w->Listbox2, 2);  // "Hi-Sh"
+    ASSERT_NO_FATAL_FAILURE(pick(w->Listbox2, 2));  // "Hi-Sh"
     EXPECT_FALSE(w->Listbox2->isVisible());
     QList<Record> r = received("EQT0", typ);
     ASSERT_EQ(r.size(), 1);
@@ -240,7 +240,7 @@ TEST_F(EditorEdits, ParametricBandsFromThePanelAndTheTypeList) {
     EXPECT_EQ(main().ioselect, 1);
     // The row already chosen only closes the list.
     QTest::mouseClick(w->eqtyp[2], Qt::LeftButton);
-    pick(w->Listbox2, 2);
+    ASSERT_NO_FATAL_FAILURE(pick(w->Listbox2, 2));
     expectNothingMore("EQT0", typ + 1);
 }
 
@@ -285,7 +285,7 @@ TEST_F(EditorEdits, SwitchesFlipStoreAndSend) {
 TEST_F(EditorEdits, GraphicEqualiserBandAndReset) {
     ChannelEditorWindow* w = open(1);  // input 2
     const int lvl = frames("EQL1");
-    enter(w, w->geq[30], "-3");
+    ASSERT_NO_FATAL_FAILURE(enter(w, w->geq[30], "-3"));
     EXPECT_EQ(w->Canvas1->graph().curin, 30);
     EXPECT_EQ(w->oldbtn, 110);
     QList<Record> r = received("EQL1", lvl);
@@ -345,16 +345,16 @@ TEST_F(EditorEdits, ParametricResetLeavesTheRecordAsTheProcessorHasIt) {
 TEST_F(EditorEdits, CrossoverAndFirFromThePanelAndTheirLists) {
     ChannelEditorWindow* w = open(12);  // output 5
     const int xrf = frames("XRF0"), xrt = frames("XRT0"), xrs = frames("XRS0");
-    enter(w, w->xlo[1], "80");
+    ASSERT_NO_FATAL_FAILURE(enter(w, w->xlo[1], "80"));
     expectRecord(received("XRF0", xrf).value(0), 4, 1, 0, 60);
     EXPECT_EQ(w->xtype, 0);
-    enter(w, w->xhi[1], "31000");
+    ASSERT_NO_FATAL_FAILURE(enter(w, w->xhi[1], "31000"));
     expectRecord(received("XRF0", xrf + 1).value(0), 4, 1, 1, 29980);
     EXPECT_EQ(w->xhi[1]->text(), "30000Hz");
 
     QTest::mouseClick(w->xhi[0], Qt::LeftButton);
     EXPECT_EQ(w->Listbox3->x(), 794);
-    pick(w->Listbox3, 3);  // "Bessel"
+    ASSERT_NO_FATAL_FAILURE(pick(w->Listbox3, 3));  // "Bessel"
     expectRecord(received("XRT0", xrt).value(0), 4, 1, 1, 3);
     EXPECT_EQ(w->xhi[0]->text(), "Bessel");
 
@@ -382,13 +382,13 @@ TEST_F(EditorEdits, CrossoverAndFirFromThePanelAndTheirLists) {
 
     // FIR: the frequency by the panel, the type by its list; the type leaves ioselect alone.
     const int xff = frames("XFF0"), xfe = frames("XFE0");
-    enter(w, w->firh[1], "1000");
+    ASSERT_NO_FATAL_FAILURE(enter(w, w->firh[1], "1000"));
     expectRecord(received("XFF0", xff).value(0), 4, 1, 1, 980);
     main().ioselect = 0;
     record().fir[4].typ[0] = 0;
     QTest::mouseClick(w->firl[0], Qt::LeftButton);
     EXPECT_EQ(w->Listbox5->x(), 736);
-    pick(w->Listbox5, 1);
+    ASSERT_NO_FATAL_FAILURE(pick(w->Listbox5, 1));
     expectRecord(received("XFE0", xfe).value(0), 4, 1, 0, 1);
     EXPECT_EQ(main().ioselect, 0);
     EXPECT_EQ(w->firl[0]->text(), "FIR");
@@ -400,13 +400,13 @@ TEST_F(EditorEdits, CompressorAndLimiter) {
     main().ioselect = 1;
     const int cmt = frames("CMT0"), cma = frames("CMA0"), cmx = frames("CMX0"),
               cmr = frames("CMR0");
-    enter(w, w->comp[0], "-5.5");
+    ASSERT_NO_FATAL_FAILURE(enter(w, w->comp[0], "-5.5"));
     expectRecord(received("CMT0", cmt).value(0), 3, 0, 0, 29);
     EXPECT_EQ(w->EditField1->text(), "-5.5");
-    enter(w, w->comp[1], "0.5");
+    ASSERT_NO_FATAL_FAILURE(enter(w, w->comp[1], "0.5"));
     expectRecord(received("CMA0", cma).value(0), 3, 0, 0, 2);
     EXPECT_EQ(w->comp[1]->text(), "0.5ms");
-    enter(w, w->comp[3], "1:4");
+    ASSERT_NO_FATAL_FAILURE(enter(w, w->comp[3], "1:4"));
     EXPECT_EQ(w->scrollbar1->value(), 4);
     expectRecord(received("CMX0", cmx).value(0), 3, 0, 0, 3);
     EXPECT_EQ(w->comp[3]->text(), "1:4");
@@ -415,7 +415,7 @@ TEST_F(EditorEdits, CompressorAndLimiter) {
     QTest::mouseClick(w->comp[2], Qt::LeftButton);
     EXPECT_EQ(w->Listbox4->x(), 860);
     EXPECT_EQ(w->comptyp, 0);
-    pick(w->Listbox4, 4);
+    ASSERT_NO_FATAL_FAILURE(pick(w->Listbox4, 4));
     expectRecord(received("CMR0", cmr).value(0), 3, 0, 0, 4);
     EXPECT_EQ(w->comp[2]->text(), "32x");
     EXPECT_EQ(main().ioselect, 0);
@@ -425,12 +425,12 @@ TEST_F(EditorEdits, CompressorAndLimiter) {
 
     w = open(11);  // output 4
     const int lmt = frames("LMT0"), lmr = frames("LMR0");
-    enter(w, w->lmt[0], "-5.5");
+    ASSERT_NO_FATAL_FAILURE(enter(w, w->lmt[0], "-5.5"));
     expectRecord(received("LMT0", lmt).value(0), 3, 1, 0, 29);
     record().lmr[3] = 0;
     QTest::mouseClick(w->lmt[2], Qt::LeftButton);
     EXPECT_EQ(w->comptyp, 1);
-    pick(w->Listbox4, 1);
+    ASSERT_NO_FATAL_FAILURE(pick(w->Listbox4, 1));
     expectRecord(received("LMR0", lmr).value(0), 3, 1, 0, 1);
     EXPECT_TRUE(spinUntil([&] { return fake().record.lmr[3] == 1 && fake().record.lmt[3] == 29; }));
     EXPECT_EQ(record().lmr[3], 1);
@@ -439,7 +439,7 @@ TEST_F(EditorEdits, CompressorAndLimiter) {
 TEST_F(EditorEdits, MixerLevelsTypedAndDragged) {
     ChannelEditorWindow* w = open(13);  // output 6
     const int mix = frames("MIX0");
-    enter(w, w->mix[3], "-2.6");
+    ASSERT_NO_FATAL_FAILURE(enter(w, w->mix[3], "-2.6"));
     EXPECT_EQ(w->mixsel, 3);
     expectRecord(received("MIX0", mix).value(0), 5, 1, 3, 149);
     EXPECT_EQ(w->mix[3]->text(), "-3");
@@ -557,7 +557,7 @@ class LinkedEditors : public EditorEdits {
     void SetUp() override {
         addFake();
         addFake();
-        start();
+        ASSERT_NO_FATAL_FAILURE(start());
         linkFirstTwoDevices(main(), 0, {&lnkstrct::modgain});
     }
 };
@@ -634,7 +634,7 @@ class TwoEditedDevices : public EditorEdits {
         addFake();
         addFake();
         fake(1).record.pwd.fill(5);
-        start();
+        ASSERT_NO_FATAL_FAILURE(start());
     }
 };
 

@@ -90,9 +90,9 @@ TEST(ConnectionSetupWindow, TwoDevicesOnEthernetAreSavedAndUsedBySynchronize) {
     EXPECT_TRUE(w->PopupMenu3->isEnabled());
     EXPECT_FALSE(w->EditField1->isEnabled());
 
-    choose(w->numdevs, 1);
+    ASSERT_NO_FATAL_FAILURE(choose(w->numdevs, 1));
     EXPECT_EQ(rowsOf(w->PopupMenu2), (QStringList{"1", "2"}));
-    choose(w->PopupMenu1, 1);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu1, 1));
     EXPECT_FALSE(w->PopupMenu3->isEnabled());
     EXPECT_TRUE(w->EditField4->isEnabled());
     EXPECT_EQ(m.comtyp, 0);  // taken at "OK"
@@ -100,7 +100,7 @@ TEST(ConnectionSetupWindow, TwoDevicesOnEthernetAreSavedAndUsedBySynchronize) {
     typeAddress(w, fakes[0].address());
     ASSERT_FALSE(w->CheckBox1->isChecked());
     tick(w->CheckBox1);
-    choose(w->PopupMenu2, 1);  // device 1 is stored, device 2 shown
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu2, 1));  // device 1 is stored, device 2 shown
     EXPECT_EQ(m.ip4[0], fakes[0].octet(3));
     EXPECT_EQ(m.online[0], 1);
     EXPECT_EQ(fieldsOf(w), (QStringList{"0", "0", "0", "0"}));
@@ -264,7 +264,7 @@ TEST_F(SerialPorts, OpeningLeavesTheLiveLinkAndARunningTransferAlone) {
     EXPECT_TRUE(own.strayBytes.isEmpty());
 
     // Nothing is stored under the transfer; the window stays for another try.
-    choose(w->PopupMenu1, 1);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu1, 1));
     QTest::mouseClick(w->PushButton1, Qt::LeftButton);
     EXPECT_TRUE(shell->prompts.messages.isEmpty()) << "a box";
     EXPECT_EQ(shownReason(w), Main::sequenceBusyText(Sequence::presetTransfer));
@@ -291,15 +291,15 @@ TEST_F(SerialPorts, OverEthernetNoPortIsOpenedUntilSerialIsChosen) {
     EXPECT_FALSE(w->PopupMenu3->isEnabled());
     EXPECT_TRUE(w->EditField1->isEnabled());
 
-    choose(w->PopupMenu1, 0);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu1, 0));
     EXPECT_EQ(rowsOf(w->PopupMenu3),
               (QStringList{"0 " + path(0), "1 not available: " + path(1), "2 " + path(2)}));
     EXPECT_EQ(w->PopupMenu3->currentIndex(), 0);
 
     // every later activation (the user comes back from another program) lists the ports
     // again and keeps what the user has changed
-    choose(w->PopupMenu3, 2);
-    choose(w->numdevs, 4);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu3, 2));
+    ASSERT_NO_FATAL_FAILURE(choose(w->numdevs, 4));
     tick(w->CheckBox1);
     otherProgram.close();
     QEvent activate(QEvent::WindowActivate);
@@ -348,7 +348,7 @@ TEST(ConnectionSetupWindow, TheDeviceShownIsAlwaysTheDeviceStoredInto) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(fieldsOf(w), (QStringList{"10", "0", "0", "33"}));
     retype(w->EditField4, "34");
-    choose(w->numdevs, 1);
+    ASSERT_NO_FATAL_FAILURE(choose(w->numdevs, 1));
     EXPECT_EQ(m.ip4[2], 34);
     EXPECT_EQ(rowsOf(w->PopupMenu2), (QStringList{"1", "2"}));
     EXPECT_EQ(w->PopupMenu2->currentText(), "1");
@@ -357,7 +357,7 @@ TEST(ConnectionSetupWindow, TheDeviceShownIsAlwaysTheDeviceStoredInto) {
 
     // more devices: the device shown stays, nothing is stored
     retype(w->EditField4, "99");
-    choose(w->numdevs, 3);
+    ASSERT_NO_FATAL_FAILURE(choose(w->numdevs, 3));
     EXPECT_EQ(rowsOf(w->PopupMenu2).size(), 4);
     EXPECT_EQ(w->PopupMenu2->currentText(), "1");
     EXPECT_EQ(w->EditField4->text(), "99");

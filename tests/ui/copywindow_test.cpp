@@ -81,29 +81,29 @@ TEST_F(CopyWindowTest, WholeChannelsReachTheSecondDeviceAndNothingElseChanges) {
     for (int i : {9, 10}) EXPECT_FALSE(w->CheckBox1[size_t(i)]->isEnabled());
 
     // Input 2 of device 1 to input 5 of device 2, every module.
-    choose(w->ComboBox4, 1);
-    choose(w->ComboBox3, 1);
-    choose(w->ComboBox5, 4);
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox4, 1));
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox3, 1));
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox5, 4));
     tick(w->CheckBox2);
     for (QCheckBox* b : w->CheckBox1) EXPECT_TRUE(b->isChecked());
     const device source = fakes[0].record;
     device expected = copiedChannel(fakes[1].record, source, 0, 1, 4);
-    copyAndWait(w, 1, 52);
+    ASSERT_NO_FATAL_FAILURE(copyAndWait(w, 1, 52));
     EXPECT_TRUE(comparable(fakes[1].record) == comparable(expected));
     EXPECT_TRUE(comparable(shell->main().dev[1]) == comparable(expected));
     EXPECT_TRUE(w->isVisible());
 
     // Outputs: the input-only modules are skipped with their ticks kept.
-    choose(w->ComboBox1, 1);
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox1, 1));
     for (int i : {3, 6, 8}) {
         EXPECT_FALSE(w->CheckBox1[size_t(i)]->isEnabled());
         EXPECT_TRUE(w->CheckBox1[size_t(i)]->isChecked());
     }
     for (int i : {9, 10}) EXPECT_TRUE(w->CheckBox1[size_t(i)]->isEnabled());
-    choose(w->ComboBox4, 2);
-    choose(w->ComboBox5, 7);
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox4, 2));
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox5, 7));
     expected = copiedChannel(fakes[1].record, source, 1, 2, 7);
-    copyAndWait(w, 1, 26);
+    ASSERT_NO_FATAL_FAILURE(copyAndWait(w, 1, 26));
     EXPECT_TRUE(comparable(fakes[1].record) == comparable(expected));
     EXPECT_TRUE(fakes[0].record == source);
     EXPECT_TRUE(shell->prompts.messages.isEmpty());
@@ -118,7 +118,7 @@ TEST_F(CopyWindowTest, RefusedCopiesSendNothing) {
     const qsizetype before[2] = {fakes[0].frames.size(), fakes[1].frames.size()};
     const device records[2] = {shell->main().dev[0], shell->main().dev[1]};
     QTest::mouseClick(w->PushButton1, Qt::LeftButton);  // device 1 channel 1 onto itself
-    choose(w->ComboBox3, 2);                            // device 3 is not configured
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox3, 2));   // device 3 is not configured
     QTest::mouseClick(w->PushButton1, Qt::LeftButton);
     EXPECT_EQ(shell->prompts.messages, QStringList{ChannelCopy::notConfiguredMessage(3)});
     spinUntil([] { return false; }, 50);
@@ -132,7 +132,7 @@ TEST_F(CopyWindowTest, ACopyCannotBeRestartedAndClosingWaitsForItsEnd) {
     CopyWindow* w = open();
     ASSERT_NE(w, nullptr);
     // From device 2 to the current device, which answers every frame before the next goes.
-    choose(w->ComboBox2, 1);
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox2, 1));
     tick(w->CheckBox2);
     QPointer<CopyWindow> window(w);
     bool tried = false;

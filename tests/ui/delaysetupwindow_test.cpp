@@ -70,8 +70,8 @@ TEST(DelaySetupWindow, OkStoresTheChoiceAndTheOverviewShowsTheNewUnit) {
     EXPECT_EQ(w->ComboBox1->currentText(), "0 C (32F)");
     EXPECT_EQ(w->ComboBox2->currentText(), "ms");
 
-    choose(w->ComboBox1, 5);
-    choose(w->ComboBox2, 2);
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox1, 5));
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox2, 2));
     EXPECT_EQ(w->ComboBox1->currentText(), "-5 C (23F)");
     EXPECT_TRUE(w->grab().save(artifactsDir() + "/tempwin.png"));
     QTest::keyClick(w->ComboBox2, Qt::Key_Return);  // "OK"
@@ -86,7 +86,7 @@ TEST(DelaySetupWindow, OkStoresTheChoiceAndTheOverviewShowsTheNewUnit) {
     // metres are stored as "m" and a blank; a shown channel editor is refreshed too
     shell.windows().show(Win::Window2);
     w = open(shell);
-    choose(w->ComboBox2, 1);
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox2, 1));
     QTest::mouseClick(w->PushButton2, Qt::LeftButton);
     ASSERT_TRUE(windowsUpToDate(m));
     EXPECT_EQ(m.dlyunit, "m ");
@@ -116,8 +116,8 @@ TEST(DelaySetupWindow, ShowsMainsSettingsEachTimeAndTheCloseBoxStoresNothing) {
     EXPECT_EQ(w->ComboBox1->currentText(), "40 C (104F)");
     EXPECT_EQ(w->ComboBox2->currentText(), "ms");
 
-    choose(w->ComboBox1, 0);
-    choose(w->ComboBox2, 2);
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox1, 0));
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox2, 2));
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(shell.windows().existing(Win::tempwin), nullptr);

@@ -80,13 +80,14 @@ class DisplaySettings : public TwoDevices {
     }
     void chooseFromMenu(const char* item) {
         MenuBar1& bar = shell->program->menuBar();
-        chooseMenuItem(&bar, bar.entry(item));
+        ASSERT_NO_FATAL_FAILURE(chooseMenuItem(&bar, bar.entry(item)));
     }
     QString configPath() const { return QDir(folder.path()).filePath("show.zcfg"); }
-    // The configuration as Configure > Save writes it now.
+    // The configuration as Configure > Save writes it now (empty where it could not be saved).
     QByteArray savedConfiguration() {
         shell->prompts.files = {configPath()};
         chooseFromMenu("ConfigureSave");
+        if (HasFatalFailure()) return {};
         QFile f(configPath());
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         return f.readAll();
@@ -98,7 +99,7 @@ class DisplaySettings : public TwoDevices {
         f.write(text);
         f.close();
         shell->prompts.files = {configPath()};
-        chooseFromMenu("ConfigureOpen");
+        ASSERT_NO_FATAL_FAILURE(chooseFromMenu("ConfigureOpen"));
     }
     // The editor's graph has been drawn from what it shows now: the request pump's tick draws
     // it after every change of what it shows.
@@ -128,12 +129,13 @@ TEST_F(DisplaySettings, ConfigureOpenRedrawsEveryOpenWindowThatShowsThem) {
     const QStringList graphBefore = drawing(editor->Canvas1);
 
     QByteArray text = savedConfiguration();
+    ASSERT_FALSE(text.isEmpty());
     text = withElement(text, "Str_DelayUnit", "ft");
     text = withElement(text, "Int_GraphPlotMin", "-60");
     text = withElement(text, "Int_GraphPlotMax", "25");
     text = withElement(text, "Color_GraphMag1", "10,200,30");
     shell->prompts.messages.clear();
-    configureOpen(text);
+    ASSERT_NO_FATAL_FAILURE(configureOpen(text));
     EXPECT_TRUE(shell->prompts.messages.isEmpty())
         << shell->prompts.messages.join('|').toStdString();
     ASSERT_EQ(m.dlyunit, "ft");
@@ -187,6 +189,7 @@ TEST_F(DisplaySettings, EveryChangeReachesTheWindowsOfEveryDevice) {
     shell->windows().show(Win::meters);
     ASSERT_NE(other, nullptr);
     const QByteArray config = savedConfiguration();
+    ASSERT_FALSE(config.isEmpty());
 
     const struct {
         const char* what;
@@ -198,10 +201,10 @@ TEST_F(DisplaySettings, EveryChangeReachesTheWindowsOfEveryDevice) {
          [&] { configureOpen("Stage left: 2 units\r\n"); }, 0},
         {"the delay set-up's OK",
          [&] {
-             chooseFromMenu("SetupDelay");
+             ASSERT_NO_FATAL_FAILURE(chooseFromMenu("SetupDelay"));
              auto* w = shown<DelaySetupWindow>(Win::tempwin);
              ASSERT_NE(w, nullptr);
-             choose(w->ComboBox2, 1);  // m
+             ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox2, 1));  // m
              EXPECT_TRUE(w->grab().save(artifactsDir() + "/display_delay_setup.png"));
              QTest::mouseClick(w->PushButton2, Qt::LeftButton);
          },
@@ -211,7 +214,7 @@ TEST_F(DisplaySettings, EveryChangeReachesTheWindowsOfEveryDevice) {
              QTest::mouseClick(editorOnIn1()->plot, Qt::LeftButton);
              auto* w = shown<GraphSettingsWindow>(Win::plotwin);
              ASSERT_NE(w, nullptr);
-             choose(w->ComboBox1, 3);  // 20 dB
+             ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox1, 3));  // 20 dB
              QTest::mouseClick(w->PushButton2, Qt::LeftButton);
          },
          1},
@@ -221,7 +224,7 @@ TEST_F(DisplaySettings, EveryChangeReachesTheWindowsOfEveryDevice) {
         ASSERT_TRUE(windowsUpToDate(m));
         other->draws = 0;
         shell->prompts.messages.clear();
-        c.change();
+        ASSERT_NO_FATAL_FAILURE(c.change());
         ASSERT_TRUE(windowsUpToDate(m));
         EXPECT_EQ(other->draws, c.draws);
         EXPECT_EQ(shell->prompts.messages.size(), 1 - c.draws);

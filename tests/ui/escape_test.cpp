@@ -52,10 +52,12 @@ class EscapeKey : public TwoDevices {
         QTest::keyClick(at, Qt::Key_Escape);
     }
 
-    // Presses Escape until `window` has closed, at most `most` times; how many it took.
+    // Presses Escape until `window` has closed, at most `most` times; how many it took (0
+    // where no window has the keyboard, a fatal failure).
     int escapesToClose(const QPointer<QWidget>& window, int most = 2) {
         for (int n = 1; n <= most; ++n) {
             pressEscape();
+            if (HasFatalFailure()) return 0;
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             if (window.isNull()) return n;
         }
@@ -92,7 +94,7 @@ TEST_F(EscapeKey, LeavesTheDeviceListShownWithItsRows) {
     const int rows = d->Listbox1->count();
     ASSERT_EQ(rows, 2);
     for (int n = 0; n < 2; ++n) {
-        pressEscape();
+        ASSERT_NO_FATAL_FAILURE(pressEscape());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     ASSERT_FALSE(list.isNull()) << "Escape destroyed the device list";
@@ -123,14 +125,18 @@ TEST_F(EscapeKey, ClosesTheSetUpDialogsAsTheirCloseBox) {
             EXPECT_EQ(w->windowTitle(), c.name);
             const QPointer<QWidget> watched(w);
             if (auto* s = qobject_cast<DeviceSetupWindow*>(w)) retype(s->EditField1, "GONE");
-            if (auto* m = qobject_cast<MicrophoneWindow*>(w)) choose(m->Gain[0], 9);
-            if (auto* f = qobject_cast<FirTapsWindow*>(w)) choose(f->Taps[1], 20);
+            if (auto* m = qobject_cast<MicrophoneWindow*>(w)) {
+                ASSERT_NO_FATAL_FAILURE(choose(m->Gain[0], 9));
+            }
+            if (auto* f = qobject_cast<FirTapsWindow*>(w)) {
+                ASSERT_NO_FATAL_FAILURE(choose(f->Taps[1], 20));
+            }
             if (auto* l = qobject_cast<LocksWindow*>(w)) qv::test::tick(l->Check[3]);
             if (!inWait) shoot(w, QStringLiteral("escape_%1.png").arg(winName(c.win)));
             {
                 std::optional<WaitScope> wait;
                 if (inWait) wait.emplace();
-                pressEscape();
+                ASSERT_NO_FATAL_FAILURE(pressEscape());
                 EXPECT_FALSE(w->isVisible()) << "Escape did not close it";
                 QCoreApplication::processEvents();  // as a wait lets events run
                 if (inWait) {
@@ -219,7 +225,9 @@ TEST_F(EscapeKey, ClosesAnEditorWindowOnceItsListOrPanelHasClosed) {
         const QString file = QString(c.name).replace(QRegularExpression("\\W+"), "_");
         shoot(w, QStringLiteral("escape_after_%1.png").arg(file));
         const qsizetype frames = received(0);
-        EXPECT_LE(escapesToClose(watched), 2) << "Escape does not close the window";
+        int escapes = 0;
+        ASSERT_NO_FATAL_FAILURE(escapes = escapesToClose(watched));
+        EXPECT_LE(escapes, 2) << "Escape does not close the window";
         EXPECT_EQ(received(0), frames) << "an Escape sent a value";
         if (watched) watched->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

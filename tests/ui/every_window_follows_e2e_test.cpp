@@ -144,10 +144,6 @@ QStringList notIn(QStringList a, const QStringList& b) {
     return a;
 }
 
-void saveShot(QWidget* w, const QString& name) {
-    EXPECT_TRUE(w->grab().save(QDir(artifactsDir()).filePath(name)));
-}
-
 void clickRow(QListWidget* list, int row) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->item(row)).center());
@@ -193,7 +189,8 @@ const Case kCases[] = {
      },
      listOn,
      [](EveryWindow& t, QWidget* part) {
-         downInReleaseList(t.shown<LimiterWindow>(Win::limiter)->limitratio[0], part);
+         ASSERT_NO_FATAL_FAILURE(
+             downInReleaseList(t.shown<LimiterWindow>(Win::limiter)->limitratio[0], part));
      },
      [](Int32 v) { return v + 1; },
      [](EveryWindow& t) { return freshWindow<LimiterWindow>(t.main(), nullptr); }, true,
@@ -212,7 +209,8 @@ const Case kCases[] = {
      },
      listOn,
      [](EveryWindow& t, QWidget* part) {
-         downInReleaseList(t.shown<CompressorWindow>(Win::compressor)->compmult[0], part);
+         ASSERT_NO_FATAL_FAILURE(
+             downInReleaseList(t.shown<CompressorWindow>(Win::compressor)->compmult[0], part));
      },
      [](Int32 v) { return v + 1; },
      [](EveryWindow& t) { return freshWindow<CompressorWindow>(t.main(), nullptr); }, true,
@@ -266,6 +264,7 @@ const Case kCases[] = {
      [](EveryWindow& t) -> QWidget* {
          MenuBar1& bar = t.shell->program->menuBar();
          chooseMenuItem(&bar, bar.entry("SecurityLockcontrols"));
+         if (t.HasFatalFailure()) return nullptr;
          return t.shown<LocksWindow>(Win::locks)->Check[lockInEq];
      },
      [](QWidget* part, Int32 v) { return qobject_cast<QCheckBox*>(part)->isChecked() == (v == 1); },
@@ -348,6 +347,7 @@ const Case kCases[] = {
      [](device& d) -> Int32& { return d.geqbp[0]; }, 1,
      [](EveryWindow& t) -> QWidget* {
          clickLiveButton(*t.shell);
+         if (t.HasFatalFailure()) return nullptr;
          return t.shown<LiveMixerWindow>(Win::Livewin)->bypass;
      },
      [](QWidget* part, Int32 v) {
@@ -373,7 +373,7 @@ const Case kCases[] = {
      [](EveryWindow& t) { return freshWindow<GainWindow>(t.main(), nullptr); }, true,
      [](EveryWindow& t, Int32 v) {
          // The live mixer's "+" on Out 1 until it stands at the value.
-         clickLiveButton(*t.shell);
+         ASSERT_NO_FATAL_FAILURE(clickLiveButton(*t.shell));
          auto* live = t.shown<LiveMixerWindow>(Win::Livewin);
          for (int guard = 0; t.main().cur().gain[8] != v && guard < 250; ++guard)
              QTest::mouseClick(t.main().cur().gain[8] < v ? live->add1[8] : live->sub1[8],
@@ -390,6 +390,7 @@ TEST_P(AWindow, ShowsWhatAFreshOneShowsAndATouchSendsNothingOlder) {
     SCOPED_TRACE(c.what);
     Main& m = main();
     QWidget* part = c.open(*this);
+    ASSERT_FALSE(HasFatalFailure());
     QWidget* window = shell->windows().existing(c.win);
     ASSERT_TRUE(window && window->isVisible());
     ASSERT_NE(c.value(m.cur()), c.changed);
@@ -400,22 +401,22 @@ TEST_P(AWindow, ShowsWhatAFreshOneShowsAndATouchSendsNothingOlder) {
     switch (cause) {
         case Cause::recallOnPanel:
             c.value(fakes[0].record) = c.changed;
-            recallOnTheFrontPanel();
+            ASSERT_NO_FATAL_FAILURE(recallOnTheFrontPanel());
             break;
         case Cause::presetFileSent: {
             device preset = fakes[0].record;
             c.value(preset) = c.changed;
-            sendAsPresetFile(preset);
+            ASSERT_NO_FATAL_FAILURE(sendAsPresetFile(preset));
             break;
         }
         case Cause::anotherWindow:
-            c.otherStep(*this, c.changed);
+            ASSERT_NO_FATAL_FAILURE(c.otherStep(*this, c.changed));
             sendsUntil(c, c.changed);
             window->activateWindow();
             break;
         case Cause::report:
             c.value(fakes[0].record) = c.changed;
-            sendRaw(report(c, c.changed));
+            ASSERT_NO_FATAL_FAILURE(sendRaw(report(c, c.changed)));
             break;
     }
     ASSERT_TRUE(windowsUpToDate(m));
@@ -445,7 +446,7 @@ TEST_P(AWindow, ShowsWhatAFreshOneShowsAndATouchSendsNothingOlder) {
     // One touch: what it sends follows from what the processor holds now.
     if (c.touch) {
         const qsizetype from = fakes[0].frames.size();
-        c.touch(*this, part);
+        ASSERT_NO_FATAL_FAILURE(c.touch(*this, part));
         sendsUntil(c, c.after(c.changed));
         tick();
         for (int v : sentSince(c, from)) EXPECT_EQ(v, c.after(c.changed));
@@ -480,7 +481,7 @@ TEST_F(EveryWindow, ThePresetsDialogShowsAndStoresTheNameTheProcessorHolds) {
     QTest::mouseClick(overview->BevelButton36, Qt::LeftButton);
     auto* w = shown<PresetsWindow>(Win::Window5);
     ASSERT_NE(w, nullptr);
-    choose(w->ComboBox1, p);
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox1, p));
     QList<Record> name;
     const QString renamed = "ZZOW 01";
     for (int k = 0; k < 13; ++k) {
@@ -488,7 +489,7 @@ TEST_F(EveryWindow, ThePresetsDialogShowsAndStoresTheNameTheProcessorHolds) {
         fakes[0].presets.set(p, k, code);
         name << valueRecord(0, p, k, code);
     }
-    sendRaw(ReplyWriter::block("%PN0", name, 0));
+    ASSERT_NO_FATAL_FAILURE(sendRaw(ReplyWriter::block("%PN0", name, 0)));
     ASSERT_TRUE(windowsUpToDate(m));
     EXPECT_TRUE(w->EditField1->text().startsWith(renamed));
     EXPECT_TRUE(w->ComboBox1->itemText(p).contains(renamed));
@@ -518,7 +519,7 @@ TEST_F(EveryWindow, TheDeviceListNamesTheDeviceAsItReportsItself) {
         fakes[0].record.dname[k] = code;
         name << valueRecord(0, 0, k, code);
     }
-    sendRaw(ReplyWriter::block("%ND0", name, 0));
+    ASSERT_NO_FATAL_FAILURE(sendRaw(ReplyWriter::block("%ND0", name, 0)));
     ASSERT_TRUE(windowsUpToDate(main()));
     EXPECT_EQ(list->Listbox1->item(0)->text(), "Device 1: ZALLA - [Connected]");
     EXPECT_EQ(main().deviceListRows().value(0), "Device 1: ZALLA - [Connected]");
@@ -551,7 +552,7 @@ TEST_F(EveryWindow, AnOkAfterTheDeviceChangedUnderTheWindowSendsNothingChosenBef
     QTest::mouseClick(overview->BevelButton40, Qt::LeftButton);
     auto* w = shown<MicrophoneWindow>(Win::mic);
     ASSERT_NE(w, nullptr);
-    choose(w->Gain[0], chosen);
+    ASSERT_NO_FATAL_FAILURE(choose(w->Gain[0], chosen));
     qv::test::tick(w->Check[1]);
     const bool phantomShown = w->Check[1]->isChecked();
 
@@ -576,7 +577,7 @@ TEST_F(EveryWindow, AnOkAfterTheDeviceChangedUnderTheWindowSendsNothingChosenBef
     fresh->close();
     saveShot(w, "every_window_mic_after_device_change.png");
 
-    choose(w->Gain[0], chosen);
+    ASSERT_NO_FATAL_FAILURE(choose(w->Gain[0], chosen));
     QTest::keyClick(w->Gain[0], Qt::Key_Return);  // Return acts as "OK"
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(spinUntil([&] {

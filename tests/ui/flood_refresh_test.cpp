@@ -63,7 +63,7 @@ class FloodRefresh : public ThreeDevices {
         QTest::mouseClick(overview->Inchan[0], Qt::LeftButton);
         editor = qobject_cast<ChannelEditorWindow*>(shell->windows().existing(Win::Window2));
         ASSERT_NE(editor, nullptr);
-        clickLiveButton(*shell);
+        ASSERT_NO_FATAL_FAILURE(clickLiveButton(*shell));
         mixer = qobject_cast<LiveMixerWindow*>(shell->windows().existing(Win::Livewin));
         ASSERT_NE(mixer, nullptr);
         settle();

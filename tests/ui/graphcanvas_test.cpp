@@ -13,15 +13,6 @@ using namespace qv;
 using namespace qv::test;
 using graph::GraphScene;
 
-namespace {
-
-void save(const QImage& img, const QString& name) {
-    const QString path = QDir(artifactsDir()).filePath(name);
-    ASSERT_TRUE(img.save(path)) << path.toStdString();
-}
-
-}  // namespace
-
 TEST(GraphCanvas, RedrawnWhenThePumpFindsItStaleAndNoRequestWaits) {
     GraphShell shell;
     Main& m = shell.main();
@@ -104,5 +95,5 @@ TEST(GraphCanvas, BusyGraphScreenshot) {
     p.drawImage(0, 0, inputs);
     p.drawImage(0, 248, outputs);
     p.end();
-    save(both, "graph_busy.png");
+    saveShot(both, "graph_busy.png");
 }

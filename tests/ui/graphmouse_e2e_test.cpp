@@ -32,7 +32,7 @@ class GraphEdits : public EditorWithDevice {
   protected:
     void SetUp() override {
         spreadOut(addFake().record);
-        start();
+        ASSERT_NO_FATAL_FAILURE(start());
     }
 
     // Opens the editor on channel ch with its graph drawn.
@@ -127,7 +127,7 @@ TEST_F(GraphEdits, BandCentreSendsLevelAndFrequencyInOneFrameAndTheFinalValueOnR
     EXPECT_EQ(w->BevelButton1->pos(), QPoint(553, to.y()));
     QList<Frame> got = newFrames("EQL0", before);
     ASSERT_EQ(got.size(), 1);
-    expectBandFrame(got[0], 4, 1, 3, 107, 980);
+    ASSERT_NO_FATAL_FAILURE(expectBandFrame(got[0], 4, 1, 3, 107, 980));
     EXPECT_EQ(record().peq[12].lvl[3], 107);
     // The same place again sends nothing; the next place does.
     dragTo(c, to);
@@ -137,7 +137,7 @@ TEST_F(GraphEdits, BandCentreSendsLevelAndFrequencyInOneFrameAndTheFinalValueOnR
     got = newFrames("EQL0", before + 1);
     ASSERT_EQ(got.size(), 1);
     const Int32 frq = record().peq[12].frq[3];
-    expectBandFrame(got[0], 4, 1, 3, 140, frq);
+    ASSERT_NO_FATAL_FAILURE(expectBandFrame(got[0], 4, 1, 3, 140, frq));
 
     release(c, QPoint(600, gm.levelRow(140)));
     EXPECT_EQ(main().fadermode, 0);
@@ -146,7 +146,7 @@ TEST_F(GraphEdits, BandCentreSendsLevelAndFrequencyInOneFrameAndTheFinalValueOnR
     EXPECT_EQ(c->graph().nEQCtlNum, 3);  // still selected: its width handles stay
     got = newFrames("EQL0", before + 2);
     ASSERT_EQ(got.size(), 1);
-    expectBandFrame(got[0], 4, 1, 3, 140, frq);
+    ASSERT_NO_FATAL_FAILURE(expectBandFrame(got[0], 4, 1, 3, 140, frq));
     EXPECT_TRUE(spinUntil([&] {
         return fake().record.peq[12].lvl[3] == 140 && fake().record.peq[12].frq[3] == frq;
     }));
@@ -399,7 +399,7 @@ TEST_F(GraphEdits, ALostReleaseEndsTheDrag) {
         EXPECT_NE(lvl, 120);  // the last step's value stays
         const QList<Frame> last = newFrames("EQL0", before);
         ASSERT_EQ(last.size(), 1);
-        expectBandFrame(last[0], 2, 0, 3, lvl, record().peq[2].frq[3]);
+        ASSERT_NO_FATAL_FAILURE(expectBandFrame(last[0], 2, 0, 3, lvl, record().peq[2].frq[3]));
         release(c, QPoint(530, 60));
         dragTo(c, QPoint(560, 40));
         expectNothingMore("EQL0", before + 1);
@@ -446,12 +446,12 @@ TEST_F(GraphEdits, ThePressThatActivatesTheEditorTakesItsDrag) {
     const Int32 frq = record().peq[12].frq[0];
     QList<Frame> got = newFrames("EQL0", before);
     ASSERT_EQ(got.size(), 1);
-    expectBandFrame(got[0], 4, 1, 0, 140, frq);
+    ASSERT_NO_FATAL_FAILURE(expectBandFrame(got[0], 4, 1, 0, 140, frq));
     release(c, to);
     EXPECT_EQ(main().fadermode, 0);
     got = newFrames("EQL0", before + 1);
     ASSERT_EQ(got.size(), 1);
-    expectBandFrame(got[0], 4, 1, 0, 140, frq);
+    ASSERT_NO_FATAL_FAILURE(expectBandFrame(got[0], 4, 1, 0, 140, frq));
     EXPECT_TRUE(spinUntil([&] {
         return fake().record.peq[12].lvl[0] == 140 && fake().record.peq[12].frq[0] == frq;
     }));
@@ -469,7 +469,7 @@ class LinkedGraphs : public GraphEdits {
     void SetUp() override {
         spreadOut(addFake().record);
         spreadOut(addFake().record);
-        start();
+        ASSERT_NO_FATAL_FAILURE(start());
         linkFirstTwoDevices(main(), 0, {&lnkstrct::modeq});
     }
 };
@@ -506,7 +506,7 @@ TEST_F(LinkedGraphs, TheLinkedChannelGetsOnlyTheFinalValueOnce) {
     }));
     const QList<Frame> last = newFrames("EQL0", here + 3, 1, 0);
     ASSERT_EQ(last.size(), 1);
-    expectBandFrame(last[0], 0, 0, 3, lvl, frq);
+    ASSERT_NO_FATAL_FAILURE(expectBandFrame(last[0], 0, 0, 3, lvl, frq));
     expectNothingMore("EQL0", there + 1, 1);
     expectNothingMore("EQF0", thereF + 1, 1);
 

@@ -147,8 +147,8 @@ TEST(GraphSettingsWindow, OkStoresEverySettingAndTheSettingsFileKeepsRangeAndCol
     click(w->CheckBox2);  // GEQ off
     click(w->CheckBox4);  // phase on
     click(w->chan[2]);
-    choose(w->ComboBox1, 3);  // 20 dB
-    choose(w->ComboBox2, 7);  // -40 dB
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox1, 3));  // 20 dB
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox2, 7));  // -40 dB
     shell.prompts.colors = {Rgb{12, 34, 56}, std::nullopt};
     pressSwatch(w->mag[9]);
     pressSwatch(w->mag[1]);  // cancelled
@@ -199,7 +199,7 @@ TEST(GraphSettingsWindow, ReturnPressesOkAndAListWithoutARowKeepsItsBound) {
     m.plotmax = 50;  // a hand-edited file: no row of the list
     GraphSettingsWindow* w = open(shell);
     ASSERT_EQ(w->ComboBox1->currentIndex(), -1);
-    choose(w->ComboBox2, 1);
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox2, 1));
     w->CheckBox1->setFocus();
     QTest::keyClick(w->CheckBox1, Qt::Key_Return);
     EXPECT_FALSE(w->isVisible());
@@ -240,7 +240,7 @@ TEST(GraphSettingsWindow, HidingKeepsTheDialogAndClosingDiscardsIt) {
     // edits then the close box: nothing stored, and the next dialog is built afresh
     click(w->chan[6]);
     click(w->CheckBox1);
-    choose(w->ComboBox2, 0);
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox2, 0));
     QPointer<GraphSettingsWindow> gone(w);
     closeBox(w);
     EXPECT_TRUE(gone.isNull());
@@ -289,7 +289,7 @@ TEST(GraphSettingsWindow, OkRedrawsTheGraphWithTheNewSettingsOnTheNextTick) {
     GraphSettingsWindow* w = open(shell);
     click(w->CheckBox4);  // phase
     click(w->chan[5]);
-    choose(w->ComboBox1, 1);  // 10 dB
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox1, 1));  // 10 dB
     click(w->PushButton2);
     m.Timer1_Action();
     ASSERT_TRUE(QTest::qWaitFor([&] { return m.plotupd == 0; }, 2000));

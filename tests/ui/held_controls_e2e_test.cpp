@@ -74,7 +74,7 @@ class LinkedPairs : public EditorWithDevice {
         FakeProcessor& f = addFake();
         spreadPeq(f.record, 0);
         for (int j = 0; j <= 30; ++j) f.record.geq[0].lvl[j] = 100;  // -5 dB
-        start();
+        ASSERT_NO_FATAL_FAILURE(start());
         // In 1 + In 2 and Out 1 + Out 2 of device 1, every kind of value.
         for (int io = 0; io <= 1; ++io) {
             lnkstrct& g = main().lnk[io];
@@ -287,10 +287,10 @@ TEST_P(HeldControls, AHoldEndsAsItsReleaseWhenABoxTakesTheRelease) {
     }
 
     bool outInTheBox = false;
-    boxFromTheProcessor([&] {
+    ASSERT_NO_FATAL_FAILURE(boxFromTheProcessor([&] {
         // The release went nowhere: the hold ends while the box is still open.
         outInTheBox = spinUntil([&] { return main().fadermode == 0; }, 2000);
-    });
+    }));
     EXPECT_TRUE(outInTheBox) << "the program left drag mode while the box was open";
     EXPECT_EQ(main().fadermode, 0);
 
@@ -390,7 +390,7 @@ TEST_F(LinkedPairs, EveryOtherWayOfLosingTheReleaseEndsTheHoldAsItsRelease) {
         main().ioselect = 0;
         GainWindow* w = window<GainWindow>(Win::Window3);
         ASSERT_NE(w, nullptr);
-        activate(w);
+        ASSERT_NO_FATAL_FAILURE(activate(w));
         settled();
         const int there = sent("LVL0", 1, 0);
         QTest::mousePress(w->fadin[0], Qt::LeftButton, {}, QPoint(7, 100));
@@ -398,7 +398,7 @@ TEST_F(LinkedPairs, EveryOtherWayOfLosingTheReleaseEndsTheHoldAsItsRelease) {
         const Int32 last = record().gain[0];
         ASSERT_NE(last, fake().record.gain[1]);
 
-        way.lose(w);
+        ASSERT_NO_FATAL_FAILURE(way.lose(w));
         QCoreApplication::processEvents();
         EXPECT_EQ(main().fadermode, 0);
         EXPECT_TRUE(spinUntil([&] {

@@ -189,9 +189,10 @@ TEST_F(LinkedGroups, ASliderPressInsideAWaitingSendStartsNoDragAndTheGroupsEndEq
                 level = level == 146 ? 100 : 146;
                 dragBand1(editor, m.dev[0], level);
             } else {
-                plusOnInput1(gain);
+                ASSERT_NO_FATAL_FAILURE(plusOnInput1(gain));
             }
             clock.onYield = nullptr;
+            if (HasFatalFailure()) return;  // what ran inside the wait could not go on
             ASSERT_NE(slider, nullptr) << "device 1's answer was not awaited";
             EXPECT_EQ(modeInside, 0) << "the press started a drag";
             EXPECT_EQ(shownAfter, shownBefore);
@@ -271,7 +272,7 @@ TEST_F(LinkedGroups, ADialogChosenInsideAWaitingSendIsRefusedAndTheGroupsEndEqua
             dialogs = dialogsShown();
             if (!std::exchange(shot, true)) saveShot(overview, "inside_a_wait_menu_refused.png");
         });
-        plusOnInput1(gain);
+        ASSERT_NO_FATAL_FAILURE(plusOnInput1(gain));
         clock.onYield = nullptr;
         EXPECT_EQ(status, Main::stepBusyText());
         EXPECT_EQ(dialogs, QStringList());
@@ -284,6 +285,6 @@ TEST_F(LinkedGroups, ADialogChosenInsideAWaitingSendIsRefusedAndTheGroupsEndEqua
             if (qobject_cast<QDialog*>(w) && w->isVisible()) w->hide();
     }
     // Once the step has ended, a menu command opens its dialog again.
-    chooseMenuItem(&bar, bar.entry("SetupLink"));
+    ASSERT_NO_FATAL_FAILURE(chooseMenuItem(&bar, bar.entry("SetupLink")));
     EXPECT_TRUE(shell->windows().isVisible(Win::linkwin));
 }

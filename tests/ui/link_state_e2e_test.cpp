@@ -97,7 +97,7 @@ TEST_F(LinkStateWindows, ADeviceGivenAnotherAddressGetsNothingUntilSynchronizeRe
     shell->program->menuBar().entry("SetupPortConnection")->trigger();
     auto* setup = qobject_cast<ConnectionSetupWindow*>(shell->windows().existing(Win::Window7));
     ASSERT_NE(setup, nullptr);
-    choose(setup->PopupMenu2, 1);
+    ASSERT_NO_FATAL_FAILURE(choose(setup->PopupMenu2, 1));
     QLineEdit* fields[4] = {setup->EditField1, setup->EditField2, setup->EditField3,
                             setup->EditField4};
     for (int k = 0; k < 4; ++k) retype(fields[k], QString::number(moved.octet(k)));
@@ -118,7 +118,7 @@ TEST_F(LinkStateWindows, ADeviceGivenAnotherAddressGetsNothingUntilSynchronizeRe
     shell->program->menuBar().entry("SetupCopy")->trigger();
     auto* copy = qobject_cast<CopyWindow*>(shell->windows().existing(Win::copywin));
     ASSERT_NE(copy, nullptr);
-    choose(copy->ComboBox3, 1);
+    ASSERT_NO_FATAL_FAILURE(choose(copy->ComboBox3, 1));
     qv::test::tick(copy->CheckBox2);
     QTest::mouseClick(copy->PushButton1, Qt::LeftButton);
     settle();
@@ -169,7 +169,8 @@ TEST_F(LinkStateWindows, AnAddressChangedDuringADownloadIsRefusedAndTheDownloadF
     copyPresetData(distinctRecord(91, QString()), other);
     ASSERT_NE(other.gain[2], fakes[0].record.gain[2]);
     QTemporaryDir folder;
-    sendPresetFile(*shell, overview, writePresetFile(folder.path(), other));
+    ASSERT_NO_FATAL_FAILURE(
+        sendPresetFile(*shell, overview, writePresetFile(folder.path(), other)));
     ASSERT_TRUE(m.presets().running());  // it goes on at the pump's ticks
     tick();
 
@@ -200,7 +201,7 @@ TEST_F(LinkStateWindows, AnAddressChangedDuringADownloadIsRefusedAndTheDownloadF
 
     // Now device 1 is idle: the change is stored, and the device waits for a read there.
     retype(setup->EditField4, moved);
-    choose(setup->PopupMenu2, 1);
+    ASSERT_NO_FATAL_FAILURE(choose(setup->PopupMenu2, 1));
     EXPECT_EQ(QString::number(m.ip4[0]), moved);
     EXPECT_EQ(m.dev[0].connected, 0);
     for (int i = 0; i < 3; ++i) {

@@ -96,7 +96,7 @@ TEST(LinkGroupsWindow, AGroupMadeHerePropagatesAGainChangeAndSurvivesSynchronize
     // Link 3: inputs, gain, members (1,1), (2,3), (3,8) and a name the file could not carry.
     tick(w->CheckBox3);  // "All/None" on link 1, not stored
     EXPECT_EQ(ticks(w), QList<int>(10, 1));
-    choose(w->ComboBox1, 2);
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox1, 2));
     EXPECT_EQ(w->curlink, 2);
     EXPECT_FALSE(w->CheckBox3->isChecked());
     EXPECT_TRUE(m.lnk[0].modgain == 1 && m.lnk[0].modmix == 1);  // link 1 stored as shown
@@ -106,8 +106,8 @@ TEST(LinkGroupsWindow, AGroupMadeHerePropagatesAGainChangeAndSurvivesSynchronize
     tick(w->check[2]);
     const int members[3][2] = {{1, 1}, {2, 3}, {3, 8}};
     for (int s = 0; s < 3; ++s) {
-        choose(w->ComboD[size_t(s)], members[s][0]);
-        choose(w->ComboC[size_t(s)], members[s][1]);
+        ASSERT_NO_FATAL_FAILURE(choose(w->ComboD[size_t(s)], members[s][0]));
+        ASSERT_NO_FATAL_FAILURE(choose(w->ComboC[size_t(s)], members[s][1]));
     }
     // "Link Devices" switches the channel lists off and on; their rows stay.
     tick(w->CheckBox2);
@@ -186,7 +186,7 @@ TEST(LinkGroupsWindow, UnstoredEditsGoWithHidingOrClosingAndOddStoredValuesSurvi
     EXPECT_FALSE(w->check[2]->isChecked());
     EXPECT_EQ(w->ComboD[0]->currentIndex(), -1);
     // Stored through another link number: the flag becomes 0, numbers without a row stay.
-    choose(w->ComboBox1, 4);
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox1, 4));
     EXPECT_EQ(m.lnk[0].modgain, 0);
     EXPECT_EQ(m.lnk[0].dev[0], 17);
     EXPECT_EQ(m.lnk[0].chan[0], 9);

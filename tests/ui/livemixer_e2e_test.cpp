@@ -201,9 +201,9 @@ TEST_F(LiveMixerWithDevice, ABypassedEqualiserLooksBypassed) {
         ASSERT_EQ(shell->main().dev[0].geqbp[0], now);
         ASSERT_EQ(w->bypass->isChecked(), now == 1);
     };
-    clickBypass(0);
+    ASSERT_NO_FATAL_FAILURE(clickBypass(0));
     const QImage inUse = w->grab().toImage();
-    clickBypass(1);
+    ASSERT_NO_FATAL_FAILURE(clickBypass(1));
     const QImage bypassed = w->grab().toImage();
     ASSERT_EQ(inUse.size(), bypassed.size());
     const qreal scale = inUse.width() / qreal(w->width());

@@ -45,7 +45,7 @@ class MetersOffLine : public ::testing::TestWithParam<bool> {
         m.Timer1.stop();
         clock.now = m.clock().ticks();
         m.setClock(&clock);
-        openWindows();
+        ASSERT_NO_FATAL_FAILURE(openWindows());
     }
 
     void TearDown() override { shell.reset(); }
@@ -206,7 +206,7 @@ TEST_P(MetersOffLine, APulledPlugEmptiesTheMetersAtOnceAndSynchronizeBringsThemB
     }));
     clock.now = main().clock().ticks();
     main().setClock(&clock);
-    openWindows();
+    ASSERT_NO_FATAL_FAILURE(openWindows());
     expectLevels();
 }
 

@@ -302,7 +302,7 @@ class RefusalText : public ::testing::Test {
 // three seconds and no longer, then the progress shows again. A later stray click starts the
 // three seconds again.
 TEST_F(RefusalText, StandsThreeSecondsThroughAFirmwareUploadThenItsProgressShowsAgain) {
-    start(true);
+    ASSERT_NO_FATAL_FAILURE(start(true));
     Main& m = shell->main();
     QByteArray image(FirmwareUpload::kImageSize, '\x5A');
     image.replace(image.size() - 2, 2, "1F");
@@ -342,11 +342,12 @@ TEST_F(RefusalText, StandsThreeSecondsThroughAFirmwareUploadThenItsProgressShows
 }
 
 TEST_F(RefusalText, StaysOnTheStatusLineThroughAPresetDownload) {
-    start(false);
+    ASSERT_NO_FATAL_FAILURE(start(false));
     Main& m = shell->main();
     device other = fake.record;
     copyPresetData(distinctRecord(91, QString()), other);
-    sendPresetFile(*shell, overview, writePresetFile(folder.path(), other));
+    ASSERT_NO_FATAL_FAILURE(
+        sendPresetFile(*shell, overview, writePresetFile(folder.path(), other)));
     ASSERT_TRUE(m.presets().running());
     refusedSteps("Downsync in progress: please wait");
     saveShot(overview, "one_step_refused_during_download.png");

@@ -114,7 +114,8 @@ class Hand : public EditorWithDevice {
         ASSERT_NO_FATAL_FAILURE(start());
     }
 
-    // The window shown and brought to the front, where the user's hand goes next.
+    // The window shown and brought to the front, where the user's hand goes next (a row
+    // that uses it is checked for a fatal failure).
     template <class W>
     W* window(Win w) {
         W* x = EditorWithDevice::window<W>(w);
@@ -512,7 +513,7 @@ class OneTickDrag : public Hand {};
 TEST_F(OneTickDrag, ASingleBandDragSendsTheFramesItAlwaysSent) {
     ChannelEditorWindow* w = open(0);
     ASSERT_NE(w, nullptr);
-    activate(w);
+    ASSERT_NO_FATAL_FAILURE(activate(w));
     GraphCanvas* c = w->Canvas1;
     c->repaint();
     flush();

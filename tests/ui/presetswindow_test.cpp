@@ -48,7 +48,7 @@ class PresetsWithDevice : public ::testing::Test {
         overview = pickFirstDevice(*shell);
         ASSERT_NE(overview, nullptr);
         shell->prompts.messages.clear();  // no settings file in the test folder
-        openPresets();
+        ASSERT_NO_FATAL_FAILURE(openPresets());
     }
 
     void TearDown() override { shell.reset(); }
@@ -95,7 +95,7 @@ TEST_F(PresetsWithDevice, ListsThePresetsAndFollowsTheLocks) {
     EXPECT_TRUE(w->PushButton6->isEnabled());
     saveDocsPicture(w->grab().toImage(), "presets_window.png", "presets.png");  // also the README's
 
-    choose(w->ComboBox1, 4);
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox1, 4));
     EXPECT_EQ(w->EditField1->text(), "SHOW 5       ");
     // Another activation keeps the user's row and typed name.
     retype(w->EditField1, "NEW");
@@ -109,7 +109,7 @@ TEST_F(PresetsWithDevice, ListsThePresetsAndFollowsTheLocks) {
     d.loggedon = 0;
     click(w->PushButton11);  // OK hides the window
     EXPECT_FALSE(w->isVisible());
-    openPresets();
+    ASSERT_NO_FATAL_FAILURE(openPresets());
     EXPECT_EQ(w->ComboBox1->currentIndex(), 0);  // a new showing starts at preset 1
     EXPECT_FALSE(w->PushButton5->isEnabled());
     EXPECT_TRUE(w->PushButton6->isEnabled());
@@ -120,7 +120,7 @@ TEST_F(PresetsWithDevice, ListsThePresetsAndFollowsTheLocks) {
 }
 
 TEST_F(PresetsWithDevice, RecallAndStoreReachTheProcessor) {
-    choose(w->ComboBox1, 2);
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox1, 2));
     click(w->PushButton5);
     EXPECT_FALSE(w->isVisible());
     ASSERT_TRUE(idle());
@@ -128,15 +128,15 @@ TEST_F(PresetsWithDevice, RecallAndStoreReachTheProcessor) {
     EXPECT_EQ(shell->main().cur().pstnum, 2);
     EXPECT_EQ(status(), "Connection OK");
 
-    openPresets();
-    choose(w->ComboBox1, 6);
+    ASSERT_NO_FATAL_FAILURE(openPresets());
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox1, 6));
     retype(w->EditField1, "BAND ON STAGE");
     click(w->PushButton6);
     ASSERT_TRUE(spinUntil([&] { return fake.stores == QList<int>{6}; }));
     ASSERT_TRUE(idle());
-    openPresets();
+    ASSERT_NO_FATAL_FAILURE(openPresets());
     EXPECT_EQ(w->ComboBox1->itemText(6), "7  BAND ON STAGE");
-    choose(w->ComboBox1, 6);
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox1, 6));
     EXPECT_EQ(w->EditField1->text(), "BAND ON STAGE");
 }
 
@@ -167,7 +167,7 @@ TEST_F(PresetsWithDevice, PresetFilesGoToTheProcessorAndIntoFiles) {
     EXPECT_TRUE(got == sent);
 
     // "save all presets": the question, the file, then every preset read into its file.
-    openPresets();
+    ASSERT_NO_FATAL_FAILURE(openPresets());
     const QString all = QDir(folder.path()).filePath("show.zpdt");
     shell->prompts.answers = {true};
     shell->prompts.files = {all};
@@ -206,7 +206,7 @@ TEST_F(PresetsWithDevice, TheEditorKeepsItsChannelThroughADownload) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(zdata::singlePresetFile(other));
     }
-    openPresets();
+    ASSERT_NO_FATAL_FAILURE(openPresets());
     shell->prompts.files = {file};
     click(w->PushButton4);
     ASSERT_TRUE(spinUntil([&] { return !shell->main().presets().running(); }));

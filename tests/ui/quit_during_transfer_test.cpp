@@ -67,10 +67,6 @@ const char* kindName(Kind k) {
 
 void PrintTo(Kind k, std::ostream* os) { *os << kindName(k); }
 
-void saveShot(QWidget* w, const QString& name) {
-    EXPECT_TRUE(w->grab().save(QDir(artifactsDir()).filePath(name)));
-}
-
 // What a preset file carries of a record, over all eight inputs and outputs.
 QByteArray presetText(const device& d) {
     device out;
@@ -252,7 +248,7 @@ class QuitDuringTransfer : public ::testing::Test {
                 program = programWindow();
                 ASSERT_NE(program, nullptr);
                 program->programmer().firmwareDir = folder.path();
-                choose(program->PopupMenu1, 0);
+                ASSERT_NO_FATAL_FAILURE(choose(program->PopupMenu1, 0));
                 prompts().answers = {true};
                 QTest::mouseClick(program->PushButton2, Qt::LeftButton);
                 ASSERT_TRUE(program->programmer().upgrading());
@@ -592,7 +588,7 @@ TEST_P(QuitQuestion, NamesWhatRunsAndWhatStoppingLeaves) {
         << expected.toStdString();
     EXPECT_FALSE(shell->program->backdrop().isVisible());
     EXPECT_FALSE(m.Timer1.isActive());
-    expectStopped(kind);
+    ASSERT_NO_FATAL_FAILURE(expectStopped(kind));
     EXPECT_EQ(settingsWrites, 1);
     EXPECT_TRUE(QFile::exists(QDir(shell->dir.path()).filePath("quorvane.ini")));
     // The program has quit: what the stop had to tell opens no box after it.
@@ -675,7 +671,7 @@ TEST_P(SignalDuringTransfer, StopsItSaysSoOnTheErrorOutputAndQuits) {
     });
     EXPECT_EQ(runTakingSignals(&said), 0);
     EXPECT_TRUE(prompts().questions.isEmpty()) << prompts().questions.join('|').toStdString();
-    expectStopped(kind);
+    ASSERT_NO_FATAL_FAILURE(expectStopped(kind));
     EXPECT_EQ(settingsWrites, 1);
     EXPECT_EQ(said.count("Quorvane was told to end"), 1) << said.toStdString();
     EXPECT_TRUE(said.contains("Quorvane: SIGTERM received, quitting.\n")) << said.toStdString();
@@ -736,7 +732,7 @@ TEST_F(QuitDuringTransfer, ASignalWhileTheQuestionIsOpenQuitsWithoutItsAnswer) {
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked[0].startsWith("The Zplate is being programmed")) << asked[0].toStdString();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    expectStopped(Kind::panel);
+    ASSERT_NO_FATAL_FAILURE(expectStopped(Kind::panel));
     EXPECT_EQ(settingsWrites, 1);
     EXPECT_TRUE(said.contains("Quorvane was told to end: The Zplate is being programmed"))
         << said.toStdString();
@@ -995,7 +991,7 @@ INSTANTIATE_TEST_SUITE_P(EachTransfer, TransferEnd,
 
 // With nothing running the program quits at once, asking nothing.
 TEST_F(QuitDuringTransfer, NothingRunningQuitsWithoutAQuestion) {
-    start(false);
+    ASSERT_NO_FATAL_FAILURE(start(false));
     EXPECT_EQ(closeAndRun(), 0);
     EXPECT_TRUE(prompts().questions.isEmpty());
     EXPECT_FALSE(shell->program->backdrop().isVisible());
@@ -1147,6 +1143,6 @@ TEST_F(QuitDuringTransfer, TheQuestionIsABoxWithYesAndNo) {
     poll.start(10);
     EXPECT_EQ(closeAndRun(), 0);
     EXPECT_EQ(asked.size(), 2);
-    expectStopped(Kind::panel);
+    ASSERT_NO_FATAL_FAILURE(expectStopped(Kind::panel));
     EXPECT_EQ(settingsWrites, 1);
 }

@@ -48,15 +48,15 @@ class RedrawOwner : public ThreeDevices {
         QTest::mouseClick(overview->Outchan[0], Qt::LeftButton);
         QTest::mouseClick(overview->gainout[0], Qt::LeftButton);
         QTest::mouseClick(overview->BevelButton36, Qt::LeftButton);
-        clickLiveButton(*shell);
+        ASSERT_NO_FATAL_FAILURE(clickLiveButton(*shell));
         gains = qobject_cast<GainWindow*>(shell->windows().existing(Win::Window3));
         ASSERT_NE(gains, nullptr);
         for (Win w : kOpen) ASSERT_TRUE(shell->windows().isVisible(w)) << winName(w).toStdString();
         counting.to = &shell->windows();
         main().setViews(&counting);
         // What opening the windows marked is drawn, and then a frame passes quietly.
-        quietFrame();
-        quietFrame();
+        ASSERT_NO_FATAL_FAILURE(quietFrame());
+        ASSERT_NO_FATAL_FAILURE(quietFrame());
         counting.drawn.clear();
     }
     void TearDown() override {
@@ -93,12 +93,12 @@ class RedrawOwner : public ThreeDevices {
 // Another controller sets Out 1's gain: every open window that shows gains is drawn once, at
 // once after a quiet frame, and not again; the presets window, which shows no gain, is not.
 TEST_F(RedrawOwner, OneEchoDrawsEveryWindowThatShowsItOnce) {
-    sendRaw(ReplyWriter::block("LVL0", {valueRecord(1, 0, 0, 99)}, 0));
+    ASSERT_NO_FATAL_FAILURE(sendRaw(ReplyWriter::block("LVL0", {valueRecord(1, 0, 0, 99)}, 0)));
     ASSERT_TRUE(takeIn(main()));
     EXPECT_EQ(main().cur().gain[8], 99);
     expectDrawn({Win::window1, Win::Window2, Win::Window3, Win::Livewin}, 1);
-    quietFrame();
-    quietFrame();
+    ASSERT_NO_FATAL_FAILURE(quietFrame());
+    ASSERT_NO_FATAL_FAILURE(quietFrame());
     expectDrawn({Win::window1, Win::Window2, Win::Window3, Win::Livewin}, 1);
     EXPECT_EQ(gains->valgain[0]->text(), units::gainText(99));
     EXPECT_EQ(overview->gainout[0]->text(), units::gainText(99));
@@ -113,11 +113,11 @@ TEST_F(RedrawOwner, TheEndOfAWholeReadDrawsEveryOpenWindowOnce) {
     fakes[0].stored[4] = preset;
     auto* presets = qobject_cast<PresetsWindow*>(shell->windows().existing(Win::Window5));
     ASSERT_NE(presets, nullptr);
-    choose(presets->ComboBox1, 4);
+    ASSERT_NO_FATAL_FAILURE(choose(presets->ComboBox1, 4));
     QTest::mouseClick(presets->PushButton5, Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return !main().sequenceRunning() && main().mode == modeidle; }));
-    quietFrame();
-    quietFrame();
+    ASSERT_NO_FATAL_FAILURE(quietFrame());
+    ASSERT_NO_FATAL_FAILURE(quietFrame());
     EXPECT_FALSE(presets->isVisible());
     expectDrawn({Win::window1, Win::Window2, Win::Window3, Win::Livewin, Win::devlist}, 1);
     EXPECT_EQ(main().cur().gain[8], 41);
@@ -132,8 +132,8 @@ TEST_F(RedrawOwner, ARefusalThatLeavesTheRecordDrawsNothing) {
     ASSERT_TRUE(main().beginSequence(Sequence::switchDevice));
     QTest::mouseClick(overview->mutin[0], Qt::LeftButton);
     EXPECT_EQ(main().cur().mute[0], muted);
-    quietFrame();
-    quietFrame();
+    ASSERT_NO_FATAL_FAILURE(quietFrame());
+    ASSERT_NO_FATAL_FAILURE(quietFrame());
     main().endSequence(Sequence::switchDevice);
     expectDrawn({}, 0);
     EXPECT_EQ(overview->mutin[0]->icon().isNull(), !muted);
@@ -164,16 +164,16 @@ TEST_F(RedrawOwner, AStepDrawsItsWindowOnceAndItsEchoDrawsNothing) {
     // The user brings it to the front (an activation draws it afresh).
     counted->activateWindow();
     QCoreApplication::processEvents();
-    quietFrame();
-    quietFrame();
+    ASSERT_NO_FATAL_FAILURE(quietFrame());
+    ASSERT_NO_FATAL_FAILURE(quietFrame());
     counted->drawn = 0;
     counting.drawn.clear();
 
     const Int32 before = main().cur().gain[8];
     QTest::mouseClick(counted->add1[0], Qt::LeftButton);
     EXPECT_EQ(main().cur().gain[8], before + 1);
-    quietFrame();
-    quietFrame();
+    ASSERT_NO_FATAL_FAILURE(quietFrame());
+    ASSERT_NO_FATAL_FAILURE(quietFrame());
     EXPECT_EQ(counted->drawn, 1);
     expectDrawn({Win::window1, Win::Window2, Win::Window3, Win::Livewin}, 1);
     EXPECT_EQ(counted->valgain[0]->text(), units::gainText(before + 1));
@@ -183,8 +183,8 @@ TEST_F(RedrawOwner, AStepDrawsItsWindowOnceAndItsEchoDrawsNothing) {
     tick();
     ASSERT_TRUE(spinUntil([&] { return main().replyBlocks > blocks; }));
     ASSERT_EQ(fakes[0].record.gain[8], before + 1);
-    quietFrame();
-    quietFrame();
+    ASSERT_NO_FATAL_FAILURE(quietFrame());
+    ASSERT_NO_FATAL_FAILURE(quietFrame());
     EXPECT_EQ(counted->drawn, 1);
     expectDrawn({Win::window1, Win::Window2, Win::Window3, Win::Livewin}, 1);
 }
@@ -196,8 +196,8 @@ TEST_F(RedrawOwner, TheSideSwitchDrawsTheGainWindowThroughTheOwner) {
     ASSERT_EQ(main().ioselect, 1);
     QTest::mouseClick(overview->gainin[0], Qt::LeftButton);
     EXPECT_EQ(main().ioselect, 0);
-    quietFrame();
-    quietFrame();
+    ASSERT_NO_FATAL_FAILURE(quietFrame());
+    ASSERT_NO_FATAL_FAILURE(quietFrame());
     EXPECT_EQ(counting.count(Win::Window3), 1);
     EXPECT_EQ(gains->windowTitle(), "Gain Dev1 In");
     EXPECT_EQ(gains->valgain[0]->text(), units::gainText(main().cur().gain[0]));
@@ -209,11 +209,11 @@ TEST_F(RedrawOwner, AReportOfAPresetNameDrawsTheWindowsThatShowIt) {
     auto* presets = qobject_cast<PresetsWindow*>(shell->windows().existing(Win::Window5));
     ASSERT_NE(presets, nullptr);
     const Int32 shown = main().cur().pstnum;
-    choose(presets->ComboBox1, shown);
+    ASSERT_NO_FATAL_FAILURE(choose(presets->ComboBox1, shown));
     QList<Record> name;
     for (int c = 0; c < 13; ++c)
         name << valueRecord(0, shown, c, c < 4 ? Main::asctonum(QString("ZZOW").mid(c, 1)) : 0);
-    sendRaw(ReplyWriter::block("%PN0", name, 0));
+    ASSERT_NO_FATAL_FAILURE(sendRaw(ReplyWriter::block("%PN0", name, 0)));
     ASSERT_TRUE(takeIn(main()));
     expectDrawn({Win::window1, Win::Window5}, 1);
     EXPECT_TRUE(overview->windowTitle().contains("ZZOW")) << overview->windowTitle().toStdString();
@@ -227,8 +227,8 @@ TEST_F(RedrawOwner, AReportOfAPresetNameDrawsTheWindowsThatShowIt) {
 TEST_F(RedrawOwner, AChangeToAnotherDeviceDrawsNoneOfTheCurrentOnes) {
     main().copywin().copydata("LVL0", 1, 0, 0, 0, 1, 55);
     ASSERT_TRUE(spinUntil([&] { return fakes[1].record.gain[0] == 55; }));
-    quietFrame();
-    quietFrame();
+    ASSERT_NO_FATAL_FAILURE(quietFrame());
+    ASSERT_NO_FATAL_FAILURE(quietFrame());
     EXPECT_TRUE(counting.drawn.isEmpty());
 }
 
@@ -236,13 +236,13 @@ TEST_F(RedrawOwner, AChangeToAnotherDeviceDrawsNoneOfTheCurrentOnes) {
 // frame has passed with nothing more arriving the windows show the last value.
 TEST_F(RedrawOwner, TheLastValueOfAStreamShowsWithinAFrame) {
     for (int k = 1; k <= 30; ++k) {
-        sendRaw(ReplyWriter::block("LVL0", {valueRecord(1, 0, 0, k)}, 0));
+        ASSERT_NO_FATAL_FAILURE(sendRaw(ReplyWriter::block("LVL0", {valueRecord(1, 0, 0, k)}, 0)));
         ASSERT_TRUE(takeIn(main()));
     }
     EXPECT_EQ(main().cur().gain[8], 30);
     expectDrawn({Win::window1, Win::Window2, Win::Window3, Win::Livewin}, 1);
     EXPECT_EQ(gains->valgain[0]->text(), units::gainText(1));
-    quietFrame();
+    ASSERT_NO_FATAL_FAILURE(quietFrame());
     expectDrawn({Win::window1, Win::Window2, Win::Window3, Win::Livewin}, 2);
     EXPECT_EQ(gains->valgain[0]->text(), units::gainText(30));
     EXPECT_EQ(overview->gainout[0]->text(), units::gainText(30));
@@ -260,18 +260,18 @@ TEST_F(RedrawOwner, TheDeviceSetupFollowsTheRecordWhereTheUserHasNotTyped) {
     // A recall on the processor's own front panel, which renames it.
     auto recallOnThePanel = [&](const QString& name) {
         fakes[0].record.dname = distinctRecord(9, name).dname;
-        sendRaw(ReplyWriter::block("%PR0", {valueRecord(0, 0, 0, 2)}, 0));
+        ASSERT_NO_FATAL_FAILURE(sendRaw(ReplyWriter::block("%PR0", {valueRecord(0, 0, 0, 2)}, 0)));
         ASSERT_TRUE(
             spinUntil([&] { return !main().sequenceRunning() && main().mode == modeidle; }));
-        quietFrame();
-        quietFrame();
+        ASSERT_NO_FATAL_FAILURE(quietFrame());
+        ASSERT_NO_FATAL_FAILURE(quietFrame());
     };
-    recallOnThePanel("STAGE");
+    ASSERT_NO_FATAL_FAILURE(recallOnThePanel("STAGE"));
     EXPECT_EQ(counting.count(Win::devsetup), 1);
     EXPECT_EQ(setup->EditField1->text(), "STAGE");
 
     retype(setup->EditField1, "MINE");
-    recallOnThePanel("BACK");
+    ASSERT_NO_FATAL_FAILURE(recallOnThePanel("BACK"));
     EXPECT_EQ(setup->EditField1->text(), "MINE");  // what the user typed stands
     saveShot(setup, "redraw_owner_device_setup.png");
     QTest::mouseClick(setup->PushButton2, Qt::LeftButton);  // "OK"

@@ -51,10 +51,6 @@ QString nameOf(const device& d) {
     return Main::stripendspaces(s);
 }
 
-void saveShot(QWidget* w, const QString& name) {
-    EXPECT_TRUE(w->grab().save(QDir(artifactsDir()).filePath(name))) << name.toStdString();
-}
-
 // The note by the pointer, while it shows.
 QLabel* shownNote() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -221,10 +217,10 @@ TEST_F(Refusals, ARefusedSetUpDialogStaysOpenWithWhatWasTypedAndSaysWhy) {
                                      download ? "download" : "linked_send"));
             };
             if (download) {
-                startDownload();
+                ASSERT_NO_FATAL_FAILURE(startDownload());
                 refusedOk();
             } else {
-                linkedSend(refusedOk);
+                ASSERT_NO_FATAL_FAILURE(linkedSend(refusedOk));
             }
             EXPECT_TRUE(open) << "the dialog closed as if its change were made";
             EXPECT_TRUE(kept) << "what the user typed is gone";
@@ -266,7 +262,8 @@ TEST_F(Refusals, TheLogOnACopyTheDeviceSetUpAndADeviceListClickSayWhyWhereTheUse
     shell->program->menuBar().entry("SetupCopy")->trigger();
     auto* copy = qobject_cast<CopyWindow*>(shell->windows().existing(Win::copywin));
     ASSERT_NE(copy, nullptr);
-    choose(copy->ComboBox3, 1);  // input 1 of device 1 to input 1 of device 2
+    ASSERT_NO_FATAL_FAILURE(
+        choose(copy->ComboBox3, 1));  // input 1 of device 1 to input 1 of device 2
     qv::test::tick(copy->CheckBox1[copyMute]);
     const int row = list->Listbox1->currentRow();
 
@@ -325,7 +322,9 @@ TEST_F(Refusals, TheLogOnACopyTheDeviceSetUpAndADeviceListClickSayWhyWhereTheUse
             shell->program->menuBar().entry("Startlogin")->trigger();
             ASSERT_NE(logon(*this), nullptr);
             QTest::keyClicks(logon(*this)->EditField1, "ab");
-            if (download) startDownload();
+            if (download) {
+                ASSERT_NO_FATAL_FAILURE(startDownload());
+            }
             if (!overviewShown) overview()->close();
             const QString expected = download ? kDownloading : Main::stepBusyText();
             const qsizetype copied = fakes[1].framesWith("MUT0").size();
@@ -363,10 +362,11 @@ TEST_F(Refusals, TheLogOnACopyTheDeviceSetUpAndADeviceListClickSayWhyWhereTheUse
                                     .arg(download ? "download" : "linked_send"));
                 }
             };
-            if (download)
-                refuseAll();
-            else
-                linkedSend(refuseAll);
+            if (download) {
+                ASSERT_NO_FATAL_FAILURE(refuseAll());
+            } else {
+                ASSERT_NO_FATAL_FAILURE(linkedSend(refuseAll));
+            }
             EXPECT_TRUE(shell->prompts.messages.isEmpty()) << "a box";
             if (download) finishDownload();
             EXPECT_EQ(fakes[1].framesWith("MUT0").size(), copied) << "the copy went out";
@@ -464,10 +464,11 @@ TEST_F(Refusals, EveryWindowSaysTheGatesTextWhereTheUserLooks) {
          },
          [](QWidget* w) { return static_cast<LogOnWindow*>(w)->PushButton2; }},
         {"copy",
-         [existing](Refusals& t) {
+         [existing](Refusals& t) -> QWidget* {
              t.shell->program->menuBar().entry("SetupCopy")->trigger();
              auto* c = qobject_cast<CopyWindow*>(existing(t, Win::copywin));
              choose(c->ComboBox3, 1);
+             if (t.HasFatalFailure()) return nullptr;
              qv::test::tick(c->CheckBox1[copyMute]);
              return c;
          },
@@ -520,10 +521,10 @@ TEST_F(Refusals, EveryWindowSaysTheGatesTextWhereTheUserLooks) {
             }
         };
         if (download) {
-            startDownload();
+            ASSERT_NO_FATAL_FAILURE(startDownload());
             refuseEach();
         } else {
-            linkedSend(refuseEach);
+            ASSERT_NO_FATAL_FAILURE(linkedSend(refuseEach));
         }
         EXPECT_TRUE(shell->prompts.messages.isEmpty())
             << "a box: " << shell->prompts.messages.join('|').toStdString();

@@ -97,7 +97,7 @@ TEST_F(SaveDialogs, GiveTheFileItsKindsExtension) {
             QTemporaryDir folder;
             shell.prompts.files = {QDir(folder.path()).filePath(n.typed)};
             shell.prompts.messages.clear();
-            p.run();
+            ASSERT_NO_FATAL_FAILURE(p.run());
             EXPECT_EQ(shell.prompts.messages, QStringList{});
             // Listed by the Open's filter, and nothing written under the name as typed.
             const QStringList listed = QDir(folder.path()).entryList({"*" + ext}, QDir::Files);

@@ -19,9 +19,8 @@ using qv::test::Shell;
 namespace {
 
 void save(const QImage& img, const QString& name) {
-    const QString path = QDir(artifactsDir()).filePath(name);
-    ASSERT_TRUE(img.save(path)) << path.toStdString();
-    EXPECT_EQ(QImage(path).size(), img.size());
+    qv::test::saveShot(img, name);
+    EXPECT_EQ(QImage(QDir(artifactsDir()).filePath(name)).size(), img.size());
 }
 
 void setName(device& d, const QString& text) {

@@ -141,7 +141,7 @@ class Windows : public ::testing::Test {
 TEST_F(Windows, LogOnUnlocksOnlyTheDeviceWhosePasswordIsTyped) {
     int k = 0;
     before = [&k](FakeProcessor& f) { setPassword(f.record, k++ == 0 ? "HALL" : "Gate"); };
-    start(2, false);
+    ASSERT_NO_FATAL_FAILURE(start(2, false));
     Main& m = main();
     EXPECT_FALSE(offered("SecurityMenu"));
     EXPECT_FALSE(offered("SetupCopy"));
@@ -213,7 +213,7 @@ TEST_F(Windows, LogOnUnlocksOnlyTheDeviceWhosePasswordIsTyped) {
 }
 
 TEST_F(Windows, PasswordIsTypedTwiceAndSentToTheCurrentDevice) {
-    start(1, false);
+    ASSERT_NO_FATAL_FAILURE(start(1, false));
     Main& m = main();
     ASSERT_TRUE(offered("SecurityMenu"));
     shell->prompts.answers = {false};
@@ -276,7 +276,7 @@ TEST_F(Windows, LockBoxesShowAndSendTheFlags) {
         f.record.lock[10] = 1;  // box 9 shows flag 10
         f.record.lock[18] = 1;
     };
-    start(1, false);
+    ASSERT_NO_FATAL_FAILURE(start(1, false));
     Main& m = main();
     trigger("SecurityLockcontrols");
     auto* w = window<LocksWindow>(Win::locks);
@@ -315,7 +315,7 @@ TEST_F(Windows, LockBoxesShowAndSendTheFlags) {
 }
 
 TEST_F(Windows, DeviceNameAndNetworkOverSerial) {
-    start(1, true);
+    ASSERT_NO_FATAL_FAILURE(start(1, true));
     Main& m = main();
     auto* w = openFrom<DeviceSetupWindow>(&OverviewWindow::BevelButton37, Win::devsetup);
     ASSERT_NE(w, nullptr);
@@ -383,7 +383,7 @@ TEST_F(Windows, DeviceSetupOkWithTheNameUneditedKeepsItsCodes) {
     before = [&](FakeProcessor& f) {
         for (int i = 0; i < 16; ++i) f.record.dname[i] = i < 4 ? codes[i] : 0;
     };
-    start(1, false);
+    ASSERT_NO_FATAL_FAILURE(start(1, false));
     auto* w = openFrom<DeviceSetupWindow>(&OverviewWindow::BevelButton37, Win::devsetup);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->EditField1->text(), "ABC");
@@ -413,7 +413,7 @@ TEST_F(Windows, DeviceSetupOctetsClickedAndTypedAreTheNumbersTyped) {
         for (int k = 0; k < 12; ++k) f.record.ip[k] = 0;
         f.record.ip[0] = 10;
     };
-    start(1, true);
+    ASSERT_NO_FATAL_FAILURE(start(1, true));
     auto* w = openFrom<DeviceSetupWindow>(&OverviewWindow::BevelButton37, Win::devsetup);
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == w; }));
@@ -436,7 +436,7 @@ TEST_F(Windows, DeviceSetupOctetsClickedAndTypedAreTheNumbersTyped) {
 }
 
 TEST_F(Windows, OverEthernetTheAddressIsNotEditedEvenWithSerialChosen) {
-    start(1, false);
+    ASSERT_NO_FATAL_FAILURE(start(1, false));
     main().comtyp = 0;  // chosen in the connection set-up; the link is still TCP
     auto* w = openFrom<DeviceSetupWindow>(&OverviewWindow::BevelButton37, Win::devsetup);
     ASSERT_NE(w, nullptr);
@@ -456,7 +456,7 @@ TEST_F(Windows, MicrophoneInputsAreLoadedAndSent) {
         f.record.numin = 8;
         f.record.hasmic = 1;
     };
-    start(1, false);
+    ASSERT_NO_FATAL_FAILURE(start(1, false));
     auto* w = openFrom<MicrophoneWindow>(&OverviewWindow::BevelButton40, Win::mic);
     ASSERT_NE(w, nullptr);
     w->hide();
@@ -481,8 +481,8 @@ TEST_F(Windows, MicrophoneInputsAreLoadedAndSent) {
     EXPECT_TRUE(w->Check[2]->isChecked());
     EXPECT_FALSE(w->Check[1]->isChecked());
 
-    choose(w->Type[0], 1);
-    choose(w->Gain[0], 15);
+    ASSERT_NO_FATAL_FAILURE(choose(w->Type[0], 1));
+    ASSERT_NO_FATAL_FAILURE(choose(w->Gain[0], 15));
     tick(w->Check[0]);
     shoot(w, "mic.png");
     expectCheckBoxCaptionsWhole(w);
@@ -502,7 +502,7 @@ TEST_F(Windows, FirTapsRefuseATotalAbove1600) {
         f.record.prodname[0] = 'T' - 32;  // a "TV" product offers FIR filters
         f.record.prodname[1] = 'V' - 32;
     };
-    start(1, false);
+    ASSERT_NO_FATAL_FAILURE(start(1, false));
     auto* w = openFrom<FirTapsWindow>(&OverviewWindow::BevelButton39, Win::FIR);
     ASSERT_NE(w, nullptr);
     w->hide();
@@ -522,10 +522,10 @@ TEST_F(Windows, FirTapsRefuseATotalAbove1600) {
     EXPECT_EQ(shown, (QStringList{"300", "50", "1200", "400"}));
 
     // 1200 + 450 + 50 + 50
-    choose(w->Taps[0], 23);
-    choose(w->Taps[1], 8);
-    choose(w->Taps[2], 0);
-    choose(w->Taps[3], 0);
+    ASSERT_NO_FATAL_FAILURE(choose(w->Taps[0], 23));
+    ASSERT_NO_FATAL_FAILURE(choose(w->Taps[1], 8));
+    ASSERT_NO_FATAL_FAILURE(choose(w->Taps[2], 0));
+    ASSERT_NO_FATAL_FAILURE(choose(w->Taps[3], 0));
     QTest::mouseClick(w->PushButton2, Qt::LeftButton);
     EXPECT_EQ(shell->prompts.messages, QStringList{"Total taps cannot exceed 1600"});
     EXPECT_TRUE(w->isVisible());
@@ -533,9 +533,9 @@ TEST_F(Windows, FirTapsRefuseATotalAbove1600) {
     settle();
     EXPECT_TRUE(fakes[0]->framesWith("%TP0").isEmpty());
 
-    choose(w->Taps[1], 3);
-    choose(w->Taps[2], 1);
-    choose(w->Taps[3], 1);
+    ASSERT_NO_FATAL_FAILURE(choose(w->Taps[1], 3));
+    ASSERT_NO_FATAL_FAILURE(choose(w->Taps[2], 1));
+    ASSERT_NO_FATAL_FAILURE(choose(w->Taps[3], 1));
     shoot(w, "fir.png");
     QTest::mouseClick(w->PushButton2, Qt::LeftButton);
     EXPECT_FALSE(w->isVisible());

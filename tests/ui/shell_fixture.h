@@ -121,17 +121,25 @@ inline void linkFirstTwoDevices(Main& m, Int32 io, std::initializer_list<Int32 l
 }
 
 // Starts the program, answers its opening question with Yes and waits until every
-// configured device is read and the connecting window has gone. False when that takes
-// longer than the usual five seconds.
-inline bool startConnected(Shell& shell) {
+// configured device is read and the connecting window has gone. A failure when that takes
+// longer than the usual five seconds, naming each device that did not connect and what it
+// shows.
+inline ::testing::AssertionResult startConnected(Shell& shell) {
     Main& m = shell.main();
     shell.prompts.answers = {true};
     shell.program->start();
-    return spinUntil([&] {
+    const bool connected = spinUntil([&] {
         for (int k = 0; k < m.numdevices; ++k)
             if (m.dev[k].connected != 1) return false;
         return m.mode == modeidle && !shell.windows().isVisible(Win::Window6);
     });
+    if (connected) return ::testing::AssertionSuccess();
+    ::testing::AssertionResult failed = ::testing::AssertionFailure();
+    for (int k = 0; k < m.numdevices; ++k)
+        if (m.dev[k].connected != 1)
+            failed << "device " << k + 1
+                   << " did not connect: " << m.dev[k].msgbar.get().toStdString() << "; ";
+    return failed << (m.mode == modeidle ? "the program is idle" : "the connect sequence runs");
 }
 
 // The user clicks row `row` of the device list.
@@ -206,13 +214,20 @@ inline QString artifactsDir() {
     return QDir(dir).absolutePath();
 }
 
+// A screenshot for a reviewer, saved as `name` in artifactsDir(). It is looked at, never
+// compared: a picture that cannot be saved is a failure, and the test goes on with its checks.
+inline void saveShot(const QImage& picture, const QString& name) {
+    const QString path = QDir(artifactsDir()).filePath(name);
+    EXPECT_TRUE(picture.save(path)) << path.toStdString();
+}
+inline void saveShot(QWidget* w, const QString& name) { saveShot(w->grab().toImage(), name); }
+
 // A picture the README shows, written from the current code: saved with the test pictures
 // under `artifactName`, and as `docsName` into the folder QUORVANE_DOCS_DIR names when it is
 // set (the README says how to write them all).
 inline void saveDocsPicture(const QImage& picture, const QString& artifactName,
                             const QString& docsName) {
-    EXPECT_TRUE(picture.save(QDir(artifactsDir()).filePath(artifactName)))
-        << artifactName.toStdString();
+    saveShot(picture, artifactName);
     const QString docs = qEnvironmentVariable("QUORVANE_DOCS_DIR");
     if (docs.isEmpty()) return;
     QDir().mkpath(docs);

@@ -19,10 +19,6 @@
 
 namespace qv::test {
 
-inline void saveShot(QWidget* w, const QString& name) {
-    EXPECT_TRUE(w->grab().save(QDir(artifactsDir()).filePath(name)));
-}
-
 class ThreeDevices : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -100,7 +100,7 @@ class TwoDevices : public ::testing::Test {
     }
     // The read of the whole device that a recall made on its own front panel brings.
     void recallOnTheFrontPanel() {
-        sendRaw(ReplyWriter::block("%PR0", {valueRecord(0, 0, 0, 3)}, 0));
+        ASSERT_NO_FATAL_FAILURE(sendRaw(ReplyWriter::block("%PR0", {valueRecord(0, 0, 0, 3)}, 0)));
         ASSERT_TRUE(
             spinUntil([&] { return !main().sequenceRunning() && main().mode == modeidle; }));
     }

@@ -42,7 +42,7 @@ inline void activate(QWidget* window) {
 // A click on a control of another window, as a person makes it: the press activates that
 // window first.
 inline void clickInItsWindow(QWidget* control) {
-    activate(control->window());
+    ASSERT_NO_FATAL_FAILURE(activate(control->window()));
     QTest::mouseClick(control, Qt::LeftButton);
 }
 

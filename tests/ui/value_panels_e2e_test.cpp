@@ -32,10 +32,6 @@ using namespace qv::test;
 
 namespace {
 
-void saveShot(QWidget* w, const QString& name) {
-    EXPECT_TRUE(w->grab().save(QDir(artifactsDir()).filePath(name)));
-}
-
 // The slider and the field of an open panel, wherever the window keeps them.
 struct PanelParts {
     QWidget* frame = nullptr;
@@ -183,23 +179,24 @@ TEST_P(AnOpenPanel, ShowsWhatTheProcessorHoldsAndATouchSendsNothingOlder) {
     switch (cause) {
         case Cause::recallOnPanel:
             p.value(fakes[0].record) = p.changed;
-            recallOnTheFrontPanel();
+            ASSERT_NO_FATAL_FAILURE(recallOnTheFrontPanel());
             break;
         case Cause::presetFileSent: {
             device preset = fakes[0].record;
             p.value(preset) = p.changed;
-            sendAsPresetFile(preset);
+            ASSERT_NO_FATAL_FAILURE(sendAsPresetFile(preset));
             break;
         }
         case Cause::anotherController:
             p.value(fakes[0].record) = p.changed;
-            sendRaw(ReplyWriter::block(p.code, {valueRecord(p.io, p.ch, p.idx, p.changed)}, 0));
+            ASSERT_NO_FATAL_FAILURE(sendRaw(
+                ReplyWriter::block(p.code, {valueRecord(p.io, p.ch, p.idx, p.changed)}, 0)));
             break;
         case Cause::anotherWindow: {
             // The gain window's "+" on Out 1; the gain window's own panel sees the live
             // mixer's fader on Out 1 pressed and let go one step lower.
             if (QString(p.what).startsWith("gain window")) {
-                clickLiveButton(*shell);
+                ASSERT_NO_FATAL_FAILURE(clickLiveButton(*shell));
                 auto* live = opened<LiveMixerWindow>(Win::Livewin);
                 QSlider* f = live->fader[8];
                 const QPoint at(f->width() / 2, f->height() / 2);
@@ -302,14 +299,14 @@ TEST_P(ThePanel, KeepsWhatWasTypedWhenAnotherWindowIsClickedAndEntersItOnReturn)
     ASSERT_FALSE(typed.isEmpty());
     const Int32 wanted = *units::entryStep(p.kind, *units::checkvalue(p.kind, typed));
 
-    activate(overview);  // the user clicks the overview
+    ASSERT_NO_FATAL_FAILURE(activate(overview));  // the user clicks the overview
     tick();
     ASSERT_TRUE(windowsUpToDate(m));
     EXPECT_TRUE(panel.frame->isVisible());
     EXPECT_EQ(panel.field->text(), typed);
     EXPECT_EQ(p.value(fakes[0].record), before);
 
-    clickInItsWindow(panel.field);  // and back into the field
+    ASSERT_NO_FATAL_FAILURE(clickInItsWindow(panel.field));  // and back into the field
     EXPECT_TRUE(panel.frame->isVisible());
     EXPECT_EQ(panel.field->text(), typed);
     saveShot(window, QStringLiteral("value_panel_%1_back_from_another_window.png").arg(GetParam()));
@@ -333,8 +330,9 @@ TEST_P(ThePanelOfAWindowWithAList, ClosesWithoutEnteringWhenAnotherControlTakesT
     const Int32 before = p.value(m.cur());
     const qsizetype sentBefore = sent(0, p.code).size();
     ASSERT_FALSE(typeAChange(panel.field, p.kind).isEmpty());
-    activate(overview);
-    clickInItsWindow(p.elsewhere(window));  // the press that brings the window back
+    ASSERT_NO_FATAL_FAILURE(activate(overview));
+    ASSERT_NO_FATAL_FAILURE(
+        clickInItsWindow(p.elsewhere(window)));  // the press that brings the window back
     EXPECT_FALSE(panel.frame->isVisible());
     tick();
     ASSERT_TRUE(windowsUpToDate(m));
@@ -383,7 +381,7 @@ TEST_F(ValuePanels, AHeldFaderLeavesOutOnlyItsOwnEchoes) {
         reports << valueRecord(0, ch, 0, 40 + ch);
     }
     reports << valueRecord(0, 0, 0, 7);  // an old echo of In 1
-    sendRaw(ReplyWriter::block("LVL0", reports, 0));
+    ASSERT_NO_FATAL_FAILURE(sendRaw(ReplyWriter::block("LVL0", reports, 0)));
     ASSERT_TRUE(windowsUpToDate(m));
     EXPECT_EQ(m.cur().gain[0], held);
     for (int ch = 1; ch < 8; ++ch) EXPECT_EQ(m.cur().gain[ch], 40 + ch) << ch;

@@ -53,10 +53,6 @@ void typeInto(QLineEdit* f, const QString& text) {
     QTest::keyClicks(f, text);
 }
 
-void saveShot(QWidget* w, const QString& name) {
-    w->grab().save(QDir(artifactsDir()).filePath(name));
-}
-
 class WaitingSends : public TwoDevices {
   public:
     // The table's steps reach the fixture through a reference.
@@ -154,7 +150,7 @@ TEST_F(WaitingSends, TheChannelEditorClosedDuringAListChoiceOutlivesTheWait) {
         expectClosedAfterTheWait(Win::Window2, watched);
         EXPECT_EQ(main().dev[0].xover[8].typ[0], row);
         EXPECT_EQ(main().dev[1].xover[8].typ[0], row);
-        expectEverywhere("XRT0", row);
+        ASSERT_NO_FATAL_FAILURE(expectEverywhere("XRT0", row));
     }
 }
 
@@ -179,7 +175,7 @@ TEST_F(WaitingSends, ASecondStepDuringAWaitLeavesTheControlOnTheValueThatStands)
     EXPECT_EQ(shownDuringWait, 1) << "the list showed a slope that was not sent";
     EXPECT_EQ(e->Listbox6->currentRow(), 1);
     EXPECT_EQ(main().dev[0].xover[8].slope[0], 1);
-    expectEverywhere("XRS0", 1);
+    ASSERT_NO_FATAL_FAILURE(expectEverywhere("XRS0", 1));
     saveShot(e, "waits_second_slope_step.png");
 
     // "+" on the gain window: the second click shows the standing level, not one it skipped
@@ -196,7 +192,7 @@ TEST_F(WaitingSends, ASecondStepDuringAWaitLeavesTheControlOnTheValueThatStands)
     QTest::mouseClick(g->add1[0], Qt::LeftButton);
     settle();
     EXPECT_EQ(main().dev[0].gain[8], 101);
-    expectEverywhere("LVL0", 101);
+    ASSERT_NO_FATAL_FAILURE(expectEverywhere("LVL0", 101));
     EXPECT_EQ(labelDuringWait, g->valgain[0]->text());
     EXPECT_EQ(values(1, "LVL0"), QList<int>{101});
 }
@@ -250,7 +246,7 @@ TEST_F(WaitingSends, ASliderDragDuringItsLinkedSendIsRefused) {
         EXPECT_EQ(f->value(), c.position(released));
         EXPECT_FALSE(w->dragging());
         EXPECT_EQ(main().fadermode, 0);
-        expectEverywhere(c.code, released);
+        ASSERT_NO_FATAL_FAILURE(expectEverywhere(c.code, released));
         EXPECT_EQ(values(1, c.code), QList<int>{released});
         saveShot(w, QStringLiteral("waits_second_drag_%1.png")
                         .arg(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_'))));
@@ -296,11 +292,11 @@ TEST_F(WaitingSends, AStepInAnotherWindowDuringAWaitingSendIsRefused) {
         t.shell->program->menuBar().entry("SetupCopy")->trigger();
         CopyWindow* c = copier(t);
         ASSERT_NE(c, nullptr);
-        choose(c->ComboBox1, io);
-        choose(c->ComboBox2, 1);
-        choose(c->ComboBox4, 0);
-        choose(c->ComboBox3, 0);
-        choose(c->ComboBox5, ch);
+        ASSERT_NO_FATAL_FAILURE(choose(c->ComboBox1, io));
+        ASSERT_NO_FATAL_FAILURE(choose(c->ComboBox2, 1));
+        ASSERT_NO_FATAL_FAILURE(choose(c->ComboBox4, 0));
+        ASSERT_NO_FATAL_FAILURE(choose(c->ComboBox3, 0));
+        ASSERT_NO_FATAL_FAILURE(choose(c->ComboBox5, ch));
         qv::test::tick(c->CheckBox1[size_t(module)]);
     };
     const auto copyClick = [copier](WaitingSends& t) {
@@ -389,7 +385,7 @@ TEST_F(WaitingSends, AStepInAnotherWindowDuringAWaitingSendIsRefused) {
          }, Win::Delay},
         {"compressor entry, copy of the compressor", {&lnkstrct::modcomp}, 0,
          [copyReady](WaitingSends& t) {
-             copyReady(t, 0, 2, copyCompressor);
+             ASSERT_NO_FATAL_FAILURE(copyReady(t, 0, 2, copyCompressor));
              auto* c = t.window<CompressorWindow>(Win::compressor);
              QTest::mouseClick(c->compdb[2], Qt::LeftButton);
              retype(c->Rectangle1->EditField1, "-12");
@@ -403,7 +399,7 @@ TEST_F(WaitingSends, AStepInAnotherWindowDuringAWaitingSendIsRefused) {
          [](int) { return (-12 + 20) * 2; }, copyRefused("CMA0"), Win::copywin},
         {"limiter release, copy of the limiter", {&lnkstrct::modlimit}, 1,
          [copyReady](WaitingSends& t) {
-             copyReady(t, 1, 1, copyLimiter);
+             ASSERT_NO_FATAL_FAILURE(copyReady(t, 1, 1, copyLimiter));
              t.main().dev[0].lmr[1] = 0;
              auto* l = t.window<LimiterWindow>(Win::limiter);
              QTest::mouseClick(l->limitratio[1], Qt::LeftButton);
@@ -417,7 +413,7 @@ TEST_F(WaitingSends, AStepInAnotherWindowDuringAWaitingSendIsRefused) {
          copyRefused("LMA0"), Win::copywin},
         {"channel editor crossover slope, copy of the crossover", {&lnkstrct::modxover}, 1,
          [copyReady, editor](WaitingSends& t) {
-             copyReady(t, 1, 0, copyCrossover);
+             ASSERT_NO_FATAL_FAILURE(copyReady(t, 1, 0, copyCrossover));
              t.main().chnlselect = 8;
              t.main().dev[0].xover[8].slope[0] = 0;
              ChannelEditorWindow* e = t.window<ChannelEditorWindow>(Win::Window2);
@@ -443,7 +439,7 @@ TEST_F(WaitingSends, AStepInAnotherWindowDuringAWaitingSendIsRefused) {
         SCOPED_TRACE(c.name);
         main().lnk[0] = lnkstrct{};
         link(c.io, c.flags);
-        c.prime(*this);
+        ASSERT_NO_FATAL_FAILURE(c.prime(*this));
         const int want = c.expected(c.value(main().dev[0]));
         fakes[0].frames.clear();
         fakes[1].frames.clear();
@@ -451,15 +447,15 @@ TEST_F(WaitingSends, AStepInAnotherWindowDuringAWaitingSendIsRefused) {
         int recordInside = -1;
         dropLinkedConnection();
         QTimer::singleShot(0, [&] {
-            c.second(*this);
+            ASSERT_NO_FATAL_FAILURE(c.second(*this));
             recordInside = c.value(main().dev[0]);
             secondRan = true;
         });
-        c.first(*this);
+        ASSERT_NO_FATAL_FAILURE(c.first(*this));
         ASSERT_TRUE(secondRan) << "the first step's send did not wait";
         EXPECT_EQ(recordInside, want);
         settle();
-        expectEverywhere(c.code, want);
+        ASSERT_NO_FATAL_FAILURE(expectEverywhere(c.code, want));
         EXPECT_EQ(c.value(main().dev[0]), want);
         EXPECT_EQ(c.value(main().dev[1]), want);
         EXPECT_EQ(values(1, c.code), QList<int>{want}) << "the linked processor got a second step";
@@ -658,14 +654,16 @@ TEST_F(WaitingSends, EveryWindowClosedInsideItsWaitingSendOutlivesTheWait) {
         QWidget* w = c.open(*this);
         ASSERT_NE(w, nullptr);
         const QPointer<QWidget> watched(w);
-        c.prime(*this, w);
+        ASSERT_NO_FATAL_FAILURE(c.prime(*this, w));
         closeInsideWait(c.win, c.escape);
-        c.send(*this, w);
+        ASSERT_NO_FATAL_FAILURE(c.send(*this, w));
         expectClosedAfterTheWait(c.win, watched);
         const QString file = QString::fromLatin1(c.name).remove(QLatin1Char(',')).replace(
             QLatin1Char(' '), QLatin1Char('_'));
         shot.save(QDir(artifactsDir()).filePath(QStringLiteral("waits_close_%1.png").arg(file)));
-        if (c.value) expectEverywhere(c.code, c.value(main()));
+        if (c.value) {
+            ASSERT_NO_FATAL_FAILURE(expectEverywhere(c.code, c.value(main())));
+        }
     }
 }
 
@@ -677,9 +675,9 @@ TEST_F(WaitingSends, TheCopyWindowClosedByEscapeDuringACopyGoesWhenTheCopyEnds) 
     auto* w = qobject_cast<CopyWindow*>(shell->windows().existing(Win::copywin));
     ASSERT_NE(w, nullptr);
     const QPointer<QWidget> watched(w);
-    choose(w->ComboBox4, 1);  // input 2 of device 1 to input 5 of device 2
-    choose(w->ComboBox3, 1);
-    choose(w->ComboBox5, 4);
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox4, 1));  // input 2 of device 1 to input 5 of device 2
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox3, 1));
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox5, 4));
     qv::test::tick(w->CheckBox2);
     const device expected = copiedChannel(fakes[1].record, fakes[0].record, 0, 1, 4);
     bool stayedDuringTheCopy = false;
@@ -741,7 +739,7 @@ TEST_F(WaitingSends, TheDeviceDialogsAndPresetRecallSendWithoutWaiting) {
         {"preset recall", Win::Window5,
          [](WaitingSends&, QWidget* w) {
              auto* p = qobject_cast<PresetsWindow*>(w);
-             choose(p->ComboBox1, 2);
+             ASSERT_NO_FATAL_FAILURE(choose(p->ComboBox1, 2));
              QTest::mouseClick(p->PushButton5, Qt::LeftButton);
          },
          "%PR0"},
@@ -760,7 +758,7 @@ TEST_F(WaitingSends, TheDeviceDialogsAndPresetRecallSendWithoutWaiting) {
         bool eventsRan = false;
         dropLinkedConnection();
         QTimer::singleShot(0, [&] { eventsRan = true; });
-        c.send(*this, w);
+        ASSERT_NO_FATAL_FAILURE(c.send(*this, w));
         EXPECT_FALSE(eventsRan) << "the handler ran events";
         EXPECT_EQ(WaitScope::depth(), 0);
         EXPECT_TRUE(spinUntil([&] { return fakes[0].framesWith(c.code).size() > before; }));
@@ -842,8 +840,8 @@ class ZplateWaits : public ::testing::Test {
 TEST_F(ZplateWaits, EscapeInTheMenuEditorKeepsTheSet) {
     WallPanelSetupWindow* w = openSetup();
     ASSERT_NE(w, nullptr);
-    choose(w->PopupMenu2, 4);
-    choose(w->PopupMenu1, 3);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu2, 4));
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu1, 3));
     retype(w->EditField2, "Kept");
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_FALSE(w->isVisible());
@@ -860,10 +858,10 @@ TEST_F(ZplateWaits, ThePanelGetsTheImageAsItStoodWhenProgrammingStarted) {
     ASSERT_TRUE(panel.listen());
     WallPanelSetupWindow* setup = openSetup();
     retype(setup->EditField1, "Hall C");
-    choose(setup->PopupMenu2, 3);
+    ASSERT_NO_FATAL_FAILURE(choose(setup->PopupMenu2, 3));
     retype(setup->EditField2, "Mute all");
     tick(setup->cenable[0]);
-    choose(setup->PopupMenu1, 2);
+    ASSERT_NO_FATAL_FAILURE(choose(setup->PopupMenu1, 2));
     retype(setup->EditField2, "Third");
 
     QTest::mouseClick(setup->PushButton3, Qt::LeftButton);

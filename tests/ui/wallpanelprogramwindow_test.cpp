@@ -33,11 +33,6 @@ QStringList rowsOf(const QComboBox* box) {
 
 void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 
-void saveShot(QWidget* w, const QString& name) {
-    const QString path = QDir(artifactsDir()).filePath(name);
-    ASSERT_TRUE(w->grab().save(path)) << path.toStdString();
-}
-
 class ZplateProgramming : public ::testing::Test {
   protected:
     void SetUp() override { shell.main().setSerialPorts(&ports); }
@@ -69,8 +64,8 @@ TEST_F(ZplateProgramming, TheProgramButtonStoresTheShownMenuAndOpensTheWindow) {
     const QString free = loader.open();
     ports.setPorts({free, QStringLiteral("/dev/no-such-port-here")});
     WallPanelSetupWindow* setup = openSetup();
-    choose(setup->PopupMenu2, 4);
-    choose(setup->PopupMenu1, 3);
+    ASSERT_NO_FATAL_FAILURE(choose(setup->PopupMenu2, 4));
+    ASSERT_NO_FATAL_FAILURE(choose(setup->PopupMenu1, 3));
     retype(setup->EditField2, "Edited");
 
     WallPanelProgramWindow* w = openProgram(setup);
@@ -105,15 +100,15 @@ TEST_F(ZplateProgramming, TheEditorsMenuSetReachesThePanel) {
     ASSERT_TRUE(panel.listen());
     WallPanelSetupWindow* setup = openSetup();
     retype(setup->EditField1, "Hall B");
-    choose(setup->PopupMenu2, 2);
+    ASSERT_NO_FATAL_FAILURE(choose(setup->PopupMenu2, 2));
     retype(setup->EditField2, "All mute");
     tick(setup->cenable[0]);
     tick(setup->cenable[9]);
-    choose(setup->cdevice[9], 3);
-    choose(setup->PopupMenu1, 1);
+    ASSERT_NO_FATAL_FAILURE(choose(setup->cdevice[9], 3));
+    ASSERT_NO_FATAL_FAILURE(choose(setup->PopupMenu1, 1));
     retype(setup->EditField2, "Level");
-    choose(setup->PopupMenu3, funcAbsoluteLevel);
-    choose(setup->ComboBox2, 160);
+    ASSERT_NO_FATAL_FAILURE(choose(setup->PopupMenu3, funcAbsoluteLevel));
+    ASSERT_NO_FATAL_FAILURE(choose(setup->ComboBox2, 160));
     tick(setup->cenable[1]);
 
     WallPanelProgramWindow* w = openProgram(setup);
@@ -184,7 +179,7 @@ TEST_F(ZplateProgramming, AFirmwareFileReachesTheBootLoader) {
     f.write(intelHex(img));
     f.close();
 
-    choose(w->PopupMenu1, 0);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu1, 0));
     shell.prompts.answers = {true};
     click(w->PushButton2);
     EXPECT_EQ(shell.prompts.messages, QStringList{"Please power cycle the Zplate ..."});
@@ -286,7 +281,7 @@ TEST_F(ZplateProgramming, ClosingTheWindowWhileATransferRunsAsksFirst) {
             click(w->PushButton1);
             ASSERT_TRUE(spinUntil([&] { return panel.blocks().size() >= (c.yes ? 4 : 2); }));
         } else {
-            choose(w->PopupMenu1, 0);
+            ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu1, 0));
             shell.prompts.answers = {true};
             click(w->PushButton2);
             loader.powerOn();

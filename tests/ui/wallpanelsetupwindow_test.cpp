@@ -36,11 +36,6 @@ void typeInto(QWidget* field, const QString& text) {
 
 void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
-void saveShot(QWidget* w, const QString& name) {
-    const QString path = QDir(artifactsDir()).filePath(name);
-    ASSERT_TRUE(w->grab().save(path)) << path.toStdString();
-}
-
 class ZplateWindow : public ::testing::Test {
   protected:
     WallPanelSetupWindow* open() {
@@ -114,16 +109,16 @@ TEST_F(ZplateWindow, AMenuSetBuiltInTheEditorSavesExactlyAndLoadsBackEqual) {
     for (int i = 0; i < 16; ++i) QTest::keyClick(w->EditField1, Qt::Key_Backspace);
     typeInto(w->EditField1, "Main Hall");
 
-    choose(w->PopupMenu2, 3);  // four menus
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu2, 3));  // four menus
 
     // menu 1: mute of device 12 output 3 and device 5 input 1
     typeInto(w->EditField2, "House Mute");
     tick(w->cenable[0]);
-    choose(w->cdevice[0], 11);
-    choose(w->cinout[0], 1);
-    choose(w->cchannel[0], 2);
+    ASSERT_NO_FATAL_FAILURE(choose(w->cdevice[0], 11));
+    ASSERT_NO_FATAL_FAILURE(choose(w->cinout[0], 1));
+    ASSERT_NO_FATAL_FAILURE(choose(w->cchannel[0], 2));
     tick(w->cenable[2]);
-    choose(w->cdevice[2], 4);
+    ASSERT_NO_FATAL_FAILURE(choose(w->cdevice[2], 4));
     mnustrct& m1 = expected.mnu.at(0);
     m1.title.set("House Mute");
     m1.enable.at(0) = m1.enable.at(2) = true;
@@ -133,15 +128,15 @@ TEST_F(ZplateWindow, AMenuSetBuiltInTheEditorSavesExactlyAndLoadsBackEqual) {
     m1.device.at(2) = 4;
 
     // menu 2: absolute level from -15 dB to +10 dB on input 6 of device 1
-    choose(w->PopupMenu1, 1);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu1, 1));
     typeInto(w->EditField2, "Stage Level");
-    choose(w->PopupMenu3, funcAbsoluteLevel);
-    choose(w->ComboBox1, 100);
-    choose(w->ComboBox2, 200);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu3, funcAbsoluteLevel));
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox1, 100));
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox2, 200));
     EXPECT_EQ(w->ComboBox1->currentText(), "-15dB");
     EXPECT_EQ(w->ComboBox2->currentText(), "10dB");
     tick(w->cenable[1]);
-    choose(w->cchannel[1], 5);
+    ASSERT_NO_FATAL_FAILURE(choose(w->cchannel[1], 5));
     mnustrct& m2 = expected.mnu.at(1);
     m2.title.set("Stage Level");
     m2.functype = funcAbsoluteLevel;
@@ -151,15 +146,15 @@ TEST_F(ZplateWindow, AMenuSetBuiltInTheEditorSavesExactlyAndLoadsBackEqual) {
     m2.channel.at(1) = 5;
 
     // menu 3: mixer level of input 4 in output 2's mix
-    choose(w->PopupMenu1, 2);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu1, 2));
     typeInto(w->EditField2, "Mix 4 to 2");
-    choose(w->PopupMenu3, funcMixerLevel);
-    choose(w->ComboBox1, 0);
-    choose(w->ComboBox2, 161);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu3, funcMixerLevel));
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox1, 0));
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox2, 161));
     tick(w->cenable[0]);
-    choose(w->cinout[0], 1);
-    choose(w->cchannel[0], 1);
-    choose(w->caux[0], 3);
+    ASSERT_NO_FATAL_FAILURE(choose(w->cinout[0], 1));
+    ASSERT_NO_FATAL_FAILURE(choose(w->cchannel[0], 1));
+    ASSERT_NO_FATAL_FAILURE(choose(w->caux[0], 3));
     mnustrct& m3 = expected.mnu.at(2);
     m3.title.set("Mix 4 to 2");
     m3.functype = funcMixerLevel;
@@ -171,9 +166,9 @@ TEST_F(ZplateWindow, AMenuSetBuiltInTheEditorSavesExactlyAndLoadsBackEqual) {
     m3.aux.at(0) = 3;
 
     // menu 4: a custom command; Return never reaches it
-    choose(w->PopupMenu1, 3);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu1, 3));
     typeInto(w->EditField2, "Scene");
-    choose(w->PopupMenu3, funcCustom);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu3, funcCustom));
     typeInto(w->EditField3, "0157");
     QTest::keyClick(w->EditField3, Qt::Key_Return);
     typeInto(w->EditField3, "FF03");
@@ -225,7 +220,7 @@ TEST_F(ZplateWindow, AMenuSetBuiltInTheEditorSavesExactlyAndLoadsBackEqual) {
     EXPECT_EQ(w->cdevice[0]->currentText(), "12");
 
     // choosing menu 3 shows the mixer menu with its Aux column
-    choose(w->PopupMenu1, 2);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu1, 2));
     EXPECT_EQ(w->ComboBox2->currentText(), "0dB");
     EXPECT_TRUE(w->caux[0]->isEnabled());
     EXPECT_EQ(w->caux[0]->currentText(), "4");
@@ -236,24 +231,25 @@ TEST_F(ZplateWindow, AMenuSetBuiltInTheEditorSavesExactlyAndLoadsBackEqual) {
 TEST_F(ZplateWindow, FunctionTypesSetUpTheirListsAndColumns) {
     WallPanelSetupWindow* w = open();
     tick(w->cenable[4]);
-    choose(w->cdevice[4], 6);
+    ASSERT_NO_FATAL_FAILURE(choose(w->cdevice[4], 6));
 
-    choose(w->PopupMenu3, funcRelativeLevel);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu3, funcRelativeLevel));
     EXPECT_EQ(rowsOf(w->ComboBox3), stepRows());
     EXPECT_EQ(w->ComboBox3->currentText(), "0.25dB");
     EXPECT_TRUE(w->ComboBox3->isEnabled());
     EXPECT_EQ(rowsOf(w->ComboBox1), QStringList{"Off"});  // kept, disabled
     EXPECT_FALSE(w->ComboBox1->isEnabled());
-    choose(w->ComboBox3, 5);
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox3, 5));
 
-    choose(w->PopupMenu3, funcMute);  // the step list keeps its rows and selection
+    ASSERT_NO_FATAL_FAILURE(
+        choose(w->PopupMenu3, funcMute));  // the step list keeps its rows and selection
     EXPECT_EQ(rowsOf(w->ComboBox1), QStringList{"Off"});
     EXPECT_EQ(w->ComboBox2->currentText(), "On");
     EXPECT_EQ(w->ComboBox3->count(), 12);
     EXPECT_EQ(w->ComboBox3->currentIndex(), 5);
     EXPECT_FALSE(w->ComboBox3->isEnabled());
 
-    choose(w->PopupMenu3, funcRecallPreset);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu3, funcRecallPreset));
     EXPECT_EQ(rowsOf(w->ComboBox1), presetRows());
     EXPECT_EQ(w->ComboBox2->currentText(), "Preset #1");
     EXPECT_TRUE(w->ComboBox1->isEnabled());
@@ -262,22 +258,23 @@ TEST_F(ZplateWindow, FunctionTypesSetUpTheirListsAndColumns) {
     EXPECT_TRUE(w->cdevice[0]->isEnabled());
     EXPECT_FALSE(w->cinout[0]->isEnabled());
     EXPECT_FALSE(w->cchannel[0]->isEnabled());
-    choose(w->ComboBox1, 9);
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox1, 9));
 
-    choose(w->PopupMenu3, funcMixerLevel);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu3, funcMixerLevel));
     EXPECT_EQ(w->ComboBox2->count(), 162);
     EXPECT_EQ(w->ComboBox2->itemText(161), "0dB");
     for (size_t i = 0; i < 16; ++i) EXPECT_TRUE(w->caux[i]->isEnabled());
 
-    choose(w->PopupMenu3, funcRecallPreset);  // earlier selections do not come back
+    ASSERT_NO_FATAL_FAILURE(
+        choose(w->PopupMenu3, funcRecallPreset));  // earlier selections do not come back
     EXPECT_EQ(w->ComboBox1->currentIndex(), 0);
 
-    choose(w->PopupMenu3, funcAbsoluteLevel);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu3, funcAbsoluteLevel));
     EXPECT_EQ(w->ComboBox1->count(), 221);
     EXPECT_EQ(w->ComboBox1->itemText(160), "0dB");
     EXPECT_FALSE(w->caux[0]->isEnabled());
 
-    choose(w->PopupMenu3, funcCustom);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu3, funcCustom));
     EXPECT_TRUE(w->EditField3->isEnabled());
     for (QWidget* off : {static_cast<QWidget*>(w->ComboBox1), static_cast<QWidget*>(w->ComboBox2),
                          static_cast<QWidget*>(w->ComboBox3), static_cast<QWidget*>(w->cenable[4]),
@@ -285,9 +282,9 @@ TEST_F(ZplateWindow, FunctionTypesSetUpTheirListsAndColumns) {
         EXPECT_FALSE(off->isEnabled()) << off->objectName().toStdString();
     // the targets keep their ticks and selections and are stored with the menu
     EXPECT_TRUE(w->cenable[4]->isChecked());
-    choose(w->PopupMenu2, 1);
-    choose(w->PopupMenu1, 1);
-    choose(w->PopupMenu1, 0);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu2, 1));
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu1, 1));
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu1, 0));
     EXPECT_TRUE(w->set().mnu.at(0).enable.at(4));
     EXPECT_EQ(w->set().mnu.at(0).device.at(4), 6);
     EXPECT_EQ(w->set().mnu.at(0).functype, funcCustom);
@@ -295,9 +292,9 @@ TEST_F(ZplateWindow, FunctionTypesSetUpTheirListsAndColumns) {
 
 TEST_F(ZplateWindow, ChoosingTheTypeAlreadyShownKeepsMinAndMax) {
     WallPanelSetupWindow* w = open();
-    choose(w->PopupMenu3, funcAbsoluteLevel);
-    choose(w->ComboBox1, 100);
-    choose(w->ComboBox2, 200);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu3, funcAbsoluteLevel));
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox1, 100));
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox2, 200));
     // the list opened and its shown row taken again
     QTest::keyClick(w->PopupMenu3, Qt::Key_F4);
     ASSERT_TRUE(w->PopupMenu3->view()->isVisible());
@@ -308,7 +305,7 @@ TEST_F(ZplateWindow, ChoosingTheTypeAlreadyShownKeepsMinAndMax) {
     EXPECT_EQ(w->ComboBox2->currentText(), "10dB");
     saveShot(w, "wallpanel_setup_same_type.png");
     // another type still runs its rule
-    choose(w->PopupMenu3, funcMixerLevel);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu3, funcMixerLevel));
     EXPECT_EQ(w->ComboBox2->count(), 162);
 }
 
@@ -318,38 +315,38 @@ TEST_F(ZplateWindow, TheShownMenuIsStoredByEveryRuleThatStoresIt) {
 
     // menu 1 edited, count changed: it stays on screen, not yet stored
     typeInto(w->EditField2, "First");
-    choose(w->PopupMenu2, 4);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu2, 4));
     EXPECT_EQ(w->EditField2->text(), "First");
     EXPECT_TRUE(set.mnu.at(0).title.get().isEmpty());
-    choose(w->PopupMenu1, 1);  // now it is
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu1, 1));  // now it is
     EXPECT_EQ(set.mnu.at(0).title.get(), "First");
 
     // from menu 3 to menu 5 and back
-    choose(w->PopupMenu1, 2);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu1, 2));
     typeInto(w->EditField2, "Third");
-    choose(w->PopupMenu3, funcRecallPreset);
-    choose(w->ComboBox2, 29);
-    choose(w->PopupMenu1, 4);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu3, funcRecallPreset));
+    ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox2, 29));
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu1, 4));
     EXPECT_EQ(set.curmenu, 4);
     EXPECT_EQ(set.mnu.at(2).title.get(), "Third");
     EXPECT_EQ(set.mnu.at(2).datamax, 29);
     EXPECT_TRUE(w->EditField2->text().isEmpty());
     EXPECT_EQ(w->PopupMenu3->currentText(), "Mute");
-    choose(w->PopupMenu1, 2);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu1, 2));
     EXPECT_EQ(w->EditField2->text(), "Third");
     EXPECT_EQ(w->ComboBox2->currentText(), "Preset #30");
 
     // lowering the count keeps the menus above it, edits included
-    choose(w->PopupMenu2, 9);
-    choose(w->PopupMenu1, 6);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu2, 9));
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu1, 6));
     typeInto(w->EditField2, "Seventh");
-    choose(w->PopupMenu2, 2);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu2, 2));
     EXPECT_EQ(set.maxmenu, 2);
     EXPECT_EQ(set.curmenu, 0);
     EXPECT_EQ(w->EditField2->text(), "First");
     EXPECT_EQ(rowsOf(w->PopupMenu1), numberRows(3));
-    choose(w->PopupMenu2, 9);
-    choose(w->PopupMenu1, 6);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu2, 9));
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu1, 6));
     EXPECT_EQ(w->EditField2->text(), "Seventh");
 
     // the program button stores the shown menu first
@@ -386,7 +383,7 @@ TEST_F(ZplateWindow, KeyFiltersHoldTheTextsToTheirWidths) {
     EXPECT_EQ(w->EditField2->text(), "ABCDEFGHIJKLMNOx");
 
     // the command: 1024 characters, never a line break, a pasted one stripped on storing
-    choose(w->PopupMenu3, funcCustom);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu3, funcCustom));
     w->EditField3->setPlainText(QString(1023, QLatin1Char('A')));
     w->EditField3->moveCursor(QTextCursor::End);
     typeInto(w->EditField3, "BC");
@@ -396,15 +393,15 @@ TEST_F(ZplateWindow, KeyFiltersHoldTheTextsToTheirWidths) {
     QTest::keyClick(w->EditField3, Qt::Key_Return);
     EXPECT_EQ(w->EditField3->toPlainText().size(), 1023);
     w->EditField3->setPlainText(QStringLiteral("01\n02\r\n03"));
-    choose(w->PopupMenu2, 1);
-    choose(w->PopupMenu1, 1);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu2, 1));
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu1, 1));
     EXPECT_EQ(w->set().mnu.at(0).command.get(), "010203");
     EXPECT_EQ(w->set().mnu.at(0).title.get(), "ABCDEFGHIJKLMNOx");
 }
 
 TEST_F(ZplateWindow, ClearBoxDisablesTheGroupsAndGivesEachControlItsOwnStateBack) {
     WallPanelSetupWindow* w = open();
-    choose(w->PopupMenu3, funcCustom);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu3, funcCustom));
     tick(w->CheckBox1);
     EXPECT_FALSE(w->PopupMenu2->isEnabled());
     EXPECT_FALSE(w->EditField1->isEnabled());
@@ -422,8 +419,8 @@ TEST_F(ZplateWindow, ClearBoxDisablesTheGroupsAndGivesEachControlItsOwnStateBack
 
 TEST_F(ZplateWindow, CloseHidesWithTheEditsAndTheCloseBoxStartsAfresh) {
     WallPanelSetupWindow* w = open();
-    choose(w->PopupMenu2, 4);
-    choose(w->PopupMenu1, 3);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu2, 4));
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu1, 3));
     typeInto(w->EditField2, "Unstored");
     click(w->PushButton4);
     EXPECT_FALSE(w->isVisible());
@@ -449,7 +446,7 @@ TEST_F(ZplateWindow, SavingOnAFullDiskKeepsTheOldFileAndSaysWhich) {
     shell.prompts.files = {file};
     click(w->PushButton2);
     const QByteArray old = ZplFile::text(w->set(), w->EditField1->text());
-    choose(w->PopupMenu2, 9);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu2, 9));
     typeInto(w->EditField2, "Changed");
     shell.prompts.files = {file};
     {
@@ -470,8 +467,8 @@ TEST_F(ZplateWindow, SavingOnAFullDiskKeepsTheOldFileAndSaysWhich) {
 // Files that cannot be used leave the window and the set exactly as they were.
 TEST_F(ZplateWindow, BadSetupFilesChangeNothingAndSayWhy) {
     WallPanelSetupWindow* w = open();
-    choose(w->PopupMenu2, 9);
-    choose(w->PopupMenu1, 5);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu2, 9));
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu1, 5));
     typeInto(w->EditField2, "Shown");
     const MenuSet before = w->set();
 
@@ -527,18 +524,19 @@ TEST_F(ZplateWindow, BadSetupFilesChangeNothingAndSayWhy) {
 TEST_F(ZplateWindow, PositionsAListCannotShowAreKept) {
     WallPanelSetupWindow* w = open();
     MenuSet& set = w->set();
-    choose(w->PopupMenu2, 2);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu2, 2));
     set.mnu.at(1).datastep = 9;  // a mute menu: the step list has no rows yet
     mnustrct& m = set.mnu.at(2);
     m.functype = funcRelativeLevel;
     m.datamin = 200;  // from an earlier absolute level type
     m.datastep = 7;
-    choose(w->PopupMenu1, 1);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu1, 1));
     EXPECT_EQ(w->ComboBox3->count(), 0);
-    choose(w->PopupMenu1, 2);  // the step list is built; Data Min still holds the mute rows
+    ASSERT_NO_FATAL_FAILURE(
+        choose(w->PopupMenu1, 2));  // the step list is built; Data Min still holds the mute rows
     EXPECT_EQ(w->ComboBox3->currentText(), "2dB");
     EXPECT_EQ(w->ComboBox1->currentIndex(), -1);
-    choose(w->PopupMenu1, 0);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu1, 0));
     EXPECT_EQ(set.mnu.at(1).datastep, 9);
     EXPECT_EQ(set.mnu.at(2).datamin, 200);
     EXPECT_EQ(set.mnu.at(2).datastep, 7);
@@ -549,11 +547,11 @@ TEST_F(ZplateWindow, PositionsAListCannotShowAreKept) {
 TEST_F(ZplateWindow, ATargetTickedOnAfterNoRowNamesTheFirstRows) {
     WallPanelSetupWindow* w = open();
     MenuSet& set = w->set();
-    choose(w->PopupMenu2, 1);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu2, 1));
     mnustrct& m = set.mnu.at(1);
     m.enable.at(3) = false;
     m.device.at(3) = m.inout.at(3) = m.channel.at(3) = m.aux.at(3) = -1;
-    choose(w->PopupMenu1, 1);
+    ASSERT_NO_FATAL_FAILURE(choose(w->PopupMenu1, 1));
     EXPECT_EQ(w->cdevice[3]->currentIndex(), -1);
     tick(w->cenable[3]);
     for (QComboBox* box : {w->cdevice[3], w->cinout[3], w->cchannel[3], w->caux[3]})

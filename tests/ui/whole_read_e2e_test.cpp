@@ -159,7 +159,7 @@ class WholeRead : public ::testing::TestWithParam<Read> {
         ASSERT_NE(w, nullptr);
         switch (r) {
             case Read::recall:
-                choose(w->ComboBox1, 4);
+                ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox1, 4));
                 QTest::mouseClick(w->PushButton5, Qt::LeftButton);
                 ASSERT_TRUE(spinUntil([&] { return fake.recalls == QList<int>{4}; }));
                 break;
@@ -167,7 +167,7 @@ class WholeRead : public ::testing::TestWithParam<Read> {
                 // Turned on the processor's own front panel meanwhile: the store's re-read
                 // brings it in.
                 copyPresetData(distinctRecord(77, QString()), fake.record);
-                choose(w->ComboBox1, 6);
+                ASSERT_NO_FATAL_FAILURE(choose(w->ComboBox1, 6));
                 QTest::mouseClick(w->PushButton6, Qt::LeftButton);
                 ASSERT_TRUE(spinUntil([&] { return fake.stores == QList<int>{6}; }));
                 break;
@@ -216,7 +216,7 @@ TEST_P(WholeRead, EveryOpenWindowShowsWhatAFreshWindowShows) {
     const QList<Kind> table = kinds();
     QList<QStringList> before;
     for (const Kind& k : table) {
-        k.open();
+        ASSERT_NO_FATAL_FAILURE(k.open());
         QWidget* w = existing(k.win);
         ASSERT_TRUE(w && w->isVisible()) << k.what;
         before << shownValues(w);
@@ -257,7 +257,7 @@ TEST_P(WholeRead, EveryOpenWindowShowsWhatAFreshWindowShows) {
         old->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_TRUE(old.isNull());
-        k.open();
+        ASSERT_NO_FATAL_FAILURE(k.open());
         QWidget* fresh = existing(k.win);
         ASSERT_TRUE(fresh && fresh->isVisible());
         const QStringList shown = shownValues(fresh);

@@ -204,18 +204,21 @@ TEST_F(Parser, UploadSavesEachPresetAndClosesAfterTheThirtieth) {
 TEST_F(Parser, ShortAndLongHeadersAndCarriedTags) {
     // Short: code at characters 5-8. The second record names only its channel and value and
     // keeps the first one's side.
-    feed(bytes({1, "xyz", "LVL0", 9, 33, 10, 34, 17, 33, 32, 31, 10, 35, 16, 40, 31, 'c', 2}));
+    ASSERT_NO_FATAL_FAILURE(
+        feed(bytes({1, "xyz", "LVL0", 9, 33, 10, 34, 17, 33, 32, 31, 10, 35, 16, 40, 31, 'c', 2})));
     EXPECT_EQ(m.dev[0].gain[10], 96);
     EXPECT_EQ(m.dev[0].gain[11], 8);
     // Long: frmmark at 5, one character, code at 7-10; a 3-digit value.
-    feed(bytes({1, "xyz", 127, 3, "DLY3", 10, 37, 18, 38, 106, 32, 31, 'c', 2}));
+    ASSERT_NO_FATAL_FAILURE(
+        feed(bytes({1, "xyz", 127, 3, "DLY3", 10, 37, 18, 38, 106, 32, 31, 'c', 2})));
     EXPECT_EQ(m.dev[0].delay[5], 62400);
     EXPECT_TRUE(m.inbuf.isEmpty());
 }
 
 TEST_F(Parser, ACarriedValueGoesToTheNextRecord) {
     // Record 2 names channel 3 only: it stores the value of record 1.
-    feed(bytes({1, "xyz", "POL0", 10, 34, 16, 33, 31, 10, 35, 31, 'c', 2}));
+    ASSERT_NO_FATAL_FAILURE(
+        feed(bytes({1, "xyz", "POL0", 10, 34, 16, 33, 31, 10, 35, 31, 'c', 2})));
     EXPECT_EQ(m.dev[0].pol[2], 1);
     EXPECT_EQ(m.dev[0].pol[3], 1);
 }
@@ -241,7 +244,7 @@ TEST_F(Parser, ABadRecordIsDroppedAndTheRestOfTheBlockStored) {
     for (const BadBlock& c : cases) {
         SetUp();
         for (int k = 0; k < 16; ++k) m.dev[0].gain[k] = 0;
-        feed(c.block);
+        ASSERT_NO_FATAL_FAILURE(feed(c.block));
         EXPECT_EQ(m.dev[0].gain[1], 11) << c.what;
         EXPECT_EQ(m.dev[0].gain[3], 33) << c.what;
         Int32 sum = 0;
@@ -252,9 +255,10 @@ TEST_F(Parser, ABadRecordIsDroppedAndTheRestOfTheBlockStored) {
 }
 
 TEST_F(Parser, ABandBeyondItsTableIsDropped) {
-    feed(ReplyWriter::block("EQL0", {r(1, 2, 9, 100), r(1, 2, 7, 101)}, 0));
+    ASSERT_NO_FATAL_FAILURE(
+        feed(ReplyWriter::block("EQL0", {r(1, 2, 9, 100), r(1, 2, 7, 101)}, 0)));
     EXPECT_EQ(m.dev[0].peq[10].lvl[7], 101);
-    feed(ReplyWriter::block("%PN0", {r(0, 31, 0, 5), r(0, 30, 13, 6)}, 0));
+    ASSERT_NO_FATAL_FAILURE(feed(ReplyWriter::block("%PN0", {r(0, 31, 0, 5), r(0, 30, 13, 6)}, 0)));
     EXPECT_EQ(m.pname.get(30, 13), 6);
 }
 
@@ -294,8 +298,8 @@ TEST_F(Parser, AStartInsideABlockDropsTheCutBlockAndParsesTheNext) {
         SCOPED_TRACE(cut);
         SetUp();
         m.clearInbuf();
-        feed(reply.left(cut));
-        feed(reply.mid(cut));
+        ASSERT_NO_FATAL_FAILURE(feed(reply.left(cut)));
+        ASSERT_NO_FATAL_FAILURE(feed(reply.mid(cut)));
         EXPECT_EQ(m.dev[0].gain[2], 160);  // the cut block stores nothing ...
         EXPECT_EQ(m.dev[0].gain[3], 160);  // ... and the next block's value not under its code
         EXPECT_EQ(m.dev[0].delay[3], 3104);
@@ -401,7 +405,7 @@ TEST_F(Parser, AfterEachBlockTheWindowsOfWhatItChangedAreRefreshed) {
             m.sendcmd = 1;
             // The second time the block brings what the record holds already.
             if (changes) ++value;
-            feed(ReplyWriter::block(c.code, {r(0, 1, 1, value)}, 0));
+            ASSERT_NO_FATAL_FAILURE(feed(ReplyWriter::block(c.code, {r(0, 1, 1, value)}, 0)));
             QStringList calls = views.calls;
             QStringList expected = changes ? c.calls : QStringList();
             calls.sort();
@@ -415,7 +419,7 @@ TEST_F(Parser, AfterEachBlockTheWindowsOfWhatItChangedAreRefreshed) {
     views.calls.clear();
     m.mode = modeedit;
     m.sendcmd = 1;
-    feed(bytes({1, "xyz"}) + "LVL0" + bytes({'c', 2}));
+    ASSERT_NO_FATAL_FAILURE(feed(bytes({1, "xyz"}) + "LVL0" + bytes({'c', 2})));
     EXPECT_TRUE(views.calls.isEmpty());
     EXPECT_EQ(m.mode, modeidle);
     EXPECT_EQ(m.sendcmd, 0);
@@ -451,7 +455,7 @@ TEST_F(Parser, OnlyTheHeldControlsOwnEchoesAreLeftOutWhileItIsHeld) {
             m.dev[0].peq[2].frq[3] = 0;
             m.dev[0].peq[2].bp[5] = 0;
             m.dev[0].mute[2] = false;
-            feed(staleGain + staleBand + others);
+            ASSERT_NO_FATAL_FAILURE(feed(staleGain + staleBand + others));
             EXPECT_EQ(m.dev[0].gain[2], 140) << "mode " << mode << ", drag " << held;
             EXPECT_EQ(m.dev[0].peq[2].lvl[3], 140) << "mode " << mode << ", drag " << held;
             EXPECT_EQ(m.dev[0].gain[3], 55);
@@ -461,8 +465,8 @@ TEST_F(Parser, OnlyTheHeldControlsOwnEchoesAreLeftOutWhileItIsHeld) {
             EXPECT_EQ(m.dev[0].peq[2].bp[5], 1);
             EXPECT_TRUE(m.dev[0].mute[2]);
         }
-        feed(ReplyWriter::block("MTR0", {r(1, 3, 0, 200)}, 0) +
-             ReplyWriter::block("%PN0", {r(0, 3, 0, 7)}, 0, true));
+        ASSERT_NO_FATAL_FAILURE(feed(ReplyWriter::block("MTR0", {r(1, 3, 0, 200)}, 0) +
+                                     ReplyWriter::block("%PN0", {r(0, 3, 0, 7)}, 0, true)));
         EXPECT_EQ(m.dev[0].meter[11], 200);
         EXPECT_EQ(m.pname.get(3, 0), 7);
         m.fadermode = 0;
@@ -470,18 +474,18 @@ TEST_F(Parser, OnlyTheHeldControlsOwnEchoesAreLeftOutWhileItIsHeld) {
     m.fadermode = 1;
     m.writerqst("LVL0", 2, 0, 0, 1, 140);
     m.mode = moderead;
-    feed(staleGain);
+    ASSERT_NO_FATAL_FAILURE(feed(staleGain));
     EXPECT_EQ(m.dev[0].gain[2], 107);  // a read's values land during a drag too
     m.dev[0].gain[2] = 140;
     m.mode = modeidle;
     m.fadermode = 0;
-    feed(staleGain + staleBand);
+    ASSERT_NO_FATAL_FAILURE(feed(staleGain + staleBand));
     EXPECT_EQ(m.dev[0].gain[2], 107);
     EXPECT_EQ(m.dev[0].peq[2].lvl[3], 107);
     // A new hold starts with nothing noted: the last one's echoes land.
     m.fadermode = 1;
     m.writerqst("LVL0", 5, 0, 0, 1, 140);
-    feed(staleGain);
+    ASSERT_NO_FATAL_FAILURE(feed(staleGain));
     EXPECT_EQ(m.dev[0].gain[2], 107);
     m.fadermode = 0;
 }
@@ -489,7 +493,7 @@ TEST_F(Parser, OnlyTheHeldControlsOwnEchoesAreLeftOutWhileItIsHeld) {
 TEST_F(Parser, HiddenWindowsAreNotRefreshed) {
     views.visible = {Win::Window2};
     m.mode = modeedit;
-    feed(ReplyWriter::block("LVL0", {r(0, 0, 0, 1)}, 0));
+    ASSERT_NO_FATAL_FAILURE(feed(ReplyWriter::block("LVL0", {r(0, 0, 0, 1)}, 0)));
     EXPECT_EQ(views.calls, QStringList({"refresh Window2"}));
 }
 
@@ -529,7 +533,7 @@ TEST_F(Parser, TheEndOfAWholeReadDrawsEveryShownWindowOnceBeforeItsStatus) {
         views.calls.clear();
         m.mode = c.mode;
         m.curpst = 3;
-        feed(c.blocks);
+        ASSERT_NO_FATAL_FAILURE(feed(c.blocks));
         QStringList expected;
         for (const QString& t : c.texts) expected << "text window1Status " + t;
         expected += drawn;
@@ -548,7 +552,7 @@ TEST_F(Parser, TheEndOfAReadListsTheDeviceWithItsName) {
     m.dev[0].ver[1] = '0';
     m.mode = moderead;
     views.visible << Win::Window6 << Win::window1;
-    feed(ReplyWriter::block("%SU0", {r(0, 0, 0, 0)}, 0, true));
+    ASSERT_NO_FATAL_FAILURE(feed(ReplyWriter::block("%SU0", {r(0, 0, 0, 0)}, 0, true)));
     EXPECT_EQ(m.deviceListRows(), QStringList({"Device 1: ABCD - [Connected]"}));
     EXPECT_EQ(m.dev[0].loggedon, 1);
     // The current device has no password: its protected menu entries are offered.
@@ -575,7 +579,7 @@ TEST_F(Parser, APasswordHidesTheProtectedMenusAndOldFirmwareIsReported) {
         m.dev[0].ver[0] = row.v0;
         m.dev[0].ver[1] = row.v1;
         m.mode = moderead;
-        feed(ReplyWriter::block("%SU0", {r(0, 0, 0, 0)}, 0, true));
+        ASSERT_NO_FATAL_FAILURE(feed(ReplyWriter::block("%SU0", {r(0, 0, 0, 0)}, 0, true)));
         QCoreApplication::processEvents();
         EXPECT_EQ(prompts.messages,
                   row.warns ? QStringList({"The firmware version is older than v9.xx. Please "

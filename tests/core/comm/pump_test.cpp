@@ -56,37 +56,38 @@ TEST_P(Pump, ABlockSplitOverTwoEventsIsParsedOnceWhenItsEndArrives) {
     const QByteArray block = gainBlock(3, 99);
     m.mode = modeedit;
     views.visible << Win::Window3;
-    feed(QByteArray("junk") + block.left(7));
+    ASSERT_NO_FATAL_FAILURE(feed(QByteArray("junk") + block.left(7)));
     EXPECT_EQ(m.inbuf, block.left(7));  // what stood before the frmstart is dropped
     EXPECT_EQ(m.dev[0].gain[3], 160);
-    feed(block.mid(7));
+    ASSERT_NO_FATAL_FAILURE(feed(block.mid(7)));
     EXPECT_EQ(m.dev[0].gain[3], 99);
     EXPECT_TRUE(m.inbuf.isEmpty());
     EXPECT_EQ(views.count("refresh Window3"), 1);
 }
 
 TEST_P(Pump, BlocksInOneEventAreParsedInOrder) {
-    feed(gainBlock(1, 10) + "~~" + gainBlock(1, 11) + gainBlock(1, 12));
+    ASSERT_NO_FATAL_FAILURE(feed(gainBlock(1, 10) + "~~" + gainBlock(1, 11) + gainBlock(1, 12)));
     EXPECT_EQ(m.dev[0].gain[1], 12);
     EXPECT_TRUE(m.inbuf.isEmpty());
     // What follows the last block outside a block can never become one: it is dropped.
-    feed(gainBlock(1, 13) + "tail");
+    ASSERT_NO_FATAL_FAILURE(feed(gainBlock(1, 13) + "tail"));
     EXPECT_TRUE(m.inbuf.isEmpty());
-    feed(gainBlock(1, 14));
+    ASSERT_NO_FATAL_FAILURE(feed(gainBlock(1, 14)));
     EXPECT_EQ(m.dev[0].gain[1], 14);
     EXPECT_TRUE(m.inbuf.isEmpty());
 }
 
 TEST_P(Pump, OnlyAnIncompleteBlockIsKeptAndOnlyUpToTheCap) {
     m.ack1 = m.tcpack1 = 1;
-    feed("no block here");
+    ASSERT_NO_FATAL_FAILURE(feed("no block here"));
     EXPECT_TRUE(m.inbuf.isEmpty());  // nothing in it could become a block
     EXPECT_EQ(serial() ? m.ack1 : m.tcpack1, 0);
 
     // Of several block starts without an end only the last can still begin a block.
-    feed(bytes({1, "ab", 1, "cd"}) + QByteArray(Main::kInbufCap, 'x') + bytes({1, "xyz", "LVL0"}));
+    ASSERT_NO_FATAL_FAILURE(feed(bytes({1, "ab", 1, "cd"}) + QByteArray(Main::kInbufCap, 'x') +
+                                 bytes({1, "xyz", "LVL0"})));
     EXPECT_EQ(m.inbuf, bytes({1, "xyz", "LVL0"}));
-    feed(bytes({10, 34, 16, 33, 31, 'c', 2}));
+    ASSERT_NO_FATAL_FAILURE(feed(bytes({10, 34, 16, 33, 31, 'c', 2})));
     EXPECT_EQ(m.dev[0].gain[2], 1);
 }
 
@@ -99,12 +100,12 @@ TEST_P(Pump, ABlockLongerThanTheCapStoresNothingWholeOrInPieces) {
     for (bool whole : {true, false}) {
         m.dev[0].gain[2] = m.dev[0].gain[3] = 160;
         if (whole) {
-            feed(head + filler + tail + gainBlock(4, 44));
+            ASSERT_NO_FATAL_FAILURE(feed(head + filler + tail + gainBlock(4, 44)));
         } else {
-            feed(head);
-            feed(filler);
+            ASSERT_NO_FATAL_FAILURE(feed(head));
+            ASSERT_NO_FATAL_FAILURE(feed(filler));
             EXPECT_TRUE(m.inbuf.isEmpty());  // past the cap it can never be parsed
-            feed(tail + gainBlock(4, 44));
+            ASSERT_NO_FATAL_FAILURE(feed(tail + gainBlock(4, 44)));
         }
         EXPECT_EQ(m.dev[0].gain[2], 160) << whole;
         EXPECT_EQ(m.dev[0].gain[3], 160) << whole;
@@ -126,7 +127,7 @@ TEST_P(Pump, WindowsAreRefreshedOncePerDataEvent) {
         blocks += ReplyWriter::block("MTR0", {gainRecord(1, 9 + event)}, 0);
         clock.advance(1);
         m.sendcmd = 1;
-        feed(blocks);
+        ASSERT_NO_FATAL_FAILURE(feed(blocks));
         for (const char* call :
              {"refresh window1", "refresh Window2", "refresh Livewin", "refresh Window3",
               "refresh Delay", "meters window1", "meters Livewin"})
@@ -325,7 +326,8 @@ TEST_P(Pump, ALinkFoundGoneBySendInsideADataEventKeepsTheBlocksAfterIt) {
     m.dev[0].connected = 1;  // no link is up: every write fails
     m.mode = modeupload;
     m.curpst = 0;
-    feed(ReplyWriter::block("%SU0", {test::valueRecord(0, 0, 0, 0)}, 0, true) + gainBlock(1, 42));
+    ASSERT_NO_FATAL_FAILURE(feed(
+        ReplyWriter::block("%SU0", {test::valueRecord(0, 0, 0, 0)}, 0, true) + gainBlock(1, 42)));
     EXPECT_EQ(m.dev[0].connected, 0);
     EXPECT_EQ(m.dev[0].msgbar.get(), offLineText(LinkFault::connectionLost));
     EXPECT_EQ(m.dev[0].gain[1], 42);
@@ -360,13 +362,13 @@ TEST_P(Pump, BytesArrivingWhileABlockIsStoredAreParsedOnceAfterIt) {
         };
         m.mode = modeupload;
         views.calls.clear();
-        feed(ReplyWriter::block("%SU0", {gainRecord(0, 0)}, 0));
+        ASSERT_NO_FATAL_FAILURE(feed(ReplyWriter::block("%SU0", {gainRecord(0, 0)}, 0)));
         EXPECT_EQ(nested, 1);
         EXPECT_EQ(m.dev[0].gain[5], row.gain5);
         EXPECT_LE(m.inbuf.size(), Main::kInbufCap);
         if (row.gain5 == 42) {
             EXPECT_EQ(m.inbuf, gainBlock(6, 43).left(5));
-            feed(gainBlock(6, 43).mid(5));
+            ASSERT_NO_FATAL_FAILURE(feed(gainBlock(6, 43).mid(5)));
             EXPECT_EQ(m.dev[0].gain[6], 43);
         }
     }

@@ -17,7 +17,7 @@ class Propagation : public EngineTest, public ::testing::WithParamInterface<bool
     void SetUp() override {
         EngineTest::SetUp();
         for (int k = 0; k < 3; ++k) addFake(serial());
-        configure(serial());
+        ASSERT_NO_FATAL_FAILURE(configure(serial()));
         openAnswering(true);
         ASSERT_TRUE(sequenceDone());
         lnkstrct& a = m->lnk[0];

@@ -108,7 +108,7 @@ TEST_F(SettingsFile, MissingWhenWritingIsCreatedWithTheSettings) {
 }
 
 TEST_F(SettingsFile, WritingReplacesTheWholeFile) {
-    putFile(ini, QByteArray(10000, 'x'));
+    ASSERT_NO_FATAL_FAILURE(putFile(ini, QByteArray(10000, 'x')));
     m.configFiles().writeconfig();
     EXPECT_EQ(fileBytes(ini), textOf(m));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"quorvane.ini"});
@@ -135,7 +135,7 @@ TEST_F(SettingsFile, ReadAtStartFillsTheSettings) {
     Main other;
     other.numdevices = 5;
     other.plotmin = -70;
-    putFile(ini, textOf(other));
+    ASSERT_NO_FATAL_FAILURE(putFile(ini, textOf(other)));
     m.configFiles().readconfig();
     EXPECT_TRUE(prompts.messages.isEmpty());
     EXPECT_EQ(m.numdevices, 5);
@@ -164,7 +164,7 @@ TEST_F(SettingsFile, AnUnusableFileAtStartIsNamedKeptAsBakAndTheDefaultsUsed) {
     const QString bak = ini + ".bak";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        putFile(ini, c.bytes);
+        ASSERT_NO_FATAL_FAILURE(putFile(ini, c.bytes));
         QFile::remove(bak);
         test::ScriptedPrompts startPrompts;
         Main start;
@@ -224,7 +224,7 @@ TEST_F(SettingsFile, ADeviceCountBelowOneOrWithoutDigitsIsOneDeviceInEitherFile)
 
         // The settings file, read at start.
         QTemporaryDir programDir;
-        putFile(QDir(programDir.path()).filePath("quorvane.ini"), file);
+        ASSERT_NO_FATAL_FAILURE(putFile(QDir(programDir.path()).filePath("quorvane.ini"), file));
         test::ScriptedPrompts startPrompts;
         Main start;
         start.setPrompts(&startPrompts);
@@ -246,7 +246,7 @@ TEST_F(SettingsFile, ADeviceCountBelowOneOrWithoutDigitsIsOneDeviceInEitherFile)
 
         // A configuration file, opened from the Configure menu.
         const QString path = dir.filePath("count.zcfg");
-        putFile(path, file);
+        ASSERT_NO_FATAL_FAILURE(putFile(path, file));
         test::ScriptedPrompts openPrompts;
         Main opened;
         opened.setPrompts(&openPrompts);
@@ -272,14 +272,15 @@ TEST_F(SettingsFile, ADeviceCountBelowOneOrWithoutDigitsIsOneDeviceInEitherFile)
 // name, and the message names the file it wrote.
 TEST_F(SettingsFile, AnOlderBackupIsKeptAndTheNewCopyTakesTheNextFreeName) {
     const QByteArray older = "the backup of an earlier start\r\n";
-    putFile(ini + ".bak", older);
-    putFile(ini + ".bak3", older + "3");  // a gap: the next free name is taken, not the last
+    ASSERT_NO_FATAL_FAILURE(putFile(ini + ".bak", older));
+    // A gap: the next free name is taken, not the last.
+    ASSERT_NO_FATAL_FAILURE(putFile(ini + ".bak3", older + "3"));
     const QByteArray bad[] = {"not settings, first\r\n", "not settings, second\r\n",
                               "not settings, third\r\n"};
     const char* keptAs[] = {"quorvane.ini.bak2", "quorvane.ini.bak4", "quorvane.ini.bak5"};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(keptAs[i]);
-        putFile(ini, bad[i]);
+        ASSERT_NO_FATAL_FAILURE(putFile(ini, bad[i]));
         test::ScriptedPrompts startPrompts;
         Main start;
         start.setPrompts(&startPrompts);
@@ -316,7 +317,7 @@ TEST_F(SettingsFile, AFileLargerThanAnySettingsFileIsNamedKeptAndTheDefaultsUsed
         SCOPED_TRACE(c.what);
         QDir(dir.path()).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(dir.path()));
-        putFile(ini, c.bytes);
+        ASSERT_NO_FATAL_FAILURE(putFile(ini, c.bytes));
         test::ScriptedPrompts startPrompts;
         Main start;
         start.setPrompts(&startPrompts);
@@ -344,7 +345,7 @@ TEST_F(SettingsFile, AFileLargerThanAnySettingsFileIsNamedKeptAndTheDefaultsUsed
 }
 
 TEST_F(SettingsFile, AnEmptyFileAtStartHoldsNoSettingsYet) {
-    putFile(ini, "");
+    ASSERT_NO_FATAL_FAILURE(putFile(ini, ""));
     Main start;
     start.setPrompts(&prompts);
     start.configFiles().setSettingsDir(dir.path());
@@ -399,7 +400,9 @@ TEST(DefaultSettings, AStartWithoutAUsableFileTakesTheShippedDisplaySettingsAndW
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
         const QString ini = QDir(dir.path()).filePath("quorvane.ini");
-        if (!c.file.isEmpty()) putFile(ini, c.file);
+        if (!c.file.isEmpty()) {
+            ASSERT_NO_FATAL_FAILURE(putFile(ini, c.file));
+        }
         test::ScriptedPrompts prompts;  // "Do you want to connect to the device(s)?": No
         test::RecordingViews views;
         test::ManualClock clock;
@@ -428,7 +431,7 @@ TEST(DefaultSettings, AStartWithoutAUsableFileTakesTheShippedDisplaySettingsAndW
 
 TEST_F(SettingsFile, AnUnusableFileThatCannotBeKeptIsNeverWrittenOver) {
     const QByteArray junk = "not settings\r\n";
-    putFile(ini, junk);
+    ASSERT_NO_FATAL_FAILURE(putFile(ini, junk));
     Main start;
     start.setPrompts(&prompts);
     start.configFiles().setSettingsDir(dir.path());
@@ -492,7 +495,9 @@ TEST(SettingsMessages, EachSaysTheDefaultsAreUsedAndWhereTheQuitWritesThem) {
         if (c.beside == Beside::folder) {
             ASSERT_TRUE(QDir().mkdir(ini));
         }
-        if (c.beside == Beside::notSettings) putFile(ini, junk);
+        if (c.beside == Beside::notSettings) {
+            ASSERT_NO_FATAL_FAILURE(putFile(ini, junk));
+        }
         if (c.closed) {
             ASSERT_TRUE(QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         }
@@ -546,7 +551,7 @@ TEST_F(ConfigureMenu, OpenOfAFileWithAValueOutOfRangeNamesItAndChangesNothing) {
     QByteArray text = textOf(other);
     text.replace("<Int_CommIP1>10,", "<Int_CommIP1>999,");
     const QString path = dir.filePath("hostile.zcfg");
-    putFile(path, text);
+    ASSERT_NO_FATAL_FAILURE(putFile(path, text));
     const QByteArray before = textOf(m);
     prompts.files = {path};
     EXPECT_TRUE(m.configFiles()._ConfigureOpen_Action());
@@ -562,7 +567,7 @@ TEST_F(ConfigureMenu, SaveWritesTheChosenFileAndCancelWritesNothing) {
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 
     const QString path = dir.filePath("live.zcfg");
-    putFile(path, "old content that is longer than nothing");
+    ASSERT_NO_FATAL_FAILURE(putFile(path, "old content that is longer than nothing"));
     prompts.files = {path};
     EXPECT_TRUE(m.configFiles()._ConfigureSave_Action());
     EXPECT_EQ(fileBytes(path), textOf(m));
@@ -596,7 +601,7 @@ TEST_F(ConfigureMenu, SaveAsksAboutTheFileWithItsExtensionBeforeReplacingIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + (c.replaced ? ", replaced" : ", kept"));
-        putFile(hall, "kept");
+        ASSERT_NO_FATAL_FAILURE(putFile(hall, "kept"));
         prompts.files = {dir.filePath(c.typed)};
         prompts.answers = c.answers;
         prompts.questions.clear();
@@ -660,7 +665,7 @@ TEST_F(SettingsFile, OnAFullDiskEachWriteKeepsTheOldFileAndSaysWhich) {
     const QByteArray old = textOf(other);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        putFile(c.path, old);
+        ASSERT_NO_FATAL_FAILURE(putFile(c.path, old));
         prompts.messages.clear();
         {
             test::FullDisk full;
@@ -687,7 +692,7 @@ TEST_F(ConfigureMenu, OpenLoadsIntoMemoryOnly) {
     other.comtyp = 0;
     other.lnk[4].name.set("Other");
     const QString path = dir.filePath("big.zcfg");
-    putFile(path, textOf(other));
+    ASSERT_NO_FATAL_FAILURE(putFile(path, textOf(other)));
     m.dev[2].gain[0] = 77;
 
     m.configFiles()._ConfigureOpen_Action();  // cancelled
@@ -712,7 +717,7 @@ TEST_F(ConfigureMenu, OpenLoadsIntoMemoryOnly) {
 
 TEST_F(ConfigureMenu, OpenOfAnEmptyOrForeignFileChangesNothing) {
     const QByteArray before = textOf(m);
-    putFile(ini, before);
+    ASSERT_NO_FATAL_FAILURE(putFile(ini, before));
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -727,7 +732,7 @@ TEST_F(ConfigureMenu, OpenOfAnEmptyOrForeignFileChangesNothing) {
     };
     for (const Case& c : cases) {
         const QString path = dir.filePath(c.name);
-        putFile(path, c.bytes);
+        ASSERT_NO_FATAL_FAILURE(putFile(path, c.bytes));
         prompts.files = {path};
         prompts.messages.clear();
         EXPECT_TRUE(m.configFiles()._ConfigureOpen_Action());
@@ -774,7 +779,7 @@ TEST(SettingsLock, ASecondProgramOnTheSameSettingsIsRefusedUntilTheFirstHasGone)
 TEST(SettingsLock, ALockThatNamesNoProgramIsTakenOverOnceItIsOld) {
     QTemporaryDir dir;
     const QString lock = dir.filePath("quorvane.ini.lock");
-    putFile(lock, "");
+    ASSERT_NO_FATAL_FAILURE(putFile(lock, ""));
     SettingsLock program{SettingsPlace(dir.path())};
     EXPECT_NE(program.take(), "");
     QFile old(lock);
@@ -797,7 +802,7 @@ TEST(SettingsLock, SettingsFilesInFoldersClosedToTheUserEachHaveTheirOwnLock) {
     QTemporaryDir hall, stage, plain;
     const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
     for (const QTemporaryDir* d : {&hall, &stage})
-        putFile(QDir(d->path()).filePath("quorvane.ini"), "");
+        ASSERT_NO_FATAL_FAILURE(putFile(QDir(d->path()).filePath("quorvane.ini"), ""));
     for (const QTemporaryDir* d : {&hall, &stage, &plain})
         ASSERT_TRUE(QFile::setPermissions(d->path(), readOnly));
     const auto opened = qScopeGuard([&] {
@@ -870,7 +875,7 @@ TEST(SettingsPlace, AProgramFolderClosedToTheUserKeepsSettingsAcrossARestart) {
     Main shipped;
     shipped.numdevices = 2;
     shipped.plotmin = -30;
-    putFile(beside, textOf(shipped));
+    ASSERT_NO_FATAL_FAILURE(putFile(beside, textOf(shipped)));
     const QByteArray shippedText = textOf(shipped);
     const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
     ASSERT_TRUE(QFile::setPermissions(beside, QFileDevice::ReadOwner));
@@ -911,7 +916,7 @@ TEST(SettingsPlace, AProgramFolderClosedToTheUserKeepsSettingsAcrossARestart) {
     test::ScriptedPrompts third;
     EXPECT_EQ(start(third)->plotmin, -60);
     ASSERT_TRUE(QFile::setPermissions(programDir.path(), readOnly | QFileDevice::WriteOwner));
-    putFile(beside, shippedText);
+    ASSERT_NO_FATAL_FAILURE(putFile(beside, shippedText));
     test::ScriptedPrompts fourth;
     {
         auto m = start(fourth);
@@ -933,7 +938,7 @@ TEST(SettingsPlace, AWritableFileInAClosedFolderIsNeverCut) {
     Main before;
     before.numdevices = 2;
     const QByteArray old = textOf(before);
-    putFile(beside, old);
+    ASSERT_NO_FATAL_FAILURE(putFile(beside, old));
     ASSERT_TRUE(QFile::setPermissions(programDir.path(),
                                       QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     test::ScriptedPrompts prompts;

@@ -23,15 +23,16 @@ class Connect : public EngineTest, public ::testing::WithParamInterface<bool> {
 
 TEST_P(Connect, OpenWithYesReadsEveryDeviceInOrderAndEndsOnDeviceZero) {
     for (int k = 0; k < 3; ++k) addFake(serial());
-    configure(serial());
+    ASSERT_NO_FATAL_FAILURE(configure(serial()));
     watchOrder();
 
     openAnswering(true);
     ASSERT_TRUE(sequenceDone()) << m->deviceListRows().join(" | ").toStdString();
 
-    EXPECT_EQ(m->deviceListRows(),
+    ASSERT_EQ(m->deviceListRows(),
               QStringList({"Device 1: DEV1 - [Connected]", "Device 2: DEV2 - [Connected]",
-                           "Device 3: DEV3 - [Connected]"}));
+                           "Device 3: DEV3 - [Connected]"}))
+        << m->deviceListRows().join(" | ").toStdString();
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(comparable(m->dev[k]), comparable(fakes[k]->record));
@@ -74,7 +75,7 @@ TEST_P(Connect, OpenWithYesReadsEveryDeviceInOrderAndEndsOnDeviceZero) {
 TEST_P(Connect, AnEditQueuedWithWriterqstReachesTheDeviceOnTheNextTick) {
     addFake(serial());
     addFake(serial());
-    configure(serial());
+    ASSERT_NO_FATAL_FAILURE(configure(serial()));
     openAnswering(true);
     ASSERT_TRUE(sequenceDone());
     FakeProcessor& f = *fakes[0];
@@ -104,7 +105,7 @@ TEST_P(Connect, AnEditQueuedWithWriterqstReachesTheDeviceOnTheNextTick) {
 
 TEST_P(Connect, MetersArePolledWhileIdleAndLandInTheRecord) {
     addFake(serial());
-    configure(serial());
+    ASSERT_NO_FATAL_FAILURE(configure(serial()));
     openAnswering(true);
     ASSERT_TRUE(sequenceDone());
     views.visible << Win::meters;
@@ -131,7 +132,7 @@ TEST_P(Connect, MetersArePolledWhileIdleAndLandInTheRecord) {
 
 TEST_P(Connect, AnswerNoListsEveryDeviceOffLineAndOpensNothing) {
     for (int k = 0; k < 3; ++k) addFake(serial());
-    configure(serial());
+    ASSERT_NO_FATAL_FAILURE(configure(serial()));
     openAnswering(false);
     settle();
     EXPECT_EQ(m->deviceListRows(), QStringList({"Device 1: - [Off Line]", "Device 2: - [Off Line]",
@@ -152,7 +153,7 @@ TEST_P(Connect, AnswerNoListsEveryDeviceOffLineAndOpensNothing) {
 // whole and in order.
 TEST_P(Connect, AFloodIsTakenInWholeAndInOrder) {
     FakeProcessor& f = addFake(serial());
-    configure(serial());
+    ASSERT_NO_FATAL_FAILURE(configure(serial()));
     openAnswering(true);
     ASSERT_TRUE(sequenceDone());
     QList<QByteArray> writes = changingWrites(serial() ? 512 * 1024 : 4 * 1024 * 1024, 64 * 1024);

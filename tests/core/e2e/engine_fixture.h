@@ -31,7 +31,9 @@ class EngineTest : public ::testing::Test {
         fakes.clear();
     }
 
-    // A fake with a record of its own; its device name is "DEV " and its number from 1.
+    // A fake with a record of its own; its device name is "DEV " and its number from 1. It
+    // opens its end, a pseudo-terminal or a loopback address to listen on; configure() checks
+    // that it could.
     FakeProcessor& addFake(bool serial) {
         auto f = std::make_unique<FakeProcessor>();
         const int n = static_cast<int>(fakes.size());
@@ -40,19 +42,25 @@ class EngineTest : public ::testing::Test {
             for (int c = 0; c < 13; ++c) f->presets.set(p, c, (p * 13 + c + n * 7) % 63);
         if (serial) {
             const QString path = f->openPty();
-            EXPECT_FALSE(path.isEmpty());
             QStringList names = ports.ports();
             names << path;
             ports.setPorts(names);
         } else {
-            EXPECT_TRUE(f->listenTcp());
+            f->listenTcp();
         }
         fakes.push_back(std::move(f));
         return *fakes.back();
     }
 
-    // Configures the program for the fakes added so far: device k is fake k.
+    // Configures the program for the fakes added so far: device k is fake k. A fake that
+    // could not open its end cannot be reached, and the test stops here.
     void configure(bool serial) {
+        for (size_t k = 0; k < fakes.size(); ++k) {
+            const bool open =
+                serial ? !fakes[k]->ptyPath().isEmpty() : !fakes[k]->address().isNull();
+            ASSERT_TRUE(open) << "fake " << k + 1 << " could not "
+                              << (serial ? "open a pseudo-terminal" : "listen on a loopback address");
+        }
         m->numdevices = static_cast<Int32>(fakes.size());
         m->comtyp = serial ? 0 : 1;
         for (int k = 0; k < static_cast<int>(fakes.size()); ++k) {
@@ -66,6 +74,25 @@ class EngineTest : public ::testing::Test {
                 m->ip4[k] = fakes[k]->octet(3);
             }
         }
+    }
+
+    // Connects the program to the fakes added so far, Yes answered to its question at start:
+    // every device is read and connected, device 1 current, or the test stops here.
+    void connectAdded(bool serial) {
+        ASSERT_NO_FATAL_FAILURE(configure(serial));
+        openAnswering(true);
+        ASSERT_TRUE(sequenceDone()) << m->deviceListRows().join(" | ").toStdString();
+        for (int k = 0; k < static_cast<int>(fakes.size()); ++k)
+            ASSERT_EQ(m->dev[k].connected, 1)
+                << "device " << k + 1
+                << " did not connect: " << m->dev[k].msgbar.get().toStdString();
+        ASSERT_EQ(m->curdev, 0);
+    }
+
+    // `n` fakes, connected as connectAdded() connects them.
+    void connectAll(int n, bool serial) {
+        for (int k = 0; k < n; ++k) addFake(serial);
+        ASSERT_NO_FATAL_FAILURE(connectAdded(serial));
     }
 
     void openAnswering(bool yes) {

@@ -22,7 +22,7 @@ TEST_P(FaultyMiddleDevice, IsGivenUpAndTheOthersAreReadInFull) {
     const FaultCase& c = GetParam();
     for (int k = 0; k < 3; ++k) addFake(c.serial);
     fakes[1]->behaviour = c.behaviour;
-    configure(c.serial);
+    ASSERT_NO_FATAL_FAILURE(configure(c.serial));
 
     openAnswering(true);
     ASSERT_TRUE(spinUntil([&] { return m->curdev == 1; }));
@@ -74,7 +74,7 @@ TEST_P(SlowDevice, ThatKeepsSendingIsReadInFull) {
     addFake(GetParam());
     fakes[0]->slowChunk = 97;  // blocks arrive cut anywhere
     fakes[0]->slowDelayMs = 4;
-    configure(GetParam());
+    ASSERT_NO_FATAL_FAILURE(configure(GetParam()));
     openAnswering(true);
     // Five chunks a tick, paced by what the device has sent rather than by the clock, so a
     // busy machine changes nothing: the longest block (some 1.2 KB) completes within three
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Links, SlowDevice, ::testing::Values(false, true),
 TEST_F(EngineTest, ASilentLastSerialDeviceEndsTheSequenceOnDeviceZero) {
     addFake(true);
     addFake(true).behaviour = FakeProcessor::Behaviour::Silent;
-    configure(true);
+    ASSERT_NO_FATAL_FAILURE(configure(true));
     openAnswering(true);
     ASSERT_TRUE(spinUntil([&] { return m->curdev == 1; }));
     views.visible << Win::Window2 << Win::meters;
@@ -116,7 +116,7 @@ TEST_F(EngineTest, ASilentLastSerialDeviceEndsTheSequenceOnDeviceZero) {
 TEST_F(EngineTest, AnUnreachableTcpDeviceIsPassedOverAtOnce) {
     addFake(false);
     addFake(false);
-    configure(false);
+    ASSERT_NO_FATAL_FAILURE(configure(false));
     // Device 1 points at an address where nothing listens.
     m->ip4[0] = static_cast<Int32>(unusedLoopbackAddress().toIPv4Address() & 0xFF);
 
@@ -135,7 +135,7 @@ TEST_F(EngineTest, AnUnreachableTcpDeviceIsPassedOverAtOnce) {
 
 TEST_F(EngineTest, ASerialDeviceWithoutAPortTouchesNoPort) {
     addFake(true);
-    configure(true);
+    ASSERT_NO_FATAL_FAILURE(configure(true));
     m->comprt[0] = -1;
     openAnswering(true);
     EXPECT_EQ(m->deviceListRows(), QStringList({"Device 1:  - [Not Connected]"}));
@@ -154,7 +154,7 @@ TEST_F(EngineTest, ASerialDeviceWithoutAPortTouchesNoPort) {
 TEST_F(EngineTest, SynchronizeReadsAgainFromTheDefaults) {
     addFake(false);
     addFake(false);
-    configure(false);
+    ASSERT_NO_FATAL_FAILURE(configure(false));
     openAnswering(true);
     ASSERT_TRUE(sequenceDone());
     // Device 2 goes off line; device 1 now reports another gain.

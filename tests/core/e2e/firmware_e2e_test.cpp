@@ -25,15 +25,6 @@ QByteArray makeImage(qsizetype size, const QByteArray& address) {
 
 class FirmwareTest : public EngineTest {
   protected:
-    FakeProcessor& connectSerial() {
-        FakeProcessor& f = addFake(true);
-        configure(true);
-        openAnswering(true);
-        EXPECT_TRUE(sequenceDone());
-        EXPECT_EQ(m->cur().connected, 1);
-        return f;
-    }
-
     QString writeImage(const QByteArray& bytes) {
         const QString path = dir.filePath("proc.img");
         QFile f(path);
@@ -67,7 +58,8 @@ class FirmwareTest : public EngineTest {
 };
 
 TEST_F(FirmwareTest, AWholeImageArrivesByteForByteWithItsProgress) {
-    FakeProcessor& f = connectSerial();
+    ASSERT_NO_FATAL_FAILURE(connectAll(1, true));
+    FakeProcessor& f = *fakes[0];
     const QByteArray image = makeImage(FirmwareUpload::kImageSize, "1F");
     choose(writeImage(image));
     const int strayBefore = static_cast<int>(f.strayBytes.size());
@@ -122,7 +114,8 @@ TEST_F(FirmwareTest, AWholeImageArrivesByteForByteWithItsProgress) {
 }
 
 TEST_F(FirmwareTest, ADeviceThatStopsAskingEndsTheUploadAfterTheLimit) {
-    FakeProcessor& f = connectSerial();
+    ASSERT_NO_FATAL_FAILURE(connectAll(1, true));
+    FakeProcessor& f = *fakes[0];
     f.bootAckLimit = 5;
     choose(writeImage(makeImage(FirmwareUpload::kImageSize, "a0")));  // lower-case hex is fine
     m->firmware()._UpgradeFirmware_Action();
@@ -149,7 +142,8 @@ TEST_F(FirmwareTest, ADeviceThatStopsAskingEndsTheUploadAfterTheLimit) {
 // was lost (not after the answer limit, as a silent device); Synchronize then reads the
 // device again.
 TEST_F(FirmwareTest, ALostLinkEndsTheUploadAtOnceAndSynchronizeReadsTheDeviceAgain) {
-    FakeProcessor& f = connectSerial();
+    ASSERT_NO_FATAL_FAILURE(connectAll(1, true));
+    FakeProcessor& f = *fakes[0];
     choose(writeImage(makeImage(FirmwareUpload::kImageSize, "1F")));
     m->firmware()._UpgradeFirmware_Action();
     for (int i = 0; i < 200 && f.bootBlocks() < 11; ++i) {
@@ -202,7 +196,8 @@ class FirmwareLineLost : public FirmwareTest, public ::testing::WithParamInterfa
 
 TEST_P(FirmwareLineLost, IsToldAtOnceWithTheConfirmedBlocks) {
     const HangUp& c = GetParam();
-    FakeProcessor& f = connectSerial();
+    ASSERT_NO_FATAL_FAILURE(connectAll(1, true));
+    FakeProcessor& f = *fakes[0];
     f.bootHangUpAt = c.atByte;
     QElapsedTimer real;
     qint64 hungUpAt = -1;  // the program's clock, in ticks
@@ -269,7 +264,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A log-on (or any edit or command) during the upload is refused: the boot loader gets the
 // image's 128 blocks and nothing else, and the mode stays the upload's.
 TEST_F(FirmwareTest, ALogOnDuringTheUploadIsRefusedAndTheImageArrivesWhole) {
-    FakeProcessor& f = connectSerial();
+    ASSERT_NO_FATAL_FAILURE(connectAll(1, true));
+    FakeProcessor& f = *fakes[0];
     const QByteArray image = makeImage(FirmwareUpload::kImageSize, "1F");
     choose(writeImage(image));
     m->firmware()._UpgradeFirmware_Action();
@@ -290,7 +286,8 @@ TEST_F(FirmwareTest, ALogOnDuringTheUploadIsRefusedAndTheImageArrivesWhole) {
 }
 
 TEST_F(FirmwareTest, AnUploadWhoseModeSomethingElseEndedIsStoppedAndLetsGo) {
-    FakeProcessor& f = connectSerial();
+    ASSERT_NO_FATAL_FAILURE(connectAll(1, true));
+    FakeProcessor& f = *fakes[0];
     choose(writeImage(makeImage(FirmwareUpload::kImageSize, "1F")));
     m->firmware()._UpgradeFirmware_Action();
     runUpload(f, 3);
@@ -303,7 +300,8 @@ TEST_F(FirmwareTest, AnUploadWhoseModeSomethingElseEndedIsStoppedAndLetsGo) {
 }
 
 TEST_F(FirmwareTest, BadImagesAndLinksAreRefusedBeforeAnythingIsSent) {
-    FakeProcessor& f = connectSerial();
+    ASSERT_NO_FATAL_FAILURE(connectAll(1, true));
+    FakeProcessor& f = *fakes[0];
     const int strayBefore = static_cast<int>(f.strayBytes.size());
     struct Case {
         const char* what;

@@ -24,7 +24,7 @@ class LinkState : public EngineTest, public ::testing::WithParamInterface<bool> 
         EngineTest::SetUp();
         addFake(serial());
         addFake(serial());
-        configure(serial());
+        ASSERT_NO_FATAL_FAILURE(configure(serial()));
         openAnswering(true);
         ASSERT_TRUE(sequenceDone());
         views.visible << Win::window1;
@@ -363,7 +363,7 @@ TEST_P(LinkState, ADeviceGivenAnotherAddressGetsNothingUntilSynchronizeReadsIt) 
         const qsizetype mutesHere = fakes[0]->framesWith("MUT0").size();
 
         prompts.messages.clear();
-        move.apply(to);
+        ASSERT_NO_FATAL_FAILURE(move.apply(to));
         EXPECT_EQ(m->dev[1].connected, 0);
         EXPECT_EQ(m->dev[1].msgbar.get(), "Off Line: address changed");
         // Said once the step has returned.
@@ -410,17 +410,17 @@ TEST_P(LinkState, AConfigurationThatMovesDevicesSaysWhichWereDisconnected) {
     FakeProcessor& spare = addFake(serial());
     auto open = [&](const FakeProcessor& first, const FakeProcessor& second) {
         prompts.messages.clear();
-        openConfiguration(first, second);
+        ASSERT_NO_FATAL_FAILURE(openConfiguration(first, second));
         EXPECT_TRUE(prompts.messages.isEmpty());  // not inside the step
         settle();
     };
     ASSERT_EQ(m->curdev, 0);
 
-    open(*fakes[0], *fakes[1]);
+    ASSERT_NO_FATAL_FAILURE(open(*fakes[0], *fakes[1]));
     EXPECT_TRUE(prompts.messages.isEmpty());
     EXPECT_EQ(m->deviceListRows(), bothConnected);
 
-    open(spare, *fakes[1]);
+    ASSERT_NO_FATAL_FAILURE(open(spare, *fakes[1]));
     EXPECT_EQ(prompts.messages, QStringList{kDevice1Moved});
     EXPECT_EQ(m->deviceListRows().value(0), "Device 1:  - [Not Connected]");
     EXPECT_EQ(m->deviceListRows().value(1), "Device 2: DEV2 - [Connected]");
@@ -429,7 +429,7 @@ TEST_P(LinkState, AConfigurationThatMovesDevicesSaysWhichWereDisconnected) {
     ASSERT_TRUE(sequenceDone());
     ASSERT_EQ(m->dev[0].connected, 1);
 
-    open(*fakes[0], spare);
+    ASSERT_NO_FATAL_FAILURE(open(*fakes[0], spare));
     EXPECT_EQ(prompts.messages, QStringList{kBothMoved});
     EXPECT_EQ(m->deviceListRows(),
               (QStringList{"Device 1:  - [Not Connected]", "Device 2:  - [Not Connected]"}));
@@ -477,7 +477,7 @@ TEST_P(LinkState, AQueuedRequestGoesToItsOwnDeviceBeforeAnotherBecomesCurrent) {
         const Int32 value = m->dev[step.from].pol[5] == 0 ? 1 : 0;
         m->dev[step.from].pol[5] = value;
         m->writerqst("POL0", 5, 0, 0, 1, value);
-        step.run();
+        ASSERT_NO_FATAL_FAILURE(step.run());
         tick(3);
         EXPECT_TRUE(spinUntil([&] { return polarities(step.from) == here + 1; }));
         EXPECT_EQ(fakes[size_t(step.from)]->record.pol[5], value);
@@ -501,7 +501,7 @@ class CannotConnectCase : public EngineTest, public ::testing::WithParamInterfac
 TEST_P(CannotConnectCase, SaysWhy) {
     const CannotConnect& c = GetParam();
     FakeProcessor& fake = addFake(c.serial);
-    configure(c.serial);
+    ASSERT_NO_FATAL_FAILURE(configure(c.serial));
     c.arrange(*m, ports, fake);
     // A port another program holds.
     SerialLink holder;

@@ -70,10 +70,7 @@ class PresetsE2E : public EngineTest {
     void connectFakes(int n, const std::function<void()>& setUp = {}) {
         for (int k = 0; k < n; ++k) addFake(false).record.numout = 8;
         if (setUp) setUp();
-        configure(false);
-        openAnswering(true);
-        ASSERT_TRUE(sequenceDone());
-        ASSERT_EQ(m->curdev, 0);
+        ASSERT_NO_FATAL_FAILURE(connectAdded(false));
         prompts.messages.clear();  // no settings file in the test folder
         prompts.questions.clear();
     }
@@ -113,7 +110,7 @@ class PresetsE2E : public EngineTest {
 };
 
 TEST_F(PresetsE2E, SinglePresetFileGoesFromOneProcessorToAnother) {
-    connectFakes(2);
+    ASSERT_NO_FATAL_FAILURE(connectFakes(2));
     FakeProcessor& a = *fakes[0];
     FakeProcessor& b = *fakes[1];
 
@@ -169,7 +166,7 @@ TEST_F(PresetsE2E, SinglePresetFileGoesFromOneProcessorToAnother) {
 }
 
 TEST_F(PresetsE2E, AllPresetsAreUploadedIntoFilesAndSentToAnotherProcessor) {
-    connectFakes(2, [this] {
+    ASSERT_NO_FATAL_FAILURE(connectFakes(2, [this] {
         FakeProcessor& a = *fakes[0];
         for (int p = 0; p < 30; ++p) {
             a.stored[static_cast<size_t>(p)] = distinctRecord(100 + p, QString());
@@ -178,7 +175,7 @@ TEST_F(PresetsE2E, AllPresetsAreUploadedIntoFilesAndSentToAnotherProcessor) {
         setName(a.presets, 1, QStringLiteral("../ETC/PASSWD"));  // a name that is a path
         setName(a.presets, 2, QStringLiteral(".HIDDEN"));
         setName(a.presets, 3, QString());
-    });
+    }));
     FakeProcessor& a = *fakes[0];
     FakeProcessor& b = *fakes[1];
     const device before = a.record;
@@ -249,7 +246,7 @@ TEST_F(PresetsE2E, AllPresetsAreUploadedIntoFilesAndSentToAnotherProcessor) {
 // after "save all presets" has read the 30th preset, one .zdat sent shows the numbers a
 // first send shows.
 TEST_F(PresetsE2E, ASinglePresetSendAfterAllPresetsNamesNoEarlierPreset) {
-    connectFakes(1);
+    ASSERT_NO_FATAL_FAILURE(connectFakes(1));
     FakeProcessor& a = *fakes[0];
     // The progress texts of the latest send, one a line.
     auto progress = [&] {
@@ -272,7 +269,7 @@ TEST_F(PresetsE2E, ASinglePresetSendAfterAllPresetsNamesNoEarlierPreset) {
         settle();
         EXPECT_EQ(status(), "Downsync OK");
     };
-    sendOne();
+    ASSERT_NO_FATAL_FAILURE(sendOne());
     EXPECT_EQ(progress(), firstProgress);
 
     prompts.answers = {true};
@@ -283,13 +280,13 @@ TEST_F(PresetsE2E, ASinglePresetSendAfterAllPresetsNamesNoEarlierPreset) {
     EXPECT_EQ(a.recalls.mid(29), (QList<int>{29, 0}));
     EXPECT_EQ(m->curpst, 0);
 
-    sendOne();
+    ASSERT_NO_FATAL_FAILURE(sendOne());
     EXPECT_EQ(progress(), firstProgress);
     EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join('|').toStdString();
 }
 
 TEST_F(PresetsE2E, RecallAndStore) {
-    connectFakes(1);
+    ASSERT_NO_FATAL_FAILURE(connectFakes(1));
     FakeProcessor& a = *fakes[0];
     a.stored[4] = distinctRecord(50, QString());
 
@@ -392,7 +389,7 @@ TEST_F(PresetsE2E, OffLineDownloadFillsTheRecordInOneTick) {
 // A transfer's end message opens after the tick that ended the transfer, not inside it:
 // while it stays open the meters are still polled.
 TEST_F(PresetsE2E, ATransfersEndMessageLetsThePumpRunWhileItIsOpen) {
-    connectFakes(1);
+    ASSERT_NO_FATAL_FAILURE(connectFakes(1));
     FakeProcessor& a = *fakes[0];
     QByteArray file = zdata::singlePresetFile(a.record);
     file.truncate(file.indexOf("</Audio>"));
@@ -417,9 +414,9 @@ TEST_F(PresetsE2E, ATransfersEndMessageLetsThePumpRunWhileItIsOpen) {
 // file written from one processor and sent to another carries them byte for byte.
 TEST_F(PresetsE2E, NameCodesKeepTheWiresRangeThroughAFile) {
     const QList<Int32> codes{1, 90, 2, 85, 95, 84};
-    connectFakes(2, [&] {
+    ASSERT_NO_FATAL_FAILURE(connectFakes(2, [&] {
         for (int i = 0; i < 6; ++i) fakes[0]->record.name[3].name[i] = codes[i];
-    });
+    }));
     for (int i = 0; i < 6; ++i) ASSERT_EQ(m->dev[0].name[3].name[i], codes[i]);
     const QString path = writeFile("names.zdat", zdata::singlePresetFile(m->cur()));
     ASSERT_TRUE(m->switchdevice(1));
@@ -435,7 +432,7 @@ TEST_F(PresetsE2E, NameCodesKeepTheWiresRangeThroughAFile) {
 // Damaged and hostile files: each changes nothing it should not, ends cleanly, puts no control
 // byte into a frame, and says what it could not send as written.
 TEST_F(PresetsE2E, HostileFilesNeverHangOrReachFurtherThanTheirData) {
-    connectFakes(1);
+    ASSERT_NO_FATAL_FAILURE(connectFakes(1));
     FakeProcessor& a = *fakes[0];
     const device untouched = a.record;
     device first = untouched;  // input 1 given a new gain and delay
@@ -573,7 +570,7 @@ TEST_F(PresetsE2E, HostileFilesNeverHangOrReachFurtherThanTheirData) {
 // A processor that stops answering: every kind of preset transfer ends after the time limit,
 // says so, and leaves the link usable.
 TEST_F(PresetsE2E, SilentProcessorEndsTheTransfer) {
-    connectFakes(1);
+    ASSERT_NO_FATAL_FAILURE(connectFakes(1));
     FakeProcessor& a = *fakes[0];
     const QString file = writeFile("one.zdat", zdata::singlePresetFile(a.record));
     const QString upload = QDir(dir.path()).filePath("up.zpdt");
@@ -628,7 +625,7 @@ TEST_F(PresetsE2E, SilentProcessorEndsTheTransfer) {
 // Configure > Open and another preset flow are refused and leave the transfer whole; while a
 // connect read runs, no preset flow starts. Once the transfer has ended, the guard is free.
 TEST_F(PresetsE2E, ATransferAndTheOtherSequencesNeverOverlap) {
-    connectFakes(2);
+    ASSERT_NO_FATAL_FAILURE(connectFakes(2));
     FakeProcessor& a = *fakes[0];
     const device source = fakes[1]->record;
     const QString path = writeFile("x.zdat", zdata::singlePresetFile(source));
@@ -696,7 +693,7 @@ TEST_F(PresetsE2E, ATransferAndTheOtherSequencesNeverOverlap) {
 // guard is free, the user's channel is as it was, the status line says how it ended, and a
 // recall, a Synchronize and a device-list click each work afterwards.
 TEST_F(PresetsE2E, EveryEndOfATransferLeavesTheProgramFree) {
-    connectFakes(1);
+    ASSERT_NO_FATAL_FAILURE(connectFakes(1));
     FakeProcessor& a = *fakes[0];
     for (int p = 0; p < 30; ++p) a.stored[static_cast<size_t>(p)] = distinctRecord(60 + p, {});
     const QString one = writeFile("one.zdat", zdata::singlePresetFile(a.record));
@@ -915,13 +912,13 @@ TEST_F(PresetsE2E, EveryEndOfATransferLeavesTheProgramFree) {
 // the system keeps read-only, whose old text must not reach the backup) and one that cannot
 // be created (a folder stands in its place). Both are named.
 TEST_F(PresetsE2E, TheBackupHoldsEveryPresetAsReadWhateverHappensToItsFiles) {
-    connectFakes(1, [this] {
+    ASSERT_NO_FATAL_FAILURE(connectFakes(1, [this] {
         FakeProcessor& a = *fakes[0];
         for (int p = 0; p < 30; ++p) {
             a.stored[static_cast<size_t>(p)] = distinctRecord(200 + p, QString());
             setName(a.presets, p, QStringLiteral("P%1").arg(p + 1));
         }
-    });
+    }));
     FakeProcessor& a = *fakes[0];
     const device before = a.record;
     QDir target(dir.path());
@@ -955,9 +952,10 @@ TEST_F(PresetsE2E, TheBackupHoldsEveryPresetAsReadWhateverHappensToItsFiles) {
 // The upload on a full disk: the all-presets file and the 30 preset files that were there
 // stay byte for byte, and the user is told which files were not written.
 TEST_F(PresetsE2E, AnUploadOnAFullDiskKeepsEveryOldFileAndSaysWhich) {
-    connectFakes(1, [this] {
-        for (int p = 0; p < 30; ++p) setName(fakes[0]->presets, p, QStringLiteral("P%1").arg(p + 1));
-    });
+    ASSERT_NO_FATAL_FAILURE(connectFakes(1, [this] {
+        for (int p = 0; p < 30; ++p)
+            setName(fakes[0]->presets, p, QStringLiteral("P%1").arg(p + 1));
+    }));
     FakeProcessor& a = *fakes[0];
     QStringList names;
     for (int p = 1; p <= 30; ++p) {
@@ -994,7 +992,7 @@ TEST_F(PresetsE2E, AnUploadOnAFullDiskKeepsEveryOldFileAndSaysWhich) {
 // The preset-file flows check the device's password and locks themselves: refused, they send
 // nothing, open no dialog and say why. Logged on, the locks no longer hold.
 TEST_F(PresetsE2E, PresetFileFlowsRespectThePasswordAndTheLocks) {
-    connectFakes(1);
+    ASSERT_NO_FATAL_FAILURE(connectFakes(1));
     FakeProcessor& a = *fakes[0];
     const QString one = writeFile("one.zdat", zdata::singlePresetFile(a.record));
     enum Flow { sendOne, sendAll, saveAll };
@@ -1069,7 +1067,7 @@ TEST_F(PresetsE2E, PresetFileFlowsRespectThePasswordAndTheLocks) {
 // Values a preset file carries are held to their parameter's range before they are stored or
 // sent; the end of the download says how many were moved.
 TEST_F(PresetsE2E, PresetFileValuesAreHeldToTheirRange) {
-    connectFakes(1);
+    ASSERT_NO_FATAL_FAILURE(connectFakes(1));
     FakeProcessor& a = *fakes[0];
     const QByteArray file =
         "<?xml version='1.0'?>\r\n<Root xmlns:id='ZData_v1.00'>\r\n  <Audio>\r\n    <In1>\r\n"
@@ -1111,7 +1109,7 @@ TEST_F(PresetsE2E, PresetFileValuesAreHeldToTheirRange) {
 // values as the file writes them, in the file's order, and each preset group that ends is
 // stored as its preset.
 TEST_F(PresetsE2E, AValidFilesWireStaysAsItWas) {
-    connectFakes(1);
+    ASSERT_NO_FATAL_FAILURE(connectFakes(1));
     FakeProcessor& a = *fakes[0];
     // The file's elements and stores as lines, read from its text.
     const auto fileSteps = [](const QByteArray& file) {
@@ -1220,7 +1218,7 @@ TEST_F(PresetsE2E, AValidFilesWireStaysAsItWas) {
 // nothing at all: the processor keeps the preset it plays, and the user is told which file
 // held nothing (after the step, not inside it).
 TEST_F(PresetsE2E, AFileWithNoPresetDataSendsNothing) {
-    connectFakes(1);
+    ASSERT_NO_FATAL_FAILURE(connectFakes(1));
     FakeProcessor& a = *fakes[0];
     a.stored[4] = distinctRecord(50, QString());
     m->presets().recall(4);
@@ -1292,7 +1290,7 @@ TEST_F(PresetsE2E, AFileWithNoPresetDataSendsNothing) {
 // its range is counted as the wire carries it, every line that cannot be used is counted and
 // the first are named by number, and the end does not say "Downsync OK".
 TEST_F(PresetsE2E, HostileValuesAndLinesAreCountedAsSent) {
-    connectFakes(1);
+    ASSERT_NO_FATAL_FAILURE(connectFakes(1));
     FakeProcessor& a = *fakes[0];
     const device before = a.record;
     QByteArray manyItems;
@@ -1349,7 +1347,7 @@ TEST_F(PresetsE2E, HostileValuesAndLinesAreCountedAsSent) {
 // always did), the processor keeps its other slots, and so does the program's record; each
 // such line is counted by number in the end's report, which is not "Downsync OK".
 TEST_F(PresetsE2E, AShortLineStoresOnlyTheSlotsItCarries) {
-    connectFakes(1);
+    ASSERT_NO_FATAL_FAILURE(connectFakes(1));
     FakeProcessor& a = *fakes[0];
     const QByteArray head =
         "<?xml version='1.0'?>\r\n<Root xmlns:id='ZData_v1.00'>\r\n  <Audio>\r\n";  // 1-3
@@ -1403,7 +1401,7 @@ TEST_F(PresetsE2E, AShortLineStoresOnlyTheSlotsItCarries) {
 // the processor's spelling, and is counted; only "EQB0" itself is the band width, so "eqb0"
 // goes out as the bypass EQb0; EQB0 and EQb0 as written stay two elements.
 TEST_F(PresetsE2E, ACodeInAnotherLetterCaseIsSentOnlyInTheProcessorsSpelling) {
-    connectFakes(1);
+    ASSERT_NO_FATAL_FAILURE(connectFakes(1));
     FakeProcessor& a = *fakes[0];
     const QByteArray file =
         "<?xml version='1.0'?>\r\n<Root xmlns:id='ZData_v1.00'>\r\n  <Audio>\r\n"  // 1-3
@@ -1449,7 +1447,7 @@ TEST_F(PresetsE2E, ACodeInAnotherLetterCaseIsSentOnlyInTheProcessorsSpelling) {
 // group, and named by the line of that group and those of the groups left out. Either way the
 // end says the file was not sent as written.
 TEST_F(PresetsE2E, PresetGroupsLeftOpenOrGivenTwiceAreLeftOutAndNamed) {
-    connectFakes(1);
+    ASSERT_NO_FATAL_FAILURE(connectFakes(1));
     FakeProcessor& a = *fakes[0];
     for (int p = 0; p < 30; ++p) a.stored[static_cast<size_t>(p)] = distinctRecord(60 + p, {});
     const auto kept = a.stored;
@@ -1553,7 +1551,7 @@ TEST_F(PresetsE2E, PresetGroupsLeftOpenOrGivenTwiceAreLeftOutAndNamed) {
 // ending it) says so in one message after the step, naming what the processor now holds: the
 // channels of a preset file sent, the presets of a presets file stored, the presets read.
 TEST_F(PresetsE2E, AStoppedTransferSaysWhatTheDeviceNowHolds) {
-    connectFakes(1);
+    ASSERT_NO_FATAL_FAILURE(connectFakes(1));
     FakeProcessor& a = *fakes[0];
     for (int p = 0; p < 30; ++p) a.stored[static_cast<size_t>(p)] = distinctRecord(60 + p, {});
     const QString one = writeFile("one.zdat", zdata::singlePresetFile(distinctRecord(77, {})));

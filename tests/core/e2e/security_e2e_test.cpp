@@ -27,15 +27,7 @@ QList<QByteArray> received(const FakeProcessor& f, const char* code) {
     return out;
 }
 
-class Security : public EngineTest {
-  protected:
-    void connectAll(int n, bool serial) {
-        for (int k = 0; k < n; ++k) addFake(serial);
-        configure(serial);
-        openAnswering(true);
-        ASSERT_TRUE(sequenceDone());
-    }
-};
+class Security : public EngineTest {};
 
 }  // namespace
 
@@ -64,7 +56,7 @@ TEST_F(Security, APasswordUnlocksOnlyTheDevicesItBelongsTo) {
             addFake(false);
             setPassword(fakes[k]->record, c.passwords[k]);
         }
-        configure(false);
+        ASSERT_NO_FATAL_FAILURE(configure(false));
         openAnswering(true);
         ASSERT_TRUE(sequenceDone());
         EXPECT_FALSE(views.menu.value("SecurityMenu", true));
@@ -92,7 +84,7 @@ TEST_F(Security, APasswordUnlocksOnlyTheDevicesItBelongsTo) {
 }
 
 TEST_F(Security, EachSettingReachesTheProcessorByteForByte) {
-    connectAll(1, true);  // serial: the network settings are sent too
+    ASSERT_NO_FATAL_FAILURE(connectAll(1, true));  // serial: the network settings are sent too
     FakeProcessor& fake = *fakes[0];
     device& rec = m->dev[0];
     rec.loggedon = 1;

@@ -12,20 +12,13 @@ namespace {
 
 class Send : public EngineTest {
   protected:
-    // n devices read and idle, device 0 current.
-    void connectAll(int n, bool serial) {
-        for (int k = 0; k < n; ++k) addFake(serial);
-        configure(serial);
-        openAnswering(true);
-        ASSERT_TRUE(sequenceDone());
-    }
     QByteArray muteFrame(int dev, int ch, int value) {
         return proto::withTrailer(m->fillvalue(dev, "MUT0", ch, 0, 0, 1, value));
     }
 };
 
 TEST_F(Send, FramesToAnotherTcpDeviceReuseItsConnectionUntilTheTargetChanges) {
-    connectAll(3, false);
+    ASSERT_NO_FATAL_FAILURE(connectAll(3, false));
     m->senddevicestring(1, muteFrame(1, 0, 1));
     m->senddevicestring(1, muteFrame(1, 1, 1));
     EXPECT_EQ(fakes[1]->connections(), 2);  // the connect read, then one for both frames
@@ -47,7 +40,7 @@ TEST_F(Send, FramesToAnotherTcpDeviceReuseItsConnectionUntilTheTargetChanges) {
 // sending to device 2) may take the second socket elsewhere: the frame for device 3 is then
 // dropped, and the device list says "error", rather than written to device 2.
 TEST_F(Send, AFrameGoesOutOnlyOnALinkToItsOwnDevice) {
-    connectAll(3, false);
+    ASSERT_NO_FATAL_FAILURE(connectAll(3, false));
     fakes[1]->record.mute[6] = fakes[1]->record.mute[7] = false;
     fakes[2]->record.mute[7] = false;
     bool ran = false;
@@ -75,7 +68,7 @@ TEST_F(Send, AFrameGoesOutOnlyOnALinkToItsOwnDevice) {
 }
 
 TEST_F(Send, AnotherDeviceThatDroppedTheConnectionIsReconnected) {
-    connectAll(2, false);
+    ASSERT_NO_FATAL_FAILURE(connectAll(2, false));
     m->senddevicestring(1, muteFrame(1, 0, 1));
     ASSERT_EQ(m->curdev2, 1);
     fakes[1]->dropConnections();
@@ -87,7 +80,7 @@ TEST_F(Send, AnotherDeviceThatDroppedTheConnectionIsReconnected) {
 }
 
 TEST_F(Send, AnotherDeviceThatCannotBeReachedEndsInError) {
-    connectAll(2, false);
+    ASSERT_NO_FATAL_FAILURE(connectAll(2, false));
     m->ip4[1] = static_cast<Int32>(unusedLoopbackAddress().toIPv4Address() & 0xFF);
     const qint64 start = clock.now;
     m->senddevicestring(1, muteFrame(1, 0, 1));
@@ -98,7 +91,7 @@ TEST_F(Send, AnotherDeviceThatCannotBeReachedEndsInError) {
 }
 
 TEST_F(Send, TheCurrentDeviceIsWaitedForAtMostTheAnswerLimit) {
-    connectAll(1, false);
+    ASSERT_NO_FATAL_FAILURE(connectAll(1, false));
     // A device that answers: the wait ends with its answer.
     qint64 start = clock.now;
     m->senddevicestring(0, muteFrame(0, 4, 1));
@@ -115,7 +108,7 @@ TEST_F(Send, TheCurrentDeviceIsWaitedForAtMostTheAnswerLimit) {
 }
 
 TEST_F(Send, NothingGoesToADeviceThatIsNotConnectedOrDoesNotExist) {
-    connectAll(2, false);
+    ASSERT_NO_FATAL_FAILURE(connectAll(2, false));
     m->dev[1].connected = 0;
     m->senddevicestring(1, muteFrame(1, 0, 1));
     m->senddevicestring(7, muteFrame(7, 0, 1));
@@ -126,7 +119,7 @@ TEST_F(Send, NothingGoesToADeviceThatIsNotConnectedOrDoesNotExist) {
 }
 
 TEST_F(Send, AFrameToAnotherSerialDeviceGoesOutAfterAZeroAndThePortIsFreedAgain) {
-    connectAll(2, true);
+    ASSERT_NO_FATAL_FAILURE(connectAll(2, true));
     const qint64 start = clock.now;
     const QByteArray frame = muteFrame(1, 6, 1);
     m->senddevicestring(1, frame);
@@ -139,7 +132,7 @@ TEST_F(Send, AFrameToAnotherSerialDeviceGoesOutAfterAZeroAndThePortIsFreedAgain)
 }
 
 TEST_F(Send, WritevalueSendsAtOnceAndKeepsTheTransferModes) {
-    connectAll(1, false);
+    ASSERT_NO_FATAL_FAILURE(connectAll(1, false));
     struct Row {
         Int32 before, after;
     };
@@ -164,7 +157,7 @@ TEST_F(Send, WritevalueSendsAtOnceAndKeepsTheTransferModes) {
 
 // Changes to several values within one tick all reach the processor, in one frame.
 TEST_F(Send, EveryValueQueuedWithinATickGoesOutInOneFrame) {
-    connectAll(1, false);
+    ASSERT_NO_FATAL_FAILURE(connectAll(1, false));
     settle();
     const qsizetype before = fakes[0]->frames.size();
     m->writerqst("LVL0", 0, 0, 0, 1, 201);
@@ -270,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(Routes, SendAtOnce,
 // next frame begins with the change that did not fit. No frame passes the full length, and
 // every change arrives.
 TEST_F(Send, AFullPendingFrameGoesOutAtOnce) {
-    connectAll(1, false);
+    ASSERT_NO_FATAL_FAILURE(connectAll(1, false));
     settle();
     const qsizetype before = fakes[0]->frames.size();
     int queued = 0;
@@ -295,13 +288,13 @@ TEST_F(Send, AFullPendingFrameGoesOutAtOnce) {
 }
 
 TEST_F(Send, SendstringWithAnEmptyFrameWritesTheBareTrailer) {
-    connectAll(1, false);
+    ASSERT_NO_FATAL_FAILURE(connectAll(1, false));
     m->sendstring(QByteArray());
     EXPECT_TRUE(spinUntil([&] { return fakes[0]->strayBytes == QByteArray(" \x02"); }));
 }
 
 TEST_F(Send, APresetRecallReadsTheDeviceAgain) {
-    connectAll(1, false);
+    ASSERT_NO_FATAL_FAILURE(connectAll(1, false));
     fakes[0]->record.gain[0] = 5;  // what the recalled preset holds
     views.calls.clear();
     views.visible << Win::window1;
@@ -320,7 +313,7 @@ TEST_F(Send, APresetRecallReadsTheDeviceAgain) {
 // ---- switching the current device ----
 
 TEST_F(Send, SwitchingOverTcpConnectsTheNewDevicesLink) {
-    connectAll(3, false);
+    ASSERT_NO_FATAL_FAILURE(connectAll(3, false));
     m->inbuf = "left over";
     EXPECT_TRUE(m->switchdevice(2));
     EXPECT_EQ(m->curdev, 2);
@@ -341,7 +334,7 @@ TEST_F(Send, SwitchingOverTcpConnectsTheNewDevicesLink) {
 }
 
 TEST_F(Send, SwitchingOverSerialOpensThePortAndWritesAZeroFirst) {
-    connectAll(2, true);
+    ASSERT_NO_FATAL_FAILURE(connectAll(2, true));
     const qsizetype before = fakes[1]->strayBytes.size();
     EXPECT_TRUE(m->switchdevice(1));
     EXPECT_TRUE(fakes[1]->ptyPath().endsWith(m->Serial1.port()));

@@ -52,7 +52,7 @@ class Sequences : public EngineTest {};
 // and Configure > Open: both are refused, and the first sequence reads every device.
 TEST_F(Sequences, CommandsFiredInsideAConnectWaitAreRefused) {
     for (int k = 0; k < 3; ++k) addFake(false);
-    configure(false);
+    ASSERT_NO_FATAL_FAILURE(configure(false));
     Main other;
     other.Timer1.stop();
     other.numdevices = 1;
@@ -107,7 +107,7 @@ TEST_F(Sequences, CommandsFiredInsideAConnectWaitAreRefused) {
 // edits still reach it until Synchronize takes the new type.
 TEST_F(Sequences, TheEngineKeepsItsLinkUntilSynchronize) {
     addFake(false);
-    configure(false);
+    ASSERT_NO_FATAL_FAILURE(configure(false));
     openAnswering(true);
     ASSERT_TRUE(sequenceDone());
     ASSERT_EQ(m->linkType(), 1);
@@ -137,7 +137,7 @@ class OddLinkType : public EngineTest, public ::testing::WithParamInterface<int>
 
 TEST_P(OddLinkType, ConnectsOverSerialAndReadsTheDevice) {
     addFake(true);
-    configure(true);
+    ASSERT_NO_FATAL_FAILURE(configure(true));
     m->configFiles().writeconfig();
     QFile file(m->configFiles().settingsPath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

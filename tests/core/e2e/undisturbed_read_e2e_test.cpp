@@ -41,7 +41,7 @@ TEST_F(UndisturbedRead, EditsDuringTheReadSendNothingAndTheReadCompletes) {
     for (int k = 0; k < 2; ++k) addFake(false);
     fakes[0]->slowChunk = 300;
     fakes[0]->slowDelayMs = 2;
-    configure(false);
+    ASSERT_NO_FATAL_FAILURE(configure(false));
     m->lnk[0].enable = 1;  // gain of input 1 linked to device 2
     m->lnk[0].devices = 1;
     m->lnk[0].modgain = 1;
@@ -97,7 +97,7 @@ TEST_F(UndisturbedRead, AMessageBoxHeldDuringTheReadLosesNothing) {
     fakes[0]->devNumber = 7;  // not the device it is read as
     fakes[0]->slowChunk = 500;
     fakes[0]->slowDelayMs = 2;
-    configure(false);
+    ASSERT_NO_FATAL_FAILURE(configure(false));
     int held = 0;
     prompts.onMessage = [&](const QString& text) {
         if (text != "Incorrect device number") return;
@@ -117,7 +117,7 @@ TEST_F(UndisturbedRead, AMessageBoxHeldDuringTheReadLosesNothing) {
 // current device and the open windows stay as they were.
 TEST_F(UndisturbedRead, AStrayRecallAnswerReReadsOnlyItsDevice) {
     for (int k = 0; k < 2; ++k) addFake(false);
-    configure(false);
+    ASSERT_NO_FATAL_FAILURE(configure(false));
     openAnswering(true);
     ASSERT_TRUE(sequenceDone());
     for (Win w : {Win::window1, Win::Window2, Win::Window3}) views.show(w);
@@ -163,7 +163,7 @@ TEST_F(UndisturbedRead, TheOldFirmwareWarningLetsTheOtherDevicesBeReadWhileItIsO
     for (int k = 0; k < 3; ++k) addFake(false);
     fakes[0]->record.ver[0] = '0';
     fakes[0]->record.ver[1] = '8';
-    configure(false);
+    ASSERT_NO_FATAL_FAILURE(configure(false));
     QStringList rowsWhileOpen;
     int pollsWhileOpen = -1;
     bool inWait = true;
@@ -191,7 +191,7 @@ TEST_F(UndisturbedRead, TheOldFirmwareWarningLetsTheOtherDevicesBeReadWhileItIsO
 // "%PD0" (the answer to an all-presets download) while none runs recalls nothing.
 TEST_F(UndisturbedRead, AStrayRecallReReadHoldsTheGuardAndAStrayDownloadAnswerDoesNothing) {
     for (int k = 0; k < 2; ++k) addFake(false);
-    configure(false);
+    ASSERT_NO_FATAL_FAILURE(configure(false));
     openAnswering(true);
     ASSERT_TRUE(sequenceDone());
     const int reads0 = fakes[0]->readRequests();
@@ -247,7 +247,7 @@ TEST_F(UndisturbedRead, AStrayRecallReReadHoldsTheGuardAndAStrayDownloadAnswerDo
 TEST_F(UndisturbedRead, ATricklingDeviceIsGivenUpWithinTheReadLimit) {
     for (int k = 0; k < 3; ++k) addFake(false);
     fakes[1]->behaviour = FakeProcessor::Behaviour::Silent;
-    configure(false);
+    ASSERT_NO_FATAL_FAILURE(configure(false));
     openAnswering(true);
     ASSERT_TRUE(spinUntil([&] { return m->curdev == 1; }));
     settle();
@@ -272,7 +272,7 @@ TEST_F(UndisturbedRead, ATricklingDeviceIsGivenUpWithinTheReadLimit) {
 TEST_F(UndisturbedRead, AFloodKeepsMemoryBounded) {
     addFake(false);
     fakes[0]->devNumber = 7;  // the read ends with a message box
-    configure(false);
+    ASSERT_NO_FATAL_FAILURE(configure(false));
     const qint64 start = residentBytes();
     ASSERT_GT(start, 0);
 

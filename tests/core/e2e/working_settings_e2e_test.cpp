@@ -19,7 +19,7 @@ class WorkingSettings : public EngineTest {
     void SetUp() override {
         EngineTest::SetUp();
         addFake(false);
-        configure(false);
+        ASSERT_NO_FATAL_FAILURE(configure(false));
         m->dlyunit = "ms";
         m->configFiles().writeconfig();
         openAnswering(true);

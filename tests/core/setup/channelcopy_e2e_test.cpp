@@ -14,7 +14,7 @@ class ChannelCopyE2e : public EngineTest, public ::testing::WithParamInterface<b
     void SetUp() override {
         EngineTest::SetUp();
         for (int k = 0; k < 2; ++k) addFake(GetParam());
-        configure(GetParam());
+        ASSERT_NO_FATAL_FAILURE(configure(GetParam()));
         openAnswering(true);
         ASSERT_TRUE(sequenceDone());
         ASSERT_EQ(m->curdev, 0);
@@ -39,14 +39,14 @@ class ChannelCopyE2e : public EngineTest, public ::testing::WithParamInterface<b
 TEST_P(ChannelCopyE2e, AnInputToAnotherDeviceAndAnOutputWithinTheCurrentOne) {
     const device source = fakes[0]->record;
     const device other = copiedChannel(fakes[1]->record, source, 0, 1, 4);
-    run(everyModule(0, 0, 1, 1, 4), 52);
+    ASSERT_NO_FATAL_FAILURE(run(everyModule(0, 0, 1, 1, 4), 52));
     EXPECT_TRUE(comparable(fakes[1]->record) == comparable(other));
     EXPECT_TRUE(comparable(m->dev[1]) == comparable(other));
     EXPECT_TRUE(fakes[0]->record == source);
 
     // To the current device each frame waits for the device's answer before the next.
     const device own = copiedChannel(source, source, 1, 2, 7);
-    run(everyModule(1, 0, 2, 0, 7), 26);
+    ASSERT_NO_FATAL_FAILURE(run(everyModule(1, 0, 2, 0, 7), 26));
     EXPECT_TRUE(comparable(fakes[0]->record) == comparable(own));
     EXPECT_TRUE(comparable(m->dev[0]) == comparable(own));
 }

@@ -273,7 +273,7 @@ TEST_F(PanelLink, OnlyFourOctetsAreConnectedTo) {
 TEST_F(PanelLink, AFirmwareUpgradeSendsTheWholeImageOnTheLoadersRequests) {
     QByteArray img(PanelFirmware::kImageSize, char(0xFF));
     for (int a = 0; a < img.size(); a += 3) img[a] = static_cast<char>(a % 253);
-    writeFile(PanelFirmware::kFileName, intelHex(img));
+    ASSERT_NO_FATAL_FAILURE(writeFile(PanelFirmware::kFileName, intelHex(img)));
     FakeBootLoader loader;
     const QString path = loader.open();
     ASSERT_FALSE(path.isEmpty());
@@ -340,7 +340,9 @@ TEST_F(PanelLink, FirmwareStartsThatCannotGoOnSendNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(QDir(dir.path()).filePath(PanelFirmware::kFileName));
-        if (!c.file.isEmpty()) writeFile(PanelFirmware::kFileName, c.file);
+        if (!c.file.isEmpty()) {
+            ASSERT_NO_FATAL_FAILURE(writeFile(PanelFirmware::kFileName, c.file));
+        }
         prompts.messages.clear();
         prompts.answers = {c.yes};
         p->PushButton2_Action(c.row);
@@ -378,7 +380,8 @@ TEST_F(PanelLink, FirmwareStartsThatCannotGoOnSendNothing) {
 }
 
 TEST_F(PanelLink, ALoaderThatStopsAskingEndsTheUpgrade) {
-    writeFile(PanelFirmware::kFileName, intelHex(QByteArray(8192, char(0x33))));
+    ASSERT_NO_FATAL_FAILURE(
+        writeFile(PanelFirmware::kFileName, intelHex(QByteArray(8192, char(0x33)))));
     FakeBootLoader loader;
     loader.requestLimit = 3;
     ports.setPorts({loader.open()});
@@ -413,7 +416,8 @@ TEST_F(PanelLink, ALoaderLineThatHangsUpIsToldAtOnceWithTheConfirmedBlocks) {
          "4 of 128 blocks sent; block 5 may have been sent only in part"},
         {"after asking for block 6", -1, 6, "5 of 128 blocks sent"},
     };
-    writeFile(PanelFirmware::kFileName, intelHex(QByteArray(16384, char(0x4B))));
+    ASSERT_NO_FATAL_FAILURE(
+        writeFile(PanelFirmware::kFileName, intelHex(QByteArray(16384, char(0x4B)))));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         makeProgrammer();
@@ -480,7 +484,8 @@ TEST_F(PanelLink, ATransferHoldsTheGateFromItsButtonToItsEnd) {
     FakeWallPanel panel;
     panel.ackLimit = 0;
     ASSERT_TRUE(panel.listen());
-    writeFile(PanelFirmware::kFileName, intelHex(QByteArray(1024, char(0x11))));
+    ASSERT_NO_FATAL_FAILURE(
+        writeFile(PanelFirmware::kFileName, intelHex(QByteArray(1024, char(0x11)))));
     FakeBootLoader loader;
     ports.setPorts({loader.open()});
     const QString programmingText = "Programming the Zplate: please wait";
@@ -577,7 +582,8 @@ TEST_F(PanelLink, EveryEndOfATransferTellsItsMessageOnceItsHandlerHasReturned) {
         {"cable pulled", pulled, "The connection to the Zplate was lost during the firmware"},
         {"upgrade finished", upgraded, "Upgrading finished"},
     };
-    writeFile(PanelFirmware::kFileName, intelHex(QByteArray(8192, char(0x5A))));
+    ASSERT_NO_FATAL_FAILURE(
+        writeFile(PanelFirmware::kFileName, intelHex(QByteArray(8192, char(0x5A)))));
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         makeProgrammer();
