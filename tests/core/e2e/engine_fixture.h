@@ -59,7 +59,8 @@ class EngineTest : public ::testing::Test {
             const bool open =
                 serial ? !fakes[k]->ptyPath().isEmpty() : !fakes[k]->address().isNull();
             ASSERT_TRUE(open) << "fake " << k + 1 << " could not "
-                              << (serial ? "open a pseudo-terminal" : "listen on a loopback address");
+                              << (serial ? "open a pseudo-terminal"
+                                         : "listen on a loopback address");
         }
         m->numdevices = static_cast<Int32>(fakes.size());
         m->comtyp = serial ? 0 : 1;
