@@ -34,15 +34,27 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# This command as the user started it: $0 as typed (a path from where the user stands, or a
+# full one), quoted for the shell, with a path in the home folder written from "~" again (the
+# shell expanded "~/quorvane/scripts/setup.sh" before this script started).
+as_started() {
+  local home=${HOME:-}
+  home=${home%/}
+  if [ -n "$home" ] && [[ $0 == "$home"/* ]]; then
+    echo "~/$(printf '%q' "${0#"$home"/}") $what"
+  else
+    echo "$(printf '%q' "$0") $what"
+  fi
+}
 # Where the packages cannot be installed from here, for the reason $1 says, the user is told
 # which they are, the command that installs them as root, and then to run this command again
-# as it was started ($0, as typed: a path from where the user stands, or a full one); status 1.
+# as it was started; status 1.
 cannot_install() {
   {
     echo "Quorvane needs these Debian packages, which are not installed: ${missing[*]}"
     echo "$1"
     echo "Run as root: apt-get update && apt-get install -y ${missing[*]}"
-    echo "then run $(printf '%q' "$0") $what again"
+    echo "then run $(as_started) again"
   } >&2
   exit 1
 }

@@ -31,7 +31,8 @@
 #     makes the check's user another one, and the case says so. Names are read whole, a
 #     newline or a ";" in them included, in the shared folders and in the run's own.
 #   missing-packages: a user who is not root, one package missing, the command started from
-#     the project's folder, from the folder above it and by its full path: where the package
+#     the project's folder, from the folder above it, from docs/ and by its full path (in the
+#     home folder, so told from "~" as the user typed it): where the package
 #     cannot be installed (no sudo, sudo refuses the user, apt-get fails) the command names
 #     the package, why it is not installed, then on lines of their own the command that
 #     installs it as root and the command to run then, as the user started it, and stops with
@@ -490,10 +491,15 @@ EOF
   # why, and last, the root command and then this command again, as it was started.
   for why in no-sudo sudo-refuses apt-get-fails; do
     machine "$why"
-    for way in "$proj|./scripts/setup.sh" "$scratch|project/scripts/setup.sh" \
-               "/|$proj/scripts/setup.sh"; do
+    # (folder|command|as it is told: the home folder is $scratch, where ~ leads)
+    for way in "$proj|./scripts/setup.sh|./scripts/setup.sh" \
+               "$scratch|project/scripts/setup.sh|project/scripts/setup.sh" \
+               "/|$proj/scripts/setup.sh|~/project/scripts/setup.sh" \
+               "$proj/docs|../scripts/setup.sh|../scripts/setup.sh"; do
       folder=${way%%|*}
       command=${way#*|}
+      told=${command#*|}
+      command=${command%%|*}
       run_from "$folder" "$command"
       what="$why, $command run from $folder"
       [ "$code" -eq 1 ] || fail "$what: ended with $code, not 1"
@@ -504,7 +510,7 @@ EOF
         *) grep -q "failed" "$scratch/out" ;;
       esac || fail "$what: it does not say why it installs nothing"
       [ "$(tail -n 2 "$scratch/out")" = "$root_command
-then run $command run again" ] ||
+then run $told run again" ] ||
         fail "$what: it does not end with the root command and then this command again"
       [ ! -e "$proj/build" ] || fail "$what: it built nonetheless"
     done
